@@ -1,0 +1,49 @@
+// Form1: the borderless fare board with its panel picture, 30 fare cells, labels and stop name.
+#pragma once
+#include <QImage>
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+
+#include "board/ChimeiCtl_B.h"
+#include "board/M_Degit.h"
+
+class Form1 : public QWidget {
+  Q_OBJECT
+ public:
+  explicit Form1(QWidget* parent = nullptr);
+
+  std::array<M_Degit*, 31> Degit{};
+  std::array<QLabel*, 31> lblSeiriNum{};
+  ChimeiCtl_B* ChimeiCtl = nullptr;
+  std::array<M_Degit*, 2> TimeDegit{};
+  QTimer* Timer1 = nullptr;
+  std::array<QImage, 3> imgRes;
+
+  // The start-up sequence.
+  void Form_Load();
+  void DeleteRgn();
+  void GetFormInfo();
+  void SetFormInfo();
+  void Degit_DblClick(int index);
+  void Timer1_Timer();
+
+  // The panel picture: drawn unscaled from the top-left, the window's grey around a smaller one.
+  void setPicture(const QImage& picture);
+  const QImage& picture() const { return picture_; }
+  // The built-in panel picture.
+  static QImage builtInPanel();
+  // The board as painted (picture and every child), for tests and screenshots.
+  QImage grabBoard();
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent*) override;
+  void closeEvent(QCloseEvent*) override;
+
+ private:
+  void renderBackground();
+  QImage picture_;
+  QImage surface_;
+};

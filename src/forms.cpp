@@ -1,0 +1,48 @@
+// The window owner.
+#include "forms.h"
+
+#include <memory>
+
+#include "board/Form1.h"
+#include "operation/frmCtl.h"
+#include "settings/frmOption.h"
+
+namespace Forms {
+namespace {
+std::unique_ptr<::Form1> board;
+std::unique_ptr<::frmCtl> ctl;
+std::unique_ptr<::frmOption> option;
+}  // namespace
+
+::Form1& Form1() {
+  if (!board) board = std::make_unique<::Form1>();
+  return *board;
+}
+
+// The panel and the dialog run their load reaction when they are first touched; the pointer is
+// kept before the load runs, so a load that reaches back to its own window finds it.
+::frmCtl& frmCtl() {
+  if (!ctl) {
+    ctl = std::make_unique<::frmCtl>();
+    ctl->Form_Load();
+  }
+  return *ctl;
+}
+
+::frmOption& frmOption() {
+  if (!option) {
+    option = std::make_unique<::frmOption>();
+    option->Form_Load();
+  }
+  return *option;
+}
+
+bool frmCtlExists() { return bool(ctl); }
+bool frmOptionExists() { return bool(option); }
+
+void destroyAll() {
+  ctl.reset();
+  option.reset();
+  board.reset();
+}
+}  // namespace Forms

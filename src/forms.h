@@ -1,0 +1,17 @@
+// The window owner: each of the three windows is created the first time it is asked for, its load
+// reaction runs then, and it lives until the process ends.
+#pragma once
+
+class Form1;
+class frmCtl;
+class frmOption;
+
+namespace Forms {
+::Form1& Form1();
+::frmCtl& frmCtl();
+::frmOption& frmOption();
+bool frmCtlExists();
+bool frmOptionExists();
+// Tests only: destroys the windows so the next request creates them anew.
+void destroyAll();
+}  // namespace Forms

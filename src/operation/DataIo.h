@@ -1,0 +1,47 @@
+// The fare table of the route that is set, its file reader, and the route state.
+#pragma once
+#include <QString>
+#include <QVariant>
+#include <array>
+#include <cstdint>
+
+struct FareRow {
+  QString StopName;
+  int16_t SeiriNum = 0;
+  std::array<int16_t, 151> Col{};  // Col[1]..Col[150]; Col[0] is unused
+};
+
+namespace DataIo {
+inline constexpr int kRows = 301;
+inline constexpr int kCols = 150;
+
+// Rows 1..301; FareData[0] exists but is never used.
+extern std::array<FareRow, kRows + 1> FareData;
+
+// Route state.
+extern QString RouteText;   // the route digits as keyed, leading zeros kept
+extern int16_t Section;     // 1..300
+extern int16_t CurStop;     // 0-based; the current row is CurStop + 1
+extern int16_t StopCount;   // N of the loaded file
+
+void ClearFareData();
+// Stores one cell: col 1 the name, 2 the ticket number, 3..152 Col(col - 2). A row outside 1..301
+// or a column outside 1..152 raises failure 9 (RtException) and stores nothing.
+void SetFareData(int row, int col, const QVariant& value);
+
+// Reads the fare data file at path for a route starting at section (1..300). On success replaces
+// the table, sets CurStop = section - 1 and StopCount = N, and returns true. On a refusal shows the
+// message box and returns false, leaving table and route state as they were.
+bool LoadFareFile(const QString& path, int16_t section);
+
+// The checks and reading of LoadFareFile without messages or side effects, for tools and fuzzing.
+struct ReadResult {
+  enum Kind { Ok, Missing, Empty, SectionTooLarge, TooManyStops, Failure } kind = Failure;
+  int errorNumber = 0;       // for Failure
+  int16_t stopCount = 0;     // N as read
+  std::vector<FareRow> rows; // rows 1..N (index 0 is row 1) when Ok
+  QString message;           // the text LoadFareFile shows
+};
+ReadResult ReadFareFile(const QString& path, int16_t section);
+ReadResult ParseFareBytes(const QByteArray& bytes, int16_t section);
+}  // namespace DataIo

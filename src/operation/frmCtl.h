@@ -1,0 +1,104 @@
+// frmCtl "集中操作盤": the driver's control panel (route entry, stepping, backlight, announcements,
+// scroll settings, ticket preview, settings and version buttons). Closing it ends the program.
+#pragma once
+#include <QComboBox>
+#include <QDialog>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <array>
+
+#include "platform/Controls.h"
+
+class frmCtl : public QDialog {
+  Q_OBJECT
+ public:
+  explicit frmCtl(QWidget* parent = nullptr);
+  ~frmCtl() override;
+
+  // Control panel state.
+  enum class Target { Route, Section };
+  QString TicketDate;
+  Target EntryTarget = Target::Section;
+  int16_t HiddenFace = 0;
+
+  // Entry faces: Frame1(0) the wheels, Frame1(1) the keypad (in front at first).
+  std::array<QFrame*, 2> Frame1{};
+  QLabel* Label5 = nullptr;
+  QLabel* Label6 = nullptr;
+  QLabel* Label7 = nullptr;
+  std::array<QListWidget*, 5> List2{};
+  QFrame* Picture1 = nullptr;
+  std::array<QListWidget*, 3> List3{};
+  std::array<QPushButton*, 2> Command1{};  // "リセット" of the wheel face (0) and the keypad face (1)
+  QLabel* Label9 = nullptr;
+  std::array<QLabel*, 3> Label2{};
+  std::array<QPushButton*, 12> CommandButton1{};
+  QPushButton* Check1 = nullptr;           // toggle "表示消去"
+  std::array<QPushButton*, 2> Command2{};  // "データ戻し" (0), "データ送り" (1)
+  QGroupBox* grpM_Tape = nullptr;
+  QPushButton* cmdTapeBack = nullptr;
+  QPushButton* cmdTapeNext = nullptr;
+  QPushButton* cmdTapeStop = nullptr;
+  QPushButton* cmdTapeSet = nullptr;
+  QGroupBox* Frame2 = nullptr;                // "バックライト"
+  std::array<OptionToggle*, 3> Option4{};     // OFF, ON1, ON2
+  QFrame* Frame6 = nullptr;
+  std::array<QLabel*, 2> Label3{};
+  std::array<QLabel*, 2> Label1{};
+  std::array<QScrollBar*, 2> HScroll1{};       // value() is the position; the left end is the maximum
+  QCheckBox* Check2 = nullptr;                // "深夜料金"
+  QPushButton* Command4 = nullptr;            // "設定..."
+  QPushButton* Command8 = nullptr;            // "ﾊﾞｰｼﾞｮﾝ"
+  QPushButton* Check4 = nullptr;              // toggle ">>" (ticket preview open)
+  QLabel* Label4 = nullptr;
+  PictureBox* picSeirikenPrev = nullptr;
+  QComboBox* Combo1 = nullptr;                // the plug-in's company entries
+  QMenu* MnuHide = nullptr;
+  QAction* MnuHideCopy = nullptr;
+
+  // Reactions.
+  void Form_Load();
+  bool QueryUnload();  // true when the program may end (after the orderly shut-down)
+  void Command1_Click(int f);
+  void Command2_Click(int i);
+  void CommandButton1_Click(int k);
+  void List2_Click(int w);
+  void List3_Click(int w);
+  void Frame1_DblClick(int f);
+  void Check1_Click();
+  void Command4_Click();
+  void Command8_Click();
+  void HScroll1_Change(int i);
+  void Option4_Click(int k);            // the backlight
+  void Check4_Click();                  // the ticket preview's side area
+  void MnuHideCopy_Click();
+  void cmdTapeNext_Click();
+  void cmdTapeBack_Click();
+  void cmdTapeStop_Click();
+  void cmdTapeSet_Click();
+
+  // The board refresh for one row of the fare table.
+  void DispData(int16_t row);
+
+  // The settings record.
+  void GetCtrlDataInfo();
+  void SetCtrlDataInfo();
+
+  // The version box's text (five lines, each ended by CR LF).
+  static QString VersionText();
+
+ protected:
+  void closeEvent(QCloseEvent*) override;
+  void keyPressEvent(QKeyEvent*) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  void buildLayout();
+  std::array<QRegion, 12> keypadRegions_;
+  bool keypadRegionsLive_ = false;
+};

@@ -1,0 +1,102 @@
+// Option groups, colour buttons and picture boxes.
+#include "Controls.h"
+
+#include <QPainter>
+
+int chk(const QAbstractButton* b) {
+  if (auto cb = qobject_cast<const QCheckBox*>(b)) return int(cb->checkState());
+  return b->isChecked() ? 1 : 0;
+}
+
+void setChk(QAbstractButton* b, int value) {
+  if (auto cb = qobject_cast<QCheckBox*>(b)) {
+    if (value == 2) {
+      cb->setTristate(true);
+      cb->setCheckState(Qt::PartiallyChecked);
+    } else {
+      cb->setCheckState(value ? Qt::Checked : Qt::Unchecked);
+      cb->setTristate(false);  // the operator's clicks give only 0 and 1
+    }
+    return;
+  }
+  b->setChecked(value != 0);
+}
+
+int opt(const QAbstractButton* b) { return b->isChecked() ? -1 : 0; }
+
+void setOpt(QAbstractButton* b, int value) { b->setChecked(value != 0); }
+
+OptionButton::OptionButton(const QString& text, QWidget* parent) : QRadioButton(text, parent) {
+  setAutoExclusive(false);
+}
+void OptionButton::nextCheckState() { setChecked(true); }
+
+OptionToggle::OptionToggle(const QString& text, QWidget* parent) : QPushButton(text, parent) {
+  setCheckable(true);
+  setAutoExclusive(false);
+}
+void OptionToggle::nextCheckState() { setChecked(true); }
+
+void OptionGroup::add(QAbstractButton* b) {
+  buttons_.push_back(b);
+  connect(b, &QAbstractButton::toggled, this, [this, b](bool on) {
+    if (!on) return;
+    for (QAbstractButton* o : buttons_)
+      if (o != b && o->isChecked()) o->setChecked(false);
+  });
+}
+
+ColorButton::ColorButton(QWidget* parent) : QPushButton(parent) { setFaceColor(color_); }
+
+void ColorButton::setFaceColor(uint32_t ref) {
+  color_ = ref & 0xFFFFFF;
+  const QColor c = colorRef(color_);
+  setStyleSheet(QStringLiteral("QPushButton{background-color:%1;border:1px outset #808080;}"
+                               "QPushButton:pressed{border-style:inset;}")
+                    .arg(c.name()));
+}
+
+PictureBox::PictureBox(QWidget* parent, QColor background) : QWidget(parent), background_(background) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PictureBox::Cls() {
+  if (image_.isNull()) return;
+  image_.fill(background_);
+  update();
+}
+
+void PictureBox::resizeEvent(QResizeEvent*) {
+  QImage next(size(), QImage::Format_RGB32);
+  next.fill(background_);
+  if (!image_.isNull()) {
+    QPainter p(&next);
+    p.drawImage(0, 0, image_);
+  }
+  image_ = next;
+}
+
+void PictureBox::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.drawImage(0, 0, image_);
+}
+
+void setButtonFace(QAbstractButton* b, uint32_t ref, uint32_t textRef) {
+  b->setStyleSheet(QStringLiteral("QAbstractButton{background-color:%1;color:%2;border:2px outset %1;}"
+                                  "QAbstractButton:pressed,QAbstractButton:checked{border-style:inset;}"
+                                  "QAbstractButton:disabled{color:#808080;}")
+                       .arg(colorRef(ref).name(), colorRef(textRef).name()));
+}
+
+void setLabelColors(QWidget* w, uint32_t fore, int64_t back) {
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::WindowText, colorRef(fore));
+  pal.setColor(QPalette::Text, colorRef(fore));
+  if (back >= 0) {
+    pal.setColor(QPalette::Window, colorRef(uint32_t(back)));
+    w->setAutoFillBackground(true);
+  } else {
+    w->setAutoFillBackground(false);
+  }
+  w->setPalette(pal);
+}

@@ -1,0 +1,98 @@
+// Small stand-ins for the original toolkit's controls and values: twips, COLORREF, check values
+// 0/1/2, option buttons whose groups may show no selection, colour buttons, picture boxes.
+#pragma once
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QImage>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRect>
+#include <QWidget>
+#include <cstdint>
+#include <vector>
+
+// Twips to pixels at 96 dpi (15 twips a pixel), one rounding rule everywhere.
+constexpr int tw(int twips) { return twips >= 0 ? (twips * 2 + 15) / 30 : -((-twips * 2 + 15) / 30); }
+inline QRect twRect(int x, int y, int w, int h) { return QRect(tw(x), tw(y), tw(w), tw(h)); }
+// Pixels to whole twips.
+constexpr int pxToTw(int px) { return px * 15; }
+
+// COLORREF (0x00BBGGRR) to and from QColor.
+inline QColor colorRef(uint32_t ref) { return QColor(int(ref & 0xFF), int((ref >> 8) & 0xFF), int((ref >> 16) & 0xFF)); }
+inline uint32_t toColorRef(const QColor& c) {
+  return uint32_t(c.red()) | (uint32_t(c.green()) << 8) | (uint32_t(c.blue()) << 16);
+}
+// (red, green, blue) as written in the layouts.
+constexpr uint32_t rgbRef(int r, int g, int b) { return uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16); }
+
+// Check values: 0 unchecked, 1 checked, 2 grey. Works for check boxes and toggle push buttons.
+int chk(const QAbstractButton* b);
+void setChk(QAbstractButton* b, int value);
+// Option values: -1 selected, 0 not.
+int opt(const QAbstractButton* b);
+void setOpt(QAbstractButton* b, int value);
+
+class OptionGroup;
+
+// An option button: clicking a selected one keeps it selected; selecting it clears the others of
+// its group; clearing it from code leaves the group with no selection.
+class OptionButton : public QRadioButton {
+  Q_OBJECT
+ public:
+  explicit OptionButton(const QString& text, QWidget* parent = nullptr);
+ protected:
+  void nextCheckState() override;
+};
+
+// An option button drawn as a push button that stays down.
+class OptionToggle : public QPushButton {
+  Q_OBJECT
+ public:
+  explicit OptionToggle(const QString& text, QWidget* parent = nullptr);
+ protected:
+  void nextCheckState() override;
+};
+
+// Exclusivity of a set of option buttons, done by hand so that "none selected" is possible.
+class OptionGroup : public QObject {
+  Q_OBJECT
+ public:
+  explicit OptionGroup(QObject* parent = nullptr) : QObject(parent) {}
+  void add(QAbstractButton* b);
+ private:
+  std::vector<QAbstractButton*> buttons_;
+};
+
+// A push button whose face colour is a setting; the stored COLORREF is the value, never the palette.
+class ColorButton : public QPushButton {
+  Q_OBJECT
+ public:
+  explicit ColorButton(QWidget* parent = nullptr);
+  uint32_t faceColor() const { return color_; }
+  void setFaceColor(uint32_t ref);
+ private:
+  uint32_t color_ = 0xC0C0C0;
+};
+
+// A picture box that keeps its drawing in an off-screen image and paints only from it.
+class PictureBox : public QWidget {
+  Q_OBJECT
+ public:
+  explicit PictureBox(QWidget* parent = nullptr, QColor background = Qt::white);
+  QImage& image() { return image_; }
+  const QImage& image() const { return image_; }
+  // Clears the kept picture to the background colour.
+  void Cls();
+  void setBackground(QColor c) { background_ = c; }
+ protected:
+  void resizeEvent(QResizeEvent*) override;
+  void paintEvent(QPaintEvent*) override;
+ private:
+  QImage image_;
+  QColor background_;
+};
+
+// Sets a flat face colour on a button (the panel's coloured buttons).
+void setButtonFace(QAbstractButton* b, uint32_t ref, uint32_t textRef = 0x000000);
+// Sets label colours: text, and background (or transparent when bg is negative).
+void setLabelColors(QWidget* w, uint32_t fore, int64_t back = -1);

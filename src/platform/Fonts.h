@@ -1,0 +1,11 @@
+// Typefaces: ask for the Windows face first, then the free stand-in installed on this system.
+#pragma once
+#include <QFont>
+
+enum class JFace { Gothic, Mincho, PGothic };
+// The Windows face names the layouts use.
+QString faceName(JFace face);
+// A font of that face at a size in pixels (never DPI-scaled points).
+QFont jfont(JFace face, int pixelSize, bool bold = false);
+// A font from a face name as the layouts write it ("ＭＳ ゴシック", ...).
+QFont jfont(const QString& windowsName, int pixelSize, bool bold = false);

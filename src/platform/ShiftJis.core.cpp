@@ -1,0 +1,55 @@
+// Code page 932 conversion over Qt's ICU-backed Shift_JIS converter.
+#include "ShiftJis.h"
+
+#include <QHash>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace sjis {
+namespace {
+// Qt writes an unencodable character as FC FC; code page 932 writes one "?". Encode character by
+// character so the replacement is exact, remembering what each character became.
+QByteArray encodeOne(char32_t ucs) {
+  static QHash<char32_t, QByteArray> cache;
+  auto it = cache.constFind(ucs);
+  if (it != cache.constEnd()) return *it;
+  QStringEncoder enc("Shift_JIS");
+  const QString one = QString::fromUcs4(&ucs, 1);
+  QByteArray out = enc.encode(one);
+  const bool bad = enc.hasError() || out.isEmpty() || out == QByteArray("\xFC\xFC", 2) ||
+                   (out == "?" && ucs != U'?');
+  if (!bad) {
+    // A character that does not come back unchanged has no place in the code page either.
+    QStringDecoder dec("Shift_JIS");
+    if (QString(dec.decode(out)) != one) out = "?";
+  } else {
+    out = "?";
+  }
+  cache.insert(ucs, out);
+  return out;
+}
+}  // namespace
+
+QByteArray encode(const QString& text) {
+  QByteArray out;
+  out.reserve(text.size() * 2);
+  bool ascii = true;
+  for (QChar c : text)
+    if (c.unicode() >= 0x80) { ascii = false; break; }
+  if (ascii) return text.toLatin1();
+  for (char32_t ucs : text.toUcs4()) {
+    if (ucs < 0x80) out.append(char(ucs));
+    else out.append(encodeOne(ucs));
+  }
+  return out;
+}
+
+QString decode(const QByteArray& bytes) {
+  QStringDecoder dec("Shift_JIS");
+  return dec.decode(bytes);
+}
+
+int byteLength(const QString& text) { return int(encode(text).size()); }
+
+bool representable(const QString& text) { return decode(encode(text)) == text; }
+}  // namespace sjis

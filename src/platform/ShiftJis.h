@@ -1,0 +1,16 @@
+// Code page 932 text: every byte string that crosses a file or the companion library passes here.
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+namespace sjis {
+// Unicode to code page 932. A character the code page cannot hold becomes a single "?" (0x3F),
+// as the code page's own converter does, so byte counts match what the files expect.
+QByteArray encode(const QString& text);
+// Code page 932 to Unicode (0x8160 is U+FF5E, 0x5C is a backslash).
+QString decode(const QByteArray& bytes);
+// Number of code page 932 bytes of text.
+int byteLength(const QString& text);
+// True when every character of text survives a round trip through the code page.
+bool representable(const QString& text);
+}  // namespace sjis

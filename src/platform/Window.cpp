@@ -1,0 +1,66 @@
+// Window shapes, system moves, folder opening, the widget message box.
+#include "Window.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPainterPath>
+#include <QRegion>
+#include <QUrl>
+#include <QWidget>
+#include <QWindow>
+
+#include "platform/MsgBox.h"
+
+namespace win {
+void setRoundRectRegion(QWidget* w, int left, int top, int right, int bottom, int ew, int eh) {
+  // A 2 x 2 ellipse rounds just the corner pixel; build the region from rectangles so it stays exact.
+  QRegion r(left, top, right - left, bottom - top);
+  if (ew >= 2 && eh >= 2) {
+    const int cx = ew / 2, cy = eh / 2;
+    r -= QRegion(left, top, cx, cy);
+    r -= QRegion(right - cx, top, cx, cy);
+    r -= QRegion(left, bottom - cy, cx, cy);
+    r -= QRegion(right - cx, bottom - cy, cx, cy);
+  }
+  w->setMask(r);
+}
+
+void startSystemMove(QWidget* w) {
+  if (QWindow* h = w->windowHandle()) h->startSystemMove();
+}
+
+bool openFolder(const QString& localPath) {
+  if (localPath.isEmpty()) return false;
+  const QFileInfo fi(localPath);
+  if (!fi.exists()) return false;
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(fi.absoluteFilePath()));
+}
+
+void installWidgetMsgBox() {
+  setMsgBoxHandler([](const QString& prompt, int buttons, const QString& title) {
+    QMessageBox box;
+    box.setWindowTitle(title);
+    box.setText(QString(prompt).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    switch (buttons & 0x70) {
+      case mb::Critical: box.setIcon(QMessageBox::Critical); break;
+      case mb::Question: box.setIcon(QMessageBox::Question); break;
+      case mb::Exclamation: box.setIcon(QMessageBox::Warning); break;
+      case mb::Information: box.setIcon(QMessageBox::Information); break;
+      default: break;
+    }
+    switch (buttons & 7) {
+      case mb::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+      case mb::OKCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+      default: box.setStandardButtons(QMessageBox::Ok); break;
+    }
+    switch (box.exec()) {
+      case QMessageBox::Yes: return int(mb::Yes);
+      case QMessageBox::No: return int(mb::No);
+      case QMessageBox::Cancel: return int(mb::Cancel);
+      default: return int(mb::OK);
+    }
+  });
+}
+}  // namespace win

@@ -1,0 +1,16 @@
+// Window shapes, dragging a borderless window, opening a folder in the desktop's file browser.
+#pragma once
+#include <QString>
+
+class QWidget;
+
+namespace win {
+// Gives w a rounded-rectangle shape from (0,0) to (right,bottom) with corner ellipses ew x eh.
+void setRoundRectRegion(QWidget* w, int left, int top, int right, int bottom, int ew, int eh);
+// Hands the window to the window system to move it with the mouse (the title-bar drag).
+void startSystemMove(QWidget* w);
+// Opens a local folder in the desktop's file browser. The text is only ever a local path.
+bool openFolder(const QString& localPath);
+// Installs the real, widget-based message box behind MsgBox().
+void installWidgetMsgBox();
+}  // namespace win

@@ -1,0 +1,2 @@
+// PLACEHOLDER: hy3tool replaces this.
+int main() { return 2; }
