@@ -2,7 +2,7 @@
 #include "settings/frmOption.h"
 
 #include <QCloseEvent>
-#include <QDate>
+#include "platform/Clock.h"
 #include <QKeyEvent>
 
 frmOption::frmOption(QWidget* parent) : QDialog(parent) {
@@ -67,7 +67,7 @@ frmOption::frmOption(QWidget* parent) : QDialog(parent) {
   Command8[0]->setFaceColor(0x808080); Command8[1]->setFaceColor(0x969696); Command8[2]->setFaceColor(0x72D2F8);
   Command9[0]->setFaceColor(0x808080); Command9[1]->setFaceColor(0x00FFFF);
 }
-void frmOption::Form_Load() { Label10->setText(QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"))); }
+void frmOption::Form_Load() { Label10->setText(clk::now().date().toString(QStringLiteral("yyyy/MM/dd"))); }
 void frmOption::SetProp() {}
 void frmOption::GetOptionInfo() {}
 void frmOption::SetOptionInfo() {}
