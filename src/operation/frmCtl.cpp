@@ -1,55 +1,557 @@
-// PLACEHOLDER (being written): the control panel.
+// frmCtl "集中操作盤": layout, route setting, stepping, keypad and wheels, display clear, the board
+// refresh, the settings and version buttons, the scroll settings, keyboard operation and shut-down.
 #include "operation/frmCtl.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QTextOption>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 
-frmCtl::frmCtl(QWidget* parent) : QDialog(parent) {
-  for (auto& x : Frame1) x = new QFrame(this);
-  Label5 = new QLabel(this); Label6 = new QLabel(this); Label7 = new QLabel(this);
-  for (auto& x : List2) x = new QListWidget(this);
-  Picture1 = new QFrame(this);
-  for (auto& x : List3) x = new QListWidget(this);
-  for (auto& x : Command1) x = new QPushButton(this);
-  Label9 = new QLabel(this);
-  for (auto& x : Label2) x = new QLabel(this);
-  for (auto& x : CommandButton1) x = new QPushButton(this);
-  Check1 = new QPushButton(this); Check1->setCheckable(true);
-  for (auto& x : Command2) x = new QPushButton(this);
-  grpM_Tape = new QGroupBox(this);
-  cmdTapeBack = new QPushButton(grpM_Tape); cmdTapeNext = new QPushButton(grpM_Tape);
-  cmdTapeStop = new QPushButton(grpM_Tape); cmdTapeSet = new QPushButton(grpM_Tape);
-  Frame2 = new QGroupBox(this);
-  for (auto& x : Option4) x = new OptionToggle(QString(), this);
-  Frame6 = new QFrame(this);
-  for (auto& x : Label3) x = new QLabel(this);
-  for (auto& x : Label1) x = new QLabel(this);
-  for (auto& x : HScroll1) x = new QScrollBar(Qt::Horizontal, this);
-  Check2 = new QCheckBox(this);
-  Command4 = new QPushButton(this); Command8 = new QPushButton(this);
-  Check4 = new QPushButton(this); Check4->setCheckable(true);
-  Label4 = new QLabel(this);
-  picSeirikenPrev = new PictureBox(this);
+#include "board/Form1.h"
+#include "forms.h"
+#include "operation/DataIo.h"
+#include "platform/Clock.h"
+#include "platform/Fonts.h"
+#include "platform/MsgBox.h"
+#include "platform/Paths.h"
+#include "platform/ShiftJis.h"
+#include "platform/TZP4Res.h"
+#include "platform/Wait.h"
+#include "platform/Window.h"
+#include "settings/frmOption.h"
+#include "settings/mdlIniIo.h"
+#include "sound/mdlM_Tape.h"
+#include "sound/mdlSndAPI.h"
+
+namespace {
+// A push button whose caption wraps inside a narrow face (the tall step buttons).
+class WrapButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    QStyleOptionButton o;
+    initStyleOption(&o);
+    // "データ戻し" reads best broken after "データ".
+    QString caption = o.text;
+    if (caption.startsWith(QStringLiteral("データ"))) caption.insert(3, QLatin1Char('\n'));
+    o.text.clear();
+    style()->drawControl(QStyle::CE_PushButton, &o, &p, this);
+    QTextOption to(Qt::AlignCenter);
+    to.setWrapMode(QTextOption::WrapAnywhere);
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    p.drawText(QRectF(rect().adjusted(4, 4, -4, -4)), caption, to);
+  }
+};
+
+const uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF, kYellow = rgbRef(255, 255, 0);
+
+QLabel* label(QWidget* parent, const QString& text, QRect r, uint32_t fore, int64_t back = -1,
+              Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
+  auto* l = new QLabel(text, parent);
+  l->setGeometry(r);
+  l->setAlignment(align);
+  setLabelColors(l, fore, back);
+  return l;
+}
+
+template <class B>
+B* button(QWidget* parent, const QString& text, QRect r, int64_t face = -1) {
+  auto* b = new B(text, parent);
+  b->setGeometry(r);
+  b->setAutoDefault(false);
+  b->setFocusPolicy(Qt::TabFocus);
+  if (face >= 0) setButtonFace(b, uint32_t(face));
+  return b;
+}
+
+QFrame* blackFrame(QWidget* parent, QRect r) {
+  auto* f = new QFrame(parent);
+  f->setGeometry(r);
+  f->setAutoFillBackground(true);
+  QPalette pal = f->palette();
+  pal.setColor(QPalette::Window, Qt::black);
+  f->setPalette(pal);
+  return f;
+}
+
+}  // namespace
+
+// Nothing may run after the settings are saved: no close handler, no teardown that writes.
+std::function<void()>& frmCtl::endProcess() {
+  static std::function<void()> f = [] {
+    std::fflush(nullptr);
+    std::_Exit(0);
+  };
+  return f;
+}
+
+frmCtl::frmCtl(QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint |
+                          Qt::MSWindowsFixedSizeDialogHint) {
+  setWindowTitle(QStringLiteral("集中操作盤"));
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::black);
+  setPalette(pal);
+  setFixedSize(tw(5295), tw(2595));
+  buildLayout();
+  qApp->installEventFilter(this);
+}
+
+frmCtl::~frmCtl() { qApp->removeEventFilter(this); }
+
+void frmCtl::buildLayout() {
+  // The wheel face, behind the keypad face at first.
+  Frame1[0] = blackFrame(this, twRect(30, -60, 1995, 2625));
+  QFrame* wf = Frame1[0];
+  Label5 = label(wf, QStringLiteral("系統設定"), twRect(225, 255, 1530, 375), kWhite, -1, Qt::AlignCenter);
+  Label5->setFont(jfont(JFace::PGothic, 19));
+  Label6 = label(wf, QStringLiteral("系　統"), twRect(240, 705, 705, 240), kWhite, kBlack, Qt::AlignCenter);
+  Label7 = label(wf, QStringLiteral("区間"), twRect(1425, 705, 360, 240), kWhite, kBlack, Qt::AlignCenter);
+  auto wheel = [](QWidget* parent, QRect r, int scrollBarWidth) {
+    auto* l = new QListWidget(parent);
+    l->setGeometry(r);
+    l->setFont(jfont(JFace::Gothic, 17));
+    for (int d = 0; d <= 9; ++d) l->addItem(QString::number(d));
+    l->setVerticalScrollBarPolicy(scrollBarWidth > 0 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    l->setStyleSheet(QStringLiteral("QListWidget{background:white;color:black;border:1px solid #404040;}"
+                                    "QScrollBar:vertical{width:%1px;}")
+                         .arg(scrollBarWidth));
+    l->setCurrentRow(-1);
+    l->clearSelection();
+    return l;
+  };
+  // Each route wheel lies over the scroll bar of the one to its left, so the row reads as five digits.
+  const int x2[5] = {90, 285, 480, 675, 870};
+  for (int w = 0; w < 5; ++w) {
+    List2[w] = wheel(wf, twRect(x2[w], 915, 465, 315), tw(465 - 195));
+    connect(List2[w], &QListWidget::itemClicked, this, [this, w] { List2_Click(w); });
+  }
+  Picture1 = blackFrame(wf, twRect(1065, 825, 165, 465));
+  const int x3[3] = {1230, 1470, 1710};
+  for (int w = 0; w < 3; ++w) {
+    List3[w] = wheel(wf, twRect(x3[w], 915, 225, 315), 0);
+    connect(List3[w], &QListWidget::itemClicked, this, [this, w] { List3_Click(w); });
+  }
+  Command1[0] = button<QPushButton>(wf, QStringLiteral("リセット"), twRect(105, 1455, 1845, 315));
+
+  // The keypad face.
+  Frame1[1] = blackFrame(this, twRect(30, -60, 1995, 2625));
+  QFrame* kf = Frame1[1];
+  Label9 = new QLabel(kf);
+  Label9->setGeometry(twRect(255, 165, 1545, 330));
+  Label9->setFrameStyle(QFrame::Box | QFrame::Plain);
+  Label9->setStyleSheet(QStringLiteral("QLabel{border:1px solid #C0C0C0;background:black;}"));
+  const uint32_t orange = rgbRef(255, 128, 0);
+  Label2[0] = label(kf, QString(), twRect(225, 180, 810, 315), orange, -1, Qt::AlignRight | Qt::AlignVCenter);
+  Label2[1] = label(kf, QStringLiteral("-"), twRect(1125, 180, 150, 150), orange, -1, Qt::AlignCenter);
+  Label2[2] = label(kf, QString(), twRect(1290, 180, 465, 270), orange, -1, Qt::AlignRight | Qt::AlignVCenter);
+  for (QLabel* l : Label2) l->setFont(jfont(JFace::Gothic, 19));
+  const int colX[3] = {330, 810, 1290};
+  const int rowY[3] = {570, 975, 1395};  // 7 8 9, 4 5 6, 1 2 3
+  for (int k = 1; k <= 9; ++k) {
+    const int row = 2 - (k - 1) / 3, col = (k - 1) % 3;
+    CommandButton1[k] = button<QPushButton>(kf, QString::number(k), twRect(colX[col], rowY[row], 450, 390),
+                                            rgbRef(224, 224, 224));
+  }
+  CommandButton1[0] = button<QPushButton>(kf, QStringLiteral("0"), twRect(330, 1815, 450, 405), rgbRef(224, 224, 224));
+  CommandButton1[10] = button<QPushButton>(kf, QStringLiteral("系統"), twRect(810, 1815, 450, 390), kYellow);
+  CommandButton1[11] = button<QPushButton>(kf, QStringLiteral("区間"), twRect(1290, 1815, 450, 390), kYellow);
+  for (int k = 0; k <= 11; ++k) {
+    CommandButton1[k]->setFont(k <= 9 ? jfont(JFace::PGothic, 21, true) : jfont(JFace::PGothic, 11));
+    CommandButton1[k]->setToolTip(k <= 9 ? QStringLiteral("キー %1 でも押せます").arg(k) : QString());
+    connect(CommandButton1[k], &QPushButton::clicked, this, [this, k] { CommandButton1_Click(k); });
+  }
+  Command1[1] = button<QPushButton>(kf, QStringLiteral("リセット"), twRect(330, 2250, 1380, 315));
+  for (int f = 0; f < 2; ++f) {
+    Command1[f]->setToolTip(QStringLiteral("Enter キーでも押せます（前にある面のリセット）"));
+    connect(Command1[f], &QPushButton::clicked, this, [this, f] { Command1_Click(f); });
+    Frame1[f]->installEventFilter(this);
+  }
+
+  // Display clear and the step buttons.
+  Check1 = button<QPushButton>(this, QStringLiteral("表示消去"), twRect(2130, 75, 1275, 375));
+  Check1->setCheckable(true);
+  Check1->setEnabled(false);
+  connect(Check1, &QPushButton::toggled, this, [this] { Check1_Click(); });
+  Command2[0] = button<WrapButton>(this, QStringLiteral("データ戻し"), twRect(2070, 495, 645, 750), kYellow);
+  Command2[1] = button<WrapButton>(this, QStringLiteral("データ送り"), twRect(2730, 495, 690, 750), kYellow);
+  Command2[0]->setToolTip(QStringLiteral("← または PageUp キーでも押せます"));
+  Command2[1]->setToolTip(QStringLiteral("→ または PageDown キーでも押せます"));
+  for (int i = 0; i < 2; ++i) {
+    Command2[i]->setEnabled(false);
+    connect(Command2[i], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
+  }
+
+  // The announcement desk.
+  grpM_Tape = new QGroupBox(QStringLiteral("音合使用不可"), this);
+  grpM_Tape->setGeometry(twRect(2085, 1260, 1290, 1275));
+  grpM_Tape->setStyleSheet(
+      QStringLiteral("QGroupBox{background:rgb(150,150,150);color:rgb(255,255,0);border:1px solid #606060;"
+                     "margin-top:12px;}QGroupBox::title{subcontrol-origin:margin;left:3px;color:rgb(255,255,0);}"));
+  grpM_Tape->setEnabled(false);
+  const QRect g = grpM_Tape->rect();
+  const int bw = (g.width() - 9) / 2, bh = (g.height() - 20) / 2;
+  cmdTapeBack = button<QPushButton>(grpM_Tape, QStringLiteral("戻し"), QRect(3, 15, bw, bh));
+  cmdTapeNext = button<QPushButton>(grpM_Tape, QStringLiteral("送り"), QRect(6 + bw, 15, bw, bh));
+  cmdTapeStop = button<QPushButton>(grpM_Tape, QStringLiteral("■"), QRect(3, 17 + bh, bw, bh));
+  cmdTapeSet = button<QPushButton>(grpM_Tape, QStringLiteral("調整"), QRect(6 + bw, 17 + bh, bw, bh));
+  for (QPushButton* b : {cmdTapeBack, cmdTapeNext, cmdTapeStop, cmdTapeSet}) b->setEnabled(false);
+  connect(cmdTapeBack, &QPushButton::clicked, this, [this] { cmdTapeBack_Click(); });
+  connect(cmdTapeNext, &QPushButton::clicked, this, [this] { cmdTapeNext_Click(); });
+  connect(cmdTapeStop, &QPushButton::clicked, this, [this] { cmdTapeStop_Click(); });
+  connect(cmdTapeSet, &QPushButton::clicked, this, [this] { cmdTapeSet_Click(); });
+
+  // The backlight.
+  Frame2 = new QGroupBox(QStringLiteral("バックライト"), this);
+  Frame2->setGeometry(twRect(3465, 60, 1695, 720));
+  Frame2->setStyleSheet(QStringLiteral("QGroupBox{background:black;color:white;border:1px solid #808080;"
+                                       "margin-top:12px;}QGroupBox::title{subcontrol-origin:margin;left:3px;}"));
+  auto* backlight = new OptionGroup(this);
+  const QString bl[3] = {QStringLiteral("OFF"), QStringLiteral("ON1"), QStringLiteral("ON2")};
+  const int obw = (Frame2->width() - 8) / 3;
+  for (int k = 0; k < 3; ++k) {
+    Option4[k] = button<OptionToggle>(Frame2, bl[k], QRect(2 + k * (obw + 2), 16, obw, Frame2->height() - 20));
+    backlight->add(Option4[k]);
+  }
+  Option4[0]->setChecked(true);
+  for (int k = 0; k < 3; ++k)
+    connect(Option4[k], &QAbstractButton::toggled, this, [this, k](bool on) {
+      if (on) Option4_Click(k);
+    });
+
+  // The scroll settings of the stop-name display.
+  Frame6 = blackFrame(this, twRect(3450, 780, 1725, 1410));
+  const uint32_t lightOrange = rgbRef(255, 192, 128);
+  Label3[0] = label(Frame6, QStringLiteral("ｽｸﾛｰﾙ速度"), twRect(60, 150, 960, 240), kWhite);
+  Label3[1] = label(Frame6, QStringLiteral("ｽｸﾛｰﾙ間隔"), twRect(60, 645, 960, 240), kWhite);
+  Label1[0] = label(Frame6, QStringLiteral("1"), twRect(1050, 135, 570, 255), lightOrange, kBlack,
+                    Qt::AlignRight | Qt::AlignVCenter);
+  Label1[1] = label(Frame6, QStringLiteral("0"), twRect(1050, 615, 570, 255), lightOrange, kBlack,
+                    Qt::AlignRight | Qt::AlignVCenter);
+  for (QLabel* l : Label1) l->setStyleSheet(QStringLiteral("QLabel{border:1px solid #C0C0C0;padding-right:2px;}"));
+  // Both bars have their maximum at the left end and start at the right end.
+  HScroll1[0] = new QScrollBar(Qt::Horizontal, Frame6);
+  HScroll1[0]->setGeometry(twRect(120, 405, 1440, 180));
+  HScroll1[0]->setRange(1, 2000);
+  HScroll1[1] = new QScrollBar(Qt::Horizontal, Frame6);
+  HScroll1[1]->setGeometry(twRect(135, 900, 1410, 180));
+  HScroll1[1]->setRange(0, 3000);
+  for (int i = 0; i < 2; ++i) {
+    HScroll1[i]->setInvertedAppearance(true);
+    HScroll1[i]->setInvertedControls(true);
+    HScroll1[i]->setValue(HScroll1[i]->minimum());
+    connect(HScroll1[i], &QScrollBar::valueChanged, this, [this, i] { HScroll1_Change(i); });
+  }
+  Check2 = new QCheckBox(QStringLiteral("深夜料金"), Frame6);
+  Check2->setGeometry(twRect(105, 1125, 1515, 270));
+  Check2->setAutoFillBackground(true);
+  Check2->setStyleSheet(QStringLiteral("QCheckBox{background:rgb(0,0,128);color:rgb(255,255,192);padding-left:3px;}"));
+  Check2->setFocusPolicy(Qt::TabFocus);
+
+  Command4 = button<QPushButton>(this, QStringLiteral("設定..."), twRect(3450, 2250, 840, 300));
+  Command8 = button<QPushButton>(this, QStringLiteral("ﾊﾞｰｼﾞｮﾝ"), twRect(4290, 2250, 870, 300));
+  connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+  connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
+
+  // The ticket preview, in the part of the window beyond its initial width.
+  Check4 = button<QPushButton>(this, QStringLiteral(">>"), twRect(4935, 45, 330, 300));
+  Check4->setCheckable(true);
+  Check4->setToolTip(QStringLiteral("整理券プレビューを開きます"));
+  connect(Check4, &QPushButton::toggled, this, [this] { Check4_Click(); });
+  Label4 = label(this, QStringLiteral("整理券プレビュー"), QRect(tw(5370), tw(135), 120, 16), kWhite);
+  picSeirikenPrev = new PictureBox(this, Qt::white);
+  picSeirikenPrev->setGeometry(twRect(5415, 390, 3300, 1395));
+  picSeirikenPrev->installEventFilter(this);
   Combo1 = new QComboBox(this);
+  Combo1->setGeometry(twRect(5430, 2160, 3000, 300));
+  Combo1->setCurrentIndex(-1);
   MnuHide = new QMenu(this);
   MnuHideCopy = MnuHide->addAction(QStringLiteral("コピー(&C)"));
+  connect(MnuHideCopy, &QAction::triggered, this, [this] { MnuHideCopy_Click(); });
+  Check4->raise();
 }
-frmCtl::~frmCtl() = default;
-void frmCtl::Form_Load() {}
-bool frmCtl::QueryUnload() { return false; }
-void frmCtl::Command1_Click(int) {}
-void frmCtl::Command2_Click(int) {}
-void frmCtl::CommandButton1_Click(int) {}
-void frmCtl::List2_Click(int) {}
-void frmCtl::List3_Click(int) {}
-void frmCtl::Frame1_DblClick(int) {}
-void frmCtl::Check1_Click() {}
-void frmCtl::Command4_Click() {}
-void frmCtl::Command8_Click() {}
-void frmCtl::HScroll1_Change(int) {}
-void frmCtl::DispData(int16_t) {}
-QString frmCtl::VersionText() { return {}; }
-void frmCtl::closeEvent(QCloseEvent* e) { e->ignore(); }
-void frmCtl::keyPressEvent(QKeyEvent* e) { QDialog::keyPressEvent(e); }
-bool frmCtl::eventFilter(QObject* o, QEvent* e) { return QDialog::eventFilter(o, e); }
-void frmCtl::buildLayout() {}
+
+void frmCtl::Form_Load() {
+  Forms::Form1().setWindowTitle(QStringLiteral("Tarvel - 型番:") + paths::exeBaseName());
+  for (int k = 0; k <= 11; ++k) {
+    win::setRoundRectRegion(CommandButton1[k], 2, 2, 28, 25, 2, 2);
+    keypadRegions_[k] = CommandButton1[k]->mask();
+  }
+  keypadRegionsLive_ = true;
+  mdlM_Tape::InitVoice();
+}
+
+bool frmCtl::QueryUnload() {
+  if (MsgBox(QStringLiteral("Tarvelを終了しますか？"), mb::YesNo | mb::Question, QStringLiteral("Tarvelの終了確認")) !=
+      mb::Yes)
+    return false;
+  Form1& board = Forms::Form1();
+  board.ChimeiCtl->SetChimei(QString());
+  board.DeleteRgn();
+  for (QRegion& r : keypadRegions_) r = QRegion();
+  keypadRegionsLive_ = false;
+  mdlSndAPI::CloseAllSnd();
+  mdlM_Tape::ReleaseVoice();
+  mdlIniIo::SaveIni();
+  endProcess()();
+  return true;
+}
+
+void frmCtl::closeEvent(QCloseEvent* e) {
+  e->ignore();
+  // A close request during a wait is handled after it, like any other input.
+  if (wait::isWaiting()) {
+    QTimer::singleShot(0, this, [this] { close(); });
+    return;
+  }
+  QueryUnload();
+}
+
+void frmCtl::Command1_Click(int f) {
+  ::frmOption& opt = Forms::frmOption();
+  Form1& board = Forms::Form1();
+  mdlSndAPI::PlaySnd(opt.txtSelectSound[0]->text(), QStringLiteral("S1"), 0, 0);
+  const QString fareDir = paths::withSeparator(opt.Text2[0]->text());
+  const QString tapeDir = paths::withSeparator(opt.Text2[1]->text());
+  QString route, section;
+  if (f == 1) {
+    route = Label2[0]->text();
+    section = Label2[2]->text();
+  } else {
+    auto selected = [](QListWidget* l) {
+      const QList<QListWidgetItem*> items = l->selectedItems();
+      return items.isEmpty() ? QString() : items.first()->text();
+    };
+    for (QListWidget* l : List2) route += selected(l);
+    for (QListWidget* l : List3) section += selected(l);
+  }
+  int s = section.toInt();
+  if (s == 0) s = 1;
+  if (s > 300) s = 300;
+  DataIo::RouteText = route;
+  DataIo::Section = int16_t(s);
+  const QString number = QString::number(route.toLongLong());
+  mdlM_Tape::LoadTapeData(tapeDir, number);
+  if (!DataIo::LoadFareFile(fareDir + number + QStringLiteral(".hy3"), DataIo::Section)) return;
+  board.ChimeiCtl->SetChimei(QStringLiteral("系統選別中"));
+  for (int i = 1; i <= 30; ++i) board.Degit[i]->ResetDegit(true);
+  wait::DoEvents();
+  wait::Wait(3000);
+  for (int i = 1; i <= 30; ++i) board.Degit[i]->setValue(0);
+  Command2[0]->setEnabled(true);
+  Command2[1]->setEnabled(true);
+  Check1->setEnabled(true);
+  TicketDate = opt.Option4[2]->isChecked() ? opt.Label10->text() : clk::todayMdy();
+  DispData(int16_t(DataIo::CurStop + 1));
+}
+
+void frmCtl::Command2_Click(int i) {
+  if (i == 0) {
+    if (DataIo::CurStop == 0) return;
+    DataIo::CurStop = int16_t(DataIo::CurStop - 1);
+  } else {
+    if (!(DataIo::CurStop + 1 < DataIo::StopCount)) return;
+    DataIo::CurStop = int16_t(DataIo::CurStop + 1);
+  }
+  ::frmOption& opt = Forms::frmOption();
+  int slot = -1;
+  if (opt.Option2[0]->isChecked()) {
+    slot = 7;
+  } else {
+    const int k = opt.Combo1->currentIndex() + 1;
+    if (k >= 1 && k <= DataIo::kCols) {
+      const int v = DataIo::FareData[DataIo::CurStop + 1].Col[k];
+      if (v >= 1 && v <= 3) slot = 7 + v;
+    }
+  }
+  if (slot >= 0)
+    mdlSndAPI::PlaySnd(opt.txtSelectSound[slot]->text(), QStringLiteral("S2"), opt.Option6[0]->isChecked() ? 1 : 0, 0);
+  DispData(int16_t(DataIo::CurStop + 1));
+}
+
+void frmCtl::CommandButton1_Click(int k) {
+  mdlSndAPI::PlaySnd(Forms::frmOption().txtSelectSound[1]->text(), QStringLiteral("S1"), 0, 0);
+  if (k == 10) {
+    EntryTarget = Target::Route;
+    Label2[0]->clear();
+  } else if (k == 11) {
+    EntryTarget = Target::Section;
+    Label2[2]->clear();
+  } else if (k >= 0 && k <= 9) {
+    QLabel* target = EntryTarget == Target::Route ? Label2[0] : Label2[2];
+    const int limit = EntryTarget == Target::Route ? 5 : 3;
+    if (target->text().size() < limit) target->setText(target->text() + QString::number(k));
+  }
+}
+
+void frmCtl::List2_Click(int) {
+  mdlSndAPI::PlaySnd(Forms::frmOption().txtSelectSound[1]->text(), QStringLiteral("S1"), 0, 0);
+}
+
+void frmCtl::List3_Click(int) {
+  mdlSndAPI::PlaySnd(Forms::frmOption().txtSelectSound[0]->text(), QStringLiteral("S1"), 0, 0);
+}
+
+void frmCtl::Frame1_DblClick(int f) {
+  if (f < 0 || f > 1) return;
+  Frame1[f]->stackUnder(Frame1[1 - f]);
+  HiddenFace = int16_t(f);
+}
+
+void frmCtl::Check1_Click() {
+  Form1& board = Forms::Form1();
+  if (chk(Check1) == 1) {
+    board.ChimeiCtl->SetChimei(QString());
+    for (int i = 1; i <= 30; ++i) board.Degit[i]->ResetDegit(false);
+    board.Timer1->stop();
+    board.TimeDegit[0]->setValue(QString());
+    board.TimeDegit[1]->setValue(QString());
+    for (QWidget* w : std::initializer_list<QWidget*>{Frame1[0], Frame1[1], Command2[0], Command2[1], grpM_Tape, Frame6})
+      w->setEnabled(false);
+  } else {
+    for (QWidget* w : std::initializer_list<QWidget*>{Frame1[0], Frame1[1], Command2[0], Command2[1], Frame6})
+      w->setEnabled(true);
+    if (!board.TimeDegit[0]->isHidden()) board.Timer1->start();
+    grpM_Tape->setEnabled(mdlM_Tape::VoiceUsable());
+    DispData(int16_t(DataIo::CurStop + 1));
+  }
+}
+
+void frmCtl::Command4_Click() {
+  Form1& board = Forms::Form1();
+  ::frmOption& opt = Forms::frmOption();
+  board.setEnabled(false);
+  setEnabled(false);
+  opt.exec();
+  board.setEnabled(true);
+  setEnabled(true);
+  board.ChimeiCtl->SetChimei(QString());
+  board.ChimeiCtl->SetChimei(DataIo::FareData[DataIo::CurStop + 1].StopName);
+}
+
+QString frmCtl::VersionText() {
+  const QString crlf = QStringLiteral("\r\n");
+  return QStringLiteral("型番：") + paths::exeBaseName() + crlf + QStringLiteral("バージョン：%1.%2.%3").arg(4).arg(0).arg(0) +
+         crlf + crlf + QStringLiteral("配布：Tarvel プロジェクト（MIT ライセンス）") + crlf +
+         QStringLiteral("開発：Tarvel の開発者たち 2026-%1").arg(clk::now().date().year(), 4, 10, QLatin1Char('0')) +
+         crlf;
+}
+
+void frmCtl::Command8_Click() {
+  const QString text = VersionText();
+  Form1& board = Forms::Form1();
+  board.setEnabled(false);
+  Call_dlg110(this, 1, sjis::encode(text));
+  board.setEnabled(true);
+}
+
+void frmCtl::HScroll1_Change(int i) {
+  Label1[i]->setText(QString::number(HScroll1[i]->value()));
+  ChimeiCtl_B* c = Forms::Form1().ChimeiCtl;
+  c->setSpeed(int16_t(HScroll1[0]->value()));
+  c->setScrollStartWait(HScroll1[1]->value());
+}
+
+void frmCtl::DispData(int16_t row) {
+  Form1& board = Forms::Form1();
+  ::frmOption& opt = Forms::frmOption();
+  if (row < 1 || row > DataIo::kRows) return;
+  const FareRow& r = DataIo::FareData[row];
+  const bool lateNight = chk(Check2) == 1;
+  for (int i = DataIo::Section; i <= 30; ++i) {
+    if (i < 1) continue;
+    const int v = r.Col[i];
+    // Doubling in full width: a late-night fare above the 16-bit range still shows its true value.
+    board.Degit[i]->setValue(lateNight && v != -1 ? 2 * v : v);
+  }
+  auto cell = [&](int k) { return board.Degit[qBound(0, opt.Combo4[k]->currentIndex() + 1, 30)]; };
+  if (chk(opt.Check3[0]) == 1) cell(0)->setValue(chk(opt.Check3[4]) == 1 ? row - 1 : int(row));
+  if (chk(opt.Check3[1]) == 1) cell(1)->setValue(int(r.SeiriNum));
+  if (chk(opt.Check3[2]) == 1) cell(2)->setValue(DataIo::RouteText);
+  if (chk(opt.Check3[3]) == 1) {
+    const int k = qBound(0, opt.Combo4[4]->currentIndex() + 1, DataIo::kCols);
+    cell(3)->setValue(int(r.Col[k]));
+  }
+  QString date;
+  if (opt.Option4[1]->isChecked())
+    date = TicketDate;
+  else if (opt.Option4[2]->isChecked())
+    date = opt.Label10->text();
+  else
+    date = clk::todayMdy();
+  picSeirikenPrev->Cls();
+  if (chk(opt.chkUseSeiriPrev) == 1) {
+    TZ4_DrawSeiriken(sjis::encode(opt.txtSeiriPlgDir->text()), &picSeirikenPrev->image(), sjis::encode(r.StopName),
+                     sjis::encode(date), sjis::encode(clk::timeHms()), qint32(DataIo::RouteText.toLongLong()),
+                     r.SeiriNum, row, Combo1->currentIndex());
+    picSeirikenPrev->update();
+  }
+  wait::DoEvents();
+  board.ChimeiCtl->SetChimei(r.StopName);
+}
+
+void frmCtl::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape) return;  // no close through Escape
+  QDialog::keyPressEvent(e);
+}
+
+bool frmCtl::eventFilter(QObject* o, QEvent* e) {
+  // The face switch: a double click on the face itself, not on a label, list or button on it.
+  for (int f = 0; f < 2; ++f)
+    if (o == Frame1[f] && e->type() == QEvent::MouseButtonDblClick) {
+      auto* me = static_cast<QMouseEvent*>(e);
+      if (!Frame1[f]->childAt(me->position().toPoint())) Frame1_DblClick(f);
+      return true;
+    }
+  if (o == picSeirikenPrev && e->type() == QEvent::MouseButtonPress) {
+    auto* me = static_cast<QMouseEvent*>(e);
+    if (me->button() == Qt::RightButton) {
+      MnuHide->popup(me->globalPosition().toPoint());
+      return true;
+    }
+  }
+  // Keys act on the panel whatever control has the focus, while the panel is the active window.
+  if (e->type() == QEvent::KeyPress && QApplication::activeWindow() == this && isEnabled()) {
+    auto* ke = static_cast<QKeyEvent*>(e);
+    if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    const int key = ke->key();
+    const int frontFace = HiddenFace == 0 ? 1 : 0;
+    auto press = [](QAbstractButton* b) {
+      if (!b->isEnabled() || !b->isVisibleTo(b->window())) return false;
+      b->click();
+      return true;
+    };
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+      if (frontFace == 1) press(CommandButton1[key - Qt::Key_0]);
+      return true;
+    }
+    switch (key) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        press(Command1[frontFace]);
+        return true;
+      case Qt::Key_Right:
+      case Qt::Key_PageDown:
+        press(Command2[1]);
+        return true;
+      case Qt::Key_Left:
+      case Qt::Key_PageUp:
+        press(Command2[0]);
+        return true;
+      default:
+        break;
+    }
+  }
+  return QDialog::eventFilter(o, e);
+}

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <array>
+#include <functional>
 
 #include "platform/Controls.h"
 
@@ -91,6 +92,8 @@ class frmCtl : public QDialog {
 
   // The version box's text (five lines, each ended by CR LF).
   static QString VersionText();
+  // What ends the process after the orderly shut-down (tests replace it).
+  static std::function<void()>& endProcess();
 
  protected:
   void closeEvent(QCloseEvent*) override;

@@ -27,9 +27,16 @@ void setRoundRectRegion(QWidget* w, int left, int top, int right, int bottom, in
   w->setMask(r);
 }
 
+namespace {
+int moveRequests = 0;
+}
+
 void startSystemMove(QWidget* w) {
+  ++moveRequests;
   if (QWindow* h = w->windowHandle()) h->startSystemMove();
 }
+
+int systemMoveRequests() { return moveRequests; }
 
 bool openFolder(const QString& localPath) {
   if (localPath.isEmpty()) return false;

@@ -9,6 +9,8 @@ namespace win {
 void setRoundRectRegion(QWidget* w, int left, int top, int right, int bottom, int ew, int eh);
 // Hands the window to the window system to move it with the mouse (the title-bar drag).
 void startSystemMove(QWidget* w);
+// How many moves were handed over so far (tests tell a drag from none with it).
+int systemMoveRequests();
 // Opens a local folder in the desktop's file browser. The text is only ever a local path.
 bool openFolder(const QString& localPath);
 // Installs the real, widget-based message box behind MsgBox().
