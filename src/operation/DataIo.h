@@ -1,9 +1,11 @@
 // The fare table of the route that is set, its file reader, and the route state.
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 struct FareRow {
   QString StopName;
@@ -30,18 +32,26 @@ void ClearFareData();
 void SetFareData(int row, int col, const QVariant& value);
 
 // Reads the fare data file at path for a route starting at section (1..300). On success replaces
-// the table, sets CurStop = section - 1 and StopCount = N, and returns true. On a refusal shows the
-// message box and returns false, leaving table and route state as they were.
+// the table, sets CurStop = section - 1 and StopCount = N, and returns true. On a refusal (missing
+// file, N = 0, N - 1 < section, N > 301, a failure while opening or reading, a file cut short) shows
+// the message box and returns false, leaving table and route state as they were.
 bool LoadFareFile(const QString& path, int16_t section);
 
 // The checks and reading of LoadFareFile without messages or side effects, for tools and fuzzing.
+// The refusals come in the order LoadFareFile checks them: Missing, Empty (N = 0),
+// SectionTooLarge (N - 1 < section), TooManyStops (N > 301), then Failure while reading.
 struct ReadResult {
   enum Kind { Ok, Missing, Empty, SectionTooLarge, TooManyStops, Failure } kind = Failure;
-  int errorNumber = 0;       // for Failure
-  int16_t stopCount = 0;     // N as read
-  std::vector<FareRow> rows; // rows 1..N (index 0 is row 1) when Ok
-  QString message;           // the text LoadFareFile shows
+  int errorNumber = 0;        // for Failure: 62 for a file cut short, else the open/read failure
+  int16_t stopCount = 0;      // N as read
+  std::vector<FareRow> rows;  // rows 1..N (index 0 is row 1) when Ok
+  QString message;            // the text LoadFareFile shows
+  int failedRecord = 0;       // for a cut file: the record (1-based) that ran past the end; 0 = N itself
+  qint64 bytesUsed = 0;       // bytes taken by N and the records read (all N of them when Ok)
+  qint64 bytesTotal = 0;      // bytes handed to the parser
 };
+// The largest file a route can use: N and 301 records with names of 65535 bytes.
+inline constexpr qint64 kMaxFareFileBytes = 2 + qint64(kRows) * (304 + 65535);
 ReadResult ReadFareFile(const QString& path, int16_t section);
 ReadResult ParseFareBytes(const QByteArray& bytes, int16_t section);
 }  // namespace DataIo
