@@ -1,12 +1,367 @@
-// PLACEHOLDER: the command interface over GStreamer replaces this.
+// The multimedia command-string interface over GStreamer: each alias owns one pipeline, playbin
+// for wave and MPEG audio, filesrc ! midiparse ! fluiddec for MIDI (playbin does not plug a synth).
 #include "platform/Mci.h"
 
-#include <QList>
+#include <gst/audio/audio.h>
+#include <gst/gst.h>
 
-int mciSendStringA(const QByteArray&, char*, int, void*) { return 263; }
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+#include <atomic>
+#include <map>
+#include <memory>
+
+#include "platform/Paths.h"
+#include "platform/Wait.h"
+
+namespace {
+QString sinkDescription;
+bool recording = false;
+QList<QByteArray> recordedCommands;
+
+enum class Mode { Stopped, Playing, Paused };
+
+// One open device. The buffer probe runs on GStreamer's streaming thread, hence the atomic.
+struct Channel {
+  GstElement* pipeline = nullptr;
+  bool midi = false;
+  bool rewindNeeded = false;  // the position may have left 0 since the open
+  bool ended = false;         // end of stream (or a stream error) since the last play
+  bool closed = false;
+  Mode mode = Mode::Stopped;
+  std::atomic<qint64> renderedNs{0};
+  ~Channel() {
+    if (pipeline) {
+      gst_element_set_state(pipeline, GST_STATE_NULL);  // joins the streaming threads first
+      gst_object_unref(pipeline);
+    }
+  }
+};
+
+// Aliases are case-insensitive, as in the interface this stands in for.
+std::map<QByteArray, std::shared_ptr<Channel>> channels;
+
+GstPadProbeReturn countBuffer(GstPad* pad, GstPadProbeInfo* info, gpointer data) {
+  auto* ch = static_cast<Channel*>(data);
+  GstBuffer* buf = GST_PAD_PROBE_INFO_BUFFER(info);
+  if (!buf) return GST_PAD_PROBE_OK;
+  qint64 ns = GST_BUFFER_DURATION_IS_VALID(buf) ? qint64(GST_BUFFER_DURATION(buf)) : -1;
+  if (ns < 0) {
+    // Some decoders leave the duration unset: count it from the size and the format.
+    if (GstCaps* caps = gst_pad_get_current_caps(pad)) {
+      GstAudioInfo ai;
+      if (gst_audio_info_from_caps(&ai, caps) && ai.bpf > 0 && ai.rate > 0)
+        ns = qint64(gst_util_uint64_scale(gst_buffer_get_size(buf) / ai.bpf, GST_SECOND, ai.rate));
+      gst_caps_unref(caps);
+    }
+  }
+  if (ns > 0) ch->renderedNs += ns;
+  return GST_PAD_PROBE_OK;
+}
+
+GstElement* makeSink() {
+  if (sinkDescription.isEmpty()) return gst_element_factory_make("autoaudiosink", nullptr);
+  GError* err = nullptr;
+  GstElement* bin = gst_parse_bin_from_description(sinkDescription.toUtf8().constData(), TRUE, &err);
+  if (err) {
+    g_error_free(err);
+    if (bin) gst_object_unref(bin);
+    return nullptr;
+  }
+  return bin;
+}
+
+void watchSink(Channel& ch, GstElement* sink) {
+  if (GstPad* pad = gst_element_get_static_pad(sink, "sink")) {
+    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, countBuffer, &ch, nullptr);
+    gst_object_unref(pad);
+  }
+}
+
+// Reads what the pipeline reported; true when a stream error was among it.
+bool pump(Channel& ch) {
+  bool failed = false;
+  GstBus* bus = gst_element_get_bus(ch.pipeline);
+  while (GstMessage* msg = gst_bus_pop(bus)) {
+    if (GST_MESSAGE_TYPE(msg) == GST_MESSAGE_EOS) {
+      ch.ended = true;
+      if (ch.mode == Mode::Playing) ch.mode = Mode::Stopped;
+    } else if (GST_MESSAGE_TYPE(msg) == GST_MESSAGE_ERROR) {
+      ch.ended = true;
+      failed = true;
+      ch.mode = Mode::Stopped;
+    }
+    gst_message_unref(msg);
+  }
+  gst_object_unref(bus);
+  return failed;
+}
+
+// Brings the pipeline to PAUSED with its first data ready; false when the file cannot be played.
+bool preroll(GstElement* pipeline) {
+  const GstStateChangeReturn r = gst_element_set_state(pipeline, GST_STATE_PAUSED);
+  if (r == GST_STATE_CHANGE_FAILURE) return false;
+  if (r != GST_STATE_CHANGE_ASYNC) return true;
+  GstBus* bus = gst_element_get_bus(pipeline);
+  bool ok = false;
+  GstMessage* msg = gst_bus_timed_pop_filtered(bus, 10 * GST_SECOND,
+                                               GstMessageType(GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_ERROR));
+  if (msg) {
+    ok = GST_MESSAGE_TYPE(msg) == GST_MESSAGE_ASYNC_DONE;
+    gst_message_unref(msg);
+  }
+  gst_object_unref(bus);
+  return ok;
+}
+
+GstElement* buildMidi(Channel& ch, const QString& file) {
+  const QString font = paths::generalMidiSoundFont();
+  if (font.isEmpty()) return nullptr;  // no General MIDI sound font: MIDI cannot sound
+  GstElement* pipe = gst_pipeline_new(nullptr);
+  GstElement* src = gst_element_factory_make("filesrc", nullptr);
+  GstElement* parse = gst_element_factory_make("midiparse", nullptr);
+  GstElement* synth = gst_element_factory_make("fluiddec", nullptr);
+  GstElement* conv = gst_element_factory_make("audioconvert", nullptr);
+  GstElement* res = gst_element_factory_make("audioresample", nullptr);
+  GstElement* sink = makeSink();
+  if (!src || !parse || !synth || !conv || !res || !sink) {
+    for (GstElement* e : {src, parse, synth, conv, res, sink})
+      if (e) gst_object_unref(e);
+    gst_object_unref(pipe);
+    return nullptr;
+  }
+  g_object_set(src, "location", QFile::encodeName(file).constData(), nullptr);
+  g_object_set(synth, "soundfont", QFile::encodeName(font).constData(), nullptr);
+  // The synth's default gain is very quiet beside the wave files of the other channels.
+  if (g_object_class_find_property(G_OBJECT_GET_CLASS(synth), "synth-gain"))
+    g_object_set(synth, "synth-gain", 0.8, nullptr);
+  gst_bin_add_many(GST_BIN(pipe), src, parse, synth, conv, res, sink, nullptr);
+  if (!gst_element_link_many(src, parse, synth, conv, res, sink, nullptr)) {
+    gst_object_unref(pipe);
+    return nullptr;
+  }
+  watchSink(ch, sink);
+  return pipe;
+}
+
+GstElement* buildPlaybin(Channel& ch, const QString& file) {
+  GstElement* pipe = gst_element_factory_make("playbin", nullptr);
+  GstElement* sink = makeSink();
+  GstElement* video = gst_element_factory_make("fakesink", nullptr);
+  if (!pipe || !sink || !video) {
+    for (GstElement* e : {pipe, sink, video})
+      if (e) gst_object_unref(e);
+    return nullptr;
+  }
+  const QByteArray uri = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toEncoded();
+  // Audio only (with playbin's own volume): a video track is not ours to show.
+  constexpr int kPlayFlagAudio = 1 << 1, kPlayFlagSoftVolume = 1 << 4;
+  g_object_set(pipe, "uri", uri.constData(), "audio-sink", sink, "video-sink", video, "flags",
+               kPlayFlagAudio | kPlayFlagSoftVolume, nullptr);
+  watchSink(ch, sink);
+  return pipe;
+}
+
+// Splits a command into words; a word in double quotes may hold blanks.
+bool tokenize(const QByteArray& command, QList<QByteArray>& out) {
+  int i = 0;
+  const int n = command.size();
+  while (i < n) {
+    while (i < n && (command[i] == ' ' || command[i] == '\t')) ++i;
+    if (i >= n) break;
+    if (command[i] == '"') {
+      const int end = command.indexOf('"', i + 1);
+      if (end < 0) return false;
+      out.append(command.mid(i + 1, end - i - 1));
+      i = end + 1;
+    } else {
+      int j = i;
+      while (j < n && command[j] != ' ' && command[j] != '\t') ++j;
+      out.append(command.mid(i, j - i));
+      i = j;
+    }
+  }
+  return true;
+}
+
+std::shared_ptr<Channel> find(const QByteArray& alias) {
+  const auto it = channels.find(alias.toLower());
+  return it == channels.end() ? nullptr : it->second;
+}
+
+void answer(const QByteArray& text, char* buffer, int length) {
+  if (!buffer || length <= 0) return;
+  const int n = qMin(int(text.size()), length - 1);
+  memcpy(buffer, text.constData(), size_t(n));
+  buffer[n] = '\0';
+}
+
+int doOpen(const QList<QByteArray>& w) {
+  if (w.size() < 2) return mci::MissingParameter;
+  const QString file = QString::fromLocal8Bit(w[1]);
+  QByteArray type, alias;
+  for (int i = 2; i < w.size(); ++i) {
+    const QByteArray k = w[i].toLower();
+    if ((k == "type" || k == "alias") && i + 1 < w.size()) {
+      (k == "type" ? type : alias) = w[++i];
+    } else if (k != "wait" && k != "shareable") {
+      return mci::UnrecognizedKeyword;
+    }
+  }
+  if (alias.isEmpty()) alias = w[1];
+  if (find(alias)) return mci::AliasInUse;
+  type = type.toLower();
+  if (type.isEmpty()) type = file.endsWith(QStringLiteral(".mid"), Qt::CaseInsensitive) ? "sequencer" : "mpegvideo";
+  if (type != "waveaudio" && type != "mpegvideo" && type != "sequencer") return mci::UnsupportedType;
+  if (!paths::isNormalFile(file)) return mci::FileNotFound;
+  if (!mci::ensureGstreamer()) return mci::DeviceFailure;
+
+  auto ch = std::make_shared<Channel>();
+  ch->midi = type == "sequencer";
+  ch->pipeline = ch->midi ? buildMidi(*ch, file) : buildPlaybin(*ch, file);
+  if (!ch->pipeline) return mci::DeviceFailure;
+  // Opening really opens: the file is read up to its first sound, so a bad file fails here.
+  if (!preroll(ch->pipeline)) return mci::CannotReadFile;
+  pump(*ch);
+  channels[alias.toLower()] = ch;
+  return mci::Ok;
+}
+
+bool rewind(Channel& ch, qint64 ms) {
+  if (!ch.midi && gst_element_seek_simple(ch.pipeline, GST_FORMAT_TIME,
+                                          GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                                          ms * GST_MSECOND))
+    return true;
+  // The MIDI parser has no dependable seek: read the file again from its start.
+  gst_element_set_state(ch.pipeline, GST_STATE_READY);
+  return preroll(ch.pipeline);
+}
+
+int doPlay(const QList<QByteArray>& w) {
+  if (w.size() < 2) return mci::MissingParameter;
+  std::shared_ptr<Channel> ch = find(w[1]);
+  if (!ch) return mci::UnknownAlias;
+  bool wait = false;
+  qint64 from = -1;
+  for (int i = 2; i < w.size(); ++i) {
+    const QByteArray k = w[i].toLower();
+    if (k == "wait") {
+      wait = true;
+    } else if (k == "from" && i + 1 < w.size()) {
+      bool ok = false;
+      from = w[++i].toLongLong(&ok);
+      if (!ok || from < 0) return mci::UnrecognizedKeyword;
+    } else {
+      return mci::UnrecognizedKeyword;
+    }
+  }
+  pump(*ch);
+  if (from >= 0 && (ch->rewindNeeded || from > 0)) {
+    if (!rewind(*ch, from)) return mci::DeviceFailure;
+  } else if (from < 0 && ch->ended) {
+    if (!rewind(*ch, 0)) return mci::DeviceFailure;  // played out: start over, as a replay would
+  }
+  pump(*ch);
+  ch->ended = false;
+  ch->renderedNs = 0;
+  ch->rewindNeeded = true;
+  if (gst_element_set_state(ch->pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) return mci::DeviceFailure;
+  ch->mode = Mode::Playing;
+  if (!wait) return mci::Ok;
+
+  // Until the sound ends: painting and timers go on, input waits (as a blocked thread would).
+  // A stuck output must not hold the program for ever, so the wait ends well past the length.
+  gint64 len = -1;
+  gst_element_query_duration(ch->pipeline, GST_FORMAT_TIME, &len);
+  QDeadlineTimer limit(len > 0 ? len / GST_MSECOND * 2 + 5000 : 10 * 60 * 1000);
+  bool failed = false;
+  while (!ch->closed && !ch->ended && !limit.hasExpired()) {
+    wait::Wait(5);
+    if (!ch->closed) failed = pump(*ch) || failed;
+  }
+  return failed ? mci::DeviceFailure : mci::Ok;
+}
+
+int doStop(const QList<QByteArray>& w) {
+  if (w.size() < 2) return mci::MissingParameter;
+  std::shared_ptr<Channel> ch = find(w[1]);
+  if (!ch) return mci::UnknownAlias;
+  pump(*ch);
+  gst_element_set_state(ch->pipeline, GST_STATE_PAUSED);
+  ch->mode = Mode::Stopped;
+  return mci::Ok;
+}
+
+int doClose(const QList<QByteArray>& w) {
+  if (w.size() < 2) return mci::MissingParameter;
+  if (w[1].toLower() == "all") {
+    for (auto& [name, ch] : channels) ch->closed = true;
+    channels.clear();
+    return mci::Ok;
+  }
+  const auto it = channels.find(w[1].toLower());
+  if (it == channels.end()) return mci::UnknownAlias;
+  it->second->closed = true;  // a wait on it (in an outer handler) ends
+  channels.erase(it);
+  return mci::Ok;
+}
+
+int doStatus(const QList<QByteArray>& w, char* buffer, int length) {
+  if (w.size() < 3) return mci::MissingParameter;
+  std::shared_ptr<Channel> ch = find(w[1]);
+  if (!ch) return mci::UnknownAlias;
+  pump(*ch);
+  const QByteArray item = w[2].toLower();
+  if (item == "mode") {
+    answer(ch->mode == Mode::Playing ? "playing" : "stopped", buffer, length);
+    return mci::Ok;
+  }
+  if (item == "length") {
+    gint64 len = -1;
+    if (!gst_element_query_duration(ch->pipeline, GST_FORMAT_TIME, &len) || len < 0) return mci::DeviceFailure;
+    answer(QByteArray::number(len / GST_MSECOND), buffer, length);
+    return mci::Ok;
+  }
+  return mci::UnrecognizedKeyword;
+}
+}  // namespace
+
+int mciSendStringA(const QByteArray& command, char* returnBuffer, int bufferLength, void*) {
+  if (recording) recordedCommands.append(command);
+  answer(QByteArray(), returnBuffer, bufferLength);
+  QList<QByteArray> w;
+  if (!tokenize(command, w)) return mci::MissingParameter;
+  if (w.isEmpty()) return mci::UnrecognizedCommand;
+  const QByteArray verb = w[0].toLower();
+  if (verb == "open") return doOpen(w);
+  if (verb == "play") return doPlay(w);
+  if (verb == "stop") return doStop(w);
+  if (verb == "close") return doClose(w);
+  if (verb == "status") return doStatus(w, returnBuffer, bufferLength);
+  return mci::UnrecognizedCommand;
+}
+
 namespace mci {
-void setAudioSink(const QString&) {}
-void setRecording(bool) {}
-QList<QByteArray> recorded() { return {}; }
-void clearRecorded() {}
+void setAudioSink(const QString& description) { sinkDescription = description; }
+QString audioSink() { return sinkDescription; }
+void setRecording(bool on) { recording = on; }
+QList<QByteArray> recorded() { return recordedCommands; }
+void clearRecorded() { recordedCommands.clear(); }
+
+qint64 renderedMs(const QByteArray& alias) {
+  const std::shared_ptr<Channel> ch = find(alias);
+  return ch ? ch->renderedNs / 1000000 : -1;
+}
+
+bool ensureGstreamer() {
+  static const bool ok = [] {
+    GError* err = nullptr;
+    const bool r = gst_init_check(nullptr, nullptr, &err);
+    if (err) g_error_free(err);
+    return r;
+  }();
+  return ok;
+}
 }  // namespace mci

@@ -1,12 +1,45 @@
-// The sound player over the multimedia command strings.
+// The sound player: four channels, each an alias of the multimedia command strings.
 #include "sound/mdlSndAPI.h"
 
 #include "platform/Mci.h"
 #include "platform/Paths.h"
+#include "platform/Wait.h"
 
 namespace mdlSndAPI {
 QString Alias(const QString& suffix) { return paths::exeBaseName() + suffix; }
-// PLACEHOLDER: plays nothing yet; the sound player replaces it.
-void PlaySnd(const QString&, const QString&, int16_t, int16_t) {}
-void CloseAllSnd() {}
+
+void PlaySnd(const QString& file, const QString& suffix, int16_t synchronous, int16_t waitMs) {
+  // No file: the channel's current sound goes on.
+  if (file.isEmpty() || !paths::isNormalFile(file)) return;
+  const QByteArray alias = Alias(suffix).toLocal8Bit();
+  mciSendStringA("close " + alias);
+
+  const QString ext = file.right(3).toUpper().trimmed();
+  QByteArray type;
+  if (ext == QLatin1String("WAV"))
+    type = " type waveaudio alias ";
+  else if (ext == QLatin1String("MP3"))
+    type = " type mpegvideo alias ";
+  else if (ext == QLatin1String("MID"))
+    type = " type sequencer alias ";
+  else
+    return;  // the channel stays closed: an unsupported file silences it
+  // A double quote would end the file name inside the command and let the rest of the name be
+  // read as command words, so such a name is refused like an unsupported type.
+  if (file.contains(QLatin1Char('"'))) return;
+
+  if (mciSendStringA("open \"" + file.toLocal8Bit() + '"' + type + alias + " wait") != 0) return;
+  if (synchronous != 0) {
+    mciSendStringA("play " + alias + " from 0 wait");
+    if (waitMs > 0) wait::Wait(waitMs);
+  } else {
+    mciSendStringA("stop " + alias);
+    mciSendStringA("play " + alias + " from 0");
+    // The original yielded its time slice here (a sleep of 0); nothing to do on an event loop.
+  }
+}
+
+void CloseAllSnd() {
+  for (const char* s : {"S1", "S2", "S3", "S4"}) mciSendStringA("close " + Alias(QLatin1String(s)).toLocal8Bit());
+}
 }  // namespace mdlSndAPI
