@@ -1,99 +1,839 @@
-// PLACEHOLDER: creates every control with its start value; the full layout and reactions replace it.
+// frmOption "オプション": the six pages with every option control, the dialog's own reactions, SetProp
+// (the options that reach the board) and GetOptionInfo/SetOptionInfo (the options in the settings file).
 #include "settings/frmOption.h"
 
 #include <QCloseEvent>
-#include "platform/Clock.h"
 #include <QKeyEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+#include "board/Form1.h"
+#include "board/mdl584_000.h"
+#include "forms.h"
+#include "operation/frmCtl.h"
+#include "platform/Clock.h"
+#include "platform/Fonts.h"
+#include "platform/RtError.h"
+#include "platform/ShiftJis.h"
+#include "platform/TZP4Res.h"
+#include "platform/Window.h"
+#include "settings/mdlIniIo.h"
+
+namespace {
+constexpr uint32_t kDialogGrey = 0xC0C0C0;
+const QChar kIdeoSpace(0x3000);
+
+QString blanks(int n) { return QString(n, QChar(' ')); }
+QString ideo(int n) { return QString(n, kIdeoSpace); }
+
+// Paints a caption that wraps inside the button, as the page buttons' captions must.
+void drawWrappedText(QPainter& p, const QWidget* w, const QRect& r, const QString& text, int align) {
+  p.setPen(w->palette().color(w->isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+  p.drawText(r, align | Qt::TextWordWrap, text);
+}
+
+// A page button: a push-style option button whose caption wraps at the ideographic spaces.
+class WrapToggle : public OptionToggle {
+ public:
+  using OptionToggle::OptionToggle;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter p(this);
+    QStyleOptionButton o;
+    initStyleOption(&o);
+    o.text.clear();
+    p.drawControl(QStyle::CE_PushButton, o);
+    drawWrappedText(p, this, rect().adjusted(4, 3, -4, -3), text(), Qt::AlignCenter);
+  }
+};
+
+// An option button with a caption too long for one line: the caption wraps beside the circle.
+class WrapOptionButton : public OptionButton {
+ public:
+  using OptionButton::OptionButton;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter p(this);
+    QStyleOptionButton o;
+    initStyleOption(&o);
+    const QRect ind = style()->subElementRect(QStyle::SE_RadioButtonIndicator, &o, this);
+    QStyleOptionButton io = o;
+    io.rect = QRect(ind.x(), 1, ind.width(), ind.height());
+    p.drawPrimitive(QStyle::PE_IndicatorRadioButton, io);
+    const QRect text(ind.right() + 5, 0, width() - ind.right() - 5, height());
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    p.drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, this->text());
+  }
+  bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+// The clear button of the plug-in path: its caption is "r", which the symbol face draws as a cross.
+// That face is not everywhere, so the cross is drawn here and the caption stays "r".
+class CrossButton : public QPushButton {
+ public:
+  explicit CrossButton(QWidget* parent) : QPushButton(QStringLiteral("r"), parent) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter p(this);
+    QStyleOptionButton o;
+    initStyleOption(&o);
+    o.text.clear();
+    p.drawControl(QStyle::CE_PushButton, o);
+    const int s = std::min(width(), height()) / 4;
+    const QPoint c = rect().center() + (isDown() ? QPoint(1, 1) : QPoint());
+    p.setPen(QPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText), 1.5));
+    p.setRenderHint(QPainter::Antialiasing);
+    p.drawLine(c + QPoint(-s, -s), c + QPoint(s, s));
+    p.drawLine(c + QPoint(-s, s), c + QPoint(s, -s));
+  }
+};
+
+template <class W>
+W* at(W* w, int x, int y, int width, int height) {
+  w->setGeometry(twRect(x, y, width, height));
+  return w;
+}
+
+QLabel* label(QWidget* parent, const QString& text, int x, int y, int w, int h, bool wrap = false) {
+  auto* l = at(new QLabel(text, parent), x, y, w, h);
+  l->setWordWrap(wrap);
+  if (wrap) l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  return l;
+}
+
+QPushButton* button(QWidget* parent, const QString& text, int x, int y, int w, int h) {
+  return at(new QPushButton(text, parent), x, y, w, h);
+}
+
+QGroupBox* frame(QWidget* parent, const QString& title, int x, int y, int w, int h) {
+  return at(new QGroupBox(title, parent), x, y, w, h);
+}
+
+QComboBox* dropDownList(QWidget* parent) {
+  auto* c = new QComboBox(parent);
+  c->setEditable(false);  // choosing an entry is all these lists allow
+  c->setMaxVisibleItems(12);
+  return c;
+}
+
+// The values the loader hands to controls; a value the control cannot hold is the run-time's
+// "invalid property value", and the loader reports it.
+void putCheck(QAbstractButton* b, int16_t v) {
+  if (v < 0 || v > 2) rtRaise(rt::InvalidPropertyValue);
+  setChk(b, v);
+}
+void putList(QComboBox* c, int16_t v) {
+  if (v < -1 || v >= c->count()) rtRaise(rt::InvalidPropertyValue);
+  c->setCurrentIndex(v);
+}
+int16_t listPos(const QComboBox* c) { return int16_t(c->currentIndex()); }
+int16_t chk16(const QAbstractButton* b) { return int16_t(chk(b)); }
+int16_t opt16(const QAbstractButton* b) { return int16_t(opt(b)); }
+
+// The backlight mode chosen on the control panel: OFF 0, ON1 1, anything else ON2.
+int backlightMode() {
+  frmCtl& c = Forms::frmCtl();
+  if (opt(c.Option4[0])) return 0;
+  if (opt(c.Option4[1])) return 1;
+  return 2;
+}
+
+void setTextColor(QWidget* w, uint32_t ref) {
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::WindowText, colorRef(ref));
+  w->setPalette(pal);
+}
+}  // namespace
 
 frmOption::frmOption(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("オプション"));
-  auto G = [this] { return new QGroupBox(this); };
-  auto L = [this] { return new QLabel(this); };
-  auto E = [this] { return new QLineEdit(this); };
-  auto B = [this] { return new QPushButton(this); };
-  auto C = [this] { return new QCheckBox(this); };
-  auto CB = [this] { return new QComboBox(this); };
-  auto O = [this] { return new OptionButton(QString(), this); };
-  for (auto& x : Option1) x = new OptionToggle(QString(), this);
-  for (auto& x : Frame1) x = G();
-  Command4 = B();
-  for (auto& x : Label3) x = L();
-  for (auto& x : Text2) x = E();
-  for (auto& x : Command3) x = B();
-  for (auto& x : Command10) x = B();
-  Check1 = C(); Frame3 = G(); Label15 = L();
-  for (auto& x : Label4) x = L();
-  for (auto& x : Command5) x = new ColorButton(this);
-  Combo2 = CB(); Check2 = C(); Frame4 = G();
-  for (auto& x : Option3) x = O();
-  for (auto& x : Frame6) x = G();
-  for (auto& x : txtSelectPanel) x = E();
-  for (auto& x : Command6) x = B();
-  for (auto& x : Label5) x = L();
-  Label12 = L();
-  for (auto& x : Frame5) x = G();
-  for (auto& x : Label6) x = L();
-  for (auto& x : Command8) x = new ColorButton(this);
-  M_Degit1 = new M_Degit(this);
-  for (auto& x : Check3) x = C();
-  for (auto& x : Combo4) x = CB();
-  Label7 = L();
-  for (auto& x : Label8) x = L();
-  for (auto& x : Command9) x = new ColorButton(this);
-  Label9 = L(); Combo3 = CB(); Check4 = C();
-  for (auto& x : Label1) x = L();
-  for (auto& x : txtSelectSound) x = E();
-  for (auto& x : cmdSelectSound) x = B();
-  for (auto& x : Option5) x = new OptionToggle(QString(), this);
-  for (auto& x : Frame2) x = G();
-  Frame8 = G(); Frame9 = G();
-  for (auto& x : Option6) x = O();
-  for (auto& x : Option2) x = O();
-  for (auto& x : Option7) x = O();
-  Combo1 = CB();
-  chkUseSeiriPrev = C(); Frame10 = G(); Label2 = L(); txtSeiriPlgDir = E(); Command1 = B(); Command11 = B();
-  Label11 = L(); List1 = new QListWidget(this); Label13 = L(); txtPlginComment = new QPlainTextEdit(this);
-  Frame7 = G();
-  for (auto& x : Option4) x = O();
-  Label14 = L(); Label10 = L(); Command7 = B();
-  Option6[1]->setChecked(true); Option2[0]->setChecked(true); Option2[2]->setChecked(true);
-  Option7[0]->setChecked(true); Option4[0]->setChecked(true);
-  Option3[0]->setChecked(true); Option3[7]->setChecked(true); Option3[3]->setChecked(true); Option3[4]->setChecked(true);
-  for (int i = 1; i <= 30; ++i) for (int k : {0, 1, 2, 3}) Combo4[k]->addItem(QString::number(i));
-  for (int i = 1; i <= 150; ++i) { Combo4[4]->addItem(QString::number(i)); Combo1->addItem(QString::number(i)); }
-  for (int i = 0; i < 12; ++i) Combo2->addItem(QString::number(i));
-  Combo2->setCurrentIndex(0);
-  Command5[0]->setFaceColor(0xFFFFFF); Command5[1]->setFaceColor(0xC0FFC0); Command5[2]->setFaceColor(0x80C0FF);
-  Command8[0]->setFaceColor(0x808080); Command8[1]->setFaceColor(0x969696); Command8[2]->setFaceColor(0x72D2F8);
-  Command9[0]->setFaceColor(0x808080); Command9[1]->setFaceColor(0x00FFFF);
+  // No control box at all: no close, minimise or maximise; only OK hides the dialog.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setFixedSize(tw(9570), tw(5610));
+  setFont(jfont(JFace::PGothic, 12));
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, colorRef(kDialogGrey));
+  pal.setColor(QPalette::Button, colorRef(kDialogGrey));
+  setPalette(pal);
+  setAutoFillBackground(true);
+
+  static const char* const kButtons[6] = {
+      "運賃データと　放送用データ", "パネルと整理券番号表示", "デジタル部品と情報用数字", "停名の設定", "サウンド",
+      "　　整理券　　　プレビュー"};
+  static const char* const kPages[6] = {"運賃データと放送用データ",
+                                        "パネルと整理券番号表示",
+                                        "デジタル部品と情報用数字",
+                                        "停名の設定",
+                                        "サウンド（鳴らさなくてもいい項目にはファイル名を入れないで下さい）",
+                                        "整理券プレビュー"};
+  static const int kButtonY[6] = {45, 900, 1740, 2580, 3420, 4260};
+  auto* pageButtons = new OptionGroup(this);
+  for (int i = 0; i < 6; ++i) {
+    Option1[i] = at(new WrapToggle(QString::fromUtf8(kButtons[i]), this), 90, kButtonY[i], 1250, 833);
+    pageButtons->add(Option1[i]);
+    // The pages lie on top of each other; each paints its own grey so the one in front hides the rest.
+    Frame1[i] = frame(this, QString::fromUtf8(kPages[i]), 1455, 75, 8000, 5000);
+    Frame1[i]->setAutoFillBackground(true);
+  }
+  buildPage0();
+  buildPage1();
+  buildPage2();
+  buildPage3();
+  buildPage4();
+  buildPage5();
+
+  Command4 = button(this, QStringLiteral("OK"), 7995, 5145, 1380, 375);
+
+  // Enter in a text box must not press some button of the page.
+  for (QPushButton* b : findChildren<QPushButton*>()) {
+    b->setAutoDefault(false);
+    b->setDefault(false);
+  }
+
+  // Start values, set before any reaction is connected: they are the layout's, not an operator's change.
+  Option1[0]->setChecked(true);
+  Frame1[0]->raise();
+  Option5[1]->setChecked(true);
+  Frame2[1]->raise();
+  connectReactions();
 }
-void frmOption::Form_Load() { Label10->setText(clk::now().date().toString(QStringLiteral("yyyy/MM/dd"))); }
-void frmOption::SetProp() {}
-void frmOption::GetOptionInfo() {}
-void frmOption::SetOptionInfo() {}
-QString frmOption::GetPathString() { return {}; }
-void frmOption::GetBtnColor(ColorButton*) {}
-void frmOption::AddComboItem() {}
-void frmOption::Option1_Click(int) {}
-void frmOption::Option5_Click(int) {}
-void frmOption::Check1_Click() {}
-void frmOption::Check3_Click(int) {}
-void frmOption::Command3_Click(int) {}
-void frmOption::Command10_Click(int) {}
-void frmOption::cmdSelectSound_Click(int) {}
-void frmOption::Command5_Click(int) {}
-void frmOption::Command8_Click(int) {}
-void frmOption::Command9_Click(int) {}
-void frmOption::Command4_Click() { SetProp(); hide(); }
+
+void frmOption::buildPage0() {
+  QGroupBox* p = Frame1[0];
+  static const char* const kLabels[2] = {"運賃データ(*.hy3)のあるフォルダー：",
+                                         "放送用データ(*****Tp.csv)のあるフォルダー："};
+  static const char* const kOpen[2] = {"上記運賃データの場所をエクスプローラで開く",
+                                       "上記放送用データの場所をエクスプローラで開く"};
+  for (int i = 0; i < 2; ++i) {
+    const int y = 420 + i * 1500;
+    Label3[i] = label(p, QString::fromUtf8(kLabels[i]), 240, y, 7400, 255);
+    Text2[i] = at(new QLineEdit(p), 240, y + 285, 6900, 315);
+    Command3[i] = button(p, QStringLiteral("..."), 7200, y + 285, 540, 315);
+    Command10[i] = button(p, QString::fromUtf8(kOpen[i]), 240, y + 690, 4200, 375);
+  }
+}
+
+void frmOption::buildPage1() {
+  QGroupBox* p = Frame1[1];
+  Check1 = at(new QCheckBox(QStringLiteral("整理券番号自動表示機能を使用"), p), 240, 300, 3600, 255);
+
+  Frame3 = frame(p, QString(), 120, 570, 3840, 3090);
+  Label15 = label(
+      Frame3, QStringLiteral("※ユーザーパネルに直接番号をデザインしている場合には上記チェックをOFFにしてください。"),
+      120, 120, 3600, 735, true);
+  Label4[1] = label(Frame3, QStringLiteral("整理券番号のバックライトカラー(文字色)"), 120, 930, 3640, 255);
+  static const char* const kModes[3] = {"OFF：", "ON1：", "ON2："};
+  for (int k = 0; k < 3; ++k) {
+    Label4[k + 2] = label(Frame3, QString::fromUtf8(kModes[k]), 240 + k * 1200, 1230, 1080, 255);
+    Command5[k] = at(new ColorButton(Frame3), 240 + k * 1200, 1500, 1020, 345);
+  }
+  Command5[0]->setFaceColor(0xFFFFFF);
+  Command5[1]->setFaceColor(0xC0FFC0);
+  Command5[2]->setFaceColor(0x80C0FF);
+  Label4[5] = label(Frame3, QStringLiteral("整理券番号表示設定"), 120, 2040, 3600, 255);
+  Combo2 = at(dropDownList(Frame3), 120, 2310, 3600, 330);
+  Check2 = at(new QCheckBox(QStringLiteral("数字が1桁の番号は頭に0を付け足す"), Frame3), 120, 2730, 3600, 255);
+  Frame3->setEnabled(false);
+
+  Frame4 = frame(p, QStringLiteral("本体パネル"), 4080, 240, 3780, 3420);
+  Option3[0] =
+      at(new OptionButton(QStringLiteral("内蔵しているパネルを自動で割り当てる"), Frame4), 120, 270, 3540, 255);
+  Option3[1] = at(new OptionButton(QStringLiteral("個別に設定する"), Frame4), 120, 540, 3540, 255);
+  auto* whole = new OptionGroup(this);
+  whole->add(Option3[0]);
+  whole->add(Option3[1]);
+  static const char* const kFrames[3] = {"バックライトOFF時の画像：", "ON1の画像：", "ON2の画像："};
+  static const int kBuiltIn[3] = {7, 3, 4};
+  static const int kUser[3] = {6, 2, 5};
+  for (int k = 0; k < 3; ++k) {
+    Frame6[k] = frame(Frame4, QString::fromUtf8(kFrames[k]), 120, 840 + k * 840, 3540, 810);
+    Option3[kBuiltIn[k]] = at(new OptionButton(QStringLiteral("内蔵"), Frame6[k]), 120, 250, 900, 255);
+    Option3[kUser[k]] = at(new OptionButton(QStringLiteral("ユーザーパネル"), Frame6[k]), 1080, 250, 2280, 255);
+    auto* g = new OptionGroup(this);
+    g->add(Option3[kBuiltIn[k]]);
+    g->add(Option3[kUser[k]]);
+    txtSelectPanel[k] = at(new QLineEdit(Frame6[k]), 120, 495, 2880, 285);
+    Command6[k] = button(Frame6[k], QStringLiteral("..."), 3060, 495, 360, 285);
+    Option3[kBuiltIn[k]]->setChecked(true);
+    Frame6[k]->setEnabled(false);
+    Frame6[k]->setVisible(false);
+  }
+  Option3[0]->setChecked(true);
+
+  // The yellow strip marks the note's first line; the note itself lies over it, transparent.
+  Label12 = label(p, QString(), 120, 3780, 7740, 240);
+  setLabelColors(Label12, 0x000000, 0x00FFFF);
+  Label5[1] = label(p,
+                    QStringLiteral("※ユーザーパネルには、現在の機種に対応の画像をご使用ください。大きいパネルの場合、"
+                                   "はみ出た部分（右・下）が切り取られます。逆に小さいパネルの場合は左上から表示され、"
+                                   "余白部分はグレーになりますのでご注意ください。"),
+                    120, 3780, 7740, 960, true);
+  Label5[1]->setAttribute(Qt::WA_TranslucentBackground);
+  Label5[1]->raise();
+}
+
+void frmOption::buildPage2() {
+  QGroupBox* p = Frame1[2];
+  Frame5[0] = frame(p, QStringLiteral("デジタル部品の背景色と文字色（時計つきの場合はこの部分も同色となります）"), 120,
+                    300, 7740, 1440);
+  static const char* const kColours[3] = {"背景色：", "未発光時の文字色：", "発光時の文字色："};
+  for (int i = 0; i < 3; ++i) {
+    Label6[i] = label(Frame5[0], QString::fromUtf8(kColours[i]), 180 + i * 1860, 360, 1800, 255);
+    Command8[i] = at(new ColorButton(Frame5[0]), 180 + i * 1860, 660, 1500, 495);
+  }
+  Command8[0]->setFaceColor(0x808080);
+  Command8[1]->setFaceColor(0x969696);
+  Command8[2]->setFaceColor(0x72D2F8);
+  Label6[3] = label(Frame5[0], QStringLiteral("プレビュー"), 5760, 360, 1800, 255);
+  M_Degit1 = new M_Degit(Frame5[0]);
+  M_Degit1->move(tw(5760), tw(660));
+  M_Degit1->setBackColor(Command8[0]->faceColor());
+  M_Degit1->setBaseForeColor(Command8[1]->faceColor());
+  M_Degit1->setDegitForeColor(Command8[2]->faceColor());
+  M_Degit1->setValue(123);
+
+  Frame5[1] = frame(p, QStringLiteral("情報用数字の設定"), 120, 1860, 7740, 3000);
+  QWidget* f = Frame5[1];
+  const QString koma = QStringLiteral("コマ目に表示する。");
+  const QString before0 = QStringLiteral("停留所の順番（区間・個数）を、");
+  const QString gap0 = ideo(6) + blanks(2);
+  const QString before1 = QStringLiteral("整理券番号を、");
+  const QString before2 = QStringLiteral("系統番号を、");
+  const QString gapCell = blanks(2) + ideo(6);
+  const QString before3 = QStringLiteral("データの");
+  const QString gapColumn = ideo(3) + blanks(2) + ideo(5);
+  const QString mid3 = QStringLiteral("列目の値を、");
+  Check3[0] = at(new QCheckBox(before0 + gap0 + koma, f), 180, 360, 5400, 255);
+  Check3[1] = at(new QCheckBox(before1 + gapCell + koma, f), 180, 780, 5400, 255);
+  Check3[2] = at(new QCheckBox(before2 + gapCell + koma, f), 180, 1200, 5400, 255);
+  Check3[3] = at(new QCheckBox(before3 + gapColumn + mid3 + gapCell + koma, f), 180, 1620, 7400, 255);
+  // The check box's own width ends with its caption, so "0から数える" sits just right of it.
+  Check3[0]->adjustSize();
+  Check3[0]->resize(Check3[0]->width(), tw(255));
+  Check3[4] = new QCheckBox(QStringLiteral("0から数える"), f);
+  Check3[4]->setGeometry(Check3[0]->geometry().right() + tw(120), tw(360), tw(1600), tw(255));
+  Check3[4]->setEnabled(false);
+
+  auto textLeft = [](QCheckBox* cb) {
+    QStyleOptionButton o;
+    o.initFrom(cb);
+    o.text = cb->text();
+    return cb->style()->subElementRect(QStyle::SE_CheckBoxContents, &o, cb).left();
+  };
+  for (auto& c : Combo4) {
+    c = dropDownList(f);
+    c->setEnabled(false);
+  }
+  placeOverGap(Check3[0], textLeft(Check3[0]), Combo4[0], before0, gap0);
+  placeOverGap(Check3[1], textLeft(Check3[1]), Combo4[1], before1, gapCell);
+  placeOverGap(Check3[2], textLeft(Check3[2]), Combo4[2], before2, gapCell);
+  placeOverGap(Check3[3], textLeft(Check3[3]), Combo4[4], before3, gapColumn);
+  placeOverGap(Check3[3], textLeft(Check3[3]), Combo4[3], before3 + gapColumn + mid3, gapCell);
+
+  Label7 = label(f,
+                 QStringLiteral("デジタル数字の桁ずらし、ゼロ埋めの設定は各部品をダブルクリックして設定してください。"
+                                "また、これら情報用数字は運賃の表示よりも優先されます。"),
+                 180, 2100, 7380, 720, true);
+}
+
+void frmOption::buildPage3() {
+  QGroupBox* p = Frame1[3];
+  Label8[0] = label(p, QStringLiteral("背景色："), 360, 480, 1400, 255);
+  Command9[0] = at(new ColorButton(p), 1800, 390, 1500, 450);
+  Label8[1] = label(p, QStringLiteral("文字色："), 360, 1080, 1400, 255);
+  Command9[1] = at(new ColorButton(p), 1800, 990, 1500, 450);
+  Command9[0]->setFaceColor(0x808080);
+  Command9[1]->setFaceColor(0x00FFFF);
+  Label9 = label(p, QStringLiteral("フォントオプション："), 360, 1680, 2400, 255);
+  Combo3 = at(dropDownList(p), 360, 1950, 4800, 330);
+  for (const char* e : {"ゴシック体", "明朝体", "漢字はゴシック、それ以外は明朝", "漢字は明朝、それ以外はゴシック",
+                        "英数字はゴシック、それ以外は明朝"})
+    Combo3->addItem(QString::fromUtf8(e));
+  Combo3->setCurrentIndex(-1);  // no font chosen until the operator or the settings file picks one
+  Check4 = at(new QCheckBox(QStringLiteral("太字（表示の不具合はサポート対象外）"), p), 360, 2520, 5400, 255);
+}
+
+void frmOption::buildPage4() {
+  QGroupBox* p = Frame1[4];
+  auto soundRow = [this](QWidget* parent, int i, int x, int y, int w) {
+    txtSelectSound[i] = at(new QLineEdit(parent), x, y, w, 285);
+    cmdSelectSound[i] = button(parent, QStringLiteral("..."), x + w + 60, y, 420, 285);
+  };
+  Label1[0] = label(p, QStringLiteral("系統設定時のサウンド："), 240, 330, 2340, 255);
+  soundRow(p, 0, 2640, 300, 4680);
+  Label1[1] = label(p, QStringLiteral("リセット時のサウンド："), 240, 690, 2340, 255);
+  soundRow(p, 1, 2640, 660, 4680);
+
+  Option5[1] = at(new OptionToggle(QStringLiteral("送り・戻し時のサウンド..."), p), 240, 1035, 2700, 345);
+  Option5[0] = at(new OptionToggle(QStringLiteral("放送前のサウンド..."), p), 3000, 1035, 2700, 345);
+  auto* subPages = new OptionGroup(this);
+  subPages->add(Option5[1]);
+  subPages->add(Option5[0]);
+
+  Frame2[1] = frame(p, QStringLiteral("送り・戻し時のサウンド"), 120, 1410, 7740, 3150);
+  Frame2[0] =
+      frame(p, QStringLiteral("放送前のサウンド：※音声合成放送機能が有効でない場合は以下の設定は意味を持ちません。"),
+            120, 1410, 7740, 3150);
+  for (QGroupBox* g : Frame2) g->setAutoFillBackground(true);
+
+  // Step sound.
+  QGroupBox* s = Frame2[1];
+  Frame8 = frame(s, QStringLiteral("再生方法"), 120, 240, 7500, 720);
+  Option6[0] = at(new OptionButton(QStringLiteral("同期再生(サウンドが完全に再生された後で運賃切り替え)"), Frame8), 120,
+                  210, 7260, 240);
+  Option6[1] = at(new OptionButton(QStringLiteral("非同期再生(サウンドを再生しながら運賃切り替え)"), Frame8), 120, 450,
+                  7260, 240);
+  Option2[0] = at(new OptionButton(QStringLiteral("常に右記のサウンドを鳴らす"), s), 120, 1035, 3300, 255);
+  soundRow(s, 7, 3480, 1020, 3600);
+  Option2[1] = at(new WrapOptionButton(QStringLiteral("運賃データ(*.hy3)の特定の列のデータから判断して、以下の指定した"
+                                                      "サウンドを鳴らす（指定した列のデータの内容が1～3以外の場合は"
+                                                      "サウンドは鳴りません）"),
+                                       s),
+                  120, 1350, 7440, 480);
+  const QString before = QStringLiteral("運賃データの");
+  const QString gap = blanks(24) + ideo(9);
+  Label1[2] = label(s, before + gap + QStringLiteral("列目") + blanks(21) + QStringLiteral("のデータが、"), 360, 1860,
+                    7200, 255, true);
+  Combo1 = dropDownList(s);
+  placeOverGap(Label1[2], Label1[2]->contentsRect().left(), Combo1, before, gap);
+  static const char* const kCases[3] = {"「1」の場合", "「2」の場合", "「3」の場合"};
+  for (int v = 0; v < 3; ++v) {
+    Label1[3 + v] = label(s, QString::fromUtf8(kCases[v]), 600, 2220 + v * 330, 1200, 255);
+    soundRow(s, 8 + v, 1860, 2205 + v * 330, 5220);
+  }
+
+  // Pre-announcement sound.
+  QGroupBox* a = Frame2[0];
+  Frame9 = frame(a, QStringLiteral("再生方法"), 120, 240, 7500, 720);
+  Option7[0] = at(new OptionButton(QStringLiteral("同期再生(サウンドが完全に再生された後で放送開始)"), Frame9), 120,
+                  210, 7260, 240);
+  Option7[1] =
+      at(new OptionButton(QStringLiteral("非同期再生(サウンドを再生しながら放送開始)"), Frame9), 120, 450, 7260, 240);
+  Option2[2] = at(new OptionButton(QStringLiteral("常に右記のサウンドを鳴らす"), a), 120, 1035, 3300, 255);
+  soundRow(a, 3, 3480, 1020, 3600);
+  Option2[3] =
+      at(new WrapOptionButton(QStringLiteral("放送データ(*.Tp.csv)内のフラグから判断して、以下の指定したサウンドを"
+                                             "鳴らす（フラグの内容が1～3以外の場合はサウンドは鳴りません）"),
+                              a),
+         120, 1350, 7440, 480);
+  for (int v = 0; v < 3; ++v) {
+    Label1[9 + v] = label(a, QString::fromUtf8(kCases[v]), 600, 1920 + v * 330, 1200, 255);
+    soundRow(a, 4 + v, 1860, 1905 + v * 330, 5220);
+  }
+
+  const std::array<std::array<OptionButton*, 2>, 4> pairs{
+      {{Option6[0], Option6[1]}, {Option2[0], Option2[1]}, {Option7[0], Option7[1]}, {Option2[2], Option2[3]}}};
+  for (const auto& pair : pairs) {
+    auto* g = new OptionGroup(this);
+    g->add(pair[0]);
+    g->add(pair[1]);
+  }
+  Option6[1]->setChecked(true);
+  Option2[0]->setChecked(true);
+  Option7[0]->setChecked(true);
+  Option2[2]->setChecked(true);
+
+  Label1[7] = label(p,
+                    QStringLiteral("「放送前のサウンド」再生時は、停名のスクロールが停止することがありますので、"
+                                   "あらかじめご了承ください。"),
+                    240, 4620, 7560, 360, true);
+}
+
+void frmOption::buildPage5() {
+  QGroupBox* p = Frame1[5];
+  chkUseSeiriPrev = at(new QCheckBox(QStringLiteral("整理券プレビュー機能を使用する"), p), 240, 300, 5000, 255);
+
+  Frame10 = frame(p, QStringLiteral("整理券プラグイン設定"), 120, 600, 7740, 2460);
+  Label2 =
+      label(Frame10, QStringLiteral("整理券プラグイン（整理券プレビューを使用しない場合は、何も入れないでください）："),
+            120, 270, 7500, 255);
+  txtSeiriPlgDir = at(new QLineEdit(Frame10), 120, 555, 6600, 285);
+  Command1 = button(Frame10, QStringLiteral("..."), 6780, 555, 420, 285);
+  Command11 = at(new CrossButton(Frame10), 7260, 555, 300, 285);
+  Label11 = label(Frame10, QStringLiteral("上記プラグインのプロパティ："), 120, 930, 3600, 255);
+  List1 = at(new QListWidget(Frame10), 120, 1200, 3660, 1140);
+  Label13 = label(Frame10, QStringLiteral("上記プラグインの特記事項："), 3900, 930, 3600, 255);
+  txtPlginComment = at(new QPlainTextEdit(Frame10), 3900, 1200, 3720, 1140);
+  txtPlginComment->setReadOnly(true);
+  txtPlginComment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  {
+    QPalette pal = txtPlginComment->palette();
+    pal.setColor(QPalette::Base, colorRef(kDialogGrey));
+    txtPlginComment->setPalette(pal);
+  }
+
+  Frame7 = frame(p, QStringLiteral("日付の設定（整理券プラグインが日付の印字をサポートしているときに有効）"), 120, 3120,
+                 7740, 1800);
+  Option4[0] =
+      at(new OptionButton(QStringLiteral("システムの日付を使用（整理券印字と同時に日付を更新、デフォルト）"), Frame7),
+         120, 270, 7440, 255);
+  Option4[1] = at(new OptionButton(QStringLiteral("システムの日付を使用（系統設定した時点の日付を保持）"), Frame7), 120,
+                  555, 7440, 255);
+  Label14 =
+      label(Frame7,
+            QStringLiteral("系統設定した際の日付が保持され、日付が途中で変わっても次回系統設定するまで整理券の日付"
+                           "変更を行いません。"),
+            420, 840, 7140, 480, true);
+  Option4[2] = at(new OptionButton(QStringLiteral("右記の日付に固定"), Frame7), 120, 1380, 2400, 255);
+  Label10 = label(Frame7, QString(), 2640, 1350, 1560, 315);
+  Label10->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  Label10->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  Command7 = button(Frame7, QStringLiteral("日付選択..."), 4320, 1335, 1500, 345);
+  auto* dates = new OptionGroup(this);
+  for (OptionButton* b : Option4) dates->add(b);
+  Option4[0]->setChecked(true);
+
+  for (QGroupBox* g : {Frame10, Frame7}) {
+    g->setEnabled(false);
+    g->setVisible(false);
+  }
+}
+
+void frmOption::placeOverGap(QWidget* host, int textLeft, QWidget* list, const QString& before, const QString& gap) {
+  const QFontMetrics fm(host->font());
+  const int x = host->x() + textLeft + fm.horizontalAdvance(before);
+  const int w = fm.horizontalAdvance(gap);
+  const int h = tw(300);
+  list->setGeometry(x, host->y() + (host->height() - h) / 2, w, h);
+  list->raise();
+}
+
+// Reactions follow the controls' values, so a value set from code acts as the operator's change.
+void frmOption::connectReactions() {
+  for (int i = 0; i < 6; ++i)
+    connect(Option1[i], &QAbstractButton::toggled, this, [this, i](bool on) {
+      if (on) Option1_Click(i);
+    });
+  for (int i = 0; i < 2; ++i) {
+    connect(Option5[i], &QAbstractButton::toggled, this, [this, i](bool on) {
+      if (on) Option5_Click(i);
+    });
+    connect(Command3[i], &QPushButton::clicked, this, [this, i] { Command3_Click(i); });
+    connect(Command10[i], &QPushButton::clicked, this, [this, i] { Command10_Click(i); });
+  }
+  connect(Check1, &QCheckBox::stateChanged, this, [this] { Check1_Click(); });
+  for (int i = 0; i < 5; ++i) connect(Check3[i], &QCheckBox::stateChanged, this, [this, i] { Check3_Click(i); });
+  for (int i = 0; i < 11; ++i)
+    if (cmdSelectSound[i])
+      connect(cmdSelectSound[i], &QPushButton::clicked, this, [this, i] { cmdSelectSound_Click(i); });
+  for (int i = 0; i < 3; ++i) {
+    connect(Command5[i], &QPushButton::clicked, this, [this, i] { Command5_Click(i); });
+    connect(Command8[i], &QPushButton::clicked, this, [this, i] { Command8_Click(i); });
+    connect(Command6[i], &QPushButton::clicked, this, [this, i] { Command6_Click(i); });
+  }
+  for (int i = 0; i < 2; ++i) connect(Command9[i], &QPushButton::clicked, this, [this, i] { Command9_Click(i); });
+  for (int i = 0; i < 8; ++i)
+    connect(Option3[i], &QAbstractButton::toggled, this, [this, i](bool on) {
+      if (on) Option3_Click(i);
+    });
+  connect(chkUseSeiriPrev, &QCheckBox::stateChanged, this, [this] { chkUseSeiriPrev_Click(); });
+  connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+  connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
+  connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
+  connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+}
+
+void frmOption::Form_Load() {
+  M_Degit1->setDegitSize(0);
+  for (int k = 0; k < 4; ++k) {
+    for (int i = 1; i <= 30; ++i) Combo4[k]->addItem(QString::number(i));
+    Combo4[k]->setCurrentIndex(0);
+  }
+  for (QComboBox* c : {Combo1, Combo4[4]}) {
+    for (int i = 1; i <= 150; ++i) c->addItem(QString::number(i));
+    c->setCurrentIndex(0);
+  }
+  AddComboItem();
+  Label10->setText(clk::now().date().toString(QStringLiteral("yyyy/MM/dd")));
+}
+
+void frmOption::AddComboItem() {
+  static const char* const kPrefix[12] = {"1,2,3...",           "0,1,2...",           "「なし」、1,2...",
+                                          "「なし」、2,3...",   "「無券」、1,2...",   "「無券」、2,3...",
+                                          "「券なし」、1,2...", "「券なし」、2,3...", "「券無し」、1,2...",
+                                          "「券無し」、2,3...", "(無地)、1,2...",     "(無地)、2,3..."};
+  static const int kNumber[12] = {30, 29, 29, 30, 29, 30, 29, 30, 29, 30, 29, 30};
+  for (int i = 0; i < 12; ++i) {
+    QString entry = QString::fromUtf8(kPrefix[i]) + QChar(' ') + QString::number(kNumber[i]);
+    if (i == 0) entry += QStringLiteral(" （既定の表示）");
+    Combo2->addItem(entry);
+  }
+  Combo2->setCurrentIndex(0);
+}
+
+void frmOption::SetProp() {
+  Form1& board = Forms::Form1();
+  // 1. Labels shown or hidden; 2. their texts; they get style and colour even while hidden.
+  const bool shown = chk(Check1) == 1;
+  for (int i = 1; i <= 30; ++i) board.lblSeiriNum[i]->setVisible(shown);
+  mdl584_000::SeirikenNumSet(int16_t(Combo2->currentIndex()), int16_t(chk(Check2)));
+  // 3. The colour of the backlight mode chosen now; the other modes' colours wait for their switch.
+  const int mode = backlightMode();
+  const uint32_t labelColour = Command5[mode]->faceColor();
+  for (int i = 1; i <= 30; ++i) setTextColor(board.lblSeiriNum[i], labelColour);
+  // 4, 5. Fare cells, then the clock cells, in the same three colours.
+  const uint32_t back = Command8[0]->faceColor(), base = Command8[1]->faceColor(), lit = Command8[2]->faceColor();
+  for (int i = 1; i <= 30; ++i) {
+    board.Degit[i]->setBackColor(back);
+    board.Degit[i]->setBaseForeColor(base);
+    board.Degit[i]->setDegitForeColor(lit);
+  }
+  for (M_Degit* clock : board.TimeDegit) {
+    clock->setBackColor(back);
+    clock->setBaseForeColor(base);
+    clock->setDegitForeColor(lit);
+  }
+  // 6..8. The stop-name display.
+  board.ChimeiCtl->setBackColor(Command9[0]->faceColor());
+  board.ChimeiCtl->setForeColor(Command9[1]->faceColor());
+  board.ChimeiCtl->setFontMode(int16_t(Combo3->currentIndex()));
+  board.ChimeiCtl->setFontBold(chk(Check4) == 1);
+  // 9. The backlight again, which puts this mode's panel picture on the board.
+  Forms::frmCtl().Option4_Click(mode);
+}
+
+void frmOption::GetOptionInfo() {
+  IniFile& f = mdlIniIo::Ini;
+  f.DataDir.FareDir = Text2[0]->text();
+  f.DataDir.TapeDir = Text2[1]->text();
+
+  PanelInfo& p = f.Panel;
+  p.Check1 = chk16(Check1);
+  for (int k = 0; k < 3; ++k) p.Command5[k] = Command5[k]->faceColor();
+  p.Combo2 = listPos(Combo2);
+  p.Check2 = chk16(Check2);
+  p.Option3_0 = opt16(Option3[0]);
+  p.Option3_1 = opt16(Option3[1]);
+  p.Option3_7 = opt16(Option3[7]);
+  p.Option3_6 = opt16(Option3[6]);
+  p.Option3_3 = opt16(Option3[3]);
+  p.Option3_2 = opt16(Option3[2]);
+  p.Option3_4 = opt16(Option3[4]);
+  p.Option3_5 = opt16(Option3[5]);
+  for (int k = 0; k < 3; ++k) p.txtSelectPanel[k] = txtSelectPanel[k]->text();
+
+  DegitInfo& d = f.Degit;
+  for (int k = 0; k < 3; ++k) d.Command8[k] = Command8[k]->faceColor();
+  d.Check3_0 = chk16(Check3[0]);
+  d.Combo4_0 = listPos(Combo4[0]);
+  d.Check3_4 = chk16(Check3[4]);
+  d.Check3_1 = chk16(Check3[1]);
+  d.Combo4_1 = listPos(Combo4[1]);
+  d.Check3_2 = chk16(Check3[2]);
+  d.Combo4_2 = listPos(Combo4[2]);
+  d.Check3_3 = chk16(Check3[3]);
+  d.Combo4_4 = listPos(Combo4[4]);
+  d.Combo4_3 = listPos(Combo4[3]);
+
+  ChimeiInfo& c = f.Chimei;
+  c.Command9[0] = Command9[0]->faceColor();
+  c.Command9[1] = Command9[1]->faceColor();
+  c.Combo3 = listPos(Combo3);
+  c.Check4 = chk16(Check4);
+
+  SoundInfo& s = f.Sound;
+  s.txtSelectSound0 = txtSelectSound[0]->text();
+  s.txtSelectSound1 = txtSelectSound[1]->text();
+  s.Option2_0 = opt16(Option2[0]);
+  s.Option2_1 = opt16(Option2[1]);
+  s.Option6_0 = opt16(Option6[0]);
+  s.Option6_1 = opt16(Option6[1]);
+  s.txtSelectSound7 = txtSelectSound[7]->text();
+  s.Combo1 = listPos(Combo1);
+  s.txtSelectSound8 = txtSelectSound[8]->text();
+  s.txtSelectSound9 = txtSelectSound[9]->text();
+  s.txtSelectSound10 = txtSelectSound[10]->text();
+  s.Option2_2 = opt16(Option2[2]);
+  s.Option2_3 = opt16(Option2[3]);
+  s.Option7_0 = opt16(Option7[0]);
+  s.Option7_1 = opt16(Option7[1]);
+  s.txtSelectSound3 = txtSelectSound[3]->text();
+  s.txtSelectSound4 = txtSelectSound[4]->text();
+  s.txtSelectSound5 = txtSelectSound[5]->text();
+  s.txtSelectSound6 = txtSelectSound[6]->text();
+
+  SeirikenPrevInfo& sp = f.SeirikenPrev;
+  sp.chkUseSeiriPrev = chk16(chkUseSeiriPrev);
+  sp.txtSeiriPlgDir = txtSeiriPlgDir->text();
+  sp.Option4_0 = opt16(Option4[0]);
+  sp.Option4_1 = opt16(Option4[1]);
+  sp.Option4_2 = opt16(Option4[2]);
+  sp.Label10 = Label10->text();
+}
+
+// Restores the dialog from the records. Check boxes and option buttons run their reactions as the
+// operator's change would; a value that a control cannot hold stops the restore there.
+void frmOption::SetOptionInfo() {
+  const IniFile& f = mdlIniIo::Ini;
+  const PanelInfo& p = f.Panel;
+  Text2[0]->setText(f.DataDir.FareDir);
+  Text2[1]->setText(f.DataDir.TapeDir);
+  putCheck(Check1, p.Check1);
+  for (int k = 0; k < 3; ++k) Command5[k]->setFaceColor(p.Command5[k]);
+  putList(Combo2, p.Combo2);
+  putCheck(Check2, p.Check2);
+
+  setOpt(Option3[0], p.Option3_0);
+  setOpt(Option3[1], p.Option3_1);
+  setOpt(Option3[7], p.Option3_7);
+  setOpt(Option3[6], p.Option3_6);
+  setOpt(Option3[3], p.Option3_3);
+  setOpt(Option3[2], p.Option3_2);
+  setOpt(Option3[4], p.Option3_4);
+  setOpt(Option3[5], p.Option3_5);
+  for (int k = 0; k < 3; ++k) txtSelectPanel[k]->setText(p.txtSelectPanel[k]);
+
+  // The board's panel picture with the restored panel settings.
+  Forms::frmCtl().Option4_Click(backlightMode());
+
+  const DegitInfo& d = f.Degit;
+  for (int k = 0; k < 3; ++k) Command8[k]->setFaceColor(d.Command8[k]);
+  putCheck(Check3[0], d.Check3_0);
+  putList(Combo4[0], d.Combo4_0);
+  putCheck(Check3[4], d.Check3_4);
+  putCheck(Check3[1], d.Check3_1);
+  putList(Combo4[1], d.Combo4_1);
+  putCheck(Check3[2], d.Check3_2);
+  putList(Combo4[2], d.Combo4_2);
+  putCheck(Check3[3], d.Check3_3);
+  putList(Combo4[4], d.Combo4_4);
+  putList(Combo4[3], d.Combo4_3);
+  M_Degit1->setBackColor(Command8[0]->faceColor());
+  M_Degit1->setBaseForeColor(Command8[1]->faceColor());
+  M_Degit1->setDegitForeColor(Command8[2]->faceColor());
+
+  const ChimeiInfo& c = f.Chimei;
+  Command9[0]->setFaceColor(c.Command9[0]);
+  Command9[1]->setFaceColor(c.Command9[1]);
+  putList(Combo3, c.Combo3);
+  putCheck(Check4, c.Check4);
+
+  const SoundInfo& s = f.Sound;
+  txtSelectSound[0]->setText(s.txtSelectSound0);
+  txtSelectSound[1]->setText(s.txtSelectSound1);
+  setOpt(Option6[0], s.Option6_0);
+  setOpt(Option6[1], s.Option6_1);
+  setOpt(Option2[0], s.Option2_0);
+  setOpt(Option2[1], s.Option2_1);
+  txtSelectSound[7]->setText(s.txtSelectSound7);
+  putList(Combo1, s.Combo1);
+  txtSelectSound[8]->setText(s.txtSelectSound8);
+  txtSelectSound[9]->setText(s.txtSelectSound9);
+  txtSelectSound[10]->setText(s.txtSelectSound10);
+  setOpt(Option7[0], s.Option7_0);
+  setOpt(Option7[1], s.Option7_1);
+  setOpt(Option2[2], s.Option2_2);
+  setOpt(Option2[3], s.Option2_3);
+  txtSelectSound[3]->setText(s.txtSelectSound3);
+  txtSelectSound[4]->setText(s.txtSelectSound4);
+  txtSelectSound[5]->setText(s.txtSelectSound5);
+  txtSelectSound[6]->setText(s.txtSelectSound6);
+
+  const SeirikenPrevInfo& sp = f.SeirikenPrev;
+  putCheck(chkUseSeiriPrev, sp.chkUseSeiriPrev);
+  txtSeiriPlgDir->setText(sp.txtSeiriPlgDir);
+  setOpt(Option4[0], sp.Option4_0);
+  setOpt(Option4[1], sp.Option4_1);
+  setOpt(Option4[2], sp.Option4_2);
+  Label10->setText(sp.Label10);
+
+  SetPlgin(txtSeiriPlgDir->text());  // its result does not matter here
+}
+
+QString frmOption::GetPathString() {
+  return sjis::decode(Tz3FolderDlg(this, sjis::encode(QStringLiteral("フォルダーを選択してください"))));
+}
+
+void frmOption::GetBtnColor(ColorButton* objBtn) {
+  quint32 colour = objBtn->faceColor();
+  if (Tz3ChooseColor(this, &colour, mdlIniIo::Ini.CustColors.data()) != 0) objBtn->setFaceColor(colour);
+}
+
+void frmOption::Option1_Click(int i) { Frame1[i]->raise(); }
+void frmOption::Option5_Click(int i) { Frame2[i]->raise(); }
+
+// Flips rather than follows the value, reading the frame's own flag (its page may be disabled too).
+void frmOption::Check1_Click() { Frame3->setEnabled(!Frame3->isEnabledTo(Frame3->parentWidget())); }
+
+void frmOption::Check3_Click(int i) {
+  auto flip = [](QWidget* w) { w->setEnabled(!w->isEnabledTo(w->parentWidget())); };
+  switch (i) {
+    case 0:
+      flip(Combo4[0]);
+      flip(Check3[4]);
+      break;
+    case 1:
+      flip(Combo4[1]);
+      break;
+    case 2:
+      flip(Combo4[2]);
+      break;
+    case 3:
+      flip(Combo4[3]);
+      flip(Combo4[4]);
+      break;
+    default:
+      break;
+  }
+}
+
+void frmOption::Command3_Click(int i) {
+  const QString path = GetPathString();
+  if (!path.isEmpty()) Text2[i]->setText(path);
+}
+
+// The text is handed over only as a local folder; a missing folder or an empty text opens nothing
+// and says nothing.
+void frmOption::Command10_Click(int i) {
+  try {
+    win::openFolder(Text2[i]->text());
+  } catch (...) {
+  }
+}
+
+void frmOption::cmdSelectSound_Click(int i) {
+  QByteArray filter;
+  for (const char* part :
+       {"Waveサウンド(*.wav)", "*.wav", "MP3サウンド(*.mp3)", "*.mp3", "MIDIシーケンス(*.mid)", "*.mid"}) {
+    filter += sjis::encode(QString::fromUtf8(part));
+    filter += '\0';
+  }
+  filter += '\0';
+  const QString path =
+      sjis::decode(Tz3FileDlg(this, 0, filter, QByteArray(), sjis::encode(QStringLiteral("サウンドの選択"))));
+  if (!path.isEmpty()) txtSelectSound[i]->setText(path);
+}
+
+void frmOption::Command5_Click(int i) { GetBtnColor(Command5[i]); }
+
+// The preview cell follows at once, chosen or not; the board only at OK.
+void frmOption::Command8_Click(int i) {
+  GetBtnColor(Command8[i]);
+  M_Degit1->setBackColor(Command8[0]->faceColor());
+  M_Degit1->setBaseForeColor(Command8[1]->faceColor());
+  M_Degit1->setDegitForeColor(Command8[2]->faceColor());
+}
+
+void frmOption::Command9_Click(int i) { GetBtnColor(Command9[i]); }
+
+void frmOption::Command4_Click() {
+  SetProp();
+  hide();
+}
+
+// Only OK hides the dialog: a close request, Escape and reject() all do nothing.
 void frmOption::closeEvent(QCloseEvent* e) { e->ignore(); }
+
 void frmOption::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Escape) return;
+  if (e->key() == Qt::Key_Escape) {
+    e->accept();
+    return;
+  }
   QDialog::keyPressEvent(e);
 }
+
 void frmOption::reject() {}
-void frmOption::buildPage0() {}
-void frmOption::buildPage1() {}
-void frmOption::buildPage2() {}
-void frmOption::buildPage3() {}
-void frmOption::buildPage4() {}
-void frmOption::buildPage5() {}

@@ -133,4 +133,7 @@ class frmOption : public QDialog {
   void buildPage3();
   void buildPage4();
   void buildPage5();
+  void connectReactions();
+  // Puts a drop-down list over the gap of blanks that a caption leaves for it.
+  void placeOverGap(QWidget* host, int textLeft, QWidget* list, const QString& before, const QString& gap);
 };

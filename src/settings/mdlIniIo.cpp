@@ -1,15 +1,155 @@
-// PLACEHOLDER: SaveIni and LoadIni replace these bodies; nothing is saved or read yet.
+// The settings file: SaveIni and LoadIni, and the copies between the records and the control panel.
+// The dialog's half (GetOptionInfo/SetOptionInfo) lives with the dialog in frmOption.cpp.
 #include "settings/mdlIniIo.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <limits>
+#include <new>
+
+#include "board/Form1.h"
+#include "forms.h"
 #include "operation/frmCtl.h"
+#include "platform/Controls.h"
+#include "platform/MsgBox.h"
 #include "platform/Paths.h"
+#include "platform/RtError.h"
+#include "settings/frmOption.h"
 
 namespace mdlIniIo {
 IniFile Ini;
-QString IniFileName() { return paths::besideExe(QStringLiteral(".in4")); }
-void SaveIni() {}
-void LoadIni() {}
+
+namespace {
+QString overrideName;
+
+QString failureText(const RtError& e) {
+  return QStringLiteral("エラー Code:") + QString::number(e.Number) + QStringLiteral("\r\n内容:") + e.Description;
+}
+
+// Twips from the file to pixels, in 64 bits: a damaged position must not overflow on the way.
+int twToPx(int32_t twips) {
+  const int64_t t = twips;
+  return int(t >= 0 ? (t * 2 + 15) / 30 : -((-t * 2 + 15) / 30));
+}
+}  // namespace
+
+QString IniFileName() {
+  if (!overrideName.isEmpty()) return overrideName;
+  return paths::besideExe(QStringLiteral(".in4"));
+}
+
+void setIniFileNameForTests(const QString& name) { overrideName = name; }
+
+void SaveIni() {
+  try {
+    Ini.Cells = {};
+    Form1& board = Forms::Form1();
+    for (int i = 1; i <= 30; ++i) {
+      DegitCellInfo& c = Ini.Cells[i - 1];
+      c.ZeroMode = board.Degit[i]->ZeroMode();
+      c.Shift = board.Degit[i]->Shift();
+      c.FillZero = board.Degit[i]->FillZero();
+    }
+    Forms::frmOption().GetOptionInfo();
+    Forms::frmCtl().GetCtrlDataInfo();
+    board.GetFormInfo();
+
+    const QByteArray bytes = ini::serialize(Ini);
+    // Written aside and put in place only when whole: a failed save leaves the last good file as it was
+    // (the old way cut the file to nothing first and lost it on a full disk).
+    QSaveFile file(IniFileName());
+    if (!file.open(QIODevice::WriteOnly)) rtRaise(rtFromFile(file, true));
+    if (file.write(bytes) != bytes.size()) rtRaise(rtFromFile(file, true));
+    if (!file.commit()) rtRaise(rtFromFile(file, true));
+  } catch (const RtException& e) {
+    MsgBox(failureText(e.error()), mb::OKOnly);
+  } catch (const std::bad_alloc&) {
+    MsgBox(failureText(rtError(rt::OutOfMemory)), mb::OKOnly);
+  }
+}
+
+void LoadIni() {
+  Ini.Cells = {};
+  const QString name = IniFileName();
+  if (name.isEmpty() || !QFileInfo::exists(name)) return;  // no settings yet: the start-up values stay
+  try {
+    // The file is read whole before anything is applied; a short file fails here with nothing applied.
+    QByteArray bytes;
+    {
+      QFile file(name);
+      if (!file.open(QIODevice::ReadOnly)) rtRaise(rtFromFile(file));
+      bytes = file.readAll();
+      if (file.error() != QFileDevice::NoError) rtRaise(rtFromFile(file));
+    }
+    if (const int rc = ini::parse(bytes, Ini)) rtRaise(rc);
+
+    Form1& board = Forms::Form1();
+    const auto& d = Ini.Degit;
+    for (int i = 1; i <= 30; ++i) {
+      M_Degit* cell = board.Degit[i];
+      const DegitCellInfo& c = Ini.Cells[i - 1];
+      cell->setZeroMode(c.ZeroMode);
+      cell->setShift(c.Shift);
+      cell->setFillZero(c.FillZero);
+      cell->setBackColor(d.Command8[0]);
+      cell->setBaseForeColor(d.Command8[1]);
+      cell->setDegitForeColor(d.Command8[2]);
+      // A blank that no zero mode touches: the cells stay dark until the first route.
+      cell->setValue(QString(QChar(' ')));
+    }
+    for (M_Degit* clock : board.TimeDegit) {
+      clock->setBackColor(d.Command8[0]);
+      clock->setBaseForeColor(d.Command8[1]);
+      clock->setDegitForeColor(d.Command8[2]);
+    }
+    board.ChimeiCtl->setBackColor(Ini.Chimei.Command9[0]);
+    board.ChimeiCtl->setForeColor(Ini.Chimei.Command9[1]);
+
+    frmOption& dlg = Forms::frmOption();
+    dlg.SetOptionInfo();
+    Forms::frmCtl().SetCtrlDataInfo();
+    board.SetFormInfo();
+    dlg.SetProp();
+  } catch (const RtException& e) {
+    if (e.number() == rt::BadFileName || e.number() == rt::FileNotFound) return;
+    MsgBox(failureText(e.error()) + QStringLiteral("\r\nモジュール:mdlIniIo.LoadIni()"), mb::OKOnly);
+  } catch (const std::bad_alloc&) {
+    MsgBox(failureText(rtError(rt::OutOfMemory)) + QStringLiteral("\r\nモジュール:mdlIniIo.LoadIni()"), mb::OKOnly);
+  }
+}
 }  // namespace mdlIniIo
 
-void frmCtl::GetCtrlDataInfo() {}
-void frmCtl::SetCtrlDataInfo() {}
+// The control panel's record.
+void frmCtl::GetCtrlDataInfo() {
+  CtrlDataInfo& r = mdlIniIo::Ini.CtrlData;
+  r.Left = pxToTw(pos().x());
+  r.Top = pxToTw(pos().y());
+  r.HScroll1_0 = HScroll1[0]->value();
+  r.HScroll1_1 = HScroll1[1]->value();
+  r.HiddenFace = HiddenFace;
+  r.Check4 = int16_t(chk(Check4));
+  r.Check2 = int16_t(chk(Check2));
+}
+
+void frmCtl::SetCtrlDataInfo() {
+  const CtrlDataInfo& r = mdlIniIo::Ini.CtrlData;
+  move(mdlIniIo::twToPx(r.Left), mdlIniIo::twToPx(r.Top));
+  // The bar positions are 16-bit on the control: a larger stored value overflows, one outside the
+  // bar's range is refused; Qt would clamp both silently.
+  for (int i = 0; i < 2; ++i) {
+    const int32_t v = i == 0 ? r.HScroll1_0 : r.HScroll1_1;
+    if (v < std::numeric_limits<int16_t>::min() || v > std::numeric_limits<int16_t>::max()) rtRaise(rt::Overflow);
+    if (v < HScroll1[i]->minimum() || v > HScroll1[i]->maximum()) rtRaise(rt::InvalidPropertyValue);
+    HScroll1[i]->setValue(v);  // a changed position runs the bars' change reaction
+  }
+  // Only the two faces exist; any other index would name a face that is not there.
+  if (r.HiddenFace != 0 && r.HiddenFace != 1) rtRaise(rt::InvalidPropertyValue);
+  HiddenFace = r.HiddenFace;
+  for (auto [box, v] : {std::pair<QAbstractButton*, int16_t>{Check4, r.Check4}, {Check2, r.Check2}}) {
+    if (v < 0 || v > 2) rtRaise(rt::InvalidPropertyValue);
+    setChk(box, v);
+  }
+  // Replayed also for face 0, so the face in front is the one the operator left there.
+  Frame1_DblClick(HiddenFace);
+}

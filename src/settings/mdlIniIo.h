@@ -9,4 +9,6 @@ void SaveIni();
 void LoadIni();
 // The settings file's name: beside the executable, named after it, extension ".in4".
 QString IniFileName();
+// Tests only: puts the settings file somewhere else (an empty name goes back beside the executable).
+void setIniFileNameForTests(const QString& name);
 }  // namespace mdlIniIo
