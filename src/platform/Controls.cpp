@@ -4,7 +4,14 @@
 #include <QPainter>
 
 int chk(const QAbstractButton* b) {
-  if (auto cb = qobject_cast<const QCheckBox*>(b)) return int(cb->checkState());
+  // Qt numbers the states 0 unchecked, 1 partial, 2 checked; the settings number them 0, 1 checked, 2 grey.
+  if (auto cb = qobject_cast<const QCheckBox*>(b)) {
+    switch (cb->checkState()) {
+      case Qt::Checked: return 1;
+      case Qt::PartiallyChecked: return 2;
+      default: return 0;
+    }
+  }
   return b->isChecked() ? 1 : 0;
 }
 

@@ -1,0 +1,372 @@
+// The control panel on a real board: start-up state, keypad and wheels, route setting and its
+// refusals, stepping, the refresh, display clear, the scroll bars, the version text, the close
+// question, keyboard operation and the board's own reactions (labels, drag, per-cell settings).
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "board/Form1.h"
+#include "board/mdl584_000.h"
+#include "common/Hy3Writer.h"
+#include "common/MsgBoxRecorder.h"
+#include "forms.h"
+#include "operation/DataIo.h"
+#include "operation/frmCtl.h"
+#include "platform/Clock.h"
+#include "platform/Controls.h"
+#include "platform/Window.h"
+#include "settings/frmOption.h"
+#include "settings/mdlIniIo.h"
+
+namespace {
+QString fullWidth(int n) {
+  QString s;
+  for (QChar c : QString::number(n)) s += QChar(0xFF10 + c.digitValue());
+  return s;
+}
+
+// Fares of a small route: Col(i) at stop s is 100 + 10 * (s - i) for tickets already issued, else 0.
+int demoCol(int s, int c) {
+  if (c <= 30) return c <= s ? 100 + 10 * (s - c) : 0;
+  if (c == 31) return s % 5;  // step-sound selector 0..4
+  return 0;
+}
+QString demoName(int s) { return QStringLiteral("停留所%1").arg(s); }
+}  // namespace
+
+class TestFrmCtl : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir;
+  Form1* board = nullptr;
+  frmCtl* panel = nullptr;
+  frmOption* opt = nullptr;
+
+  void key(int k) { panel->CommandButton1_Click(k); }
+  void keys(const QString& seq) {
+    for (QChar c : seq) {
+      if (c == 'R') key(10);
+      else if (c == 'S') key(11);
+      else key(c.digitValue());
+    }
+  }
+  QVariant cell(int i) const { return board->Degit[i]->Value(); }
+
+ private slots:
+  void initTestCase() {
+    QFile::remove(mdlIniIo::IniFileName());
+    frmCtl::endProcess() = [] {};
+    QVERIFY(hy3::write(dir.filePath("12.hy3"), hy3::route(5, demoName, demoCol)));
+    QVERIFY(hy3::write(dir.filePath("7.hy3"), hy3::route(12, demoName, demoCol)));
+  }
+
+  void init() {
+    Forms::destroyAll();
+    DataIo::ClearFareData();
+    DataIo::RouteText.clear();
+    DataIo::Section = DataIo::CurStop = DataIo::StopCount = 0;
+    QFile::remove(mdlIniIo::IniFileName());
+    board = &Forms::Form1();
+    board->Form_Load();
+    panel = &Forms::frmCtl();
+    opt = &Forms::frmOption();
+    opt->Text2[0]->setText(dir.path());
+  }
+
+  void cleanupTestCase() {
+    Forms::destroyAll();
+    QFile::remove(mdlIniIo::IniFileName());
+  }
+
+  void startupState() {
+    for (int i = 1; i <= 30; ++i) {
+      QCOMPARE(board->Degit[i]->DegitStyle(), int16_t(1));
+      QCOMPARE(cell(i), QVariant(QString()));
+      QCOMPARE(board->lblSeiriNum[i]->text(), fullWidth(i));
+    }
+    QCOMPARE(board->Degit[0]->DegitStyle(), int16_t(0));
+    QCOMPARE(board->pos(), QPoint(0, 0));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QCOMPARE(panel->frameGeometry().bottomRight(), screen.bottomRight());
+    QVERIFY(!panel->Command2[0]->isEnabled());
+    QVERIFY(!panel->Command2[1]->isEnabled());
+    QVERIFY(!panel->Check1->isEnabled());
+    QCOMPARE(board->windowTitle(), QStringLiteral("Tarvel - 型番:tst_frmCtl"));
+    QCOMPARE(panel->HScroll1[0]->value(), 1);
+    QCOMPARE(panel->HScroll1[1]->value(), 0);
+  }
+
+  void keypad_data() {
+    QTest::addColumn<QString>("sequence");
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QString>("section");
+    QTest::newRow("digits before 系統 go to the section") << "12" << "" << "12";
+    QTest::newRow("fourth section digit ignored") << "S1234" << "" << "123";
+    QTest::newRow("sixth route digit ignored") << "R123456" << "12345" << "";
+    QTest::newRow("系統 empties the route display") << "R12R3" << "3" << "";
+    QTest::newRow("区間 empties the section display") << "R12S45S6" << "12" << "6";
+    QTest::newRow("leading zeros kept") << "R00012S003" << "00012" << "003";
+  }
+  void keypad() {
+    QFETCH(QString, sequence);
+    keys(sequence);
+    QFETCH(QString, route);
+    QCOMPARE(panel->Label2[0]->text(), route);
+    QFETCH(QString, section);
+    QCOMPARE(panel->Label2[2]->text(), section);
+    QCOMPARE(panel->Label2[1]->text(), QStringLiteral("-"));
+  }
+
+  void routeSettingFromKeypadAndWheels() {
+    MsgBoxRecorder boxes;
+    keys("R00012S2");
+    panel->Command1_Click(1);
+    QCOMPARE(boxes.boxes.size(), 0);
+    QCOMPARE(DataIo::RouteText, QStringLiteral("00012"));
+    QCOMPARE(DataIo::Section, int16_t(2));
+    QCOMPARE(DataIo::CurStop, int16_t(1));
+    QCOMPARE(DataIo::StopCount, int16_t(5));
+    QVERIFY(panel->Command2[0]->isEnabled() && panel->Command2[1]->isEnabled() && panel->Check1->isEnabled());
+    QCOMPARE(cell(1), QVariant(0));                                   // below the section: the lamp test's 0
+    QCOMPARE(cell(2).toInt(), 100);                                   // row 2, ticket 2
+    QCOMPARE(panel->TicketDate, clk::todayMdy());
+    QCOMPARE(panel->Label2[0]->text(), QStringLiteral("00012"));      // the displays keep their digits
+
+    // The same route from the wheels: 0 0 0 1 2 and 0 0 3; an untouched wheel adds nothing.
+    for (int w = 0; w < 5; ++w) panel->List2[w]->item(QStringLiteral("00012")[w].digitValue())->setSelected(true);
+    panel->List3[1]->item(0)->setSelected(true);
+    panel->List3[2]->item(3)->setSelected(true);
+    panel->Command1_Click(0);
+    QCOMPARE(DataIo::RouteText, QStringLiteral("00012"));
+    QCOMPARE(DataIo::Section, int16_t(3));
+    QCOMPARE(DataIo::CurStop, int16_t(2));
+  }
+
+  void refusals_data() {
+    QTest::addColumn<QString>("sequence");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("section");
+    QTest::newRow("missing file") << "R99S1" << "指定した系統のデータがありません..." << 1;
+    QTest::newRow("section beyond the route")
+        << "R12S5" << "指定した区間はデータの数よりも多いです...\r\n  解決法：正しい区間を入力して下さい." << 5;
+    QTest::newRow("section 999 limited to 300")
+        << "R12S999" << "指定した区間はデータの数よりも多いです...\r\n  解決法：正しい区間を入力して下さい." << 300;
+  }
+  void refusals() {
+    MsgBoxRecorder boxes;
+    keys("R7S3");
+    panel->Command1_Click(1);
+    QCOMPARE(DataIo::StopCount, int16_t(12));
+    const QVariant before = cell(5);
+    QFETCH(QString, sequence);
+    keys(sequence);
+    panel->Command1_Click(1);
+    QCOMPARE(boxes.boxes.size(), 1);
+    QFETCH(QString, message);
+    QCOMPARE(boxes.boxes[0].prompt, message);
+    QCOMPARE(boxes.boxes[0].title, QStringLiteral("TarvelRiz4"));
+    // The new entry is kept; the old route goes on.
+    QFETCH(int, section);
+    QCOMPARE(int(DataIo::Section), section);
+    QCOMPARE(DataIo::StopCount, int16_t(12));
+    QCOMPARE(DataIo::CurStop, int16_t(2));
+    QCOMPARE(cell(5), before);
+  }
+
+  void stepping() {
+    keys("R12S1");
+    panel->Command1_Click(1);
+    QCOMPARE(DataIo::CurStop, int16_t(0));
+    board->Degit[1]->setValue(QStringLiteral("x"));
+    panel->Command2_Click(0);  // back at row 1: nothing at all
+    QCOMPARE(DataIo::CurStop, int16_t(0));
+    QCOMPARE(cell(1), QVariant(QStringLiteral("x")));
+    for (int i = 0; i < 10; ++i) panel->Command2_Click(1);
+    QCOMPARE(DataIo::CurStop, int16_t(4));  // stops at the last of five
+    QCOMPARE(cell(1).toInt(), 140);
+    QCOMPARE(cell(5).toInt(), 100);
+    panel->Command2_Click(0);
+    QCOMPARE(DataIo::CurStop, int16_t(3));
+    QCOMPARE(cell(5).toInt(), 0);
+  }
+
+  void refresh_data() {
+    QTest::addColumn<int>("section");
+    QTest::addColumn<bool>("lateNight");
+    QTest::addColumn<int>("lowCell");
+    QTest::addColumn<QVariant>("lowValue");
+    QTest::addColumn<int>("highCell");
+    QTest::addColumn<QVariant>("highValue");
+    QTest::newRow("section 1, day fares") << 1 << false << 1 << QVariant(120) << 3 << QVariant(100);
+    QTest::newRow("section 2 keeps cell 1") << 2 << false << 1 << QVariant(0) << 2 << QVariant(110);
+    QTest::newRow("late night doubles") << 1 << true << 1 << QVariant(240) << 3 << QVariant(200);
+  }
+  void refresh() {
+    QFETCH(int, section);
+    keys(QStringLiteral("R12S%1").arg(section));
+    panel->Command1_Click(1);
+    QFETCH(bool, lateNight);
+    setChk(panel->Check2, lateNight ? 1 : 0);
+    while (DataIo::CurStop < 2) panel->Command2_Click(1);
+    QFETCH(int, lowCell);
+    QFETCH(QVariant, lowValue);
+    QCOMPARE(cell(lowCell), lowValue);
+    QFETCH(int, highCell);
+    QFETCH(QVariant, highValue);
+    QCOMPARE(cell(highCell), highValue);
+  }
+
+  void refreshMarkersAndInformationDigits() {
+    keys("R12S1");
+    panel->Command1_Click(1);
+    DataIo::FareData[2].Col[4] = -1;
+    DataIo::FareData[2].Col[5] = 20000;
+    setChk(panel->Check2, 1);
+    setChk(opt->Check3[0], 1);
+    setChk(opt->Check3[4], 1);
+    opt->Combo4[0]->setCurrentIndex(9);  // stop order in cell 10, counted from 0
+    setChk(opt->Check3[2], 1);
+    opt->Combo4[2]->setCurrentIndex(10);  // route number in cell 11
+    setChk(opt->Check3[1], 1);
+    opt->Combo4[1]->setCurrentIndex(11);  // ticket number in cell 12 ...
+    setChk(opt->Check3[3], 1);
+    opt->Combo4[3]->setCurrentIndex(11);  // ... and the data column in the same cell: the later wins
+    opt->Combo4[4]->setCurrentIndex(30);  // column 31
+    board->Degit[5]->setKeta(5);
+    panel->picSeirikenPrev->image().fill(Qt::red);
+    panel->DispData(2);
+    QCOMPARE(cell(4), QVariant(-1));
+    QCOMPARE(cell(5), QVariant(40000));  // the true doubled fare, no 16-bit wrap
+    QCOMPARE(cell(10), QVariant(1));
+    QCOMPARE(cell(11), QVariant(QStringLiteral("00012")));
+    QCOMPARE(cell(12), QVariant(2));  // Col(31) of row 2
+    QCOMPARE(panel->picSeirikenPrev->image().pixelColor(1, 1), QColor(Qt::white));
+  }
+
+  void displayClear() {
+    keys("R12S1");
+    panel->Command1_Click(1);
+    panel->Command2_Click(1);
+    const QVariant shown = cell(1);
+    setChk(panel->Check1, 1);
+    QCOMPARE(cell(1), QVariant(QString()));
+    for (QWidget* w : {static_cast<QWidget*>(panel->Frame1[0]), static_cast<QWidget*>(panel->Frame1[1]),
+                       static_cast<QWidget*>(panel->Command2[0]), static_cast<QWidget*>(panel->Frame6),
+                       static_cast<QWidget*>(panel->grpM_Tape)})
+      QVERIFY(!w->isEnabled());
+    QVERIFY(panel->Option4[1]->isEnabled() && panel->Command4->isEnabled());
+    setChk(panel->Check1, 0);
+    QCOMPARE(cell(1), shown);
+    QVERIFY(panel->Command2[1]->isEnabled() && panel->Frame6->isEnabled());
+  }
+
+  void scrollBarEnds() {
+    panel->HScroll1[1]->setValue(panel->HScroll1[1]->maximum());
+    panel->HScroll1[1]->triggerAction(QAbstractSlider::SliderToMinimum);  // the right end
+    QCOMPARE(panel->Label1[1]->text(), QStringLiteral("0"));
+    QCOMPARE(board->ChimeiCtl->ScrollStartWait(), 0);
+    panel->HScroll1[0]->triggerAction(QAbstractSlider::SliderToMaximum);  // the left end
+    QCOMPARE(panel->Label1[0]->text(), QStringLiteral("2000"));
+    QCOMPARE(board->ChimeiCtl->Speed(), int16_t(2000));
+  }
+
+  void versionText() {
+    clk::setNow([] { return QDateTime(QDate(2031, 5, 1), QTime(9, 0)); });
+    const QString t = frmCtl::VersionText();
+    clk::setNow({});
+    QVERIFY(t.endsWith("\r\n"));
+    const QStringList lines = t.split("\r\n");
+    QCOMPARE(lines.size(), 6);  // five lines, each ended
+    QCOMPARE(lines[0], QStringLiteral("型番：tst_frmCtl"));
+    QCOMPARE(lines[1], QStringLiteral("バージョン：4.0.0"));
+    QCOMPARE(lines[2], QString());
+    QVERIFY(lines[4].endsWith("-2031"));
+  }
+
+  void closeQuestion() {
+    MsgBoxRecorder boxes(mb::No);
+    int ended = 0;
+    frmCtl::endProcess() = [&] { ++ended; };
+    panel->close();
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].prompt, QStringLiteral("Tarvelを終了しますか？"));
+    QCOMPARE(boxes.boxes[0].title, QStringLiteral("Tarvelの終了確認"));
+    QCOMPARE(boxes.boxes[0].buttons, mb::YesNo | mb::Question);
+    QCOMPARE(ended, 0);
+    QVERIFY(!QFile::exists(mdlIniIo::IniFileName()));
+    boxes.setAnswer(mb::Yes);
+    board->ChimeiCtl->SetChimei(QStringLiteral("停留所"));
+    panel->close();
+    QCOMPARE(ended, 1);
+    QVERIFY(QFile::exists(mdlIniIo::IniFileName()));
+    frmCtl::endProcess() = [] {};
+  }
+
+  void keyboard() {
+    panel->show();
+    QApplication::setActiveWindow(panel);
+    QVERIFY(QTest::qWaitForWindowActive(panel));
+    QWidget* focus = panel->List2[0];  // whatever has the focus
+    focus->setFocus();
+    QTest::keyClicks(focus, "12");
+    QCOMPARE(panel->Label2[2]->text(), QStringLiteral("12"));
+    QTest::keyClick(focus, Qt::Key_Right);  // データ送り is disabled: nothing
+    QCOMPARE(DataIo::CurStop, int16_t(0));
+  }
+
+  void boardLabels_data() {
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("pad");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<int>("firstPx");
+    QTest::newRow("0") << 0 << 0 << "１" << "２" << "３０" << 15;
+    QTest::newRow("1 padded") << 1 << 1 << "００" << "０１" << "２９" << 15;
+    QTest::newRow("2") << 2 << 0 << "な し" << "１" << "２９" << 13;
+    QTest::newRow("3") << 3 << 0 << "な し" << "２" << "３０" << 13;
+    QTest::newRow("4") << 4 << 0 << "無 券" << "１" << "２９" << 13;
+    QTest::newRow("7") << 7 << 0 << "券なし" << "２" << "３０" << 13;
+    QTest::newRow("8 padded") << 8 << 1 << "券無し" << "０１" << "２９" << 13;
+    QTest::newRow("10") << 10 << 0 << "" << "１" << "２９" << 13;
+    QTest::newRow("11") << 11 << 0 << "" << "２" << "３０" << 13;
+  }
+  void boardLabels() {
+    mdl584_000::SeirikenNumSet(5, 0);
+    QFETCH(int, style);
+    QFETCH(int, pad);
+    mdl584_000::SeirikenNumSet(int16_t(style), int16_t(pad));
+    QFETCH(QString, first);
+    QCOMPARE(board->lblSeiriNum[1]->text(), first);
+    QFETCH(QString, second);
+    QCOMPARE(board->lblSeiriNum[2]->text(), second);
+    QFETCH(QString, last);
+    QCOMPARE(board->lblSeiriNum[30]->text(), last);
+    QFETCH(int, firstPx);
+    QCOMPARE(board->lblSeiriNum[1]->font().pixelSize(), firstPx);
+  }
+
+  void dragOnlyOnTheSurface() {
+    board->show();
+    const int before = win::systemMoveRequests();
+    QTest::mousePress(board, Qt::RightButton, {}, QPoint(5, 5));
+    QCOMPARE(win::systemMoveRequests(), before);
+    QTest::mousePress(board->lblSeiriNum[1], Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mousePress(board->Degit[1], Qt::LeftButton, {}, QPoint(3, 3));
+    QCOMPARE(win::systemMoveRequests(), before);
+    QTest::mousePress(board, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(win::systemMoveRequests(), before + 1);
+  }
+
+  void perCellDialogNotForUserSetFalse() {
+    board->Degit[3]->setUserSet(false);
+    board->Degit_DblClick(3);  // would open a modal dialog otherwise
+    QVERIFY(panel->isEnabled());
+  }
+};
+
+QTEST_MAIN(TestFrmCtl)
+#include "tst_frmCtl.moc"
