@@ -1,4 +1,9 @@
-// The running system's name.  PLACEHOLDER: replaced by the real query.
+// The running system's name, as the companion library reports it (code page 932 text).
+#include <QSysInfo>
+
+#include "platform/ShiftJis.h"
 #include "platform/TZP4Res.h"
 
-QByteArray GetOsInfo() { return QByteArrayLiteral("Linux"); }
+// The real name of this system (e.g. "Debian GNU/Linux 12 (bookworm)"); on Windows Qt's own
+// product name, so a Vista would be told apart by the announcement desk.
+QByteArray GetOsInfo() { return sjis::encode(QSysInfo::prettyProductName()); }

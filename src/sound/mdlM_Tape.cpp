@@ -1,24 +1,154 @@
-// PLACEHOLDER: the announcement desk replaces these bodies; the desk stays disabled meanwhile.
+// The announcement desk: the route's announcement table, the pre-announcement sounds and the voice.
 #include "sound/mdlM_Tape.h"
 
 #include "forms.h"
 #include "operation/frmCtl.h"
+#include "platform/Controls.h"
+#include "platform/Paths.h"
+#include "platform/TZP4Res.h"
+#include "settings/frmOption.h"
+#include "sound/TapeFile.h"
+#include "sound/Voice.h"
+#include "sound/VoiceJTalk.h"
+#include "sound/mdlSndAPI.h"
 
 namespace mdlM_Tape {
-void LoadTapeData(const QString&, const QString&) {}
-void InitVoice() {
-  Forms::frmCtl().grpM_Tape->setTitle(QStringLiteral("音合使用不可"));
-  Forms::frmCtl().grpM_Tape->setEnabled(false);
+namespace {
+QVector<tapefile::TapeRec> TapeData;  // rows 1..TapeCount at index 0..TapeCount-1
+int32_t TapeCount = 0;
+int32_t TapePos = 0;
+bool VoiceOk = false;
+std::unique_ptr<VoiceEngine> VoiceObj;
+
+std::function<std::unique_ptr<VoiceEngine>()> voiceFactory;
+std::function<QByteArray()> osInfo;
+
+bool osTurnsVoiceOff() {
+  const QByteArray name = osInfo ? osInfo() : GetOsInfo();
+  return name == QByteArrayLiteral("Windows Vista");
 }
-void ReleaseVoice() {}
-void TapeNext() {}
-void TapeBack() {}
-void TapeSpeak(int32_t) {}
-void TapeStop() {}
-void TapeSet() {}
-int32_t GetTapeCount() { return 0; }
-int32_t GetTapePos() { return 0; }
-int16_t GetTapeStep(int32_t) { return 0; }
-int16_t GetTapeSound(int32_t) { return 0; }
-bool VoiceUsable() { return false; }
+
+std::unique_ptr<VoiceEngine> createVoice() {
+  if (voiceFactory) return voiceFactory();
+  return VoiceJTalk::create(paths::besideExe(QStringLiteral(".voice.ini")));
+}
+
+void disableDesk() { Forms::frmCtl().grpM_Tape->setEnabled(false); }
+
+// The sound file chosen by a row's sound flag; empty for a flag other than 1..3.
+QString soundByFlag(int32_t position) {
+  const int16_t flag = GetTapeSound(position);
+  if (flag < 1 || flag > 3) return QString();
+  return Forms::frmOption().txtSelectSound[size_t(3 + flag)]->text();
+}
+
+void playBefore(const QString& file, const char* channel) {
+  if (file.isEmpty()) return;
+  const int16_t sync = opt(Forms::frmOption().Option7[0]) == -1 ? 1 : 0;
+  mdlSndAPI::PlaySnd(file, QLatin1String(channel), sync, 0);
+}
+}  // namespace
+
+void LoadTapeData(const QString& folder, const QString& route) {
+  if (osTurnsVoiceOff()) return;
+  const tapefile::Table t = tapefile::read(folder + route + QStringLiteral("tp.csv"));
+  TapePos = 0;
+  if (!t.ok) {
+    // The buttons cannot be reached now; the table is emptied as well, so that releasing the
+    // display-clear switch (which enables the group again) cannot speak an old or half-read route.
+    TapeData.clear();
+    TapeCount = 0;
+    disableDesk();
+    return;
+  }
+  TapeData = t.rows;
+  TapeCount = t.count;
+  if (VoiceOk) {
+    frmCtl& ctl = Forms::frmCtl();
+    for (QWidget* w : {static_cast<QWidget*>(ctl.grpM_Tape), static_cast<QWidget*>(ctl.cmdTapeNext),
+                       static_cast<QWidget*>(ctl.cmdTapeBack), static_cast<QWidget*>(ctl.cmdTapeStop),
+                       static_cast<QWidget*>(ctl.cmdTapeSet)})
+      w->setEnabled(true);
+    // The route's announcements are synthesised now, in the background, so "送り" speaks at once.
+    QStringList texts;
+    for (const tapefile::TapeRec& r : TapeData) texts << r.Text;
+    if (VoiceObj) VoiceObj->Prepare(texts);
+  }
+}
+
+void InitVoice() {
+  frmCtl& ctl = Forms::frmCtl();
+  if (!osTurnsVoiceOff()) {
+    VoiceObj = createVoice();
+    if (VoiceObj) {
+      ctl.grpM_Tape->setEnabled(true);
+      ctl.grpM_Tape->setTitle(QStringLiteral("音合使用可"));
+      VoiceOk = true;
+      return;
+    }
+  }
+  VoiceOk = false;
+  ctl.grpM_Tape->setTitle(QStringLiteral("音合使用不可"));
+  ctl.grpM_Tape->setEnabled(false);
+}
+
+void ReleaseVoice() {
+  VoiceObj.reset();
+  VoiceOk = false;
+}
+
+void TapeNext() {
+  ++TapePos;
+  if (TapePos > TapeCount) {
+    TapePos = TapeCount;
+    return;
+  }
+  const QString file = opt(Forms::frmOption().Option2[2]) == -1 ? Forms::frmOption().txtSelectSound[3]->text()
+                                                                 : soundByFlag(TapePos);
+  playBefore(file, "S3");
+  TapeSpeak(TapePos);
+}
+
+void TapeBack() {
+  --TapePos;
+  if (TapePos < 1) {
+    TapePos = 1;
+    return;
+  }
+  // Going back looks at the row's flag alone, whatever "送り" is set to play.
+  playBefore(soundByFlag(TapePos), "S2");
+  TapeSpeak(TapePos);
+}
+
+void TapeSpeak(int32_t position) {
+  if (!VoiceObj || position < 1 || position > TapeCount) return;
+  VoiceObj->Stop();
+  VoiceObj->Speak(TapeData[position - 1].Text);
+  if (VoiceObj->GetState()) VoiceObj->Stop();
+}
+
+void TapeStop() {
+  if (VoiceObj) VoiceObj->Stop();
+}
+
+void TapeSet() {
+  if (VoiceObj) VoiceObj->AdjustDialog(&Forms::frmCtl(), QStringLiteral("音声の調節"));
+}
+
+int32_t GetTapeCount() { return TapeCount; }
+int32_t GetTapePos() { return TapePos; }
+int16_t GetTapeStep(int32_t position) {
+  return position < 1 || position > TapeCount ? 0 : TapeData[position - 1].Step;
+}
+int16_t GetTapeSound(int32_t position) {
+  return position < 1 || position > TapeCount ? 0 : TapeData[position - 1].Sound;
+}
+QString GetTapeText(int32_t position) {
+  return position < 1 || position > TapeCount ? QString() : TapeData[position - 1].Text;
+}
+bool VoiceUsable() { return VoiceOk; }
+VoiceEngine* Voice() { return VoiceObj.get(); }
+
+void setVoiceFactory(std::function<std::unique_ptr<VoiceEngine>()> factory) { voiceFactory = std::move(factory); }
+void setOsInfoSource(std::function<QByteArray()> source) { osInfo = std::move(source); }
 }  // namespace mdlM_Tape

@@ -1,0 +1,476 @@
+// The Open JTalk speech engine: synthesis in separate processes into a WAV cache, playback on
+// its own pipeline, the settings file and the adjustment dialog.
+#include "sound/VoiceJTalk.h"
+
+#include <gst/audio/audio.h>
+#include <gst/gst.h>
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+
+#include "platform/Mci.h"
+#include "platform/Paths.h"
+#include "sound/VoiceDialog.h"
+
+namespace {
+qint64 steadyNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// Getting a route ready may run this many syntheses at once; a spoken announcement always starts
+// its own at once on top of them.
+int preparedParallel() { return std::clamp(QThread::idealThreadCount() / 2, 1, 4); }
+
+// The cache is a convenience: past this size the oldest files go.
+constexpr qint64 kCacheLimitBytes = 256ll * 1024 * 1024;
+
+bool isSentenceEnd(QChar c) {
+  return c == QChar(0x3002) || c == QChar(0xFF01) || c == QChar(0xFF1F) || c == QLatin1Char('!') ||
+         c == QLatin1Char('?') || c == QLatin1Char('\n');
+}
+
+bool hasSpeakable(const QString& s) {
+  return std::any_of(s.begin(), s.end(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+}  // namespace
+
+std::unique_ptr<VoiceJTalk> VoiceJTalk::create(const QString& settingsFile, const QString& cacheDir) {
+  const QString exe = paths::openJTalkExecutable();
+  const QString dic = paths::openJTalkDictionary();
+  if (exe.isEmpty() || dic.isEmpty() || installedVoices().isEmpty()) return nullptr;
+  if (!mci::ensureGstreamer()) return nullptr;
+  QString cache = cacheDir;
+  if (cache.isEmpty())
+    cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/voice");
+  if (!QDir().mkpath(cache)) return nullptr;
+  return std::unique_ptr<VoiceJTalk>(new VoiceJTalk(settingsFile, cache, exe, dic));
+}
+
+VoiceJTalk::VoiceJTalk(const QString& settingsFile, const QString& cacheDir, const QString& executable,
+                       const QString& dictionary)
+    : settingsFile_(settingsFile), cacheDir_(cacheDir), executable_(executable), dictionary_(dictionary) {
+  const bool existed = QFileInfo::exists(settingsFile_);
+  settings_ = loadSettings(settingsFile_);
+  // A first start writes the defaults, so the reading table's sample entry is there to edit.
+  if (!existed) saveSettings(settingsFile_, settings_);
+  busTimer_ = new QTimer(this);
+  busTimer_->setInterval(5);
+  connect(busTimer_, &QTimer::timeout, this, &VoiceJTalk::poll);
+  trimCache();
+}
+
+VoiceJTalk::~VoiceJTalk() {
+  Stop();
+  for (auto& [file, job] : jobs_) {
+    job.process->disconnect();
+    job.process->kill();
+    job.process->waitForFinished(1000);
+    QFile::remove(job.part);
+  }
+  jobs_.clear();
+  if (pipeline_) {
+    gst_element_set_state(pipeline_, GST_STATE_NULL);
+    gst_object_unref(pipeline_);
+  }
+}
+
+QStringList VoiceJTalk::installedVoices() {
+  QStringList out;
+  for (const QString& dir : paths::htsVoiceFolders()) {
+    QDirIterator it(dir, {QStringLiteral("*.htsvoice")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) out << it.next();
+  }
+  out.sort();
+  out.removeDuplicates();
+  return out;
+}
+
+QStringList VoiceJTalk::sentences(const QString& text) {
+  QStringList out;
+  QString cur;
+  auto flush = [&] {
+    const QString t = cur.trimmed();
+    cur.clear();
+    if (t.isEmpty()) return;
+    // Closing brackets or marks alone are no sentence: they stay with the one before.
+    if (!hasSpeakable(t) && !out.isEmpty())
+      out.back() += t;
+    else
+      out << t;
+  };
+  for (QChar c : text) {
+    if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+      flush();
+      continue;
+    }
+    cur += c;
+    if (isSentenceEnd(c)) flush();
+  }
+  flush();
+  out.erase(std::remove_if(out.begin(), out.end(), [](const QString& s) { return !hasSpeakable(s); }), out.end());
+  return out;
+}
+
+VoiceSettings VoiceJTalk::defaultSettings() {
+  VoiceSettings s;
+  const QStringList voices = installedVoices();
+  if (!voices.isEmpty()) s.voice = voices.first();
+  // The engine reads this common phrase of the announcements as "ofuri no hou".
+  s.readings.append({QStringLiteral("お降りの方"), QStringLiteral("おおりのかた")});
+  return s;
+}
+
+VoiceSettings VoiceJTalk::loadSettings(const QString& file) {
+  VoiceSettings s = defaultSettings();
+  if (file.isEmpty() || !QFileInfo::exists(file)) return s;
+  QSettings ini(file, QSettings::IniFormat);
+  const QString voice = ini.value(QStringLiteral("voice/file")).toString();
+  if (QFileInfo(voice).isFile()) s.voice = voice;  // a voice since removed falls back to an installed one
+  s.speed = std::clamp(ini.value(QStringLiteral("voice/speed"), s.speed).toDouble(), 0.5, 2.0);
+  s.pitch = std::clamp(ini.value(QStringLiteral("voice/pitch"), s.pitch).toDouble(), -12.0, 12.0);
+  s.volume = std::clamp(ini.value(QStringLiteral("voice/volume"), s.volume).toDouble(), -20.0, 10.0);
+  if (ini.childGroups().contains(QStringLiteral("readings"))) {
+    s.readings.clear();
+    const int n = ini.beginReadArray(QStringLiteral("readings"));
+    for (int i = 0; i < n; ++i) {
+      ini.setArrayIndex(i);
+      const QString text = ini.value(QStringLiteral("text")).toString();
+      if (!text.isEmpty()) s.readings.append({text, ini.value(QStringLiteral("reading")).toString()});
+    }
+    ini.endArray();
+  }
+  return s;
+}
+
+void VoiceJTalk::saveSettings(const QString& file, const VoiceSettings& s) {
+  if (file.isEmpty()) return;
+  QSettings ini(file, QSettings::IniFormat);
+  ini.setValue(QStringLiteral("voice/file"), s.voice);
+  ini.setValue(QStringLiteral("voice/speed"), s.speed);
+  ini.setValue(QStringLiteral("voice/pitch"), s.pitch);
+  ini.setValue(QStringLiteral("voice/volume"), s.volume);
+  ini.remove(QStringLiteral("readings"));
+  ini.beginWriteArray(QStringLiteral("readings"), int(s.readings.size()));
+  for (int i = 0; i < s.readings.size(); ++i) {
+    ini.setArrayIndex(i);
+    ini.setValue(QStringLiteral("text"), s.readings[i].first);
+    ini.setValue(QStringLiteral("reading"), s.readings[i].second);
+  }
+  ini.endArray();
+  ini.sync();
+}
+
+QString VoiceJTalk::applyReadings(const QString& text, const QList<QPair<QString, QString>>& readings) {
+  // Longest entries first, so an entry inside a longer one does not break the longer one.
+  QList<QPair<QString, QString>> sorted = readings;
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+  QString out;
+  for (int i = 0; i < text.size();) {
+    bool hit = false;
+    for (const auto& [from, to] : sorted) {
+      if (!from.isEmpty() && QStringView(text).mid(i).startsWith(from)) {
+        out += to;
+        i += int(from.size());
+        hit = true;
+        break;
+      }
+    }
+    if (!hit) out += text[i++];
+  }
+  return out;
+}
+
+QString VoiceJTalk::cacheFile(const VoiceSettings& s, const QString& sentence) const {
+  QCryptographicHash h(QCryptographicHash::Sha1);
+  h.addData(QStringLiteral("%1\n%2\n%3\n%4\n").arg(s.voice).arg(s.speed).arg(s.pitch).arg(s.volume).toUtf8());
+  h.addData(sentence.toUtf8());
+  return cacheDir_ + QLatin1Char('/') + QString::fromLatin1(h.result().toHex()) + QStringLiteral(".wav");
+}
+
+void VoiceJTalk::synthesise(const VoiceSettings& s, const QString& sentence, bool forSpeech) {
+  const QString file = cacheFile(s, sentence);
+  if (QFileInfo::exists(file)) return;
+  if (auto it = jobs_.find(file); it != jobs_.end()) {
+    it->second.forSpeech = it->second.forSpeech || forSpeech;
+    return;
+  }
+  Job job;
+  job.forSpeech = forSpeech;
+  job.part = file.chopped(4) + QStringLiteral(".%1.part.wav").arg(QCoreApplication::applicationPid());
+  job.process = new QProcess(this);
+  // Arguments go to the program as they are (no shell); the text goes in on standard input.
+  QStringList args{QStringLiteral("-x"), dictionary_, QStringLiteral("-m"), s.voice, QStringLiteral("-ow"), job.part};
+  if (s.speed != 1.0) args << QStringLiteral("-r") << QString::number(s.speed);
+  if (s.pitch != 0.0) args << QStringLiteral("-fm") << QString::number(s.pitch);
+  if (s.volume != 0.0) args << QStringLiteral("-g") << QString::number(s.volume);
+  QProcess* p = job.process;
+  p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  p->setStandardOutputFile(QProcess::nullDevice());
+  connect(p, &QProcess::finished, this, [this, file, p](int code, QProcess::ExitStatus status) {
+    jobDone(file, status == QProcess::NormalExit && code == 0);
+    p->deleteLater();
+  });
+  connect(p, &QProcess::errorOccurred, this, [this, file, p](QProcess::ProcessError e) {
+    if (e == QProcess::FailedToStart) {
+      jobDone(file, false);
+      p->deleteLater();
+    }
+  });
+  jobs_[file] = job;
+  p->start(executable_, args);
+  p->write(sentence.toUtf8() + '\n');
+  p->closeWriteChannel();
+}
+
+void VoiceJTalk::jobDone(const QString& file, bool ok) {
+  const auto it = jobs_.find(file);
+  if (it == jobs_.end()) return;
+  const QString part = it->second.part;
+  jobs_.erase(it);
+  // A WAV header alone is no speech.
+  if (ok && QFileInfo(part).size() > 44) {
+    if (!QFile::rename(part, file)) QFile::remove(part);  // another program may have written it first
+  } else {
+    QFile::remove(part);
+  }
+  if (!queue_.isEmpty() && queue_.contains(file) && !QFileInfo::exists(file)) {
+    // The announcement cannot be spoken: the engine is now in its failed state.
+    failed_ = true;
+    Stop();
+  } else if (!playing_) {
+    advance();
+  }
+  startPrepared();
+}
+
+void VoiceJTalk::startPrepared() {
+  int running = 0;
+  for (const auto& [f, j] : jobs_)
+    if (!j.forSpeech) ++running;
+  while (running < preparedParallel() && !prepareQueue_.isEmpty()) {
+    const QString sentence = prepareQueue_.takeFirst();
+    if (QFileInfo::exists(cacheFile(settings_, sentence)) || jobs_.count(cacheFile(settings_, sentence))) continue;
+    synthesise(settings_, sentence, false);
+    ++running;
+  }
+}
+
+void VoiceJTalk::Prepare(const QStringList& texts) {
+  prepared_ = texts;
+  prepareQueue_.clear();
+  for (const QString& t : texts)
+    for (const QString& s : sentences(applyReadings(t, settings_.readings)))
+      if (!QFileInfo::exists(cacheFile(settings_, s)) && !prepareQueue_.contains(s)) prepareQueue_ << s;
+  startPrepared();
+}
+
+void VoiceJTalk::Speak(const QString& text) { speakWith(settings_, text); }
+
+void VoiceJTalk::speakWith(const VoiceSettings& s, const QString& text) {
+  Stop();
+  failed_ = false;
+  if (s.voice.isEmpty() || !QFileInfo(s.voice).isFile() || !QFileInfo::exists(executable_)) {
+    failed_ = true;  // nothing could speak it
+    return;
+  }
+  renderedNs_ = 0;
+  firstBufferNs_ = 0;
+  awaitingFirst_ = true;
+  for (const QString& sentence : sentences(applyReadings(text, s.readings))) {
+    queue_ << cacheFile(s, sentence);
+    synthesise(s, sentence, true);
+  }
+  advance();
+}
+
+void VoiceJTalk::advance() {
+  if (playing_) return;
+  if (queue_.isEmpty()) return;
+  const QString next = queue_.first();
+  if (!QFileInfo::exists(next)) return;  // its synthesis is still running: jobDone comes back here
+  playFile(next);
+}
+
+bool VoiceJTalk::ensurePipeline() {
+  if (pipeline_) return true;
+  GstElement* pipe = gst_pipeline_new("voice");
+  GstElement* src = gst_element_factory_make("filesrc", nullptr);
+  GstElement* parse = gst_element_factory_make("wavparse", nullptr);
+  GstElement* conv = gst_element_factory_make("audioconvert", nullptr);
+  GstElement* res = gst_element_factory_make("audioresample", nullptr);
+  GstElement* sink = nullptr;
+  const QString desc = mci::audioSink();
+  if (desc.isEmpty()) {
+    sink = gst_element_factory_make("autoaudiosink", nullptr);
+  } else {
+    GError* err = nullptr;
+    sink = gst_parse_bin_from_description(desc.toUtf8().constData(), TRUE, &err);
+    if (err) {
+      g_error_free(err);
+      if (sink) gst_object_unref(sink);
+      sink = nullptr;
+    }
+  }
+  if (!pipe || !src || !parse || !conv || !res || !sink) {
+    for (GstElement* e : {pipe, src, parse, conv, res, sink})
+      if (e) gst_object_unref(e);
+    return false;
+  }
+  gst_bin_add_many(GST_BIN(pipe), src, parse, conv, res, sink, nullptr);
+  if (!gst_element_link_many(src, parse, conv, res, sink, nullptr)) {
+    gst_object_unref(pipe);
+    return false;
+  }
+  if (GstPad* pad = gst_element_get_static_pad(sink, "sink")) {
+    gst_pad_add_probe(
+        pad, GST_PAD_PROBE_TYPE_BUFFER,
+        [](GstPad* pad, GstPadProbeInfo* info, gpointer self) -> GstPadProbeReturn {
+          VoiceJTalk::countBuffer(pad, info, self);
+          return GST_PAD_PROBE_OK;
+        },
+        this, nullptr);
+    gst_object_unref(pad);
+  }
+  pipeline_ = pipe;
+  source_ = src;
+  return true;
+}
+
+int VoiceJTalk::countBuffer(void* padp, void* infop, void* selfp) {
+  auto* self = static_cast<VoiceJTalk*>(selfp);
+  GstBuffer* buf = GST_PAD_PROBE_INFO_BUFFER(static_cast<GstPadProbeInfo*>(infop));
+  if (!buf) return 0;
+  if (self->awaitingFirst_.exchange(false)) self->firstBufferNs_ = steadyNs();
+  qint64 ns = GST_BUFFER_DURATION_IS_VALID(buf) ? qint64(GST_BUFFER_DURATION(buf)) : -1;
+  if (ns < 0) {
+    if (GstCaps* caps = gst_pad_get_current_caps(static_cast<GstPad*>(padp))) {
+      GstAudioInfo ai;
+      if (gst_audio_info_from_caps(&ai, caps) && ai.bpf > 0 && ai.rate > 0)
+        ns = qint64(gst_util_uint64_scale(gst_buffer_get_size(buf) / ai.bpf, GST_SECOND, ai.rate));
+      gst_caps_unref(caps);
+    }
+  }
+  if (ns > 0) self->renderedNs_ += ns;
+  return 0;
+}
+
+void VoiceJTalk::playFile(const QString& file) {
+  if (!ensurePipeline()) {
+    failed_ = true;
+    queue_.clear();
+    return;
+  }
+  // READY, not NULL, between sentences: the output device stays open, the next one starts quickly.
+  gst_element_set_state(pipeline_, GST_STATE_READY);
+  if (GstBus* bus = gst_element_get_bus(pipeline_)) {
+    gst_bus_set_flushing(bus, TRUE);
+    gst_bus_set_flushing(bus, FALSE);
+    gst_object_unref(bus);
+  }
+  g_object_set(source_, "location", QFile::encodeName(file).constData(), nullptr);
+  if (gst_element_set_state(pipeline_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+    failed_ = true;
+    Stop();
+    return;
+  }
+  playing_ = true;
+  busTimer_->start();
+}
+
+void VoiceJTalk::poll() {
+  if (!pipeline_ || !playing_) {
+    busTimer_->stop();
+    return;
+  }
+  GstBus* bus = gst_element_get_bus(pipeline_);
+  bool eos = false, error = false;
+  while (GstMessage* msg = gst_bus_pop(bus)) {
+    if (GST_MESSAGE_TYPE(msg) == GST_MESSAGE_EOS) eos = true;
+    if (GST_MESSAGE_TYPE(msg) == GST_MESSAGE_ERROR) error = true;
+    gst_message_unref(msg);
+  }
+  gst_object_unref(bus);
+  if (error) {
+    failed_ = true;
+    Stop();
+    return;
+  }
+  if (!eos) return;
+  playing_ = false;
+  if (!queue_.isEmpty()) queue_.removeFirst();
+  if (queue_.isEmpty()) {
+    gst_element_set_state(pipeline_, GST_STATE_READY);
+    busTimer_->stop();
+    emit spoken();
+    return;
+  }
+  advance();
+}
+
+void VoiceJTalk::Stop() {
+  queue_.clear();
+  awaitingFirst_ = false;
+  if (playing_ && pipeline_) gst_element_set_state(pipeline_, GST_STATE_READY);
+  playing_ = false;
+  if (busTimer_) busTimer_->stop();
+  // Syntheses started only for the speech that ends go too; those getting the route ready stay.
+  for (auto it = jobs_.begin(); it != jobs_.end();) {
+    const QString file = it->first;
+    bool neededLater = false;
+    for (const QString& s : prepareQueue_) neededLater = neededLater || cacheFile(settings_, s) == file;
+    bool prepared = false;
+    for (const QString& t : prepared_)
+      for (const QString& s : sentences(applyReadings(t, settings_.readings)))
+        prepared = prepared || cacheFile(settings_, s) == file;
+    if (it->second.forSpeech && !prepared && !neededLater) {
+      QProcess* p = it->second.process;
+      const QString part = it->second.part;
+      it = jobs_.erase(it);
+      p->disconnect();
+      p->kill();
+      p->waitForFinished(1000);
+      p->deleteLater();
+      QFile::remove(part);
+    } else {
+      it->second.forSpeech = false;
+      ++it;
+    }
+  }
+}
+
+void VoiceJTalk::setSettings(const VoiceSettings& s) {
+  settings_ = s;
+  saveSettings(settingsFile_, settings_);
+  Prepare(prepared_);
+}
+
+void VoiceJTalk::AdjustDialog(QWidget* owner, const QString& title) {
+  VoiceDialog dlg(*this, owner);
+  dlg.setWindowTitle(title);
+  if (dlg.exec() == QDialog::Accepted) setSettings(dlg.settings());
+  Stop();  // a test speech of the dialog ends with it
+}
+
+void VoiceJTalk::trimCache() {
+  QDir dir(cacheDir_);
+  QFileInfoList files = dir.entryInfoList({QStringLiteral("*.wav")}, QDir::Files, QDir::Time | QDir::Reversed);
+  qint64 total = 0;
+  for (const QFileInfo& f : files) total += f.size();
+  for (const QFileInfo& f : files) {  // oldest first
+    if (total <= kCacheLimitBytes) break;
+    total -= f.size();
+    QFile::remove(f.absoluteFilePath());
+  }
+}

@@ -1,0 +1,105 @@
+// The speech engine over the Open JTalk command line: sentences are synthesised into a cache of
+// WAV files (keyed by text and voice settings) and played on a pipeline of their own.
+#pragma once
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <map>
+#include <memory>
+
+#include "sound/Voice.h"
+
+class QProcess;
+class QTimer;
+typedef struct _GstElement GstElement;
+
+struct VoiceSettings {
+  QString voice;        // the .htsvoice file
+  double speed = 1.0;   // speaking rate, 1.0 as the voice was recorded
+  double pitch = 0.0;   // half-tones up (negative: down)
+  double volume = 0.0;  // dB
+  // Text to kana reading, applied before synthesis, for words the engine misreads.
+  QList<QPair<QString, QString>> readings;
+  bool operator==(const VoiceSettings&) const = default;
+};
+
+class VoiceJTalk : public QObject, public VoiceEngine {
+  Q_OBJECT
+ public:
+  // The engine when open_jtalk, its dictionary and at least one voice are installed, else null.
+  // settingsFile: the engine's own small settings file; cacheDir: empty for the user's cache.
+  static std::unique_ptr<VoiceJTalk> create(const QString& settingsFile, const QString& cacheDir = QString());
+  // Every .htsvoice file in the system's voice folders, sorted.
+  static QStringList installedVoices();
+  // Sentences spoken one after another, so the first can sound while the rest is synthesised.
+  static QStringList sentences(const QString& text);
+  static VoiceSettings defaultSettings();
+  static VoiceSettings loadSettings(const QString& file);
+  static void saveSettings(const QString& file, const VoiceSettings& s);
+  static QString applyReadings(const QString& text, const QList<QPair<QString, QString>>& readings);
+
+  ~VoiceJTalk() override;
+
+  void Speak(const QString& text) override;
+  void Stop() override;
+  bool GetState() override { return failed_; }
+  void AdjustDialog(QWidget* owner, const QString& title) override;
+  void Prepare(const QStringList& texts) override;
+
+  // Speaks with settings other than the kept ones (the dialog's test button).
+  void speakWith(const VoiceSettings& s, const QString& text);
+  const VoiceSettings& settings() const { return settings_; }
+  // Keeps s in the settings file and gets the prepared texts ready again for it.
+  void setSettings(const VoiceSettings& s);
+
+  // The cached WAV of one sentence under settings s (it may not exist yet).
+  QString cacheFile(const VoiceSettings& s, const QString& sentence) const;
+  // True while an announcement is being synthesised or played.
+  bool isSpeaking() const { return !queue_.isEmpty(); }
+  // Syntheses still running (announcements being got ready included).
+  int runningSyntheses() const { return int(jobs_.size()); }
+  // Steady-clock time (ns) at which the last announcement's first buffer reached the sink; 0 before.
+  qint64 firstBufferNs() const { return firstBufferNs_; }
+  // Milliseconds of audio that reached the sink since the last Speak.
+  qint64 renderedMs() const { return renderedNs_ / 1000000; }
+
+ signals:
+  // An announcement was spoken to its end.
+  void spoken();
+
+ private:
+  VoiceJTalk(const QString& settingsFile, const QString& cacheDir, const QString& executable,
+             const QString& dictionary);
+  struct Job {
+    QProcess* process = nullptr;
+    QString part;  // the file being written
+    bool forSpeech = false;
+  };
+  void synthesise(const VoiceSettings& s, const QString& sentence, bool forSpeech);
+  void startPrepared();
+  void jobDone(const QString& file, bool ok);
+  void advance();
+  void playFile(const QString& file);
+  void poll();
+  void trimCache();
+  bool ensurePipeline();
+
+  QString settingsFile_, cacheDir_, executable_, dictionary_;
+  VoiceSettings settings_;
+  QStringList prepared_;       // the route's announcements, as last handed to Prepare
+  QStringList prepareQueue_;   // their sentences not yet synthesised
+  std::map<QString, Job> jobs_;  // by the cache file they write
+  QStringList queue_;          // cache files of the announcement being spoken, next first
+  bool playing_ = false;
+  bool failed_ = false;
+  GstElement* pipeline_ = nullptr;
+  GstElement* source_ = nullptr;
+  QTimer* busTimer_ = nullptr;
+  std::atomic<qint64> firstBufferNs_{0};
+  std::atomic<qint64> renderedNs_{0};
+  std::atomic<bool> awaitingFirst_{false};
+  static int countBuffer(void* pad, void* info, void* self);
+};
