@@ -36,8 +36,10 @@ QString msgTooMany() {
 int16_t toInt16(const QVariant& value) {
   double d = 0;
   switch (value.typeId()) {
-    case QMetaType::UnknownType: return 0;
-    case QMetaType::Bool: return value.toBool() ? -1 : 0;
+    case QMetaType::UnknownType:
+      return 0;
+    case QMetaType::Bool:
+      return value.toBool() ? -1 : 0;
     case QMetaType::QString:
     case QMetaType::QByteArray: {
       bool ok = false;

@@ -21,10 +21,10 @@ inline constexpr int kCols = 150;
 extern std::array<FareRow, kRows + 1> FareData;
 
 // Route state.
-extern QString RouteText;   // the route digits as keyed, leading zeros kept
-extern int16_t Section;     // 1..300
-extern int16_t CurStop;     // 0-based; the current row is CurStop + 1
-extern int16_t StopCount;   // N of the loaded file
+extern QString RouteText;  // the route digits as keyed, leading zeros kept
+extern int16_t Section;    // 1..300
+extern int16_t CurStop;    // 0-based; the current row is CurStop + 1
+extern int16_t StopCount;  // N of the loaded file
 
 void ClearFareData();
 // Stores one cell: col 1 the name, 2 the ticket number, 3..152 Col(col - 2). A row outside 1..301

@@ -23,9 +23,7 @@ QString columnName(int column) {
   return QStringLiteral("Col(%1)").arg(column - 2);
 }
 
-Problem at(const Field& f, const QString& text) {
-  return Problem{f.line, f.column, text};
-}
+Problem at(const Field& f, const QString& text) { return Problem{f.line, f.column, text}; }
 
 bool toNumber(const Field& f, int16_t& out, Problem& problem) {
   static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
@@ -152,9 +150,9 @@ bool parse(const QByteArray& csvIn, std::vector<FareRow>& rows, Problem& problem
     if (fields.size() < 2)
       return fail({recordLine, 2, QStringLiteral("a stop needs a name and a numbered-ticket number")});
     if (fields.size() > size_t(DataIo::kCols + 2))
-      return fail(at(fields[size_t(DataIo::kCols + 2)],
-                     QStringLiteral("too many columns: at most %1 after the name and the ticket number")
-                         .arg(DataIo::kCols)));
+      return fail(
+          at(fields[size_t(DataIo::kCols + 2)],
+             QStringLiteral("too many columns: at most %1 after the name and the ticket number").arg(DataIo::kCols)));
     FareRow row;
     if (!toName(fields[0], row.StopName, problem)) return fail(problem);
     if (!toNumber(fields[1], row.SeiriNum, problem)) return fail(problem);
@@ -235,8 +233,8 @@ CheckReport check(const QByteArray& hy3, int maxProblems) {
   switch (res.kind) {
     case DataIo::ReadResult::Failure:
       if (res.failedRecord == 0) {
-        rep.lines << QStringLiteral("stops: unknown (the file is %1 bytes, shorter than the stop count)")
-                         .arg(res.bytesTotal);
+        rep.lines
+            << QStringLiteral("stops: unknown (the file is %1 bytes, shorter than the stop count)").arg(res.bytesTotal);
       } else {
         rep.lines << QStringLiteral("stops: %1").arg(res.stopCount);
         rep.lines << QStringLiteral("record %1 is cut short: the file ends at byte %2")
@@ -257,7 +255,8 @@ CheckReport check(const QByteArray& hy3, int maxProblems) {
       rep.lines << QStringLiteral("stops: %1 (more than %2)").arg(res.stopCount).arg(DataIo::kRows);
       refusedAll(oneLine(res.message));
       return rep;
-    default: break;
+    default:
+      break;
   }
   const int n = res.stopCount;
   rep.firstSection = 1;

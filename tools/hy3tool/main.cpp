@@ -74,13 +74,12 @@ int decode(const QString& in) {
   // check is the one that tells what the simulator would refuse.
   const DataIo::ReadResult res = DataIo::ParseFareBytes(bytes, std::numeric_limits<int16_t>::min());
   if (res.kind == DataIo::ReadResult::Failure) {
-    err(res.failedRecord == 0
-            ? QStringLiteral("%1: shorter than its 2-byte stop count").arg(in)
-            : QStringLiteral("%1: record %2 of %3 is cut short (the file ends at byte %4)")
-                  .arg(in)
-                  .arg(res.failedRecord)
-                  .arg(res.stopCount)
-                  .arg(res.bytesTotal));
+    err(res.failedRecord == 0 ? QStringLiteral("%1: shorter than its 2-byte stop count").arg(in)
+                              : QStringLiteral("%1: record %2 of %3 is cut short (the file ends at byte %4)")
+                                    .arg(in)
+                                    .arg(res.failedRecord)
+                                    .arg(res.stopCount)
+                                    .arg(res.bytesTotal));
     return 1;
   }
   if (res.stopCount < 0) {
