@@ -1,19 +1,116 @@
-// PLACEHOLDER: the backlight states and panel pictures replace these bodies.
+// The backlight handler of the control panel, the panel-picture reactions of the options dialog,
+// and the picture loader with its failure numbers.
 #include "preview/Backlight.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
 
 #include "board/Form1.h"
 #include "forms.h"
 #include "operation/frmCtl.h"
+#include "platform/MsgBox.h"
 #include "platform/Paths.h"
+#include "platform/RtError.h"
+#include "platform/ShiftJis.h"
+#include "platform/TZP4Res.h"
 #include "settings/frmOption.h"
 
 bool FileExist(const QString& path) { return paths::isNormalFile(path); }
 
+namespace backlight {
+
+QImage LoadPanelPicture(const QString& path) {
+  if (path.isEmpty()) rtRaise(rt::BadFileName);
+  if (!QFileInfo::exists(path)) rtRaise(rt::FileNotFound);
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) rtRaise(rtFromFile(file));
+  // The reader decides by the content, not the name: a renamed PNG still shows, a text file named
+  // .bmp is refused as not a picture.
+  QImageReader reader(&file);
+  reader.setDecideFormatFromContent(true);
+  QImage img = reader.read();
+  if (!img.isNull()) return img;
+  switch (reader.error()) {
+    case QImageReader::FileNotFoundError:
+      rtRaise(rt::FileNotFound);
+    case QImageReader::DeviceError:
+      rtRaise(rt::DeviceIo);
+    default:
+      rtRaise(rt::InvalidPicture);
+  }
+}
+
+QString ErrorText(int number) {
+  QString text = QStringLiteral("エラーです。\r\n\r\nエラーコード：") + QString::number(number);
+  switch (number) {
+    case 7:
+    case 28:
+    case 51:
+      text += QStringLiteral("　内部的なエラーです。Halvickへ報告してください。エラー場所：frmCtl.Option4_Click()");
+      break;
+    case 53:
+    case 75:
+    case 76:
+      text += QStringLiteral("　画像ファイルが見つからないか、指定している場所が不正です。");
+      break;
+    case 57:
+    case 68:
+      text += QStringLiteral("　デバイスエラーもしくは準備が出来ていません。");
+      break;
+    case 481:
+      text += QStringLiteral("　指定した画像の内容が不正です。この部分では扱えません。");
+      break;
+    default:
+      break;
+  }
+  return text;
+}
+
+}  // namespace backlight
+
 void frmCtl::Option4_Click(int k) {
   Form1& board = Forms::Form1();
-  board.setPicture(board.imgRes[k]);
-  const uint32_t c = Forms::frmOption().Command5[k]->faceColor();
-  for (int i = 1; i <= 30; ++i) setLabelColors(board.lblSeiriNum[i], c);
+  ::frmOption& opt = Forms::frmOption();
+  if (k < 0 || k > 2) {
+    MsgBox(backlight::ErrorText(rt::OutOfRange), mb::OKOnly | mb::Critical, QStringLiteral("エラー"));
+    return;
+  }
+  const uint32_t colour = opt.Command5[k]->faceColor();
+  // The "ユーザーパネル" button of each state's group: OFF, ON1, ON2.
+  static constexpr int kUserButton[3] = {6, 2, 5};
+  try {
+    if (opt.Option3[1]->isChecked() && opt.Option3[kUserButton[k]]->isChecked()) {
+      const QString path = opt.txtSelectPanel[k]->text();
+      // A user panel that is not there (or not named) leaves the board as it is, without a word.
+      if (FileExist(path)) board.setPicture(backlight::LoadPanelPicture(path));
+    } else {
+      board.setPicture(board.imgRes[k]);
+    }
+  } catch (const RtException& e) {
+    MsgBox(backlight::ErrorText(e.number()), mb::OKOnly | mb::Critical, QStringLiteral("エラー"));
+  }
+  // The labels take the state's colour even after a failed picture.
+  for (int i = 1; i <= 30; ++i) setLabelColors(board.lblSeiriNum[i], colour);
 }
-void frmOption::Option3_Click(int) {}
-void frmOption::Command6_Click(int) {}
+
+void frmOption::Option3_Click(int) {
+  const bool each = !Option3[0]->isChecked();
+  for (QGroupBox* f : Frame6) {
+    f->setEnabled(each);
+    f->setVisible(each);
+  }
+}
+
+void frmOption::Command6_Click(int k) {
+  if (k < 0 || k > 2) return;
+  QByteArray filter;
+  for (const char* part : {"ビットマップ(*.bmp)", "*.bmp", "GIF画像(*.gif)", "*.gif", "JPEG画像(*.jpg)", "*.jpg"}) {
+    filter += sjis::encode(QString::fromUtf8(part));
+    filter += '\0';
+  }
+  filter += '\0';
+  const QString path =
+      sjis::decode(Tz3FileDlg(this, 0, filter, QByteArray(), sjis::encode(QStringLiteral("パネル画像の選択"))));
+  if (!path.isEmpty()) txtSelectPanel[k]->setText(path);
+}

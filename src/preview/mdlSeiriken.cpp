@@ -1,17 +1,128 @@
-// PLACEHOLDER: the ticket preview and its plug-ins replace these bodies.
+// The numbered-ticket preview: SetPlgin and the plug-in page of the options dialog, the preview's
+// side area on the control panel and the copy of the ticket to the clipboard.
 #include "preview/mdlSeiriken.h"
 
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QResizeEvent>
+
+#include "forms.h"
 #include "operation/frmCtl.h"
+#include "platform/MsgBox.h"
+#include "platform/ShiftJis.h"
 #include "settings/frmOption.h"
 
 namespace mdlSeiriken {
-QStringList CapabilityLines(const PlgInfo&) { return {}; }
+
+QStringList CapabilityLines(const PlgInfo& info) {
+  auto mark = [](qint32 v) { return v == 1 ? QStringLiteral("---> 可能") : QStringLiteral("---> 不可"); };
+  QStringList lines;
+  lines << QStringLiteral("日付の印字 ") + mark(info.DatePrint);
+  lines << QStringLiteral("時刻の印字 ") + mark(info.TimePrint);
+  lines << QStringLiteral("系統番号の印字 ") + mark(info.RouteNoPrint);
+  lines << QStringLiteral("停名の印字 ") + mark(info.StopNamePrint);
+  lines << QStringLiteral("バーコード印字 ") + mark(info.BarcodePrint);
+  if (info.BarcodePrint == 1) {
+    lines << QStringLiteral("バーコード本数 ---> ") + QString::number(info.BarcodeCount);
+    lines << QStringLiteral("バーコード系統方式 ") +
+                 (info.BarcodeMode == 1 ? QStringLiteral("---> 連番式") : QStringLiteral("---> 系統番号＋往復フラグ"));
+    lines << QStringLiteral("設定可能な系統範囲 ") + QStringLiteral("---> 1 ～ ") + QString::number(info.MaxRoute);
+    lines << QStringLiteral("停留所認識範囲 ---> ") + QString::number(info.StopFrom) + QStringLiteral(" ～ ") +
+                 QString::number(info.StopTo);
+  }
+  // Company switching counts any number of entries, not only exactly one.
+  lines << QStringLiteral("社名切り替え:") +
+               (info.CorpSwitch >= 1 ? QStringLiteral("---> 可能") : QStringLiteral("---> 不可"));
+  return lines;
+}
+
+QString FixedDateText(const SYSTEMTIME& date) {
+  return QStringLiteral("%1/%2/%3")
+      .arg(date.wYear)
+      .arg(date.wMonth, 2, 10, QLatin1Char('0'))
+      .arg(date.wDay, 2, 10, QLatin1Char('0'));
+}
+
 }  // namespace mdlSeiriken
 
-bool frmOption::SetPlgin(const QString&) { return false; }
-void frmOption::chkUseSeiriPrev_Click() {}
-void frmOption::Command1_Click() {}
-void frmOption::Command11_Click() {}
-void frmOption::Command7_Click() {}
-void frmCtl::Check4_Click() {}
-void frmCtl::MnuHideCopy_Click() {}
+bool frmOption::SetPlgin(const QString& path) {
+  if (path.isEmpty()) return false;
+  const QByteArray p = sjis::encode(path);
+  PlgInfo info;
+  if (TZ4_GetPlgInfo(p, &info) == 0) return false;
+  TZ4_SetPlgComment(p, txtPlginComment);
+  List1->clear();
+  List1->addItems(mdlSeiriken::CapabilityLines(info));
+  frmCtl& panel = Forms::frmCtl();
+  PictureBox* box = panel.picSeirikenPrev;
+  const QSize old = box->size();
+  box->resize(info.Width, info.Height);
+  // A hidden panel gets its resize only when shown; the kept picture must have the ticket's size
+  // now, for the refresh and the copy that may come first.
+  if (!box->isVisible() && box->image().size() != box->size()) {
+    QResizeEvent e(box->size(), old);
+    QCoreApplication::sendEvent(box, &e);
+  }
+  if (info.CorpSwitch >= 1) TZ4_SetCorpAddList(p, panel.Combo1);
+  return true;
+}
+
+void frmOption::chkUseSeiriPrev_Click() {
+  const bool on = chk(chkUseSeiriPrev) == 1;
+  for (QGroupBox* f : {Frame10, Frame7}) {
+    f->setEnabled(on);
+    f->setVisible(on);
+  }
+}
+
+void frmOption::Command1_Click() {
+  QByteArray filter = sjis::encode(QStringLiteral("整理券プラグイン(*.4SP)"));
+  filter += '\0';
+  filter += "*.4SP";
+  filter += '\0';
+  filter += '\0';
+  const QString path =
+      sjis::decode(Tz3FileDlg(this, 0, filter, QByteArray(), sjis::encode(QStringLiteral("プラグインの選択"))));
+  if (path.isEmpty()) return;
+  // The old plug-in's companies go even when the new one is refused; its list and notes stay.
+  Forms::frmCtl().Combo1->clear();
+  if (SetPlgin(path))
+    txtSeiriPlgDir->setText(path);
+  else
+    MsgBox(QStringLiteral("指定したファイルはプラグインでないか、内容が不正です"), mb::OKOnly | mb::Critical,
+           QStringLiteral("プラグインロードエラー"));
+}
+
+void frmOption::Command11_Click() {
+  txtSeiriPlgDir->clear();
+  txtPlginComment->clear();
+  List1->clear();
+}
+
+void frmOption::Command7_Click() {
+  SYSTEMTIME date;
+  if (Call_dlg111(this, &date) == 0) return;
+  Label10->setText(mdlSeiriken::FixedDateText(date));
+}
+
+void frmCtl::Check4_Click() {
+  const bool open = chk(Check4) == 1;
+  // The side area lies beyond the closed width; only the width changes, the height stays.
+  setFixedSize(tw(open ? 9000 : 5385), height());
+  Check4->setText(open ? QStringLiteral("<<") : QStringLiteral(">>"));
+  Check4->setToolTip(open ? QStringLiteral("整理券プレビューを隠します")
+                          : QStringLiteral("整理券プレビューを開きます"));
+}
+
+void frmCtl::MnuHideCopy_Click() {
+  QClipboard* clip = QGuiApplication::clipboard();
+  clip->clear();
+  QImage picture = picSeirikenPrev->image();
+  // Nothing drawn yet: the box's own white, at the box's size.
+  if (picture.isNull()) {
+    picture = QImage(picSeirikenPrev->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+  }
+  clip->setImage(picture);
+}
