@@ -1,0 +1,274 @@
+// The route authoring tool, run as the built program: CSV round trip, bad input named by line and
+// column with no file written, the check's report, and the sample routes it builds.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "operation/DataIo.h"
+#include "platform/ShiftJis.h"
+
+namespace {
+struct Run {
+  int code = -1;
+  QByteArray out, err;
+};
+
+Run hy3tool(const QStringList& args) {
+  QProcess p;
+  p.start(QStringLiteral(TARVEL_BINARY_DIR "/app/hy3tool"), args);
+  Run r;
+  if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit) return r;
+  r.code = p.exitCode();
+  r.out = p.readAllStandardOutput();
+  r.err = p.readAllStandardError();
+  return r;
+}
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+QByteArray manyColumns(int n) {
+  QByteArray line = "a,1";
+  for (int c = 1; c <= n; ++c) line += ',' + QByteArray::number(c);
+  return line + '\n';
+}
+
+QByteArray manyStops(int n) {
+  QByteArray csv = "# a comment does not count as a stop\n";
+  for (int r = 1; r <= n; ++r) csv += "s" + QByteArray::number(r) + ',' + QByteArray::number(r) + ",170\n";
+  return csv;
+}
+}  // namespace
+
+class tst_hy3tool : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir_;
+  QString path(const QString& name) const { return dir_.filePath(name); }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    QVERIFY2(QFileInfo(QStringLiteral(TARVEL_BINARY_DIR "/app/hy3tool")).isExecutable(), "hy3tool not built");
+  }
+
+  void roundTrip() {
+    // BOM, CR LF, a comment, a blank line, quotes with a comma and a quote, spaces around numbers,
+    // a short row (the rest 0), and a row that fills Col(150).
+    QByteArray csv =
+        "\xEF\xBB\xBF# route 12\r\n"
+        "\"JR中央駅前, 北口\",1,170\r\n"
+        "\r\n"
+        "\"\"\"本町\"\" 2丁目\", 2 , 180 , 170\r\n"
+        "ｿﾌﾄ表示～ﾃｽﾄ,0,-1,-1,0";
+    for (int c = 4; c <= 150; ++c) csv += ',' + QByteArray::number(c == 31 ? 3 : c * 100 - 7000);
+    csv += "\r\n";
+    QVERIFY(writeAll(path("in.csv"), csv));
+    Run r = hy3tool({"encode", path("in.csv"), path("a.hy3")});
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.err.isEmpty(), r.err.constData());
+
+    const QByteArray hy3 = readAll(path("a.hy3"));
+    const DataIo::ReadResult res = DataIo::ParseFareBytes(hy3, 1);
+    QCOMPARE(int(res.kind), int(DataIo::ReadResult::Ok));
+    QCOMPARE(res.bytesUsed, hy3.size());
+    QCOMPARE(int(res.rows.size()), 3);
+    QCOMPARE(res.rows[0].StopName, QStringLiteral("JR中央駅前, 北口"));
+    QCOMPARE(res.rows[1].StopName, QStringLiteral("\"本町\" 2丁目"));
+    QCOMPARE(res.rows[2].StopName, QStringLiteral("ｿﾌﾄ表示～ﾃｽﾄ"));
+    QCOMPARE(sjis::encode(res.rows[2].StopName), QByteArray("\xbf\xcc\xc4\x95\x5c\x8e\xa6\x81\x60\xc3\xbd\xc4"));
+    QCOMPARE(res.rows[1].SeiriNum, int16_t(2));
+    QCOMPARE(res.rows[1].Col[1], int16_t(180));
+    QCOMPARE(res.rows[1].Col[2], int16_t(170));
+    QCOMPARE(res.rows[1].Col[3], int16_t(0));
+    QCOMPARE(res.rows[2].Col[1], int16_t(-1));
+    QCOMPARE(res.rows[2].Col[31], int16_t(3));
+    QCOMPARE(res.rows[2].Col[150], int16_t(150 * 100 - 7000));
+
+    r = hy3tool({"decode", path("a.hy3")});
+    QCOMPARE(r.code, 0);
+    QVERIFY(writeAll(path("back.csv"), r.out));
+    QCOMPARE(hy3tool({"encode", path("back.csv"), path("b.hy3")}).code, 0);
+    QCOMPARE(readAll(path("b.hy3")), hy3);
+  }
+
+  void badInput_data() {
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QString>("message");
+    const QByteArray two = "a,1,170\nb,2,180,170\n";
+    QTest::newRow("not a number") << two + "c,3,19O,180\n"
+                                  << "line 3, column 3 (Col(1)): not a whole number: \"19O\"";
+    QTest::newRow("decimal") << two + "c,3,190.5\n"
+                             << "line 3, column 3 (Col(1)): not a whole number";
+    QTest::newRow("empty cell") << two + "c,3,190,,170\n"
+                                << "line 3, column 4 (Col(2)): empty";
+    QTest::newRow("above 16 bits") << two + "c,3,32768\n"
+                                   << "line 3, column 3 (Col(1)): 32768 is outside";
+    QTest::newRow("below 16 bits") << "x,-32769,0\n" + two << "line 1, column 2 (numbered-ticket number): -32769";
+    QTest::newRow("151 columns") << two + manyColumns(151) << "line 3, column 153 (Col(151)): too many columns";
+    QTest::newRow("302 stops") << manyStops(302) << "line 303: too many stops";
+    QTest::newRow("no ticket number") << two + "c\n"
+                                      << "line 3, column 2 (numbered-ticket number): a stop needs";
+    QTest::newRow("name outside Shift_JIS")
+        << two + "서울역,3,190\n"
+        << "line 3, column 1 (stop name): \"서\" (U+C11C) has no place in Shift_JIS";
+    QTest::newRow("emoji in name") << QByteArray("a,1\nb🚌,2\n") << "line 2, column 1 (stop name): \"🚌\" (U+1F68C)";
+    QTest::newRow("not UTF-8") << QByteArray("a,1\n\x92\x86\x89\x9b,2\n")
+                               << "line 2, column 1 (stop name): not valid UTF-8";
+    QTest::newRow("open quote") << two + "\"c,3,190\n"
+                                << "line 3, column 1 (stop name): the quote opened here";
+    QTest::newRow("text after quote") << "\"a\"b,1\n" + two << "line 1, column 1 (stop name): text after";
+    QTest::newRow("one stop") << QByteArray("# only one\na,1,170\n") << "at least two stops (found 1)";
+    QTest::newRow("empty file") << QByteArray() << "at least two stops (found 0)";
+  }
+  void badInput() {
+    QFETCH(QByteArray, csv);
+    QFETCH(QString, message);
+    QVERIFY(writeAll(path("bad.csv"), csv));
+    QFile::remove(path("bad.hy3"));
+    const Run r = hy3tool({"encode", path("bad.csv"), path("bad.hy3")});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(QString::fromUtf8(r.err).contains(message), r.err.constData());
+    QVERIFY(!QFileInfo::exists(path("bad.hy3")));
+    // An older file of that name stays whole.
+    QVERIFY(writeAll(path("old.hy3"), "old"));
+    QCOMPARE(hy3tool({"encode", path("bad.csv"), path("old.hy3")}).code, 1);
+    QCOMPARE(readAll(path("old.hy3")), QByteArray("old"));
+  }
+
+  void checkAndDecode_data() {
+    QTest::addColumn<QByteArray>("hy3");
+    QTest::addColumn<int>("checkCode");
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<int>("decodeCode");
+    QTest::addColumn<QString>("decodeErr");
+    QVERIFY(writeAll(path("g.csv"), manyStops(5)));
+    QCOMPARE(hy3tool({"encode", path("g.csv"), path("g.hy3")}).code, 0);
+    const QByteArray good = readAll(path("g.hy3"));
+    const qint64 rec = (good.size() - 2) / 5;
+    QByteArray bigN = good;
+    bigN[0] = char(0x2E);  // 302
+    bigN[1] = char(0x01);
+    QByteArray one = good.left(2 + rec);
+    one[0] = 1;
+    QByteArray cheap = good;
+    cheap[2 + 2 + 2 + 2] = char(0xFE);  // record 1, Col(1) = -2
+    cheap[2 + 2 + 2 + 2 + 1] = char(0xFF);
+    QTest::newRow("good") << good << 0 << "accepted for sections 1..4\n" << 0 << "";
+    QTest::newRow("refused above") << good << 0 << "refused for sections 5..300: 指定した区間は" << 0 << "";
+    QTest::newRow("cut in record 3") << good.left(2 + 2 * rec + 9) << 1 << "record 3 is cut short" << 1
+                                     << "record 3 of 5 is cut short";
+    QTest::newRow("one byte") << QByteArray(1, '\0') << 1 << "refused for every section: ファイルにこれ以上" << 1
+                              << "shorter than its 2-byte stop count";
+    QTest::newRow("N = 0") << QByteArray(2, '\0') << 1 << "refused for every section: 指定した系統はデータの数が0" << 0
+                           << "";
+    QTest::newRow("N = 1") << one << 1 << "refused for every section: 指定した区間は" << 0 << "";
+    QTest::newRow("N = 302") << bigN << 1 << "refused for every section: 指定した系統はデータの数が多すぎます" << 1
+                             << "302 stops";
+    QTest::newRow("trailing bytes") << good + "xyz" << 1 << "problem: 3 bytes after record 5 are never read" << 0 << "";
+    QTest::newRow("fare below -1") << cheap << 1 << "problem: record 1, Col(1): fare -2 is below -1" << 0 << "";
+    QTest::newRow("bad name bytes") << good.left(4) + "\xff" + good.mid(5) << 1
+                                    << "problem: record 1: the stop name is not valid Shift_JIS" << 0
+                                    << "record 1: the stop name is not valid Shift_JIS";
+  }
+  void checkAndDecode() {
+    QFETCH(QByteArray, hy3);
+    QFETCH(int, checkCode);
+    QFETCH(QString, report);
+    QFETCH(int, decodeCode);
+    QFETCH(QString, decodeErr);
+    QVERIFY(writeAll(path("c.hy3"), hy3));
+    Run r = hy3tool({"check", path("c.hy3")});
+    QCOMPARE(r.code, checkCode);
+    QVERIFY2(QString::fromUtf8(r.out).contains(report), r.out.constData());
+    r = hy3tool({"decode", path("c.hy3")});
+    QCOMPARE(r.code, decodeCode);
+    QVERIFY2(QString::fromUtf8(r.err).contains(decodeErr), r.err.constData());
+    QCOMPARE(r.out.isEmpty(), decodeCode != 0);
+  }
+
+  void usage() {
+    QCOMPARE(hy3tool({}).code, 2);
+    QCOMPARE(hy3tool({"encode", path("x.csv")}).code, 2);
+    QCOMPARE(hy3tool({"check", path("does-not-exist.hy3")}).code, 2);
+  }
+
+  // The sample routes the build made: they load, fares rise in 10-yen steps, and each carries what
+  // it is there to show.
+  void samples_data() {
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<int>("stops");
+    QTest::addColumn<int>("section");  // a later section worth trying
+    QTest::newRow("12") << "12" << 12 << 1;
+    QTest::newRow("305") << "305" << 22 << 7;
+  }
+  void samples() {
+    QFETCH(QString, route);
+    QFETCH(int, stops);
+    QFETCH(int, section);
+    const QString folder = QStringLiteral(TARVEL_BINARY_DIR "/samples/");
+    const DataIo::ReadResult res = DataIo::ReadFareFile(folder + route + ".hy3", int16_t(section));
+    QCOMPARE(int(res.kind), int(DataIo::ReadResult::Ok));
+    QCOMPARE(int(res.stopCount), stops);
+    bool marker = false, longName = false;
+    for (int r = 1; r <= stops; ++r) {
+      const FareRow& row = res.rows[size_t(r - 1)];
+      QCOMPARE(int(row.SeiriNum), r);
+      longName |= row.StopName.size() >= 7 && sjis::byteLength(row.StopName) == 2 * row.StopName.size();
+      for (int i = 1; i <= 30; ++i) {
+        const int v = row.Col[size_t(i)];
+        marker |= v == -1;
+        if (i > r) QCOMPARE(v, 0);  // ticket i is not issued yet: a dark cell
+        if (i <= r) QVERIFY(v == -1 || (v > 0 && v % 10 == 0));
+        // From the same ticket, a later stop never costs less.
+        if (r > 1 && v > 0 && i < r && res.rows[size_t(r - 2)].Col[size_t(i)] > 0)
+          QVERIFY(v >= res.rows[size_t(r - 2)].Col[size_t(i)]);
+      }
+      QVERIFY(row.Col[31] >= 0 && row.Col[31] <= 3);
+    }
+    QCOMPARE(res.rows[size_t(stops - 1)].Col[1] > res.rows[1].Col[1], true);
+    if (route == "305") {
+      QVERIFY(marker);
+      QVERIFY(longName);
+    }
+
+    // The announcement file: Shift_JIS, CR LF, three fields a line, a step for every stop after the first.
+    const QByteArray tp = readAll(folder + route + "tp.csv");
+    QVERIFY(!tp.isEmpty());
+    QVERIFY(tp.endsWith("\r\n"));
+    QCOMPARE(tp.count('\n'), tp.count("\r\n"));
+    const QString text = sjis::decode(tp);
+    QCOMPARE(sjis::encode(text), tp);
+    int steps = 0, quoted = 0;
+    for (const QString& line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+      QString rest = line;
+      if (line.startsWith('"')) {
+        const qsizetype close = line.indexOf('"', 1);
+        QVERIFY(close > 0);
+        quoted += line.left(close).contains(',');
+        rest = line.mid(close + 1);
+      } else {
+        rest = line.mid(line.indexOf(','));
+      }
+      const QStringList f = rest.split(',');
+      QCOMPARE(f.size(), 3);
+      QVERIFY(f[0].isEmpty());
+      steps += f[1].toInt() == 1;
+      const int sound = f[2].toInt();
+      QVERIFY(sound >= 0 && sound <= 3);
+    }
+    QCOMPARE(steps, stops - 1);
+    QVERIFY(quoted >= 1);
+  }
+};
+
+QTEST_APPLESS_MAIN(tst_hy3tool)
+#include "tst_hy3tool.core.moc"
