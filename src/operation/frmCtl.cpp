@@ -107,7 +107,9 @@ frmCtl::frmCtl(QWidget* parent)
   qApp->installEventFilter(this);
 }
 
-frmCtl::~frmCtl() { qApp->removeEventFilter(this); }
+frmCtl::~frmCtl() {
+  if (qApp) qApp->removeEventFilter(this);
+}
 
 void frmCtl::buildLayout() {
   // The wheel face, behind the keypad face at first.

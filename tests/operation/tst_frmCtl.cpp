@@ -220,7 +220,7 @@ class TestFrmCtl : public QObject {
   }
 
   void refreshMarkersAndInformationDigits() {
-    keys("R12S1");
+    keys("R00012S1");
     panel->Command1_Click(1);
     DataIo::FareData[2].Col[4] = -1;
     DataIo::FareData[2].Col[5] = 20000;
