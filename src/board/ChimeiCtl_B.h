@@ -10,6 +10,7 @@ class ChimeiCtl_B : public QWidget {
   Q_OBJECT
  public:
   explicit ChimeiCtl_B(QWidget* parent = nullptr);
+  ~ChimeiCtl_B() override;
 
   uint32_t BackColor() const;
   void setBackColor(uint32_t c);
@@ -41,8 +42,12 @@ class ChimeiCtl_B : public QWidget {
   int canvasTop() const;
   QSize viewportSize() const;
   bool scrolling() const;
+  // The face the glyph cell wrote its last character in (a test checks it with QFontInfo).
+  QFont glyphFont() const;
   // The time source of the scroll in milliseconds; tests step it by hand and call advance().
+  // Set it before a scroll starts: a running scroll keeps the times it has already taken.
   void setTimeSource(std::function<qint64()> now);
+  // Runs the scroll steps that are due by the time source's present time (the timer calls it).
   void advance();
 
  protected:
