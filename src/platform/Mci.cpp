@@ -258,14 +258,17 @@ int doPlay(const QList<QByteArray>& w) {
     }
   }
   pump(*ch);
+  // The first data reaches the sink while prerolling, so the count restarts before a rewind, and a
+  // freshly opened device already holds its first buffer.
   if (from >= 0 && (ch->rewindNeeded || from > 0)) {
+    ch->renderedNs = 0;
     if (!rewind(*ch, from)) return mci::DeviceFailure;
   } else if (from < 0 && ch->ended) {
+    ch->renderedNs = 0;
     if (!rewind(*ch, 0)) return mci::DeviceFailure;  // played out: start over, as a replay would
   }
   pump(*ch);
   ch->ended = false;
-  ch->renderedNs = 0;
   ch->rewindNeeded = true;
   if (gst_element_set_state(ch->pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) return mci::DeviceFailure;
   ch->mode = Mode::Playing;

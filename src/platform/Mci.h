@@ -34,8 +34,8 @@ QString audioSink();
 void setRecording(bool on);
 QList<QByteArray> recorded();
 void clearRecorded();
-// Milliseconds of audio that have reached the alias's sink since its last "play" (-1 for an
-// unknown alias): what really came out, for tests and benchmarks.
+// Milliseconds of audio that have reached the alias's sink since its sound last started from the
+// beginning (-1 for an unknown alias): what really came out, for tests and benchmarks.
 qint64 renderedMs(const QByteArray& alias);
 // Initialises GStreamer once; false when it cannot start.
 bool ensureGstreamer();

@@ -27,9 +27,16 @@ int32_t countLines(const QString& s) {
 
 // The next field of the stream: blanks before it are skipped, a quoted field ends at its closing
 // quote (anything up to the next separator after it is dropped), a bare field at a comma or a line
-// end with trailing blanks cut. Empty lines give no field. False at the end of the data.
-bool nextField(const QString& s, int& i, QString& out) {
+// end with trailing blanks cut. Empty lines give no field, but a comma before a line end gives an
+// empty one. False at the end of the data.
+bool nextField(const QString& s, int& i, bool& afterComma, QString& out) {
   const int n = s.size();
+  while (afterComma && i < n && (s[i] == QLatin1Char(' ') || s[i] == QLatin1Char('\t'))) ++i;
+  if (afterComma && (i >= n || isLineEnd(s[i]))) {
+    afterComma = false;
+    out.clear();
+    return true;
+  }
   for (;;) {
     while (i < n && (s[i] == QLatin1Char(' ') || s[i] == QLatin1Char('\t'))) ++i;
     if (i < n && isLineEnd(s[i])) {
@@ -50,7 +57,8 @@ bool nextField(const QString& s, int& i, QString& out) {
     while (i < n && s[i] != QLatin1Char(',') && !isLineEnd(s[i])) ++i;
     out = s.mid(start, i - start).trimmed();
   }
-  if (i < n && s[i] == QLatin1Char(',')) ++i;  // a line end stays: it is skipped before the next field
+  afterComma = i < n && s[i] == QLatin1Char(',');
+  if (afterComma) ++i;  // a line end stays: it is skipped before the next field
   return true;
 }
 
@@ -75,10 +83,11 @@ Table parse(const QByteArray& bytes) {
   if (t.count <= 0) return t;
   t.rows.resize(t.count);
   int i = 0;
+  bool afterComma = false;
   QString text, step, sound;
-  for (int row = 0; nextField(s, i, text); ++row) {
+  for (int row = 0; nextField(s, i, afterComma, text); ++row) {
     if (row >= t.count) return t;  // more rows than lines
-    if (!nextField(s, i, step) || !nextField(s, i, sound)) return t;
+    if (!nextField(s, i, afterComma, step) || !nextField(s, i, afterComma, sound)) return t;
     TapeRec& r = t.rows[row];
     r.Text = text;
     if (!toFlag(step, r.Step) || !toFlag(sound, r.Sound)) return t;
