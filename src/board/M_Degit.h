@@ -55,6 +55,12 @@ class M_Degit : public QWidget {
 
   // Width and height in pixels of one cell of a size class.
   static QSize cellSize(int degitSize);
+  // A pixel that segment s (seg::A..seg::G) of the k-th cell from the left always covers, in
+  // device-independent pixels of a face that is exactly Keta cells wide (tests decode faces by it).
+  static QPoint segmentCentre(int degitStyle, int degitSize, Profile profile, int cell, int segment);
+  // The text that a redraw would show for value v under the rules, before the last Keta characters
+  // are taken: zero mode, then zero filling, then the shift blanks.
+  static QString shownText(const QVariant& v, int zeroMode, int fillZero, int shift);
 
  signals:
   void DblClick();
@@ -62,6 +68,7 @@ class M_Degit : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override;
   void mouseDoubleClickEvent(QMouseEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
 
  private:
   void DrawDegit();
