@@ -127,6 +127,7 @@ Item readItem(Reader& r, const QJsonObject& o, int w, int h) {
     c.y = coord("y");
     c.width = r.integer(o, "width", 0, 1, kMaxCoord);
     c.height = r.integer(o, "height", 0, 1, kMaxCoord);
+    if (c.width < 1 || c.height < 1) r.fail(QStringLiteral("a barcode item needs \"width\" and \"height\""));
     c.symbology = r.string(o, "symbology", QString(), 32).toLower();
     if (!barcodeSymbologies().contains(c.symbology))
       r.fail(QStringLiteral("unknown barcode symbology \"%1\"").arg(c.symbology));
