@@ -181,9 +181,12 @@ void TZ4_DrawSeiriken(const QByteArray& path, QPaintDevice* dc, const QByteArray
         drawText(g, it.text, ticket::expand(it.text.content, v));
         break;
       case ticket::Item::LineItem: {
+        // Rules are printed crisp, a whole pixel wide, as the ticket printer's dots are.
         QPen pen(rgb(it.line.color), it.line.width, it.line.dashed ? Qt::DashLine : Qt::SolidLine, Qt::FlatCap);
         g.setPen(pen);
-        g.drawLine(QPointF(it.line.x1, it.line.y1), QPointF(it.line.x2, it.line.y2));
+        g.setRenderHint(QPainter::Antialiasing, false);
+        g.drawLine(QPoint(it.line.x1, it.line.y1), QPoint(it.line.x2, it.line.y2));
+        g.setRenderHint(QPainter::Antialiasing, true);
         break;
       }
       case ticket::Item::RectItem: {
@@ -193,10 +196,16 @@ void TZ4_DrawSeiriken(const QByteArray& path, QPaintDevice* dc, const QByteArray
         // The outline lies inside the box, so a frame at 0,0 with the ticket's size shows whole.
         const qreal in = r.line / 2.0;
         const QRectF box(r.x + in, r.y + in, qMax(0.0, r.width - 2 * in), qMax(0.0, r.height - 2 * in));
-        if (r.radius > 0)
+        if (r.radius > 0) {
           g.drawRoundedRect(box, r.radius, r.radius);
-        else
-          g.drawRect(box);
+        } else {
+          g.setRenderHint(QPainter::Antialiasing, false);
+          if (r.line > 0)
+            g.drawRect(QRectF(r.x, r.y, r.width - r.line, r.height - r.line).translated(in, in));
+          else
+            g.drawRect(box);
+          g.setRenderHint(QPainter::Antialiasing, true);
+        }
         g.setBrush(Qt::NoBrush);
         break;
       }
