@@ -125,8 +125,9 @@ ReadResult ParseFareBytes(const QByteArray& bytes, int16_t section) {
     res.message = msgEmpty();
     return res;
   }
-  // Signed on purpose: a negative N, and N = 1, land here too.
-  if (int(n) - 1 < int(section)) {
+  // Signed on purpose: a negative N, and N = 1, land here too. A negative N is no route whatever
+  // section a caller passes (only sections below 1 would get past the comparison).
+  if (int(n) - 1 < int(section) || n < 0) {
     res.kind = ReadResult::SectionTooLarge;
     res.message = msgSection();
     return res;

@@ -50,11 +50,16 @@ bool toName(const Field& f, QString& out, Problem& problem) {
     problem = at(f, QStringLiteral("not valid UTF-8"));
     return false;
   }
-  for (char32_t c : out.toUcs4()) {
-    const QString one = QString::fromUcs4(&c, 1);
+  // One character at a time, to name the one that does not fit. (Not through QString::fromUcs4,
+  // which takes a lone U+FEFF for a byte-order mark and drops it.)
+  for (qsizetype k = 0; k < out.size();) {
+    const qsizetype len = out[k].isHighSurrogate() && k + 1 < out.size() && out[k + 1].isLowSurrogate() ? 2 : 1;
+    const QString one = out.mid(k, len);
+    k += len;
     if (!sjis::representable(one)) {
-      const QString code = QStringLiteral("%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
-      problem = at(f, QStringLiteral("\"%1\" (U+%2) has no place in Shift_JIS").arg(one, code));
+      const uint code = len == 2 ? QChar::surrogateToUcs4(one[0], one[1]) : one[0].unicode();
+      const QString hex = QStringLiteral("%1").arg(code, 4, 16, QLatin1Char('0')).toUpper();
+      problem = at(f, QStringLiteral("\"%1\" (U+%2) has no place in Shift_JIS").arg(one, hex));
       return false;
     }
   }

@@ -121,6 +121,9 @@ class tst_hy3tool : public QObject {
         << two + "서울역,3,190\n"
         << "line 3, column 1 (stop name): \"서\" (U+C11C) has no place in Shift_JIS";
     QTest::newRow("emoji in name") << QByteArray("a,1\nb🚌,2\n") << "line 2, column 1 (stop name): \"🚌\" (U+1F68C)";
+    // A byte-order mark inside a name is a character like any other, and not one of the code page.
+    QTest::newRow("U+FEFF in name") << QByteArray("a,1\nb\xEF\xBB\xBF,2\n")
+                                    << "line 2, column 1 (stop name): \"\uFEFF\" (U+FEFF) has no place";
     QTest::newRow("not UTF-8") << QByteArray("a,1\n\x92\x86\x89\x9b,2\n")
                                << "line 2, column 1 (stop name): not valid UTF-8";
     QTest::newRow("open quote") << two + "\"c,3,190\n"
