@@ -114,6 +114,12 @@ QStringList VoiceJTalk::sentences(const QString& text) {
       flush();
       continue;
     }
+    // A closing bracket right after a sentence's end belongs to that sentence.
+    static const QString closers = QStringLiteral("」』）)]】\"");
+    if (cur.isEmpty() && !out.isEmpty() && closers.contains(c)) {
+      out.back() += c;
+      continue;
+    }
     cur += c;
     if (isSentenceEnd(c)) flush();
   }
