@@ -58,9 +58,15 @@ void SaveIni() {
     const QByteArray bytes = ini::serialize(Ini);
     // Written aside and put in place only when whole: a failed save leaves the last good file as it was
     // (the old way cut the file to nothing first and lost it on a full disk).
+    // Unbuffered, so a refused write shows at the write: a failure met only while flushing inside
+    // commit() goes unnoticed by QSaveFile here and would put the cut file in place.
     QSaveFile file(IniFileName());
-    if (!file.open(QIODevice::WriteOnly)) rtRaise(rtFromFile(file, true));
-    if (file.write(bytes) != bytes.size()) rtRaise(rtFromFile(file, true));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) rtRaise(rtFromFile(file, true));
+    for (qsizetype done = 0; done < bytes.size();) {
+      const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+      if (n <= 0) rtRaise(rtFromFile(file, true));  // a second try after a short write names the cause
+      done += n;
+    }
     if (!file.commit()) rtRaise(rtFromFile(file, true));
   } catch (const RtException& e) {
     MsgBox(failureText(e.error()), mb::OKOnly);

@@ -27,15 +27,3 @@ struct IniBytes {
     return *this;
   }
 };
-
-// Offsets of a few fields in a file whose texts before them are empty (for damaging one value).
-namespace iniOffset {
-constexpr int PanelCheck1 = 4;                  // after the two empty folder texts
-constexpr int PanelCombo2 = PanelCheck1 + 2 + 12;
-constexpr int PanelOption3_0 = PanelCombo2 + 4;  // after Combo2 and Check2
-constexpr int DegitStart = PanelOption3_0 + 16 + 6;
-constexpr int DegitCombo4_0 = DegitStart + 12 + 2;
-constexpr int ChimeiStart = DegitStart + 32;
-constexpr int ChimeiCombo3 = ChimeiStart + 8;
-constexpr int SoundStart = ChimeiStart + 12;
-}  // namespace iniOffset

@@ -1,0 +1,375 @@
+// The settings file against the real windows: a file written from the tables restores every control,
+// a save after start-up reads back identically, damaged files stop the restore with the loader's
+// message, and a failed save keeps the previous file whole.
+#include <QProcess>
+#include <QtTest>
+#include <cstring>
+
+#include "IniBytes.h"
+#include "SettingsFixture.h"
+#include "board/ChimeiCtl_B.h"
+#include "common/MsgBoxRecorder.h"
+#include "platform/RtError.h"
+#include "platform/ShiftJis.h"
+
+#ifdef Q_OS_UNIX
+#include <signal.h>
+#include <sys/resource.h>
+#endif
+
+namespace {
+const QString kLoaderModule = QStringLiteral("\r\nモジュール:mdlIniIo.LoadIni()");
+
+QString failure(int code) { return QStringLiteral("エラー Code:%1\r\n内容:%2").arg(code).arg(rtDescription(code)); }
+
+// A file with a distinct value in most fields, written field by field from the tables.
+QByteArray handWritten() {
+  IniBytes w;
+  w.text(QStringLiteral("D:\\運賃")).text(QStringLiteral("abc漢字"));
+  w.i16(0).i32(0x010203).i32(0x040506).i32(0x070809).i16(5).i16(1);
+  // Option3 (0),(1),(7),(6),(3),(2),(4),(5): individual panels, OFF user, ON1 built-in, ON2 neither.
+  w.i16(0).i16(-1).i16(0).i16(-1).i16(-1).i16(0).i16(0).i16(0);
+  w.text(QStringLiteral("no-such-folder/off.bmp")).text(QString()).text(QStringLiteral("on2.jpg"));
+  w.i32(0x111111).i32(0x222222).i32(0x333333);
+  // Check3(0), Combo4(0), Check3(4), Check3(1), Combo4(1), Check3(2), Combo4(2), Check3(3), Combo4(4), Combo4(3).
+  w.i16(1).i16(2).i16(1).i16(0).i16(3).i16(1).i16(4).i16(0).i16(149).i16(5);
+  w.i32(0x444444).i32(0x555555).i16(-1).i16(1);
+  w.text(QStringLiteral("s0.wav")).text(QStringLiteral("s1.wav"));
+  w.i16(0).i16(-1).i16(0).i16(0);  // Option2 (0),(1); Option6 (0),(1) both cleared
+  w.text(QStringLiteral("s7.mp3")).i16(77);
+  w.text(QStringLiteral("s8.wav")).text(QStringLiteral("s9.wav")).text(QStringLiteral("s10.wav"));
+  w.i16(-1).i16(0).i16(0).i16(-1);  // Option2 (2),(3); Option7 (0),(1)
+  w.text(QStringLiteral("s3.wav")).text(QStringLiteral("s4.wav")).text(QStringLiteral("s5.wav"));
+  w.text(QStringLiteral("s6.mid"));
+  w.i16(0).text(QString()).i16(0).i16(0).i16(-1).text(QStringLiteral("2009/02/05"));
+  w.i16(1).i32(1500).i32(2500).i16(1).i16(0).i32(1500).i32(3000);  // panel at 100, 200 px
+  w.i32(750).i32(1500);                                            // board at 50, 100 px
+  for (int i = 0; i < 17; ++i) w.i32(0x00200000 + i);
+  w.i16(30);
+  for (int i = 0; i < 30; ++i) w.i16(i % 2).i16(i % 3).i16(i % 3);  // Shift, ZeroMode, FillZero
+  return w.b;
+}
+
+// A good file with markers: Text2(0) is restored first, txtSeiriPlgDir late and the board's position last.
+IniFile marked() {
+  IniFile f;
+  f.DataDir.FareDir = QStringLiteral("before");
+  f.SeirikenPrev.txtSeiriPlgDir = QStringLiteral("after");
+  f.SeirikenPrev.Label10 = QStringLiteral("2024/05/06");
+  f.CtrlData.Left = 1500;
+  f.CtrlData.Top = 1500;
+  f.Form = {750, 1500};
+  return f;
+}
+}  // namespace
+
+class tst_mdlIniIo : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir_;
+  QString file_;
+
+ private slots:
+  void init() {
+    QVERIFY(dir_.isValid());
+    file_ = dir_.filePath(QStringLiteral("board.in4"));
+    QFile::remove(file_);
+  }
+  void cleanupTestCase() {
+    mdlIniIo::setIniFileNameForTests(QString());
+    Forms::destroyAll();
+  }
+
+  void fileNameIsBesideTheExecutable() {
+    mdlIniIo::setIniFileNameForTests(QString());
+    QCOMPARE(mdlIniIo::IniFileName(), QDir::toNativeSeparators(QCoreApplication::applicationDirPath()) +
+                                          QDir::separator() + QStringLiteral("tst_mdlIniIo.in4"));
+  }
+
+  void noFileKeepsTheStartUpValues() {
+    MsgBoxRecorder boxes;
+    fixture::startUp(file_);
+    QVERIFY(boxes.boxes.isEmpty());
+    frmOption& o = Forms::frmOption();
+    QCOMPARE(o.Combo3->currentIndex(), -1);
+    QCOMPARE(Forms::Form1().ChimeiCtl->FontMode(), int16_t(-1));
+    QCOMPARE(chk(o.Check1), 1);
+    QVERIFY(o.Frame3->isEnabled());
+    QCOMPARE(o.Label10->text(), QStringLiteral("2024/05/06"));
+  }
+
+  void handWrittenFileRestoresEveryControl() {
+    fixture::writeFile(file_, handWritten());
+    MsgBoxRecorder boxes;
+    fixture::startUp(file_);
+    QCOMPARE(boxes.boxes.size(), 0);
+    frmOption& o = Forms::frmOption();
+    frmCtl& c = Forms::frmCtl();
+    Form1& b = Forms::Form1();
+
+    QCOMPARE(o.Text2[0]->text(), QStringLiteral("D:\\運賃"));
+    QCOMPARE(o.Text2[1]->text(), QStringLiteral("abc漢字"));
+    QCOMPARE(chk(o.Check1), 0);
+    QVERIFY(!o.Frame3->isEnabledTo(o.Frame1[1]));  // unchecked in the file: the label frame is off
+    QCOMPARE(o.Command5[0]->faceColor(), 0x010203u);
+    QCOMPARE(o.Command5[2]->faceColor(), 0x070809u);
+    QCOMPARE(o.Combo2->currentIndex(), 5);
+    QCOMPARE(chk(o.Check2), 1);
+    const int opt3[8] = {0, -1, 0, -1, 0, 0, -1, 0};  // by index 0..7
+    for (int i = 0; i < 8; ++i) QCOMPARE(opt(o.Option3[i]), opt3[i]);
+    QCOMPARE(o.txtSelectPanel[0]->text(), QStringLiteral("no-such-folder/off.bmp"));
+    QCOMPARE(o.txtSelectPanel[2]->text(), QStringLiteral("on2.jpg"));
+
+    QCOMPARE(o.Command8[1]->faceColor(), 0x222222u);
+    const int check3[5] = {1, 0, 1, 0, 1};
+    for (int i = 0; i < 5; ++i) QCOMPARE(chk(o.Check3[i]), check3[i]);
+    const int combo4[5] = {2, 3, 4, 5, 149};
+    for (int i = 0; i < 5; ++i) QCOMPARE(o.Combo4[i]->currentIndex(), combo4[i]);
+    const bool combo4On[5] = {true, false, true, false, false};
+    for (int i = 0; i < 5; ++i) QCOMPARE(o.Combo4[i]->isEnabledTo(o.Frame5[1]), combo4On[i]);
+    QVERIFY(o.Check3[4]->isEnabledTo(o.Frame5[1]));
+    QCOMPARE(o.M_Degit1->BackColor(), 0x111111u);
+    QCOMPARE(o.M_Degit1->DegitForeColor(), 0x333333u);
+
+    QCOMPARE(o.Command9[0]->faceColor(), 0x444444u);
+    QCOMPARE(o.Combo3->currentIndex(), -1);
+    QCOMPARE(chk(o.Check4), 1);
+
+    QCOMPARE(o.txtSelectSound[0]->text(), QStringLiteral("s0.wav"));
+    QCOMPARE(o.txtSelectSound[7]->text(), QStringLiteral("s7.mp3"));
+    QCOMPARE(o.txtSelectSound[10]->text(), QStringLiteral("s10.wav"));
+    QCOMPARE(o.txtSelectSound[6]->text(), QStringLiteral("s6.mid"));
+    QCOMPARE(o.Combo1->currentIndex(), 77);
+    QCOMPARE(opt(o.Option2[0]), 0);
+    QCOMPARE(opt(o.Option2[1]), -1);
+    QCOMPARE(opt(o.Option6[0]), 0);  // both cleared: no selection
+    QCOMPARE(opt(o.Option6[1]), 0);
+    QCOMPARE(opt(o.Option2[2]), -1);
+    QCOMPARE(opt(o.Option7[0]), 0);
+    QCOMPARE(opt(o.Option7[1]), -1);
+    QCOMPARE(chk(o.chkUseSeiriPrev), 0);
+    QCOMPARE(opt(o.Option4[2]), -1);
+    QCOMPARE(opt(o.Option4[0]), 0);
+    QCOMPARE(o.Label10->text(), QStringLiteral("2009/02/05"));
+
+    QCOMPARE(c.HiddenFace, int16_t(1));
+    QCOMPARE(c.HScroll1[0]->value(), 1500);
+    QCOMPARE(c.HScroll1[1]->value(), 2500);
+    QCOMPARE(chk(c.Check2), 1);
+    QCOMPARE(chk(c.Check4), 0);
+    QCOMPARE(c.pos(), QPoint(100, 200));
+    QCOMPARE(b.pos(), QPoint(50, 100));
+    QCOMPARE(mdlIniIo::Ini.CustColors[16], 0x00200010u);
+
+    for (int i = 1; i <= 30; ++i) {
+      QCOMPARE(b.Degit[i]->Shift(), int16_t((i - 1) % 2));
+      QCOMPARE(b.Degit[i]->ZeroMode(), int16_t((i - 1) % 3));
+      QCOMPARE(b.Degit[i]->FillZero(), int16_t((i - 1) % 3));
+      QCOMPARE(b.Degit[i]->BaseForeColor(), 0x222222u);
+      QCOMPARE(b.Degit[i]->Value().toString(), QStringLiteral(" "));
+    }
+    for (M_Degit* clock : b.TimeDegit) QCOMPARE(clock->BackColor(), 0x111111u);
+    QCOMPARE(b.ChimeiCtl->BackColor(), 0x444444u);
+    QCOMPARE(b.ChimeiCtl->ForeColor(), 0x555555u);
+    QCOMPARE(b.ChimeiCtl->FontMode(), int16_t(-1));
+    QVERIFY(b.ChimeiCtl->FontBold());
+    QVERIFY(b.lblSeiriNum[1]->isHidden());
+
+    // Saved again without a change, the file comes back byte for byte.
+    mdlIniIo::SaveIni();
+    QCOMPARE(boxes.boxes.size(), 0);
+    QCOMPARE(fixture::readFile(file_), handWritten());
+  }
+
+  void saveAfterStartUpIs428BytesAndReadsBack() {
+    MsgBoxRecorder boxes;
+    fixture::startUp(file_);
+    mdlIniIo::SaveIni();
+    const QByteArray first = fixture::readFile(file_);
+    QCOMPARE(first.size(), 428);
+    IniFile f;
+    QCOMPARE(ini::parse(first, f), 0);
+    QCOMPARE(f.SeirikenPrev.Label10, QStringLiteral("2024/05/06"));
+    QCOMPARE(f.Panel.Check1, int16_t(1));
+    QCOMPARE(f.Chimei.Combo3, int16_t(-1));
+    QCOMPARE(f.CtrlData.HScroll1_0, 1);
+
+    fixture::startUp(file_);
+    mdlIniIo::SaveIni();
+    QCOMPARE(fixture::readFile(file_), first);
+    QVERIFY(boxes.boxes.isEmpty());
+  }
+
+  void folderTextCountsShiftJisBytes() {
+    MsgBoxRecorder boxes;
+    fixture::startUp(file_);
+    Forms::frmOption().Text2[0]->setText(QStringLiteral("abc漢字"));
+    mdlIniIo::SaveIni();
+    const QByteArray b = fixture::readFile(file_);
+    QCOMPARE(b.left(2), QByteArray("\x07\x00", 2));
+    QCOMPARE(b.mid(2, 7), sjis::encode(QStringLiteral("abc漢字")));
+    QCOMPARE(b.size(), 435);
+  }
+
+  // The bars' change reaction runs only for a position that differs from the bar's.
+  void barsReactOnlyToAChange_data() {
+    QTest::addColumn<int>("bar0");
+    QTest::addColumn<int>("bar1");
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<int>("wait");
+    QTest::newRow("both as at start") << 1 << 0 << 5 << 1500;
+    QTest::newRow("speed moved") << 1000 << 0 << 1000 << 0;
+    QTest::newRow("interval moved") << 1 << 2500 << 1 << 2500;
+  }
+  void barsReactOnlyToAChange() {
+    QFETCH(int, bar0);
+    QFETCH(int, bar1);
+    QFETCH(int, speed);
+    QFETCH(int, wait);
+    IniFile f = marked();
+    f.CtrlData.HScroll1_0 = bar0;
+    f.CtrlData.HScroll1_1 = bar1;
+    fixture::writeFile(file_, ini::serialize(f));
+    MsgBoxRecorder boxes;
+    fixture::startUp(file_);
+    QVERIFY(boxes.boxes.isEmpty());
+    QCOMPARE(int(Forms::Form1().ChimeiCtl->Speed()), speed);
+    QCOMPARE(int(Forms::Form1().ChimeiCtl->ScrollStartWait()), wait);
+  }
+
+  void damagedFiles_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("beforeApplied");
+    QTest::addColumn<bool>("dialogDone");
+    const IniFile good = marked();
+    auto damaged = [&](auto change) {
+      IniFile f = good;
+      change(f);
+      return ini::serialize(f);
+    };
+    QTest::newRow("cut short") << ini::serialize(good).left(300) << 62 << false << false;
+    IniBytes w;
+    w.text(QStringLiteral("before")).i16(500).b.append("abc");
+    QTest::newRow("text count past the end") << w.b << 62 << false << false;
+    QTest::newRow("label style 12") << damaged([](IniFile& f) { f.Panel.Combo2 = 12; }) << 380 << true << false;
+    QTest::newRow("check value 3") << damaged([](IniFile& f) { f.Panel.Check2 = 3; }) << 380 << true << false;
+    QTest::newRow("check value -1") << damaged([](IniFile& f) { f.Degit.Check3_1 = -1; }) << 380 << true << false;
+    QTest::newRow("cell 31") << damaged([](IniFile& f) { f.Degit.Combo4_0 = 30; }) << 380 << true << false;
+    QTest::newRow("column 151") << damaged([](IniFile& f) { f.Degit.Combo4_4 = 150; }) << 380 << true << false;
+    QTest::newRow("font list -2") << damaged([](IniFile& f) { f.Chimei.Combo3 = -2; }) << 380 << true << false;
+    QTest::newRow("step column 151") << damaged([](IniFile& f) { f.Sound.Combo1 = 150; }) << 380 << true << false;
+    QTest::newRow("preview check 7") << damaged([](IniFile& f) { f.SeirikenPrev.chkUseSeiriPrev = 7; }) << 380 << true
+                                     << false;
+    QTest::newRow("speed bar 0") << damaged([](IniFile& f) { f.CtrlData.HScroll1_0 = 0; }) << 380 << true << true;
+    QTest::newRow("speed bar 2001") << damaged([](IniFile& f) { f.CtrlData.HScroll1_0 = 2001; }) << 380 << true << true;
+    QTest::newRow("interval bar 3001") << damaged([](IniFile& f) { f.CtrlData.HScroll1_1 = 3001; }) << 380 << true
+                                       << true;
+    QTest::newRow("bar 40000 overflows") << damaged([](IniFile& f) { f.CtrlData.HScroll1_1 = 40000; }) << 6 << true
+                                         << true;
+    QTest::newRow("bar -40000 overflows")
+        << damaged([](IniFile& f) { f.CtrlData.HScroll1_0 = -40000; }) << 6 << true << true;
+    QTest::newRow("hidden face 2") << damaged([](IniFile& f) { f.CtrlData.HiddenFace = 2; }) << 380 << true << true;
+    QTest::newRow("panel check 3") << damaged([](IniFile& f) { f.CtrlData.Check4 = 3; }) << 380 << true << true;
+    QTest::newRow("a folder of that name") << QByteArray() << -1 << false << false;
+  }
+  void damagedFiles() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, code);
+    QFETCH(bool, beforeApplied);
+    QFETCH(bool, dialogDone);
+    if (code == -1) {
+      QVERIFY(QDir().mkpath(file_));
+    } else {
+      fixture::writeFile(file_, bytes);
+    }
+    MsgBoxRecorder boxes;
+    fixture::startUp(file_);
+    QDir().rmdir(file_);
+    QCOMPARE(boxes.boxes.size(), 1);
+    const RecordedBox& box = boxes.boxes.first();
+    if (code == -1) {
+      QVERIFY(box.prompt.startsWith(QStringLiteral("エラー Code:")));
+      QVERIFY(box.prompt.endsWith(kLoaderModule));
+    } else {
+      QCOMPARE(box.prompt, failure(code) + kLoaderModule);
+    }
+    QCOMPARE(box.buttons, int(mb::OKOnly));
+    QCOMPARE(box.title, QStringLiteral("TarvelRiz4"));  // no title of its own
+    frmOption& o = Forms::frmOption();
+    QCOMPARE(o.Text2[0]->text(), beforeApplied ? QStringLiteral("before") : QString());
+    // What follows the failure is skipped: the board's position always, the dialog's late fields
+    // unless the failure came after them.
+    QCOMPARE(o.txtSeiriPlgDir->text() == QStringLiteral("after"), dialogDone);
+    QCOMPARE(Forms::Form1().pos(), QPoint(0, 0));
+  }
+
+  void saveUnderAFileFails() {
+    MsgBoxRecorder boxes;
+    fixture::startUp(file_);
+    fixture::writeFile(dir_.filePath(QStringLiteral("plain")), "x");
+    mdlIniIo::setIniFileNameForTests(dir_.filePath(QStringLiteral("plain/board.in4")));
+    mdlIniIo::SaveIni();
+    QCOMPARE(boxes.boxes.size(), 1);
+    const QString prompt = boxes.boxes.first().prompt;
+    const QRegularExpression shape(QStringLiteral("^エラー Code:(\\d+)\r\n内容:(.+)$"));
+    const auto m = shape.match(prompt);
+    QVERIFY2(m.hasMatch(), qPrintable(prompt));
+    QCOMPARE(m.captured(2), rtDescription(m.captured(1).toInt()));
+    QCOMPARE(fixture::readFile(dir_.filePath(QStringLiteral("plain"))), QByteArray("x"));
+  }
+
+  // A write that the system refuses half-way (a size limit standing in for a full disk) shows the
+  // saver's message, and the previous settings file is still there byte for byte.
+  void saveOverASizeLimitKeepsTheOldFile() {
+#ifdef Q_OS_UNIX
+    {
+      MsgBoxRecorder boxes;
+      fixture::startUp(file_);
+      mdlIniIo::SaveIni();
+    }
+    const QByteArray old = fixture::readFile(file_);
+    QCOMPARE(old.size(), 428);
+    QProcess child;
+    child.setChildProcessModifier([] {
+      const rlimit limit{2048, 2048};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      signal(SIGXFSZ, SIG_IGN);
+    });
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--save-child"), file_});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitCode(), 0);
+    const QString said = QString::fromUtf8(child.readAllStandardOutput());
+    QVERIFY2(said.startsWith(QStringLiteral("エラー Code:")), qPrintable(said));
+    QVERIFY(!said.contains(QStringLiteral("モジュール")));
+    QCOMPARE(fixture::readFile(file_), old);
+    QCOMPARE(QDir(dir_.path()).entryList({QStringLiteral("board.in4*")}, QDir::Files),
+             QStringList{QStringLiteral("board.in4")});
+#else
+    QSKIP("needs a per-process file size limit");
+#endif
+  }
+};
+
+// The child of saveOverASizeLimitKeepsTheOldFile: starts up on the given file, makes the settings
+// larger than the limit and saves, printing the message box it got.
+static int saveChild(int argc, char** argv) {
+  QApplication app(argc, argv);
+  MsgBoxRecorder boxes;
+  fixture::startUp(QString::fromLocal8Bit(argv[2]));
+  Forms::frmOption().Text2[0]->setText(QString(5000, QChar('a')));
+  mdlIniIo::SaveIni();
+  QTextStream out(stdout);
+  for (const RecordedBox& b : boxes.boxes) out << b.prompt;
+  out.flush();
+  Forms::destroyAll();
+  return 0;
+}
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--save-child") == 0) return saveChild(argc, argv);
+  QApplication app(argc, argv);
+  tst_mdlIniIo t;
+  return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_mdlIniIo.moc"
