@@ -153,6 +153,16 @@ void Form1::paintEvent(QPaintEvent* e) {
                                           QSizeF(e->rect().size()) * surface_.devicePixelRatio()));
 }
 
+// The picture is drawn at build time (tools/panelgen); here it is only decoded.
+extern const unsigned char kBuiltInPanelPng[];
+extern const std::size_t kBuiltInPanelPngSize;
+
+QImage Form1::builtInPanel() {
+  static const QImage panel =
+      QImage::fromData(kBuiltInPanelPng, int(kBuiltInPanelPngSize), "PNG").convertToFormat(QImage::Format_RGB32);
+  return panel;
+}
+
 // Only a left press on the board's own surface moves it: a press that a child passed on is not one.
 void Form1::mousePressEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return;
