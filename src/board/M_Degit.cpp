@@ -30,12 +30,13 @@ struct Design {
   Corners corners;
 };
 
-// 0 "M_DegitA": the classic pointed segments. 1 "M_DegitB": the board's own broad square blocks, as on
-// the amber fare fields. 2 "M_DegitC": a narrow face of slim bars with open corners.
+// 0 "M_DegitA": the classic pointed segments. 1 "M_DegitB": the board's own broad rectangular bars with
+// dark corners, as on the amber fare fields. 2 "M_DegitC": a narrow face whose uprights run through the
+// corners.
 constexpr std::array<Design, 3> kDesigns = {{
     {0.12, 0.12, 0.06, 0.06, 0.19, 0.12, 0.06, Corners::Pointed},
-    {0.08, 0.16, 0.05, 0.05, 0.14, 0.10, 0.06, Corners::Uprights},
-    {0.14, 0.14, 0.06, 0.06, 0.14, 0.08, 0.00, Corners::Open},
+    {0.08, 0.14, 0.05, 0.05, 0.17, 0.10, 0.00, Corners::Open},
+    {0.12, 0.12, 0.06, 0.06, 0.13, 0.09, 0.06, Corners::Uprights},
 }};
 
 // The pixels of every segment of one cell, as horizontal runs relative to the cell's top-left corner,
