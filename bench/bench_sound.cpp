@@ -36,11 +36,12 @@ bool pumpUntil(const std::function<bool()>& done, int ms) {
 }
 
 void writeRoute(const QString& file, int round, int rows) {
-  static const char* stops[] = {"市役所前", "本町三丁目", "中央図書館", "県立病院前", "南小学校", "東公園", "文化会館",
-                                "終点、駅前"};
+  static const char* stops[] = {"市役所前", "本町三丁目", "中央図書館", "県立病院前",
+                                "南小学校", "東公園",     "文化会館",   "終点、駅前"};
   QString text;
   for (int i = 0; i < rows; ++i)
-    text += QStringLiteral("次は、%1です。第%2便、お降りの方はお知らせください。,0,0\r\n")
+    // Every first sentence new, so a cold press really finds nothing synthesised.
+    text += QStringLiteral("次は、%1、%2番のりばです。お降りの方はお知らせください。,0,0\r\n")
                 .arg(QString::fromUtf8(stops[i % 8]))
                 .arg(round * 100 + i);
   QFile f(file);
@@ -78,11 +79,12 @@ int main(int argc, char** argv) {
   mdlM_Tape::InitVoice();
   if (!voice()) {
     std::printf("bench_sound: Open JTalk is not installed; nothing measured\n");
+    Forms::destroyAll();
     return 0;
   }
   Forms::frmOption().txtSelectSound[3]->clear();  // the announcement alone, no sound before it
   const QString folder = dir.path() + QLatin1Char('/');
-  constexpr int kRows = 8, kRounds = 5;
+  constexpr int kRows = 8, kRounds = 7;
 
   std::vector<double> warm, cold;
   for (int round = 0; round < kRounds; ++round) {
@@ -98,12 +100,15 @@ int main(int argc, char** argv) {
   }
   if (warm.empty() || cold.empty()) {
     std::printf("bench_sound: no audio came out\n");
+    Forms::destroyAll();
     return 1;
   }
   std::printf("bench_sound: \"送り\" to the first announcement buffer at the sink (%d cores)\n",
               QThread::idealThreadCount());
   report("warm", warm, 50);
   report("cold", cold, 400);
+  std::fflush(stdout);
   mdlM_Tape::ReleaseVoice();
+  Forms::destroyAll();  // the windows go before the application object
   return 0;
 }

@@ -106,8 +106,8 @@ bool preroll(GstElement* pipeline) {
   if (r != GST_STATE_CHANGE_ASYNC) return true;
   GstBus* bus = gst_element_get_bus(pipeline);
   bool ok = false;
-  GstMessage* msg = gst_bus_timed_pop_filtered(bus, 10 * GST_SECOND,
-                                               GstMessageType(GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_ERROR));
+  GstMessage* msg =
+      gst_bus_timed_pop_filtered(bus, 10 * GST_SECOND, GstMessageType(GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_ERROR));
   if (msg) {
     ok = GST_MESSAGE_TYPE(msg) == GST_MESSAGE_ASYNC_DONE;
     gst_message_unref(msg);
@@ -231,8 +231,7 @@ int doOpen(const QList<QByteArray>& w) {
 
 bool rewind(Channel& ch, qint64 ms) {
   if (!ch.midi && gst_element_seek_simple(ch.pipeline, GST_FORMAT_TIME,
-                                          GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
-                                          ms * GST_MSECOND))
+                                          GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), ms * GST_MSECOND))
     return true;
   // The MIDI parser has no dependable seek: read the file again from its start.
   gst_element_set_state(ch.pipeline, GST_STATE_READY);

@@ -14,8 +14,8 @@ struct TapeRec {
 
 struct Table {
   bool ok = false;
-  int32_t count = 0;        // lines of the file: the announcement count
-  QVector<TapeRec> rows;    // count rows (rows past the last field stay empty)
+  int32_t count = 0;      // lines of the file: the announcement count
+  QVector<TapeRec> rows;  // count rows (rows past the last field stay empty)
 };
 
 // Reads code page 932 bytes. The fields run across lines as a stream, three to a row, as the

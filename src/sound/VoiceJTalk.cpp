@@ -135,9 +135,9 @@ VoiceSettings VoiceJTalk::defaultSettings() {
   // Words the engine reads wrongly in the usual announcements ("お降りの方" comes out as
   // "ofuri no hou", "行き" as "iki"), and in the sample routes' stop names and English lines.
   static const char* const table[][2] = {
-      {"お降りの方", "おおりのかた"}, {"お降りに", "おおりに"},   {"行きです", "ゆきです"},
-      {"山道", "やまみち"},          {"かじか橋", "かじかばし"}, {"新川橋", "しんかわばし"},
-      {"山王口", "さんのうぐち"},    {"Next stop", "ネクスト ストップ"}, {"Chuo", "チュウオー"},
+      {"お降りの方", "おおりのかた"}, {"お降りに", "おおりに"},           {"行きです", "ゆきです"},
+      {"山道", "やまみち"},           {"かじか橋", "かじかばし"},         {"新川橋", "しんかわばし"},
+      {"山王口", "さんのうぐち"},     {"Next stop", "ネクスト ストップ"}, {"Chuo", "チュウオー"},
   };
   for (const auto& [from, to] : table) s.readings.append({QString::fromUtf8(from), QString::fromUtf8(to)});
   return s;

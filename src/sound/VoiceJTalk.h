@@ -89,10 +89,10 @@ class VoiceJTalk : public QObject, public VoiceEngine {
 
   QString settingsFile_, cacheDir_, executable_, dictionary_;
   VoiceSettings settings_;
-  QStringList prepared_;       // the route's announcements, as last handed to Prepare
-  QStringList prepareQueue_;   // their sentences not yet synthesised
+  QStringList prepared_;         // the route's announcements, as last handed to Prepare
+  QStringList prepareQueue_;     // their sentences not yet synthesised
   std::map<QString, Job> jobs_;  // by the cache file they write
-  QStringList queue_;          // cache files of the announcement being spoken, next first
+  QStringList queue_;            // cache files of the announcement being spoken, next first
   bool playing_ = false;
   bool failed_ = false;
   GstElement* pipeline_ = nullptr;

@@ -103,8 +103,8 @@ void TapeNext() {
     TapePos = TapeCount;
     return;
   }
-  const QString file = opt(Forms::frmOption().Option2[2]) == -1 ? Forms::frmOption().txtSelectSound[3]->text()
-                                                                 : soundByFlag(TapePos);
+  const QString file =
+      opt(Forms::frmOption().Option2[2]) == -1 ? Forms::frmOption().txtSelectSound[3]->text() : soundByFlag(TapePos);
   playBefore(file, "S3");
   TapeSpeak(TapePos);
 }
@@ -137,9 +137,7 @@ void TapeSet() {
 
 int32_t GetTapeCount() { return TapeCount; }
 int32_t GetTapePos() { return TapePos; }
-int16_t GetTapeStep(int32_t position) {
-  return position < 1 || position > TapeCount ? 0 : TapeData[position - 1].Step;
-}
+int16_t GetTapeStep(int32_t position) { return position < 1 || position > TapeCount ? 0 : TapeData[position - 1].Step; }
 int16_t GetTapeSound(int32_t position) {
   return position < 1 || position > TapeCount ? 0 : TapeData[position - 1].Sound;
 }

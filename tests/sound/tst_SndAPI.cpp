@@ -82,23 +82,33 @@ void tst_SndAPI::commands_data() {
   QTest::addColumn<int>("sync");
   QTest::addColumn<QStringList>("sent");
   const QStringList none;
-  QTest::newRow("wav, synchronous") << "a.Wav" << "S2" << 1
+  QTest::newRow("wav, synchronous") << "a.Wav"
+                                    << "S2" << 1
                                     << QStringList{"close ALIAS", "open \"PATH\" type waveaudio alias ALIAS wait",
                                                    "play ALIAS from 0 wait"};
-  QTest::newRow("mp3, asynchronous") << "A.MP3" << "S1" << 0
+  QTest::newRow("mp3, asynchronous") << "A.MP3"
+                                     << "S1" << 0
                                      << QStringList{"close ALIAS", "open \"PATH\" type mpegvideo alias ALIAS wait",
                                                     "stop ALIAS", "play ALIAS from 0"};
-  QTest::newRow("midi, synchronous") << "b.mid" << "S3" << 1
+  QTest::newRow("midi, synchronous") << "b.mid"
+                                     << "S3" << 1
                                      << QStringList{"close ALIAS", "open \"PATH\" type sequencer alias ALIAS wait",
                                                     "play ALIAS from 0 wait"};
-  QTest::newRow("c.wave closes only") << "c.wave" << "S2" << 0 << QStringList{"close ALIAS"};
-  QTest::newRow("d.midi closes only") << "d.midi" << "S3" << 0 << QStringList{"close ALIAS"};
-  QTest::newRow("double quote in the name") << "q\"x.wav" << "S1" << 0 << QStringList{"close ALIAS"};
+  QTest::newRow("c.wave closes only") << "c.wave"
+                                      << "S2" << 0 << QStringList{"close ALIAS"};
+  QTest::newRow("d.midi closes only") << "d.midi"
+                                      << "S3" << 0 << QStringList{"close ALIAS"};
+  QTest::newRow("double quote in the name") << "q\"x.wav"
+                                            << "S1" << 0 << QStringList{"close ALIAS"};
   QTest::newRow("unreadable file: open fails, no play")
-      << "bad.wav" << "S1" << 1 << QStringList{"close ALIAS", "open \"PATH\" type waveaudio alias ALIAS wait"};
-  QTest::newRow("empty name") << "" << "S1" << 1 << none;
-  QTest::newRow("missing file") << "missing.wav" << "S1" << 1 << none;
-  QTest::newRow("a folder") << "folder.wav" << "S1" << 1 << none;
+      << "bad.wav"
+      << "S1" << 1 << QStringList{"close ALIAS", "open \"PATH\" type waveaudio alias ALIAS wait"};
+  QTest::newRow("empty name") << ""
+                              << "S1" << 1 << none;
+  QTest::newRow("missing file") << "missing.wav"
+                                << "S1" << 1 << none;
+  QTest::newRow("a folder") << "folder.wav"
+                            << "S1" << 1 << none;
 }
 
 void tst_SndAPI::commands() {

@@ -99,6 +99,7 @@ void tst_Tape::init() {
 void tst_Tape::cleanupTestCase() {
   mdlSndAPI::CloseAllSnd();
   mdlM_Tape::ReleaseVoice();
+  Forms::destroyAll();  // the windows go before the application object
 }
 
 void tst_Tape::initVoice() {
@@ -216,10 +217,10 @@ void tst_Tape::speakStopsAgainOnlyWhenFailed() {
 
 void tst_Tape::soundChoice_data() {
   QTest::addColumn<bool>("next");
-  QTest::addColumn<int>("row");       // the row moved to (its sound flag is row - 1, row 6 has 1)
-  QTest::addColumn<bool>("always");   // Option2(2): "送り" always plays txtSelectSound(3)
-  QTest::addColumn<bool>("sync");     // Option7(0)
-  QTest::addColumn<int>("slot");      // txtSelectSound index played, -1 none
+  QTest::addColumn<int>("row");      // the row moved to (its sound flag is row - 1, row 6 has 1)
+  QTest::addColumn<bool>("always");  // Option2(2): "送り" always plays txtSelectSound(3)
+  QTest::addColumn<bool>("sync");    // Option7(0)
+  QTest::addColumn<int>("slot");     // txtSelectSound index played, -1 none
   QTest::newRow("next, always") << true << 2 << true << true << 3;
   QTest::newRow("next, always, flag 0") << true << 1 << true << false << 3;
   QTest::newRow("next, flag 0") << true << 1 << false << true << -1;

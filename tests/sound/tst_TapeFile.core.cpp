@@ -26,9 +26,10 @@ void tst_TapeFile::parse_data() {
   QTest::newRow("quoted comma, no last line end")
       << QStringLiteral("\"次は、駅前, 終点です\",1,3\r\n\"a\",0,1") << true << 2
       << QStringList{QStringLiteral("次は、駅前, 終点です|1|3"), QStringLiteral("a|0|1")};
-  QTest::newRow("16-bit ends and blanks") << QStringLiteral(" a , -32768 , 32767 \r\n") << true << 1
-                                          << QStringList{QStringLiteral("a|-32768|32767")};
-  QTest::newRow("empty flags read as 0") << QStringLiteral("a,,\r\n") << true << 1 << QStringList{QStringLiteral("a|0|0")};
+  QTest::newRow("16-bit ends and blanks")
+      << QStringLiteral(" a , -32768 , 32767 \r\n") << true << 1 << QStringList{QStringLiteral("a|-32768|32767")};
+  QTest::newRow("empty flags read as 0") << QStringLiteral("a,,\r\n") << true << 1
+                                         << QStringList{QStringLiteral("a|0|0")};
   QTest::newRow("blank line counts") << QStringLiteral("a,1,1\r\n\r\nb,0,0\r\n") << true << 3
                                      << QStringList{QStringLiteral("a|1|1"), QStringLiteral("b|0|0"),
                                                     QStringLiteral("|0|0")};

@@ -125,7 +125,8 @@ void tst_VoiceJTalk::speaksToTheEnd() {
   // Each sentence is a cached WAV of speech, the second one with its reading put in.
   const VoiceSettings& s = voice_->settings();
   double total = 0;
-  for (const QString& part : {QStringLiteral("次は、市役所前です。"), QStringLiteral("おおりのかたはお知らせください。")}) {
+  for (const QString& part :
+       {QStringLiteral("次は、市役所前です。"), QStringLiteral("おおりのかたはお知らせください。")}) {
     double sec = 0, rms = 0;
     QVERIFY2(wavStats(voice_->cacheFile(s, part), sec, rms), qPrintable(part));
     QVERIFY2(sec > 0.8 && sec < 8, qPrintable(QString::number(sec)));
