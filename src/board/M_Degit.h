@@ -44,7 +44,8 @@ class M_Degit : public QWidget {
   void ReadProperties(const QVariantMap& bag);
   QVariantMap WriteProperties() const;
 
-  // The face as last drawn (device-independent pixels).
+  // The face as last drawn; it carries the screen's device pixel ratio (at ratio 1, one image pixel
+  // per control pixel).
   const QImage& face() const { return face_; }
 
   // Rendering profiles: the modern one (no extra spacing, bold) and the old one (1 px, regular).
