@@ -158,6 +158,9 @@ frmOption::frmOption(QWidget* parent) : QDialog(parent) {
   QPalette pal = palette();
   pal.setColor(QPalette::Window, colorRef(kDialogGrey));
   pal.setColor(QPalette::Button, colorRef(kDialogGrey));
+  // Greyed captions must still read on the grey face, as on the classic dialogs.
+  for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    pal.setColor(QPalette::Disabled, role, colorRef(0x808080));
   setPalette(pal);
   setAutoFillBackground(true);
 
