@@ -377,6 +377,41 @@ class TestPreview : public QObject {
     QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), QStringLiteral("012045"));
   }
 
+  // The host on its own: a refused file fills nothing and draws nothing; a valid file at its limits
+  // (huge type, barcode data its symbology cannot carry, null targets) draws without harm.
+  void hostRefusesAndSurvives() {
+    QImage img(50, 50, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    PlgInfo info;
+    QCOMPARE(TZ4_GetPlgInfo(sjis::encode(dir.filePath("junk.4SP")), &info), 0);
+    QCOMPARE(info.Width, 0);
+    QCOMPARE(TZ4_GetPlgInfo(sjis::encode(kPlain), nullptr), 0);
+    TZ4_DrawSeiriken(sjis::encode(dir.filePath("junk.4SP")), &img, "a", "b", "c", 1, 1, 1, 0);
+    TZ4_DrawSeiriken(QByteArray(), &img, "a", "b", "c", 1, 1, 1, 0);
+    QVERIFY(allWhite(img));
+    TZ4_DrawSeiriken(sjis::encode(kPlain), nullptr, "a", "b", "c", 1, 1, 1, 0);
+    TZ4_SetPlgComment(sjis::encode(kPlain), nullptr);
+    TZ4_SetCorpAddList(sjis::encode(kBarcode), nullptr);
+
+    QFile edge(dir.filePath("edge.4SP"));
+    QVERIFY(edge.open(QIODevice::WriteOnly));
+    edge.write(
+        "{\"format\": \"4SP\", \"version\": 1, \"capabilities\": {\"Width\": 1000, \"Height\": 1000},"
+        " \"ticket\": {\"background\": \"#000000\", \"items\": ["
+        "{\"type\": \"text\", \"text\": \"{stop}{stop}{stop}\", \"size\": 400, \"width\": 1, \"shrink\": true},"
+        "{\"type\": \"barcode\", \"symbology\": \"itf\", \"data\": \"{stop}\", \"x\": 0, \"y\": 0,"
+        " \"width\": 4000, \"height\": 4000},"
+        "{\"type\": \"barcode\", \"symbology\": \"qr\", \"data\": \"{route}\", \"x\": -4000, \"y\": 990,"
+        " \"width\": 1, \"height\": 1},"
+        "{\"type\": \"rect\", \"line\": 50, \"radius\": 1000}]}}");
+    edge.close();
+    QImage big(1000, 1000, QImage::Format_RGB32);
+    big.fill(Qt::white);
+    TZ4_DrawSeiriken(sjis::encode(edge.fileName()), &big, sjis::encode(QString(3000, QChar(0x99C5))), "", "", 7, 1, 1,
+                     99);
+    QCOMPARE(big.pixel(500, 500), qRgb(0, 0, 0));  // the background was drawn; the letters-only ITF was not
+  }
+
   void copyPutsThePreviewOnTheClipboard() {
     QClipboard* clip = QGuiApplication::clipboard();
     QVERIFY(choose(kBarcode));
