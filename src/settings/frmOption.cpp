@@ -3,6 +3,7 @@
 #include "settings/frmOption.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -790,10 +791,12 @@ void frmOption::Command3_Click(int i) {
 }
 
 // The text is handed over only as a local folder; a missing folder or an empty text opens nothing
-// and says nothing.
+// and says nothing. A file of that name is not opened either: the button shows a folder, it does not
+// start whatever program a file would start.
 void frmOption::Command10_Click(int i) {
   try {
-    win::openFolder(Text2[i]->text());
+    const QString folder = Text2[i]->text();
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) win::openFolder(folder);
   } catch (...) {
   }
 }

@@ -334,11 +334,16 @@ class tst_frmOption : public QObject {
     QTest::newRow("missing folder") << QStringLiteral("no/such/folder") << false;
     QTest::newRow("an address") << QStringLiteral("https://localhost/x") << false;
     QTest::newRow("a command") << QStringLiteral("; touch x") << false;
+    QTest::newRow("a file") << QStringLiteral("FILE") << false;
   }
   void openFolderTakesLocalFoldersOnly() {
     QFETCH(QString, text);
     QFETCH(bool, opened);
     if (text.isNull()) text = dir_.path();
+    if (text == QStringLiteral("FILE")) {
+      text = dir_.filePath(QStringLiteral("run.sh"));
+      fixture::writeFile(text, "#!/bin/sh\n");
+    }
     UrlCatcher catcher;
     for (const char* scheme : {"file", "http", "https"})
       QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher, "open");
