@@ -87,9 +87,11 @@ class DigitDialog : public QDialog {
 qint32 Call_dlg100(QWidget* owner, qint16 keta, qint16* zeroMode, qint16* shift, qint16* fillZero) {
   const qint16 zm = zeroMode ? *zeroMode : 0, sh = shift ? *shift : 0, fz = fillZero ? *fillZero : 0;
   DigitDialog dlg(owner ? owner->window() : nullptr, keta, zm, sh, fz);
-  if (dlg.exec() != QDialog::Accepted) return 0;  // cancelled: the values go back as they came
+  const bool ok = dlg.exec() == QDialog::Accepted;
+  // The three values go back as the dialog shows them, whatever the answer; only OK confirms them.
   if (zeroMode) *zeroMode = qint16(dlg.zeroMode(zm));
   if (shift) *shift = qint16(dlg.spnShift->value());
   if (fillZero) *fillZero = qint16(dlg.spnFillZero->value());
+  if (!ok) return 0;
   return 1;
 }

@@ -516,8 +516,8 @@ void tst_M_Degit::showSetDlg_data() {
   QTest::newRow("OK") << true << 2 << 1 << 2 << 1 << 3 << "007.";
   // No mode chosen: the unknown mode goes back and is stored raw (the setter would make it 0).
   QTest::newRow("OK, mode untouched") << true << -1 << 1 << 7 << 1 << 3 << "007.";
-  // Cancel hands back what it was given; the cell stores it raw and redraws with it.
-  QTest::newRow("cancel") << false << 2 << 0 << 7 << -3 << 9 << "0007";
+  // Cancel still hands back what the dialog shows; the cell stores it raw and redraws with it.
+  QTest::newRow("cancel") << false << 2 << 0 << 2 << 1 << 3 << "007.";
 }
 
 void tst_M_Degit::showSetDlg() {
@@ -548,7 +548,7 @@ void tst_M_Degit::showSetDlg() {
       checkedModes += o->isChecked();
     }
     buttonTexts << dlg->findChild<QPushButton*>("cmdOK")->text() << dlg->findChild<QPushButton*>("cmdCancel")->text();
-    // The operator's choices, made in both cases; only OK keeps them.
+    // The operator's choices, made in both cases; only OK confirms them.
     if (pickMode >= 0) dlg->findChild<QRadioButton*>(QStringLiteral("optZeroMode%1").arg(pickMode))->click();
     spnShift->setValue(1);
     spnFillZero->setValue(3);
