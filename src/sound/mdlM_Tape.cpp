@@ -1,6 +1,8 @@
 // The announcement desk: the route's announcement table, the pre-announcement sounds and the voice.
 #include "sound/mdlM_Tape.h"
 
+#include <QCoreApplication>
+
 #include "forms.h"
 #include "operation/frmCtl.h"
 #include "platform/Controls.h"
@@ -81,6 +83,10 @@ void InitVoice() {
   if (!osTurnsVoiceOff()) {
     VoiceObj = createVoice();
     if (VoiceObj) {
+      // The engine holds processes and a pipeline: it goes with the application object at the
+      // latest, even where the close handler never ran.
+      static const bool released = (qAddPostRoutine([] { ReleaseVoice(); }), true);
+      (void)released;
       ctl.grpM_Tape->setEnabled(true);
       ctl.grpM_Tape->setTitle(QStringLiteral("音合使用可"));
       VoiceOk = true;
