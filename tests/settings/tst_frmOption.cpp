@@ -308,13 +308,16 @@ class tst_frmOption : public QObject {
   void folderChooser() {
     QFETCH(bool, accept);
     frmOption& o = Forms::frmOption();
+    const QString pick = dir_.filePath(QStringLiteral("pick"));
+    QVERIFY(QDir().mkpath(pick));
     o.Text2[1]->setText(QStringLiteral("old"));
     QString title;
     whenOpen<QFileDialog>([&](QFileDialog* d) {
       title = d->windowTitle();
       if (accept) {
-        d->setDirectory(dir_.path());
-        d->selectFile(dir_.path());
+        // Accepted with nothing typed, the folder dialog gives the folder it shows.
+        d->setDirectory(pick);
+        if (auto* typed = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) typed->clear();
         static_cast<QDialog*>(d)->accept();
       } else {
         d->reject();
@@ -322,7 +325,7 @@ class tst_frmOption : public QObject {
     });
     o.Command3[1]->click();
     QCOMPARE(title, QStringLiteral("フォルダーを選択してください"));
-    QCOMPARE(o.Text2[1]->text(), accept ? QDir::toNativeSeparators(dir_.path()) : QStringLiteral("old"));
+    QCOMPARE(o.Text2[1]->text(), accept ? QDir::toNativeSeparators(pick) : QStringLiteral("old"));
   }
 
   // Only an existing local folder is handed to the desktop, as a file address; nothing is said.
