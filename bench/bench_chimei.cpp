@@ -70,7 +70,7 @@ struct Scroller {
 };
 
 // Process CPU time (all threads) while a name scrolls from the control's own timer.
-double cpuShare(int16_t speed, int32_t wait, int seconds, long* paints) {
+double cpuShare(int16_t speed, int32_t wait, int seconds, long* paints, const QString& name = kSeven) {
   ChimeiCtl_B c;
   PaintCounter counter;
   c.installEventFilter(&counter);
@@ -78,7 +78,7 @@ double cpuShare(int16_t speed, int32_t wait, int seconds, long* paints) {
   c.setSpeed(speed);
   c.setScrollStartWait(wait);
   c.show();
-  c.SetChimei(kSeven);
+  c.SetChimei(name);
   QEventLoop loop;
   QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
   QElapsedTimer wall;
@@ -107,21 +107,25 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
 
-  Scroller s7(kSeven), s60(sixtyCharacters());
-  QCoreApplication::processEvents();  // the windows are exposed before anything is measured
-  for (int b = -2; b < 41; ++b) {     // two batches of warm-up: fonts, backing store
-    s7.batch(b >= 0);
-    s60.batch(b >= 0);
+  {  // the two scrolling controls end here, so their timers do not weigh on the figures below
+    Scroller s7(kSeven), s60(sixtyCharacters());
+    QCoreApplication::processEvents();  // the windows are exposed before anything is measured
+    for (int b = -2; b < 41; ++b) {     // two batches of warm-up: fonts, backing store
+      s7.batch(b >= 0);
+      s60.batch(b >= 0);
+    }
+    const double f7 = s7.median(), f60 = s60.median();
+    const double diff = 100.0 * (f60 - f7) / f7;
+    std::printf(
+        "scroll frame (2 steps + 1 repaint, name in view), 7 characters:  %6.2f us (median of %zu batches, %ld "
+        "paints)\n",
+        f7 / 1000, s7.batches.size(), s7.counter.paints);
+    std::printf(
+        "scroll frame (2 steps + 1 repaint, name in view), 60 characters: %6.2f us (median of %zu batches, %ld "
+        "paints)\n",
+        f60 / 1000, s60.batches.size(), s60.counter.paints);
+    std::printf("  difference %+.1f %% (goal: within 20 %%) -> %s\n", diff, std::abs(diff) <= 20 ? "met" : "NOT met");
   }
-  const double f7 = s7.median(), f60 = s60.median();
-  const double diff = 100.0 * (f60 - f7) / f7;
-  std::printf(
-      "scroll frame (2 steps + 1 repaint, name in view), 7 characters:  %6.2f us (median of %zu batches, %ld paints)\n",
-      f7 / 1000, s7.batches.size(), s7.counter.paints);
-  std::printf(
-      "scroll frame (2 steps + 1 repaint, name in view), 60 characters: %6.2f us (median of %zu batches, %ld paints)\n",
-      f60 / 1000, s60.batches.size(), s60.counter.paints);
-  std::printf("  difference %+.1f %% (goal: within 20 %%) -> %s\n", diff, std::abs(diff) <= 20 ? "met" : "NOT met");
 
   long pf = 0, pu = 0;
   const double fast = cpuShare(200, 0, 10, &pf);
@@ -132,6 +136,11 @@ int main(int argc, char** argv) {
   std::printf(
       "CPU while 7 characters scroll 10 s (Speed 5, wait 1500): %.2f %% of one core, %ld paints (goal: < 2 %%) -> %s\n",
       usual, pu, usual < 2 ? "met" : "NOT met");
+
+  long pi = 0;
+  const double idle = cpuShare(5, 1500, 10, &pi, QStringLiteral("東京"));
+  std::printf("CPU of the same window standing still (2 characters), for reference: %.2f %% of one core, %ld paints\n",
+              idle, pi);
 
   const double s6 = setChimeiCost(QStringLiteral("東京駅前広場"), 2000);
   std::printf("SetChimei, 6 characters: %.1f us\n", s6 / 1000);

@@ -31,6 +31,9 @@ constexpr double kStepMs = 0.5;
 constexpr double kMaxBacklogMs = 60000;
 // Display frames: the scroll runs its due steps and repaints at most this often.
 constexpr int kFrameMs = 16;
+// During a wait nothing moves: the timer looks in this seldom, yet soon enough to notice a
+// ScrollStartWait shortened from the panel.
+constexpr int kWaitPollMs = 250;
 
 // Characters turned by a quarter for vertical writing: brackets, arrows, the wave dash and "=".
 bool transposedInVertical(const QString& t) {
@@ -117,6 +120,8 @@ struct ChimeiCtl_B::Impl {
 
 ChimeiCtl_B::ChimeiCtl_B(QWidget* parent) : QWidget(parent), d(new Impl) {
   resize(35, 192);
+  // Every pixel is painted by paintEvent: the board's picture underneath need not be drawn first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   d->canvas.fill(colorRef(d->back));
   d->clock.start();
   d->now = [this] { return d->clock.elapsed(); };
@@ -251,7 +256,7 @@ void ChimeiCtl_B::SetChimei(const QString& text) {
     d->waiting = true;
     d->firstWait = true;
     d->waitStart = double(d->now());
-    d->timer.start();
+    d->timer.start(std::clamp<int32_t>(d->wait, 1, kWaitPollMs));
   }
   update();
 }
@@ -352,6 +357,12 @@ void ChimeiCtl_B::advance() {
     if (!d->waiting) break;
   }
   if (d->top != before) update();
+  // Frames while rising; a seldom look while waiting (the timer is stopped when the scroll ends).
+  if (d->timer.isActive()) {
+    const double left = d->waitStart + std::max<int32_t>(0, d->wait) - now;
+    const int interval = d->waiting ? std::clamp(int(std::ceil(left)), 1, kWaitPollMs) : kFrameMs;
+    if (d->timer.interval() != interval) d->timer.setInterval(interval);
+  }
 }
 
 void ChimeiCtl_B::paintEvent(QPaintEvent*) {
