@@ -46,7 +46,21 @@ QByteArray encode(const QString& text) {
 
 QString decode(const QByteArray& bytes) {
   QStringDecoder dec("Shift_JIS");
-  return dec.decode(bytes);
+  QString out = dec.decode(bytes);
+  // The converter holds a lead byte at the very end back for a next chunk that never comes; such a
+  // half character shows as the replacement character instead of vanishing.
+  int i = 0;
+  const int n = int(bytes.size());
+  while (i < n) {
+    const uchar c = uchar(bytes[i]);
+    const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+    if (lead && i + 1 == n) {
+      out += QChar(QChar::ReplacementCharacter);
+      break;
+    }
+    i += lead ? 2 : 1;
+  }
+  return out;
 }
 
 int byteLength(const QString& text) { return int(encode(text).size()); }
