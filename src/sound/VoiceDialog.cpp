@@ -49,6 +49,7 @@ VoiceDialog::VoiceDialog(VoiceJTalk& engine, QWidget* owner) : QDialog(owner), e
   readingButtons->addWidget(cmdRemoveReading);
 
   txtTest = new QLineEdit(QStringLiteral("次は、市役所前です。お降りの方はお知らせください。"), this);
+  txtTest->setCursorPosition(0);
   cmdTest = new QPushButton(QStringLiteral("試聴"), this);
   cmdStop = new QPushButton(QStringLiteral("■"), this);
   connect(cmdTest, &QPushButton::clicked, this, &VoiceDialog::cmdTest_Click);
