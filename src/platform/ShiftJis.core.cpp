@@ -45,20 +45,41 @@ QByteArray encode(const QString& text) {
 }
 
 QString decode(const QByteArray& bytes) {
-  QStringDecoder dec("Shift_JIS");
-  QString out = dec.decode(bytes);
-  // The converter holds a lead byte at the very end back for a next chunk that never comes; such a
-  // half character shows as the replacement character instead of vanishing.
-  int i = 0;
+  // ASCII goes straight through (the converter would swap some control bytes), half-width katakana
+  // are computed, and each double-byte code is converted once and remembered.
+  static QHash<quint16, QString> pairs;
+  QString out;
+  out.reserve(bytes.size());
   const int n = int(bytes.size());
-  while (i < n) {
+  for (int i = 0; i < n;) {
     const uchar c = uchar(bytes[i]);
+    if (c < 0x80) {
+      out += QChar(c);
+      ++i;
+      continue;
+    }
+    if (c >= 0xA1 && c <= 0xDF) {
+      out += QChar(0xFF61 + (c - 0xA1));
+      ++i;
+      continue;
+    }
     const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-    if (lead && i + 1 == n) {
+    if (lead && i + 1 >= n) {
+      // A half character at the very end shows as the replacement character instead of vanishing.
       out += QChar(QChar::ReplacementCharacter);
       break;
     }
-    i += lead ? 2 : 1;
+    const int len = lead ? 2 : 1;
+    const quint16 key = quint16(lead ? (c << 8) | uchar(bytes[i + 1]) : c);
+    auto it = pairs.constFind(key);
+    if (it == pairs.constEnd()) {
+      QStringDecoder dec("Shift_JIS", QStringConverter::Flag::Stateless);
+      QString one = dec.decode(bytes.mid(i, len));
+      if (one.isEmpty()) one = QString(QChar(QChar::ReplacementCharacter));
+      it = pairs.insert(key, one);
+    }
+    out += *it;
+    i += len;
   }
   return out;
 }

@@ -105,7 +105,8 @@ void frmOption::Option3_Click(int) {
 void frmOption::Command6_Click(int k) {
   if (k < 0 || k > 2) return;
   QByteArray filter;
-  for (const char* part : {"ビットマップ(*.bmp)", "*.bmp", "GIF画像(*.gif)", "*.gif", "JPEG画像(*.jpg)", "*.jpg"}) {
+  for (const char* part : {"ビットマップ(*.bmp)", "*.bmp", "GIF画像(*.gif)", "*.gif", "JPEG画像(*.jpg)", "*.jpg",
+                           "PNG画像(*.png)", "*.png"}) {
     filter += sjis::encode(QString::fromUtf8(part));
     filter += '\0';
   }

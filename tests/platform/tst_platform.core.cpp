@@ -18,6 +18,7 @@ class TestPlatform : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("ascii") << "AB1" << QByteArray("AB1");
+    QTest::newRow("control bytes unchanged") << QStringLiteral("\x1A\x1C\x7F") << QByteArray("\x1A\x1C\x7F");
     QTest::newRow("wave dash of the code page") << "～" << QByteArray("\x81\x60");
     QTest::newRow("backslash stays a backslash") << "\\" << QByteArray("\\");
     QTest::newRow("half-width katakana are one byte") << "ｽｸﾛｰﾙ" << QByteArray("\xBD\xB8\xDB\xB0\xD9");
