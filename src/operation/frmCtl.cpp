@@ -48,7 +48,7 @@ class WrapButton : public QPushButton {
     QTextOption to(Qt::AlignCenter);
     to.setWrapMode(QTextOption::WrapAnywhere);
     p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    p.drawText(QRectF(rect().adjusted(4, 4, -4, -4)), caption, to);
+    p.drawText(QRectF(rect().adjusted(1, 2, -1, -2)), caption, to);
   }
 };
 

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Screenshots for the README: the real program under Xvfb with route 305 keyed in and stepped to a
+# stop with a long name; writes docs/board.png and docs/panel.png. Usage: tools/shots/screens.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "${1:-build}" && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d)
+trap 'kill $app $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+cp "$build/app/584" "$build/app/libTZP4Res.so" "$work/"
+cp -r "$build/samples/." "$work/"
+display=:77
+Xvfb $display -screen 0 1024x600x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+export DISPLAY=$display
+sleep 1
+cd "$work"
+./584 >/dev/null 2>&1 &
+app=$!
+panel=$(xdotool search --sync --name '集中操作盤' | head -1)
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$panel")"
+xdotool mousemove $((X + 71)) $((Y + 130)) click 1
+xdotool key --window "$panel" 3 0 5
+xdotool mousemove $((X + 103)) $((Y + 130)) click 1
+xdotool key --window "$panel" 1 Return
+sleep 4
+for _ in 1 2 3 4 5 6 7; do xdotool key --window "$panel" Right; sleep 0.3; done
+sleep 3
+import -window root "$work/screen.png"
+convert "$work/screen.png" -crop 564x234+0+0 +repage "$root/docs/board.png"
+convert "$work/screen.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$root/docs/panel.png"
+echo "wrote docs/board.png and docs/panel.png"
