@@ -55,8 +55,12 @@ Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
       Degit[r.first + k]->move(tw(r.cellX[k]), tw(r.cellY));
       lblSeiriNum[r.first + k]->move(tw(r.labelX[k]), tw(r.labelY));
     }
-  for (int i = 1; i <= 30; ++i)
+  for (int i = 1; i <= 30; ++i) {
     connect(Degit[i], &M_Degit::DblClick, this, [this, i] { Degit_DblClick(i); });
+    // A cell overlaps the last row of its label; above it, the opaque cell hides that row, so a
+    // redrawn cell never makes the label draw its text again.
+    Degit[i]->raise();
+  }
 
   ChimeiCtl = new ChimeiCtl_B(this);
   ChimeiCtl->ReadProperties({{QStringLiteral("ForeColor"), 8438015}, {QStringLiteral("Appearance"), 0}});

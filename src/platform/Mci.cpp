@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <atomic>
+#include <future>
 #include <map>
 #include <memory>
 
@@ -357,13 +358,21 @@ qint64 renderedMs(const QByteArray& alias) {
   return ch ? ch->renderedNs / 1000000 : -1;
 }
 
-bool ensureGstreamer() {
-  static const bool ok = [] {
-    GError* err = nullptr;
-    const bool r = gst_init_check(nullptr, nullptr, &err);
-    if (err) g_error_free(err);
-    return r;
-  }();
-  return ok;
+namespace {
+// GStreamer's start (loading its plug-in registry) takes as long as building all the windows; it
+// runs on a worker thread from start-up, and the first pipeline waits for it if it must.
+std::shared_future<bool>& gstreamerStart() {
+  static std::shared_future<bool> f = std::async(std::launch::async, [] {
+                                        GError* err = nullptr;
+                                        const bool r = gst_init_check(nullptr, nullptr, &err);
+                                        if (err) g_error_free(err);
+                                        return r;
+                                      }).share();
+  return f;
 }
+}  // namespace
+
+void startGstreamer() { (void)gstreamerStart(); }
+
+bool ensureGstreamer() { return gstreamerStart().get(); }
 }  // namespace mci

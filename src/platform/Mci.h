@@ -37,6 +37,8 @@ void clearRecorded();
 // Milliseconds of audio that have reached the alias's sink since its sound last started from the
 // beginning (-1 for an unknown alias): what really came out, for tests and benchmarks.
 qint64 renderedMs(const QByteArray& alias);
-// Initialises GStreamer once; false when it cannot start.
+// Initialises GStreamer once; false when it cannot start. Waits for a start begun by startGstreamer().
 bool ensureGstreamer();
+// Begins initialising GStreamer on a worker thread, so the windows need not wait for it.
+void startGstreamer();
 }  // namespace mci

@@ -49,7 +49,7 @@ std::unique_ptr<VoiceJTalk> VoiceJTalk::create(const QString& settingsFile, cons
   const QString exe = paths::openJTalkExecutable();
   const QString dic = paths::openJTalkDictionary();
   if (exe.isEmpty() || dic.isEmpty() || installedVoices().isEmpty()) return nullptr;
-  if (!mci::ensureGstreamer()) return nullptr;
+  mci::startGstreamer();
   QString cache = cacheDir;
   if (cache.isEmpty())
     cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/voice");
@@ -317,6 +317,7 @@ void VoiceJTalk::advance() {
 
 bool VoiceJTalk::ensurePipeline() {
   if (pipeline_) return true;
+  if (!mci::ensureGstreamer()) return false;
   GstElement* pipe = gst_pipeline_new("voice");
   GstElement* src = gst_element_factory_make("filesrc", nullptr);
   GstElement* parse = gst_element_factory_make("wavparse", nullptr);
