@@ -526,8 +526,13 @@ bool frmCtl::eventFilter(QObject* o, QEvent* e) {
   // Keys act on the panel whatever control has the focus, while the panel is the active window.
   if (e->type() == QEvent::KeyPress && QApplication::activeWindow() == this && isEnabled()) {
     auto* ke = static_cast<QKeyEvent*>(e);
-    if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
     const int key = ke->key();
+    // Alt+F4 closes the panel as on the desktops it comes from, also where no window manager does it.
+    if (key == Qt::Key_F4 && ke->modifiers() == Qt::AltModifier) {
+      close();
+      return true;
+    }
+    if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
     const int frontFace = HiddenFace == 0 ? 1 : 0;
     auto press = [](QAbstractButton* b) {
       if (!b->isEnabled() || !b->isVisibleTo(b->window())) return false;
