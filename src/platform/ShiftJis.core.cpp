@@ -87,4 +87,14 @@ QString decode(const QByteArray& bytes) {
 int byteLength(const QString& text) { return int(encode(text).size()); }
 
 bool representable(const QString& text) { return decode(encode(text)) == text; }
+
+QByteArray fileFilter(std::initializer_list<const char*> utf8Parts) {
+  QByteArray out;
+  for (const char* part : utf8Parts) {
+    out += encode(QString::fromUtf8(part));
+    out += '\0';
+  }
+  out += '\0';
+  return out;
+}
 }  // namespace sjis

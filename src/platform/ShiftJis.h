@@ -2,6 +2,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <initializer_list>
 
 namespace sjis {
 // Unicode to code page 932. A character the code page cannot hold becomes a single "?" (0x3F),
@@ -13,4 +14,7 @@ QString decode(const QByteArray& bytes);
 int byteLength(const QString& text);
 // True when every character of text survives a round trip through the code page.
 bool representable(const QString& text);
+// A file dialog's filter as the companion library takes it: description/pattern pairs, each part
+// ended by a NUL character and the list by one more, in the code page.
+QByteArray fileFilter(std::initializer_list<const char*> utf8Parts);
 }  // namespace sjis

@@ -104,13 +104,8 @@ void frmOption::Option3_Click(int) {
 
 void frmOption::Command6_Click(int k) {
   if (k < 0 || k > 2) return;
-  QByteArray filter;
-  for (const char* part : {"ビットマップ(*.bmp)", "*.bmp", "GIF画像(*.gif)", "*.gif", "JPEG画像(*.jpg)", "*.jpg",
-                           "PNG画像(*.png)", "*.png"}) {
-    filter += sjis::encode(QString::fromUtf8(part));
-    filter += '\0';
-  }
-  filter += '\0';
+  const QByteArray filter = sjis::fileFilter({"ビットマップ(*.bmp)", "*.bmp", "GIF画像(*.gif)", "*.gif",
+                                               "JPEG画像(*.jpg)", "*.jpg", "PNG画像(*.png)", "*.png"});
   const QString path =
       sjis::decode(Tz3FileDlg(this, 0, filter, QByteArray(), sjis::encode(QStringLiteral("パネル画像の選択"))));
   if (!path.isEmpty()) txtSelectPanel[k]->setText(path);

@@ -77,11 +77,7 @@ void frmOption::chkUseSeiriPrev_Click() {
 }
 
 void frmOption::Command1_Click() {
-  QByteArray filter = sjis::encode(QStringLiteral("整理券プラグイン(*.4SP)"));
-  filter += '\0';
-  filter += "*.4SP";
-  filter += '\0';
-  filter += '\0';
+  const QByteArray filter = sjis::fileFilter({"整理券プラグイン(*.4SP)", "*.4SP"});
   const QString path =
       sjis::decode(Tz3FileDlg(this, 0, filter, QByteArray(), sjis::encode(QStringLiteral("プラグインの選択"))));
   if (path.isEmpty()) return;

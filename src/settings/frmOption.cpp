@@ -802,13 +802,8 @@ void frmOption::Command10_Click(int i) {
 }
 
 void frmOption::cmdSelectSound_Click(int i) {
-  QByteArray filter;
-  for (const char* part :
-       {"Waveサウンド(*.wav)", "*.wav", "MP3サウンド(*.mp3)", "*.mp3", "MIDIシーケンス(*.mid)", "*.mid"}) {
-    filter += sjis::encode(QString::fromUtf8(part));
-    filter += '\0';
-  }
-  filter += '\0';
+  const QByteArray filter =
+      sjis::fileFilter({"Waveサウンド(*.wav)", "*.wav", "MP3サウンド(*.mp3)", "*.mp3", "MIDIシーケンス(*.mid)", "*.mid"});
   const QString path =
       sjis::decode(Tz3FileDlg(this, 0, filter, QByteArray(), sjis::encode(QStringLiteral("サウンドの選択"))));
   if (!path.isEmpty()) txtSelectSound[i]->setText(path);
