@@ -156,7 +156,8 @@ void frmCtl::buildLayout() {
   Label9->setStyleSheet(QStringLiteral("QLabel{border:1px solid #C0C0C0;background:black;}"));
   const uint32_t orange = rgbRef(255, 128, 0);
   Label2[0] = label(kf, QString(), twRect(225, 180, 810, 315), orange, -1, Qt::AlignRight | Qt::AlignVCenter);
-  Label2[1] = label(kf, QStringLiteral("-"), twRect(1125, 180, 150, 150), orange, -1, Qt::AlignCenter);
+  // 150 x 150 twips would clip the dash above the digits' middle; it gets the digits' height instead.
+  Label2[1] = label(kf, QStringLiteral("-"), twRect(1125, 180, 150, 300), orange, -1, Qt::AlignCenter);
   Label2[2] = label(kf, QString(), twRect(1290, 180, 465, 270), orange, -1, Qt::AlignRight | Qt::AlignVCenter);
   for (QLabel* l : Label2) l->setFont(jfont(JFace::Gothic, 19));
   const int colX[3] = {330, 810, 1290};
