@@ -98,22 +98,36 @@ case "$cmd" in
     CC=clang CXX=clang++ cmake -S "$ROOT" -B "$ROOT/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DTARVEL_FUZZ=ON >/dev/null
     cmake --build "$ROOT/build-fuzz" --target fuzz_all
+    status=0
     for f in "$ROOT"/build-fuzz/fuzz/fuzz_*; do
-      [ -x "$f" ] || continue
+      [ -f "$f" ] && [ -x "$f" ] || continue
       name=$(basename "$f")
       corpus="$ROOT/build-fuzz/corpus/$name"
       mkdir -p "$corpus"
+      args=(-max_total_time="$secs" -print_final_stats=1)
+      dict="$ROOT/fuzz/${name#fuzz_}.dict"
+      [ -f "$dict" ] && args+=(-dict="$dict")
       seeds="$ROOT/fuzz/seeds/${name#fuzz_}"
+      dirs=("$corpus")
+      [ -d "$seeds" ] && dirs+=("$seeds")
       echo "tarvel: fuzzing $name for $secs s"
-      "$f" -max_total_time="$secs" -print_final_stats=1 "$corpus" $( [ -d "$seeds" ] && echo "$seeds" ) 2>&1 \
-        | grep -E 'stat::number_of_executed_units|ERROR|SUMMARY|Done' || true
+      if ! "$f" "${args[@]}" "${dirs[@]}" >"$corpus.log" 2>&1; then
+        status=1
+        echo "tarvel: $name found a problem (log: $corpus.log)"
+      fi
+      grep -E 'stat::number_of_executed_units|ERROR|SUMMARY' "$corpus.log" || true
     done
+    exit $status
     ;;
   bench)
     setup
     build
     cmake --build "$ROOT/build" --target bench_all
-    for b in "$ROOT"/build/bench/bench_*; do [ -x "$b" ] && "$b"; done
+    for b in "$ROOT"/build/bench/bench_*; do
+      [ -f "$b" ] && [ -x "$b" ] || continue
+      echo "tarvel: $(basename "$b")"
+      QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$b"
+    done
     ;;
   *)
     echo "usage: $0 run|test|fuzz [SECONDS]|bench" >&2
