@@ -1,7 +1,6 @@
 // The fare board simulator: the board is the first window; the rest follows from its load.
 #include <QApplication>
 
-#include "board/Form1.h"
 #include "forms.h"
 #include "platform/Window.h"
 
@@ -10,6 +9,6 @@ int main(int argc, char** argv) {
   app.setApplicationName(QStringLiteral("Tarvel"));
   app.setQuitOnLastWindowClosed(false);
   win::installWidgetMsgBox();
-  Forms::Form1().Form_Load();
+  Forms::StartUp();
   return app.exec();
 }

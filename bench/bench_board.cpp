@@ -54,7 +54,7 @@ int child(int argc, char** argv, bool board) {
   if (board) {
     setMsgBoxHandler([](const QString&, int, const QString&) { return 1; });
     Forms::Form1().installEventFilter(&spy);
-    Forms::Form1().Form_Load();
+    Forms::StartUp();
   } else {
     auto* w = new QWidget;
     w->setFixedSize(564, 234);

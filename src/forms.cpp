@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "board/Form1.h"
+#include "platform/Mci.h"
 #include "operation/frmCtl.h"
 #include "settings/frmOption.h"
 
@@ -35,6 +36,11 @@ std::unique_ptr<::frmOption> option;
     option->Form_Load();
   }
   return *option;
+}
+
+void StartUp() {
+  mci::startGstreamer();
+  Form1().Form_Load();
 }
 
 bool frmCtlExists() { return bool(ctl); }

@@ -11,6 +11,8 @@ namespace Forms {
 ::frmCtl& frmCtl();
 ::frmOption& frmOption();
 bool frmCtlExists();
+// The program's start: the board's load, with GStreamer warming up on a worker thread meanwhile.
+void StartUp();
 bool frmOptionExists();
 // Tests only: destroys the windows so the next request creates them anew.
 void destroyAll();
