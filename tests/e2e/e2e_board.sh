@@ -27,20 +27,24 @@ xvfb=$!
 export DISPLAY=$display
 for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 
-cd "$work"
-./584 >"$work/app.log" 2>&1 &
-app=$!
-panel=$(xdotool search --sync --name '集中操作盤' | head -1)
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$panel")"
-px=$X py=$Y
+start_and_key_route_12() {
+  ./584 >"$work/app.log" 2>&1 &
+  app=$!
+  panel=$(xdotool search --sync --name '集中操作盤' | head -1)
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$panel")"
+  px=$X py=$Y
+  # The keypad's 系統 and 区間 buttons, then the digits and Enter (リセット of the face in front),
+  # then the lamp test.
+  xdotool mousemove $((px + 56 + 15)) $((py + 117 + 13)) click 1
+  xdotool key --window "$panel" 1 2
+  xdotool mousemove $((px + 88 + 15)) $((py + 117 + 13)) click 1
+  xdotool key --window "$panel" 1 Return
+  sleep 4.5
+}
 
-# The keypad's 系統 and 区間 buttons, then the digits and Enter (リセット of the face in front).
-xdotool mousemove $((px + 56 + 15)) $((py + 117 + 13)) click 1
-xdotool key --window "$panel" 1 2
-xdotool mousemove $((px + 88 + 15)) $((py + 117 + 13)) click 1
-xdotool key --window "$panel" 1 Return
-sleep 4.5
+cd "$work"
+start_and_key_route_12
 
 route_file="$work/12.hy3"
 factor=1
@@ -97,16 +101,6 @@ if kill -0 "$app" 2>/dev/null; then echo "e2e: the program did not end after the
 echo "e2e: closed with the confirmation, settings file written ($(stat -c %s "$work/584.in4") bytes)"
 
 # Start again: route 12 is found only through the restored folder, and the fares are doubled.
-./584 >"$work/app.log" 2>&1 &
-app=$!
-panel=$(xdotool search --sync --name '集中操作盤' | head -1)
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$panel")"
-px=$X py=$Y
-xdotool mousemove $((px + 56 + 15)) $((py + 117 + 13)) click 1
-xdotool key --window "$panel" 1 2
-xdotool mousemove $((px + 88 + 15)) $((py + 117 + 13)) click 1
-xdotool key --window "$panel" 1 Return
-sleep 4.5
+start_and_key_route_12
 factor=2
 check 1
