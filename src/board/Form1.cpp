@@ -108,9 +108,7 @@ void Form1::GetFormInfo() {
 }
 
 void Form1::SetFormInfo() {
-  // Whole twips from the file, converted in 64 bits so no stored value can overflow.
-  auto px = [](int32_t twips) { return int((int64_t(twips) * 2 + (twips >= 0 ? 15 : -15)) / 30); };
-  move(px(mdlIniIo::Ini.Form.Left), px(mdlIniIo::Ini.Form.Top));
+  move(tw(mdlIniIo::Ini.Form.Left), tw(mdlIniIo::Ini.Form.Top));
 }
 
 void Form1::Degit_DblClick(int index) {

@@ -20,6 +20,9 @@ void setChk(QAbstractButton* b, int value) {
     if (value == 2) {
       cb->setTristate(true);
       cb->setCheckState(Qt::PartiallyChecked);
+      // Grey is a restored value only: the next change, whoever makes it, ends the tristate again.
+      QObject::connect(
+          cb, &QCheckBox::stateChanged, cb, [cb] { cb->setTristate(false); }, Qt::SingleShotConnection);
     } else {
       cb->setCheckState(value ? Qt::Checked : Qt::Unchecked);
       cb->setTristate(false);  // the operator's clicks give only 0 and 1

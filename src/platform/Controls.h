@@ -11,8 +11,9 @@
 #include <cstdint>
 #include <vector>
 
-// Twips to pixels at 96 dpi (15 twips a pixel), one rounding rule everywhere.
-constexpr int tw(int twips) { return twips >= 0 ? (twips * 2 + 15) / 30 : -((-twips * 2 + 15) / 30); }
+// Twips to pixels at 96 dpi (15 twips a pixel), one rounding rule everywhere (halves away from zero),
+// worked in 64 bits so that any stored 32-bit position converts without overflow.
+constexpr int tw(int64_t twips) { return int(twips >= 0 ? (twips * 2 + 15) / 30 : -((-twips * 2 + 15) / 30)); }
 inline QRect twRect(int x, int y, int w, int h) { return QRect(tw(x), tw(y), tw(w), tw(h)); }
 // Pixels to whole twips.
 constexpr int pxToTw(int px) { return px * 15; }

@@ -104,8 +104,9 @@ void frmOption::Option3_Click(int) {
 
 void frmOption::Command6_Click(int k) {
   if (k < 0 || k > 2) return;
-  const QByteArray filter = sjis::fileFilter({"ビットマップ(*.bmp)", "*.bmp", "GIF画像(*.gif)", "*.gif",
-                                               "JPEG画像(*.jpg)", "*.jpg", "PNG画像(*.png)", "*.png"});
+  // PNG files load too (the reader goes by content); the chooser offers the three classic types.
+  const QByteArray filter =
+      sjis::fileFilter({"ビットマップ(*.bmp)", "*.bmp", "GIF画像(*.gif)", "*.gif", "JPEG画像(*.jpg)", "*.jpg"});
   const QString path =
       sjis::decode(Tz3FileDlg(this, 0, filter, QByteArray(), sjis::encode(QStringLiteral("パネル画像の選択"))));
   if (!path.isEmpty()) txtSelectPanel[k]->setText(path);

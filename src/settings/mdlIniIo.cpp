@@ -27,11 +27,6 @@ QString failureText(const RtError& e) {
   return QStringLiteral("エラー Code:") + QString::number(e.Number) + QStringLiteral("\r\n内容:") + e.Description;
 }
 
-// Twips from the file to pixels, in 64 bits: a damaged position must not overflow on the way.
-int twToPx(int32_t twips) {
-  const int64_t t = twips;
-  return int(t >= 0 ? (t * 2 + 15) / 30 : -((-t * 2 + 15) / 30));
-}
 }  // namespace
 
 QString IniFileName() {
@@ -140,7 +135,7 @@ void frmCtl::GetCtrlDataInfo() {
 
 void frmCtl::SetCtrlDataInfo() {
   const CtrlDataInfo& r = mdlIniIo::Ini.CtrlData;
-  move(mdlIniIo::twToPx(r.Left), mdlIniIo::twToPx(r.Top));
+  move(tw(r.Left), tw(r.Top));
   // The bar positions are 16-bit on the control: a larger stored value overflows, one outside the
   // bar's range is refused; Qt would clamp both silently.
   for (int i = 0; i < 2; ++i) {
@@ -149,13 +144,12 @@ void frmCtl::SetCtrlDataInfo() {
     if (v < HScroll1[i]->minimum() || v > HScroll1[i]->maximum()) rtRaise(rt::InvalidPropertyValue);
     HScroll1[i]->setValue(v);  // a changed position runs the bars' change reaction
   }
-  // Only the two faces exist; any other index would name a face that is not there.
-  if (r.HiddenFace != 0 && r.HiddenFace != 1) rtRaise(rt::InvalidPropertyValue);
-  HiddenFace = r.HiddenFace;
   for (auto [box, v] : {std::pair<QAbstractButton*, int16_t>{Check4, r.Check4}, {Check2, r.Check2}}) {
     if (v < 0 || v > 2) rtRaise(rt::InvalidPropertyValue);
     setChk(box, v);
   }
-  // Replayed also for face 0, so the face in front is the one the operator left there.
-  Frame1_DblClick(HiddenFace);
+  // The face switch, replayed also for face 0 so the face in front is the one the operator left
+  // there. Only the two faces exist: any other index names a face that is not there.
+  if (r.HiddenFace != 0 && r.HiddenFace != 1) rtRaise(rt::InvalidPropertyValue);
+  Frame1_DblClick(r.HiddenFace);
 }

@@ -60,10 +60,9 @@ std::unique_ptr<VoiceJTalk> VoiceJTalk::create(const QString& settingsFile, cons
 VoiceJTalk::VoiceJTalk(const QString& settingsFile, const QString& cacheDir, const QString& executable,
                        const QString& dictionary)
     : settingsFile_(settingsFile), cacheDir_(cacheDir), executable_(executable), dictionary_(dictionary) {
-  const bool existed = QFileInfo::exists(settingsFile_);
+  // A first start works from the defaults (the sample reading among them); the file is written only
+  // when the operator keeps settings in the adjustment dialog.
   settings_ = loadSettings(settingsFile_);
-  // A first start writes the defaults, so the reading table's sample entry is there to edit.
-  if (!existed) saveSettings(settingsFile_, settings_);
   busTimer_ = new QTimer(this);
   busTimer_->setInterval(5);
   connect(busTimer_, &QTimer::timeout, this, &VoiceJTalk::poll);

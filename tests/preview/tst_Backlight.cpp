@@ -240,7 +240,7 @@ class TestBacklight : public QObject {
     QVERIFY(seen);
     QCOMPARE(title, QStringLiteral("パネル画像の選択"));
     QCOMPARE(filters, (QStringList{QStringLiteral("ビットマップ(*.bmp)"), QStringLiteral("GIF画像(*.gif)"),
-                                   QStringLiteral("JPEG画像(*.jpg)"), QStringLiteral("PNG画像(*.png)")}));
+                                   QStringLiteral("JPEG画像(*.jpg)")}));
     QCOMPARE(opt->txtSelectPanel[2]->text(), QStringLiteral("before.bmp"));  // cancel changes nothing
 
     const QString chosen = dir.filePath("red.bmp");

@@ -94,9 +94,9 @@ void tst_VoiceJTalk::readings() {
 }
 
 void tst_VoiceJTalk::settingsFile() {
-  // The first start wrote the defaults, the sample reading among them.
-  QVERIFY(QFileInfo::exists(settingsPath()));
-  const VoiceSettings d = VoiceJTalk::loadSettings(settingsPath());
+  // A first start writes nothing; its defaults hold the sample reading.
+  QVERIFY(!QFileInfo::exists(settingsPath()));
+  const VoiceSettings d = voice_->settings();
   QVERIFY(d.readings.contains(qMakePair(QStringLiteral("お降りの方"), QStringLiteral("おおりのかた"))));
   QVERIFY(QFileInfo(d.voice).isFile());
   VoiceSettings s = d;

@@ -1,0 +1,59 @@
+// The stand-in controls: check values 0/1/2 where the operator only ever makes 0 and 1, option
+// groups that may show no selection, twips.
+#include <QTest>
+
+#include "platform/Controls.h"
+
+class TestControls : public QObject {
+  Q_OBJECT
+ private slots:
+  void greyIsARestoredValueOnly() {
+    QCheckBox box;
+    setChk(&box, 2);
+    QCOMPARE(chk(&box), 2);
+    QList<int> seen;
+    for (int i = 0; i < 4; ++i) {
+      box.click();
+      seen << chk(&box);
+    }
+    QCOMPARE(seen, (QList<int>{1, 0, 1, 0}));
+  }
+
+  void optionGroupMayHaveNoSelection() {
+    QWidget w;
+    auto* a = new OptionButton(QStringLiteral("a"), &w);
+    auto* b = new OptionButton(QStringLiteral("b"), &w);
+    OptionGroup g;
+    g.add(a);
+    g.add(b);
+    int selectedB = 0;
+    QObject::connect(b, &QAbstractButton::toggled, [&](bool on) { selectedB += on; });
+    setOpt(a, -1);
+    setOpt(b, -1);
+    QCOMPARE(opt(a), 0);
+    QCOMPARE(opt(b), -1);
+    b->click();  // clicking the selected one keeps it selected
+    QCOMPARE(opt(b), -1);
+    setOpt(b, 0);
+    QCOMPARE(opt(a) | opt(b), 0);  // both cleared
+    QCOMPARE(selectedB, 1);
+  }
+
+  void twips_data() {
+    QTest::addColumn<qint64>("twips");
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("exact") << qint64(8460) << 564;
+    QTest::newRow("to the nearest pixel, down") << qint64(22) << 1;
+    QTest::newRow("to the nearest pixel, up") << qint64(2108) << 141;
+    QTest::newRow("negative") << qint64(-60) << -4;
+    QTest::newRow("largest stored") << qint64(2147483647) << 143165576;
+  }
+  void twips() {
+    QFETCH(qint64, twips);
+    QFETCH(int, pixels);
+    QCOMPARE(tw(twips), pixels);
+  }
+};
+
+QTEST_MAIN(TestControls)
+#include "tst_Controls.moc"
