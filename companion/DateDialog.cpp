@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "platform/Clock.h"
 #include "platform/TZP4Res.h"
 
 qint32 Call_dlg111(QWidget* owner, SYSTEMTIME* date) {
@@ -20,7 +19,7 @@ qint32 Call_dlg111(QWidget* owner, SYSTEMTIME* date) {
   cal->setFirstDayOfWeek(Qt::Sunday);
   // A record that already names a date opens on it; the caller's zeros open on today.
   const QDate given(date->wYear, date->wMonth, date->wDay);
-  cal->setSelectedDate(given.isValid() ? given : clk::now().date());
+  cal->setSelectedDate(given.isValid() ? given : QDate::currentDate());
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
   buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
   buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));

@@ -1,5 +1,6 @@
 // Call_dlg100: the settings dialog of one digit cell (how 0, -1 and a blank show, blank cells kept at
-// the right, zero filling). Modal; the three values come back in place, changed only by OK.
+// the right, zero filling). Modal; the three values come back in place as the dialog shows them,
+// whatever the answer; the result is 1 only for OK.
 #include <QButtonGroup>
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 
 #include "board/mdl584_000.h"
 #include "forms.h"
@@ -91,9 +92,18 @@ void Form1::Form_Load() {
   show();
   panel.show();
   panel.raise();
-  const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  const QSize outer = panel.frameGeometry().size().expandedTo(panel.size());
-  panel.move(screen.right() + 1 - outer.width(), screen.bottom() + 1 - outer.height());
+  auto bottomRight = [&panel] {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QSize outer = panel.frameGeometry().size().expandedTo(panel.size());
+    return QPoint(screen.right() + 1 - outer.width(), screen.bottom() + 1 - outer.height());
+  };
+  const QPoint placed = bottomRight();
+  panel.move(placed);
+  // A window manager adds the frame only after the window is shown: place the panel again once
+  // its frame is known, unless the settings file has put it somewhere else meanwhile.
+  QTimer::singleShot(300, &panel, [&panel, placed, bottomRight] {
+    if (panel.pos() == placed && bottomRight() != placed) panel.move(bottomRight());
+  });
   win::setRoundRectRegion(this, 0, 0, width(), height(), 2, 2);
   update();
   mdlIniIo::LoadIni();

@@ -36,7 +36,8 @@ class M_Degit : public QWidget {
   void ResetDegit(bool nMode);
   bool UserSet() const { return userSet_; }
   void setUserSet(bool v) { userSet_ = v; }
-  WId hwnd() const { return const_cast<M_Degit*>(this)->winId(); }
+  // The window the control draws in (asking for it never turns the cell into a native window).
+  WId hwnd() const { return effectiveWinId(); }
   uint32_t BackColor() const { return backColor_; }
   void setBackColor(uint32_t c);
 

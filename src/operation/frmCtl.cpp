@@ -156,8 +156,9 @@ void frmCtl::buildLayout() {
   Label9->setStyleSheet(QStringLiteral("QLabel{border:1px solid #C0C0C0;background:black;}"));
   const uint32_t orange = rgbRef(255, 128, 0);
   Label2[0] = label(kf, QString(), twRect(225, 180, 810, 315), orange, -1, Qt::AlignRight | Qt::AlignVCenter);
-  // 150 x 150 twips would clip the dash above the digits' middle; it gets the digits' height instead.
-  Label2[1] = label(kf, QStringLiteral("-"), twRect(1125, 180, 150, 300), orange, -1, Qt::AlignCenter);
+  // The dash's box is only 10 px tall: drawn from its top, the dash of the 19 px face falls level with
+  // the middle of the digits beside it.
+  Label2[1] = label(kf, QStringLiteral("-"), twRect(1125, 180, 150, 150), orange, -1, Qt::AlignHCenter | Qt::AlignTop);
   Label2[2] = label(kf, QString(), twRect(1290, 180, 465, 270), orange, -1, Qt::AlignRight | Qt::AlignVCenter);
   for (QLabel* l : Label2) l->setFont(jfont(JFace::Gothic, 19));
   const int colX[3] = {330, 810, 1290};
@@ -244,17 +245,15 @@ void frmCtl::buildLayout() {
                     Qt::AlignRight | Qt::AlignVCenter);
   for (QLabel* l : Label1) l->setStyleSheet(QStringLiteral("QLabel{border:1px solid #C0C0C0;padding-right:2px;}"));
   // Both bars have their maximum at the left end and start at the right end.
-  HScroll1[0] = new QScrollBar(Qt::Horizontal, Frame6);
+  HScroll1[0] = new ReversedScrollBar(Frame6);
   HScroll1[0]->setGeometry(twRect(120, 405, 1440, 180));
   HScroll1[0]->setRange(1, 2000);
-  HScroll1[1] = new QScrollBar(Qt::Horizontal, Frame6);
+  HScroll1[1] = new ReversedScrollBar(Frame6);
   HScroll1[1]->setGeometry(twRect(135, 900, 1410, 180));
   HScroll1[1]->setRange(0, 3000);
   for (int i = 0; i < 2; ++i) {
-    HScroll1[i]->setInvertedAppearance(true);
-    HScroll1[i]->setInvertedControls(true);
-    HScroll1[i]->setValue(HScroll1[i]->minimum());
-    connect(HScroll1[i], &QScrollBar::valueChanged, this, [this, i] { HScroll1_Change(i); });
+    HScroll1[i]->setPosition(HScroll1[i]->minimum());  // the right end
+    connect(HScroll1[i], &ReversedScrollBar::positionChanged, this, [this, i] { HScroll1_Change(i); });
   }
   Check2 = new QCheckBox(QStringLiteral("深夜料金"), Frame6);
   Check2->setGeometry(twRect(105, 1125, 1515, 270));
@@ -460,10 +459,10 @@ void frmCtl::Command8_Click() {
 }
 
 void frmCtl::HScroll1_Change(int i) {
-  Label1[i]->setText(QString::number(HScroll1[i]->value()));
+  Label1[i]->setText(QString::number(HScroll1[i]->position()));
   ChimeiCtl_B* c = Forms::Form1().ChimeiCtl;
-  c->setSpeed(int16_t(HScroll1[0]->value()));
-  c->setScrollStartWait(HScroll1[1]->value());
+  c->setSpeed(int16_t(HScroll1[0]->position()));
+  c->setScrollStartWait(HScroll1[1]->position());
 }
 
 void frmCtl::DispData(int16_t row) {

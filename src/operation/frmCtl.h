@@ -51,7 +51,7 @@ class frmCtl : public QDialog {
   QFrame* Frame6 = nullptr;
   std::array<QLabel*, 2> Label3{};
   std::array<QLabel*, 2> Label1{};
-  std::array<QScrollBar*, 2> HScroll1{};       // value() is the position; the left end is the maximum
+  std::array<ReversedScrollBar*, 2> HScroll1{};  // position(): the maximum at the left end
   QCheckBox* Check2 = nullptr;                // "深夜料金"
   QPushButton* Command4 = nullptr;            // "設定..."
   QPushButton* Command8 = nullptr;            // "ﾊﾞｰｼﾞｮﾝ"

@@ -56,6 +56,10 @@ void OptionGroup::add(QAbstractButton* b) {
   });
 }
 
+ReversedScrollBar::ReversedScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
+  connect(this, &QScrollBar::valueChanged, this, [this] { emit positionChanged(position()); });
+}
+
 ColorButton::ColorButton(QWidget* parent) : QPushButton(parent) { setFaceColor(color_); }
 
 void ColorButton::setFaceColor(uint32_t ref) {

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRect>
+#include <QScrollBar>
 #include <QWidget>
 #include <cstdint>
 #include <vector>
@@ -62,6 +63,19 @@ class OptionGroup : public QObject {
   void add(QAbstractButton* b);
  private:
   std::vector<QAbstractButton*> buttons_;
+};
+
+// A horizontal scroll bar whose maximum lies at the left end: position() runs from maximum() at the
+// left to minimum() at the right, while the arrows and the trough work as on any scroll bar. Its
+// positionChanged signal comes with every change, from the operator or from code.
+class ReversedScrollBar : public QScrollBar {
+  Q_OBJECT
+ public:
+  explicit ReversedScrollBar(QWidget* parent = nullptr);
+  int position() const { return minimum() + maximum() - value(); }
+  void setPosition(int p) { setValue(minimum() + maximum() - p); }
+ signals:
+  void positionChanged(int position);
 };
 
 // A push button whose face colour is a setting; the stored COLORREF is the value, never the palette.

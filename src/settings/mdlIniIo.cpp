@@ -126,8 +126,8 @@ void frmCtl::GetCtrlDataInfo() {
   CtrlDataInfo& r = mdlIniIo::Ini.CtrlData;
   r.Left = pxToTw(pos().x());
   r.Top = pxToTw(pos().y());
-  r.HScroll1_0 = HScroll1[0]->value();
-  r.HScroll1_1 = HScroll1[1]->value();
+  r.HScroll1_0 = HScroll1[0]->position();
+  r.HScroll1_1 = HScroll1[1]->position();
   r.HiddenFace = HiddenFace;
   r.Check4 = int16_t(chk(Check4));
   r.Check2 = int16_t(chk(Check2));
@@ -142,7 +142,7 @@ void frmCtl::SetCtrlDataInfo() {
     const int32_t v = i == 0 ? r.HScroll1_0 : r.HScroll1_1;
     if (v < std::numeric_limits<int16_t>::min() || v > std::numeric_limits<int16_t>::max()) rtRaise(rt::Overflow);
     if (v < HScroll1[i]->minimum() || v > HScroll1[i]->maximum()) rtRaise(rt::InvalidPropertyValue);
-    HScroll1[i]->setValue(v);  // a changed position runs the bars' change reaction
+    HScroll1[i]->setPosition(v);  // a changed position runs the bars' change reaction
   }
   for (auto [box, v] : {std::pair<QAbstractButton*, int16_t>{Check4, r.Check4}, {Check2, r.Check2}}) {
     if (v < 0 || v > 2) rtRaise(rt::InvalidPropertyValue);

@@ -95,8 +95,9 @@ class TestFrmCtl : public QObject {
     QVERIFY(!panel->Command2[1]->isEnabled());
     QVERIFY(!panel->Check1->isEnabled());
     QCOMPARE(board->windowTitle(), QStringLiteral("Tarvel - 型番:tst_frmCtl"));
-    QCOMPARE(panel->HScroll1[0]->value(), 1);
-    QCOMPARE(panel->HScroll1[1]->value(), 0);
+    QCOMPARE(panel->HScroll1[0]->position(), 1);
+    QCOMPARE(panel->HScroll1[1]->position(), 0);
+    QCOMPARE(panel->HScroll1[0]->value(), panel->HScroll1[0]->maximum());  // both start at the right end
   }
 
   void keypad_data() {
@@ -264,13 +265,17 @@ class TestFrmCtl : public QObject {
   }
 
   void scrollBarEnds() {
-    panel->HScroll1[1]->setValue(panel->HScroll1[1]->maximum());
-    panel->HScroll1[1]->triggerAction(QAbstractSlider::SliderToMinimum);  // the right end
+    panel->HScroll1[1]->setPosition(1500);
+    panel->HScroll1[1]->triggerAction(QAbstractSlider::SliderToMaximum);  // the right end
     QCOMPARE(panel->Label1[1]->text(), QStringLiteral("0"));
     QCOMPARE(board->ChimeiCtl->ScrollStartWait(), 0);
-    panel->HScroll1[0]->triggerAction(QAbstractSlider::SliderToMaximum);  // the left end
+    panel->HScroll1[0]->triggerAction(QAbstractSlider::SliderToMinimum);  // the left end
     QCOMPARE(panel->Label1[0]->text(), QStringLiteral("2000"));
     QCOMPARE(board->ChimeiCtl->Speed(), int16_t(2000));
+    // The right arrow moves towards the right end: a smaller setting.
+    panel->HScroll1[0]->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QCOMPARE(panel->HScroll1[0]->position(), 1999);
+    QCOMPARE(board->ChimeiCtl->Speed(), int16_t(1999));
   }
 
   void versionText() {

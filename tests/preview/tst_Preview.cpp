@@ -270,9 +270,12 @@ class TestPreview : public QObject {
           d->reject();
         },
         &seen);
+    // A record of zeros opens on today: the companion library reads the system's own clock.
+    const QDate before = QDate::currentDate();
     opt->Command7_Click();
+    const QDate after = QDate::currentDate();
     QVERIFY(seen);
-    QCOMPARE(opened, QDate(2024, 4, 1));  // a record of zeros opens on today
+    QVERIFY2(opened == before || opened == after, qPrintable(opened.toString(Qt::ISODate)));
     QCOMPARE(opt->Label10->text(), QStringLiteral("2020/01/01"));
 
     onNextModal<QDialog>(

@@ -152,8 +152,8 @@ class tst_mdlIniIo : public QObject {
     QCOMPARE(o.Label10->text(), QStringLiteral("2009/02/05"));
 
     QCOMPARE(c.HiddenFace, int16_t(1));
-    QCOMPARE(c.HScroll1[0]->value(), 1500);
-    QCOMPARE(c.HScroll1[1]->value(), 2500);
+    QCOMPARE(c.HScroll1[0]->position(), 1500);
+    QCOMPARE(c.HScroll1[1]->position(), 2500);
     QCOMPARE(chk(c.Check2), 1);
     QCOMPARE(chk(c.Check4), 0);
     QCOMPARE(c.pos(), QPoint(100, 200));

@@ -3,7 +3,7 @@
 // 整理券 tag and the children's-fare line — in a 256-colour palette like the original bitmap, and
 // writes it as a C++ source holding the PNG bytes, so the program starts without drawing it.
 #include <QBuffer>
-#include <QFile>
+#include <QSaveFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
     src += " " + QByteArray::number(uchar(png[i])) + ",";
   }
   src += "\n};\nconst std::size_t kBuiltInPanelPngSize = sizeof(kBuiltInPanelPng);\n";
-  QFile out(QString::fromLocal8Bit(argv[1]));
-  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(src) != src.size()) return 1;
+  QSaveFile out(QString::fromLocal8Bit(argv[1]));
+  if (!out.open(QIODevice::WriteOnly) || out.write(src) != src.size() || !out.commit()) return 1;
   return 0;
 }

@@ -8,8 +8,10 @@ work=$(mktemp -d)
 trap 'kill $app $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 cp "$build/app/584" "$build/app/libTZP4Res.so" "$work/"
 cp -r "$build/samples/." "$work/"
-display=:77
-Xvfb $display -screen 0 1024x600x24 -nolisten tcp >/dev/null 2>&1 &
+for n in $(seq 70 140); do
+  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
+done
+Xvfb "$display" -screen 0 1024x600x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 export DISPLAY=$display
 sleep 1

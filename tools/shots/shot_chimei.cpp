@@ -9,6 +9,7 @@
 #include "board/ChimeiCtl_B.h"
 #include "platform/Controls.h"
 #include "platform/Fonts.h"
+#include "platform/ImageFile.h"
 
 namespace {
 constexpr int kScale = 3;
@@ -67,7 +68,7 @@ int main(int argc, char** argv) {
     x += housing.width() + gap;
   }
   p.end();
-  if (!sheet.save(out)) {
+  if (!saveImageFile(sheet, out)) {
     std::fprintf(stderr, "cannot write %s\n", qPrintable(out));
     return 1;
   }

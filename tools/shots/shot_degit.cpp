@@ -10,6 +10,7 @@
 
 #include "board/M_Degit.h"
 #include "platform/Controls.h"
+#include "platform/ImageFile.h"
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -78,7 +79,7 @@ int main(int argc, char** argv) {
   p.end();
 
   QDir().mkpath(QFileInfo(out).absolutePath());
-  if (!pic.save(out)) {
+  if (!saveImageFile(pic, out)) {
     std::fprintf(stderr, "could not write %s\n", qPrintable(out));
     return 1;
   }

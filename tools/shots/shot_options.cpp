@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIo.h"
+#include "platform/ImageFile.h"
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
   auto shoot = [&](const QString& name) {
     QApplication::processEvents();
     const QString path = docs.filePath(name);
-    const bool saved = o.grab().toImage().save(path);
+    const bool saved = saveImageFile(o.grab().toImage(), path);
     std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
     ok &= saved;
   };

@@ -13,6 +13,7 @@
 #include "platform/ShiftJis.h"
 #include "platform/TZP4Res.h"
 #include "settings/frmOption.h"
+#include "platform/ImageFile.h"
 
 namespace {
 // One ticket drawn as the refresh draws it, enlarged three times so the print can be read.
@@ -23,7 +24,7 @@ bool ticketShot(const QString& plugin, const QString& out) {
   img.fill(Qt::white);
   TZ4_DrawSeiriken(sjis::encode(plugin), &img, sjis::encode(QStringLiteral("市役所前")),
                    sjis::encode(QStringLiteral("04-01-2024")), sjis::encode(QStringLiteral("08:15:00")), 12, 3, 3, -1);
-  return img.scaled(img.size() * 3, Qt::IgnoreAspectRatio, Qt::FastTransformation).save(out);
+  return saveImageFile(img.scaled(img.size() * 3, Qt::IgnoreAspectRatio, Qt::FastTransformation), out);
 }
 }  // namespace
 
@@ -57,7 +58,7 @@ int main(int argc, char** argv) {
   panel.show();
   panel.DispData(3);
   app.processEvents();
-  ok &= panel.grab().toImage().save(docs.filePath(QStringLiteral("preview-panel.png")));
+  ok &= saveImageFile(panel.grab().toImage(), docs.filePath(QStringLiteral("preview-panel.png")));
   Forms::destroyAll();  // the windows go before the application object
   return ok ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 
 #include "sound/VoiceDialog.h"
 #include "sound/VoiceJTalk.h"
+#include "platform/ImageFile.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
   dlg.setWindowTitle(QStringLiteral("音声の調節"));
   dlg.show();
   app.processEvents();
-  if (!dlg.grab().save(out)) {
+  if (!saveImageFile(dlg.grab().toImage(), out)) {
     std::fprintf(stderr, "shot_voice: cannot write %s\n", qPrintable(out));
     return 1;
   }
