@@ -40,6 +40,12 @@ class M_Degit : public QWidget {
   WId hwnd() const { return effectiveWinId(); }
   uint32_t BackColor() const { return backColor_; }
   void setBackColor(uint32_t c);
+  // BackColor, BaseForeColor and DegitForeColor, set in that order (as the options apply them).
+  void setColours(uint32_t back, uint32_t base, uint32_t lit) {
+    setBackColor(back);
+    setBaseForeColor(base);
+    setDegitForeColor(lit);
+  }
 
   // The layout store: reading sets the fields directly (no normalisation, resizing or redraw).
   void ReadProperties(const QVariantMap& bag);

@@ -40,8 +40,9 @@ int systemMoveRequests() { return moveRequests; }
 
 bool openFolder(const QString& localPath) {
   if (localPath.isEmpty()) return false;
+  // A file would open in the program it is associated with; only folders are handed over.
   const QFileInfo fi(localPath);
-  if (!fi.exists()) return false;
+  if (!fi.isDir()) return false;
   return QDesktopServices::openUrl(QUrl::fromLocalFile(fi.absoluteFilePath()));
 }
 

@@ -11,7 +11,8 @@ void setRoundRectRegion(QWidget* w, int left, int top, int right, int bottom, in
 void startSystemMove(QWidget* w);
 // How many moves were handed over so far (tests tell a drag from none with it).
 int systemMoveRequests();
-// Opens a local folder in the desktop's file browser. The text is only ever a local path.
+// Opens an existing local folder in the desktop's file browser; false for anything else. The text
+// is only ever a local path, never a URL or a command.
 bool openFolder(const QString& localPath);
 // Installs the real, widget-based message box behind MsgBox().
 void installWidgetMsgBox();

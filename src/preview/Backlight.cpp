@@ -78,9 +78,8 @@ void frmCtl::Option4_Click(int k) {
   }
   const uint32_t colour = opt.Command5[k]->faceColor();
   // The "ユーザーパネル" button of each state's group: OFF, ON1, ON2.
-  static constexpr int kUserButton[3] = {6, 2, 5};
   try {
-    if (opt.Option3[1]->isChecked() && opt.Option3[kUserButton[k]]->isChecked()) {
+    if (opt.Option3[1]->isChecked() && opt.Option3[frmOption::kUserPanel[k]]->isChecked()) {
       const QString path = opt.txtSelectPanel[k]->text();
       // A user panel that is not there (or not named) leaves the board as it is, without a word.
       if (FileExist(path)) board.setPicture(backlight::LoadPanelPicture(path));

@@ -143,11 +143,6 @@ int backlightMode() {
   return 2;
 }
 
-void setTextColor(QWidget* w, uint32_t ref) {
-  QPalette pal = w->palette();
-  pal.setColor(QPalette::WindowText, colorRef(ref));
-  w->setPalette(pal);
-}
 }  // namespace
 
 frmOption::frmOption(QWidget* parent) : QDialog(parent) {
@@ -252,14 +247,13 @@ void frmOption::buildPage1() {
   whole->add(Option3[1]);
   static const char* const kFrames[3] = {"バックライトOFF時の画像：", "ON1の画像：", "ON2の画像："};
   static const int kBuiltIn[3] = {7, 3, 4};
-  static const int kUser[3] = {6, 2, 5};
   for (int k = 0; k < 3; ++k) {
     Frame6[k] = frame(Frame4, QString::fromUtf8(kFrames[k]), 120, 840 + k * 840, 3540, 810);
     Option3[kBuiltIn[k]] = at(new OptionButton(QStringLiteral("内蔵"), Frame6[k]), 120, 250, 900, 255);
-    Option3[kUser[k]] = at(new OptionButton(QStringLiteral("ユーザーパネル"), Frame6[k]), 1080, 250, 2280, 255);
+    Option3[kUserPanel[k]] = at(new OptionButton(QStringLiteral("ユーザーパネル"), Frame6[k]), 1080, 250, 2280, 255);
     auto* g = new OptionGroup(this);
     g->add(Option3[kBuiltIn[k]]);
-    g->add(Option3[kUser[k]]);
+    g->add(Option3[kUserPanel[k]]);
     txtSelectPanel[k] = at(new QLineEdit(Frame6[k]), 120, 495, 2880, 285);
     Command6[k] = button(Frame6[k], QStringLiteral("..."), 3060, 495, 360, 285);
     Option3[kBuiltIn[k]]->setChecked(true);
@@ -295,9 +289,7 @@ void frmOption::buildPage2() {
   Label6[3] = label(Frame5[0], QStringLiteral("プレビュー"), 5760, 360, 1800, 255);
   M_Degit1 = new M_Degit(Frame5[0]);
   M_Degit1->move(tw(5760), tw(660));
-  M_Degit1->setBackColor(Command8[0]->faceColor());
-  M_Degit1->setBaseForeColor(Command8[1]->faceColor());
-  M_Degit1->setDegitForeColor(Command8[2]->faceColor());
+  M_Degit1->setColours(Command8[0]->faceColor(), Command8[1]->faceColor(), Command8[2]->faceColor());
   M_Degit1->setValue(123);
 
   Frame5[1] = frame(p, QStringLiteral("情報用数字の設定"), 120, 1860, 7740, 3000);
@@ -578,18 +570,14 @@ void frmOption::SetProp() {
   // 3. The colour of the backlight mode chosen now; the other modes' colours wait for their switch.
   const int mode = backlightMode();
   const uint32_t labelColour = Command5[mode]->faceColor();
-  for (int i = 1; i <= 30; ++i) setTextColor(board.lblSeiriNum[i], labelColour);
+  for (int i = 1; i <= 30; ++i) setLabelColors(board.lblSeiriNum[i], labelColour);
   // 4, 5. Fare cells, then the clock cells, in the same three colours.
   const uint32_t back = Command8[0]->faceColor(), base = Command8[1]->faceColor(), lit = Command8[2]->faceColor();
   for (int i = 1; i <= 30; ++i) {
-    board.Degit[i]->setBackColor(back);
-    board.Degit[i]->setBaseForeColor(base);
-    board.Degit[i]->setDegitForeColor(lit);
+    board.Degit[i]->setColours(back, base, lit);
   }
   for (M_Degit* clock : board.TimeDegit) {
-    clock->setBackColor(back);
-    clock->setBaseForeColor(base);
-    clock->setDegitForeColor(lit);
+    clock->setColours(back, base, lit);
   }
   // 6..8. The stop-name display.
   board.ChimeiCtl->setBackColor(Command9[0]->faceColor());
@@ -706,9 +694,7 @@ void frmOption::SetOptionInfo() {
   putCheck(Check3[3], d.Check3_3);
   putList(Combo4[4], d.Combo4_4);
   putList(Combo4[3], d.Combo4_3);
-  M_Degit1->setBackColor(Command8[0]->faceColor());
-  M_Degit1->setBaseForeColor(Command8[1]->faceColor());
-  M_Degit1->setDegitForeColor(Command8[2]->faceColor());
+  M_Degit1->setColours(Command8[0]->faceColor(), Command8[1]->faceColor(), Command8[2]->faceColor());
 
   const ChimeiInfo& c = f.Chimei;
   Command9[0]->setFaceColor(c.Command9[0]);
@@ -793,13 +779,8 @@ void frmOption::Command3_Click(int i) {
 // The text is handed over only as a local folder; a missing folder or an empty text opens nothing
 // and says nothing. A file of that name is not opened either: the button shows a folder, it does not
 // start whatever program a file would start.
-void frmOption::Command10_Click(int i) {
-  try {
-    const QString folder = Text2[i]->text();
-    if (!folder.isEmpty() && QFileInfo(folder).isDir()) win::openFolder(folder);
-  } catch (...) {
-  }
-}
+// Only an existing folder opens, and only as a local path; anything else does nothing, silently.
+void frmOption::Command10_Click(int i) { win::openFolder(Text2[i]->text()); }
 
 void frmOption::cmdSelectSound_Click(int i) {
   const QByteArray filter =
@@ -814,9 +795,7 @@ void frmOption::Command5_Click(int i) { GetBtnColor(Command5[i]); }
 // The preview cell follows at once, chosen or not; the board only at OK.
 void frmOption::Command8_Click(int i) {
   GetBtnColor(Command8[i]);
-  M_Degit1->setBackColor(Command8[0]->faceColor());
-  M_Degit1->setBaseForeColor(Command8[1]->faceColor());
-  M_Degit1->setDegitForeColor(Command8[2]->faceColor());
+  M_Degit1->setColours(Command8[0]->faceColor(), Command8[1]->faceColor(), Command8[2]->faceColor());
 }
 
 void frmOption::Command9_Click(int i) { GetBtnColor(Command9[i]); }

@@ -40,6 +40,8 @@ class frmOption : public QDialog {
   QCheckBox* Check2 = nullptr;
   QGroupBox* Frame4 = nullptr;
   std::array<OptionButton*, 8> Option3{};
+  // The "ユーザーパネル" button of the OFF, ON1 and ON2 groups.
+  static constexpr int kUserPanel[3] = {6, 2, 5};
   std::array<QGroupBox*, 3> Frame6{};
   std::array<QLineEdit*, 3> txtSelectPanel{};
   std::array<QPushButton*, 3> Command6{};

@@ -93,16 +93,12 @@ void LoadIni() {
       cell->setZeroMode(c.ZeroMode);
       cell->setShift(c.Shift);
       cell->setFillZero(c.FillZero);
-      cell->setBackColor(d.Command8[0]);
-      cell->setBaseForeColor(d.Command8[1]);
-      cell->setDegitForeColor(d.Command8[2]);
+      cell->setColours(d.Command8[0], d.Command8[1], d.Command8[2]);
       // A blank that no zero mode touches: the cells stay dark until the first route.
       cell->setValue(QString(QChar(' ')));
     }
     for (M_Degit* clock : board.TimeDegit) {
-      clock->setBackColor(d.Command8[0]);
-      clock->setBaseForeColor(d.Command8[1]);
-      clock->setDegitForeColor(d.Command8[2]);
+      clock->setColours(d.Command8[0], d.Command8[1], d.Command8[2]);
     }
     board.ChimeiCtl->setBackColor(Ini.Chimei.Command9[0]);
     board.ChimeiCtl->setForeColor(Ini.Chimei.Command9[1]);
