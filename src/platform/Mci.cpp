@@ -48,30 +48,9 @@ GstPadProbeReturn countBuffer(GstPad* pad, GstPadProbeInfo* info, gpointer data)
   auto* ch = static_cast<Channel*>(data);
   GstBuffer* buf = GST_PAD_PROBE_INFO_BUFFER(info);
   if (!buf) return GST_PAD_PROBE_OK;
-  qint64 ns = GST_BUFFER_DURATION_IS_VALID(buf) ? qint64(GST_BUFFER_DURATION(buf)) : -1;
-  if (ns < 0) {
-    // Some decoders leave the duration unset: count it from the size and the format.
-    if (GstCaps* caps = gst_pad_get_current_caps(pad)) {
-      GstAudioInfo ai;
-      if (gst_audio_info_from_caps(&ai, caps) && ai.bpf > 0 && ai.rate > 0)
-        ns = qint64(gst_util_uint64_scale(gst_buffer_get_size(buf) / ai.bpf, GST_SECOND, ai.rate));
-      gst_caps_unref(caps);
-    }
-  }
+  const qint64 ns = mci::bufferDurationNs(pad, buf);
   if (ns > 0) ch->renderedNs += ns;
   return GST_PAD_PROBE_OK;
-}
-
-GstElement* makeSink() {
-  if (sinkDescription.isEmpty()) return gst_element_factory_make("autoaudiosink", nullptr);
-  GError* err = nullptr;
-  GstElement* bin = gst_parse_bin_from_description(sinkDescription.toUtf8().constData(), TRUE, &err);
-  if (err) {
-    g_error_free(err);
-    if (bin) gst_object_unref(bin);
-    return nullptr;
-  }
-  return bin;
 }
 
 void watchSink(Channel& ch, GstElement* sink) {
@@ -126,7 +105,7 @@ GstElement* buildMidi(Channel& ch, const QString& file) {
   GstElement* synth = gst_element_factory_make("fluiddec", nullptr);
   GstElement* conv = gst_element_factory_make("audioconvert", nullptr);
   GstElement* res = gst_element_factory_make("audioresample", nullptr);
-  GstElement* sink = makeSink();
+  GstElement* sink = mci::makeAudioSink();
   if (!src || !parse || !synth || !conv || !res || !sink) {
     for (GstElement* e : {src, parse, synth, conv, res, sink})
       if (e) gst_object_unref(e);
@@ -149,7 +128,7 @@ GstElement* buildMidi(Channel& ch, const QString& file) {
 
 GstElement* buildPlaybin(Channel& ch, const QString& file) {
   GstElement* pipe = gst_element_factory_make("playbin", nullptr);
-  GstElement* sink = makeSink();
+  GstElement* sink = mci::makeAudioSink();
   GstElement* video = gst_element_factory_make("fakesink", nullptr);
   if (!pipe || !sink || !video) {
     for (GstElement* e : {pipe, sink, video})
@@ -373,6 +352,30 @@ std::shared_future<bool>& gstreamerStart() {
 }  // namespace
 
 void startGstreamer() { (void)gstreamerStart(); }
+
+GstElement* makeAudioSink() {
+  if (sinkDescription.isEmpty()) return gst_element_factory_make("autoaudiosink", nullptr);
+  GError* err = nullptr;
+  GstElement* bin = gst_parse_bin_from_description(sinkDescription.toUtf8().constData(), TRUE, &err);
+  if (err) {
+    g_error_free(err);
+    if (bin) gst_object_unref(bin);
+    return nullptr;
+  }
+  return bin;
+}
+
+qint64 bufferDurationNs(GstPad* pad, GstBuffer* buf) {
+  if (GST_BUFFER_DURATION_IS_VALID(buf)) return qint64(GST_BUFFER_DURATION(buf));
+  qint64 ns = -1;
+  if (GstCaps* caps = gst_pad_get_current_caps(pad)) {
+    GstAudioInfo ai;
+    if (gst_audio_info_from_caps(&ai, caps) && ai.bpf > 0 && ai.rate > 0)
+      ns = qint64(gst_util_uint64_scale(gst_buffer_get_size(buf) / ai.bpf, GST_SECOND, ai.rate));
+    gst_caps_unref(caps);
+  }
+  return ns;
+}
 
 bool ensureGstreamer() { return gstreamerStart().get(); }
 }  // namespace mci

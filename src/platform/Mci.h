@@ -11,7 +11,18 @@
 int mciSendStringA(const QByteArray& command, char* returnBuffer = nullptr, int bufferLength = 0,
                    void* callbackWindow = nullptr);
 
+typedef struct _GstElement GstElement;
+typedef struct _GstPad GstPad;
+typedef struct _GstBuffer GstBuffer;
+
 namespace mci {
+// A new audio sink as setAudioSink() chose it (the desktop's default output when none); null when
+// the description cannot be built.
+GstElement* makeAudioSink();
+// The length in nanoseconds of an audio buffer passing a pad: its duration, or, when a decoder left
+// that unset, its size over the pad's format; -1 when neither is known.
+qint64 bufferDurationNs(GstPad* pad, GstBuffer* buffer);
+
 // Failure codes of the command interface.
 enum Error : int {
   Ok = 0,

@@ -322,19 +322,7 @@ bool VoiceJTalk::ensurePipeline() {
   GstElement* parse = gst_element_factory_make("wavparse", nullptr);
   GstElement* conv = gst_element_factory_make("audioconvert", nullptr);
   GstElement* res = gst_element_factory_make("audioresample", nullptr);
-  GstElement* sink = nullptr;
-  const QString desc = mci::audioSink();
-  if (desc.isEmpty()) {
-    sink = gst_element_factory_make("autoaudiosink", nullptr);
-  } else {
-    GError* err = nullptr;
-    sink = gst_parse_bin_from_description(desc.toUtf8().constData(), TRUE, &err);
-    if (err) {
-      g_error_free(err);
-      if (sink) gst_object_unref(sink);
-      sink = nullptr;
-    }
-  }
+  GstElement* sink = mci::makeAudioSink();
   if (!pipe || !src || !parse || !conv || !res || !sink) {
     for (GstElement* e : {pipe, src, parse, conv, res, sink})
       if (e) gst_object_unref(e);
@@ -365,15 +353,7 @@ int VoiceJTalk::countBuffer(void* padp, void* infop, void* selfp) {
   GstBuffer* buf = GST_PAD_PROBE_INFO_BUFFER(static_cast<GstPadProbeInfo*>(infop));
   if (!buf) return 0;
   if (self->awaitingFirst_.exchange(false)) self->firstBufferNs_ = steadyNs();
-  qint64 ns = GST_BUFFER_DURATION_IS_VALID(buf) ? qint64(GST_BUFFER_DURATION(buf)) : -1;
-  if (ns < 0) {
-    if (GstCaps* caps = gst_pad_get_current_caps(static_cast<GstPad*>(padp))) {
-      GstAudioInfo ai;
-      if (gst_audio_info_from_caps(&ai, caps) && ai.bpf > 0 && ai.rate > 0)
-        ns = qint64(gst_util_uint64_scale(gst_buffer_get_size(buf) / ai.bpf, GST_SECOND, ai.rate));
-      gst_caps_unref(caps);
-    }
-  }
+  const qint64 ns = mci::bufferDurationNs(static_cast<GstPad*>(padp), buf);
   if (ns > 0) self->renderedNs_ += ns;
   return 0;
 }
