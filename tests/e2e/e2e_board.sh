@@ -53,16 +53,21 @@ expected() {  # fares of stop $1 as the board shows them: 0 dark, others as numb
     awk -F, -v f="$factor" '{ for (i = 3; i <= 32; i++) { v = $i; if (v == "0" || v == "") v = ""; else if (v != "-1") v = v * f; print (i - 2) ":" v } }'
 }
 
-check() {  # $1 stop number
-  import -window root "$work/shot.png"
-  "$build/tests/readboard" "$work/shot.png" >"$work/read.txt"
+check() {  # $1 stop number: the board must show its fares within a few seconds (a slow machine may lag)
   expected "$1" >"$work/want.txt"
-  if ! diff -u "$work/want.txt" "$work/read.txt"; then
-    echo "e2e: the board does not show the fares of stop $1"
-    cat "$work/app.log"
-    exit 1
-  fi
-  echo "e2e: stop $1 reads correctly ($(grep -c ':[0-9-]' "$work/read.txt") lit cells)"
+  for _ in $(seq 30); do
+    import -window root "$work/shot.png"
+    "$build/tests/readboard" "$work/shot.png" >"$work/read.txt"
+    if cmp -s "$work/want.txt" "$work/read.txt"; then
+      echo "e2e: stop $1 reads correctly ($(grep -c ':[0-9-]' "$work/read.txt") lit cells)"
+      return
+    fi
+    sleep 0.5
+  done
+  diff -u "$work/want.txt" "$work/read.txt" || true
+  echo "e2e: the board does not show the fares of stop $1"
+  cat "$work/app.log"
+  exit 1
 }
 
 check 1
