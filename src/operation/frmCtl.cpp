@@ -40,14 +40,13 @@ class WrapButton : public QPushButton {
     QPainter p(this);
     QStyleOptionButton o;
     initStyleOption(&o);
+    paintBareFace(this, p, o);
     // "データ戻し" reads best broken after "データ".
-    QString caption = o.text;
+    QString caption = text();
     if (caption.startsWith(QStringLiteral("データ"))) caption.insert(3, QLatin1Char('\n'));
-    o.text.clear();
-    style()->drawControl(QStyle::CE_PushButton, &o, &p, this);
     QTextOption to(Qt::AlignCenter);
     to.setWrapMode(QTextOption::WrapAnywhere);
-    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    p.setPen(captionColor(this));
     p.drawText(QRectF(rect().adjusted(1, 2, -1, -2)), caption, to);
   }
 };

@@ -2,6 +2,7 @@
 #include "Controls.h"
 
 #include <QPainter>
+#include <QStyle>
 
 int chk(const QAbstractButton* b) {
   // Qt numbers the states 0 unchecked, 1 partial, 2 checked; the settings number them 0, 1 checked, 2 grey.
@@ -93,6 +94,15 @@ void PictureBox::resizeEvent(QResizeEvent*) {
 void PictureBox::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.drawImage(0, 0, image_);
+}
+
+void paintBareFace(const QWidget* b, QPainter& p, QStyleOptionButton option) {
+  option.text.clear();
+  b->style()->drawControl(QStyle::CE_PushButton, &option, &p, b);
+}
+
+QColor captionColor(const QWidget* w, QPalette::ColorRole role) {
+  return w->palette().color(w->isEnabled() ? QPalette::Active : QPalette::Disabled, role);
 }
 
 void setButtonFace(QAbstractButton* b, uint32_t ref, uint32_t textRef) {

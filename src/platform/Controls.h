@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QRect>
 #include <QScrollBar>
+#include <QStyleOptionButton>
 #include <QWidget>
 #include <cstdint>
 #include <vector>
@@ -106,6 +107,12 @@ class PictureBox : public QWidget {
   QImage image_;
   QColor background_;
 };
+
+// Paints a push button's face from its style option but without the caption, for buttons that draw
+// their own caption.
+void paintBareFace(const QWidget* b, QPainter& p, QStyleOptionButton option);
+// The colour a control's caption is drawn in, for its current enabled state.
+QColor captionColor(const QWidget* w, QPalette::ColorRole role = QPalette::ButtonText);
 
 // Sets a flat face colour on a button (the panel's coloured buttons).
 void setButtonFace(QAbstractButton* b, uint32_t ref, uint32_t textRef = 0x000000);

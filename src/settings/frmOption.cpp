@@ -30,7 +30,7 @@ QString ideo(int n) { return QString(n, kIdeoSpace); }
 
 // Paints a caption that wraps inside the button, as the page buttons' captions must.
 void drawWrappedText(QPainter& p, const QWidget* w, const QRect& r, const QString& text, int align) {
-  p.setPen(w->palette().color(w->isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+  p.setPen(captionColor(w));
   p.drawText(r, align | Qt::TextWordWrap, text);
 }
 
@@ -41,11 +41,10 @@ class WrapToggle : public OptionToggle {
 
  protected:
   void paintEvent(QPaintEvent*) override {
-    QStylePainter p(this);
+    QPainter p(this);
     QStyleOptionButton o;
     initStyleOption(&o);
-    o.text.clear();
-    p.drawControl(QStyle::CE_PushButton, o);
+    paintBareFace(this, p, o);
     drawWrappedText(p, this, rect().adjusted(4, 3, -4, -3), text(), Qt::AlignCenter);
   }
 };
@@ -65,7 +64,7 @@ class WrapOptionButton : public OptionButton {
     io.rect = QRect(ind.x(), 1, ind.width(), ind.height());
     p.drawPrimitive(QStyle::PE_IndicatorRadioButton, io);
     const QRect text(ind.right() + 5, 0, width() - ind.right() - 5, height());
-    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    p.setPen(captionColor(this, QPalette::WindowText));
     p.drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, this->text());
   }
   bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
@@ -79,14 +78,13 @@ class CrossButton : public QPushButton {
 
  protected:
   void paintEvent(QPaintEvent*) override {
-    QStylePainter p(this);
+    QPainter p(this);
     QStyleOptionButton o;
     initStyleOption(&o);
-    o.text.clear();
-    p.drawControl(QStyle::CE_PushButton, o);
+    paintBareFace(this, p, o);
     const int s = std::min(width(), height()) / 4;
     const QPoint c = rect().center() + (isDown() ? QPoint(1, 1) : QPoint());
-    p.setPen(QPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText), 1.5));
+    p.setPen(QPen(captionColor(this), 1.5));
     p.setRenderHint(QPainter::Antialiasing);
     p.drawLine(c + QPoint(-s, -s), c + QPoint(s, s));
     p.drawLine(c + QPoint(-s, s), c + QPoint(s, -s));
