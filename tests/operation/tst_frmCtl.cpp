@@ -12,6 +12,7 @@
 #include "board/Form1.h"
 #include "board/mdl584_000.h"
 #include "common/Hy3Writer.h"
+#include "common/FreshStart.h"
 #include "common/MsgBoxRecorder.h"
 #include "forms.h"
 #include "operation/DataIo.h"
@@ -64,15 +65,9 @@ class TestFrmCtl : public QObject {
   }
 
   void init() {
-    Forms::destroyAll();
-    DataIo::ClearFareData();
-    DataIo::RouteText.clear();
-    DataIo::Section = DataIo::CurStop = DataIo::StopCount = 0;
     QFile::remove(mdlIniIo::IniFileName());
-    board = &Forms::Form1();
-    board->Form_Load();
-    panel = &Forms::frmCtl();
-    opt = &Forms::frmOption();
+    const Windows w = freshStart();
+    board = w.board, panel = w.panel, opt = w.opt;
     opt->Text2[0]->setText(dir.path());
   }
 

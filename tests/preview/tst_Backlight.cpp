@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "board/Form1.h"
+#include "common/FreshStart.h"
 #include "common/MsgBoxRecorder.h"
 #include "forms.h"
 #include "operation/frmCtl.h"
@@ -35,7 +36,7 @@ class TestBacklight : public QObject {
   Form1* board = nullptr;
   frmCtl* panel = nullptr;
   frmOption* opt = nullptr;
-  static constexpr int kUser[3] = {6, 2, 5};  // the "ユーザーパネル" button of OFF, ON1, ON2
+  static constexpr const int* kUser = frmOption::kUserPanel;  // the "ユーザーパネル" button of OFF, ON1, ON2
   static constexpr int kBuiltIn[3] = {7, 3, 4};
 
   // Per-state choice: the user panel at path for state k.
@@ -61,11 +62,8 @@ class TestBacklight : public QObject {
     QVERIFY(text.open(QIODevice::WriteOnly) && text.write("this is no picture\r\n") > 0);
   }
   void init() {
-    Forms::destroyAll();
-    board = &Forms::Form1();
-    board->Form_Load();
-    panel = &Forms::frmCtl();
-    opt = &Forms::frmOption();
+    const Windows w = freshStart();
+    board = w.board, panel = w.panel, opt = w.opt;
     // Distinct built-in pictures, so a test sees which state's picture is shown.
     board->imgRes[0] = solid({20, 20}, QColor(10, 10, 10));
     board->imgRes[1] = solid({21, 21}, QColor(20, 200, 20));

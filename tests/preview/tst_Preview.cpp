@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "board/Form1.h"
+#include "common/FreshStart.h"
 #include "common/Hy3Writer.h"
 #include "common/MsgBoxRecorder.h"
 #include "forms.h"
@@ -96,15 +97,9 @@ class TestPreview : public QObject {
                                                    [](int, int c) { return c <= 30 ? 170 : 0; })));
   }
   void init() {
-    Forms::destroyAll();
-    DataIo::ClearFareData();
-    DataIo::RouteText.clear();
-    DataIo::Section = DataIo::CurStop = DataIo::StopCount = 0;
     clk::setNow([] { return QDateTime(QDate(2024, 4, 1), QTime(8, 15, 0)); });
-    board = &Forms::Form1();
-    board->Form_Load();
-    panel = &Forms::frmCtl();
-    opt = &Forms::frmOption();
+    const Windows w = freshStart();
+    board = w.board, panel = w.panel, opt = w.opt;
     opt->Text2[0]->setText(dir.path());
   }
   void cleanup() { clk::setNow({}); }
