@@ -15,7 +15,9 @@
 
 #include "board/Form1.h"
 #include "forms.h"
+#include "operation/BoardEvents.h"
 #include "operation/DataIo.h"
+#include "operation/PanelMenu.h"
 #include "platform/Clock.h"
 #include "platform/Fonts.h"
 #include "platform/MsgBox.h"
@@ -259,6 +261,7 @@ void frmCtl::buildLayout() {
   Check2->setAutoFillBackground(true);
   Check2->setStyleSheet(QStringLiteral("QCheckBox{background:rgb(0,0,128);color:rgb(255,255,192);padding-left:3px;}"));
   Check2->setFocusPolicy(Qt::TabFocus);
+  connect(Check2, &QCheckBox::stateChanged, this, [this] { emit BoardEvents::instance().lateNightChanged(chk(Check2) == 1); });
 
   Command4 = button<QPushButton>(this, QStringLiteral("設定..."), twRect(3450, 2250, 840, 300));
   Command8 = button<QPushButton>(this, QStringLiteral("ﾊﾞｰｼﾞｮﾝ"), twRect(4290, 2250, 870, 300));
@@ -345,14 +348,19 @@ void frmCtl::Command1_Click(int f) {
   const QString number = QString::number(route.toLongLong());
   mdlM_Tape::LoadTapeData(tapeDir, number);
   if (!DataIo::LoadFareFile(fareDir + number + QStringLiteral(".hy3"), DataIo::Section)) return;
+  BoardEvents& events = BoardEvents::instance();
+  emit events.routeSet(DataIo::RouteText, DataIo::Section, DataIo::StopCount);
   board.ChimeiCtl->SetChimei(QStringLiteral("系統選別中"));
   for (int i = 1; i <= 30; ++i) board.Degit[i]->ResetDegit(true);
+  emit events.lampTest(true);
   wait::DoEvents();
   wait::Wait(3000);
   for (int i = 1; i <= 30; ++i) board.Degit[i]->setValue(0);
+  emit events.lampTest(false);
   Command2[0]->setEnabled(true);
   Command2[1]->setEnabled(true);
   Check1->setEnabled(true);
+  emit events.panelStateChanged();
   TicketDate = opt.Option4[2]->isChecked() ? opt.Label10->text() : clk::todayMdy();
   DispData(int16_t(DataIo::CurStop + 1));
 }
@@ -412,7 +420,8 @@ void frmCtl::Frame1_DblClick(int f) {
 
 void frmCtl::Check1_Click() {
   Form1& board = Forms::Form1();
-  if (chk(Check1) == 1) {
+  const bool on = chk(Check1) == 1;
+  if (on) {
     board.ChimeiCtl->SetChimei(QString());
     for (int i = 1; i <= 30; ++i) board.Degit[i]->ResetDegit(false);
     board.Timer1->stop();
@@ -425,8 +434,10 @@ void frmCtl::Check1_Click() {
       w->setEnabled(true);
     if (!board.TimeDegit[0]->isHidden()) board.Timer1->start();
     grpM_Tape->setEnabled(mdlM_Tape::VoiceUsable());
-    DispData(int16_t(DataIo::CurStop + 1));
   }
+  emit BoardEvents::instance().displayCleared(on);
+  emit BoardEvents::instance().panelStateChanged();
+  if (!on) DispData(int16_t(DataIo::CurStop + 1));
 }
 
 void frmCtl::Command4_Click() {
@@ -500,6 +511,18 @@ void frmCtl::DispData(int16_t row) {
   }
   wait::DoEvents();
   board.ChimeiCtl->SetChimei(r.StopName);
+  emit BoardEvents::instance().stopShown(row);
+}
+
+void frmCtl::contextMenuEvent(QContextMenuEvent* e) {
+  // The preview has its own menu (コピー); everywhere else on the panel the features' entries.
+  QWidget* w = childAt(e->pos());
+  for (; w; w = w->parentWidget())
+    if (w == picSeirikenPrev) return;
+  if (panelmenu::entries().empty()) return;
+  if (!PanelMenu) PanelMenu = new QMenu(this);
+  panelmenu::fill(PanelMenu);
+  PanelMenu->popup(e->globalPos());
 }
 
 void frmCtl::keyPressEvent(QKeyEvent* e) {

@@ -61,6 +61,7 @@ class frmCtl : public QDialog {
   QComboBox* Combo1 = nullptr;                // the plug-in's company entries
   QMenu* MnuHide = nullptr;
   QAction* MnuHideCopy = nullptr;
+  QMenu* PanelMenu = nullptr;  // the right-click menu of the features beyond the board (operation/PanelMenu.h)
 
   // Reactions.
   void Form_Load();
@@ -98,6 +99,7 @@ class frmCtl : public QDialog {
  protected:
   void closeEvent(QCloseEvent*) override;
   void keyPressEvent(QKeyEvent*) override;
+  void contextMenuEvent(QContextMenuEvent*) override;
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:

@@ -1,5 +1,6 @@
 // The backlight handler of the control panel, the panel-picture reactions of the options dialog,
 // and the picture loader with its failure numbers.
+#include "operation/BoardEvents.h"
 #include "preview/Backlight.h"
 
 #include <QFile>
@@ -91,6 +92,7 @@ void frmCtl::Option4_Click(int k) {
   }
   // The labels take the state's colour even after a failed picture.
   for (int i = 1; i <= 30; ++i) setLabelColors(board.lblSeiriNum[i], colour);
+  emit BoardEvents::instance().backlightChanged(k);
 }
 
 void frmOption::Option3_Click(int) {

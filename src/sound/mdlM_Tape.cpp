@@ -5,6 +5,8 @@
 
 #include "forms.h"
 #include "operation/frmCtl.h"
+#include "operation/BoardEvents.h"
+#include "platform/AppSettings.h"
 #include "platform/Controls.h"
 #include "platform/Paths.h"
 #include "platform/TZP4Res.h"
@@ -22,6 +24,16 @@ int32_t TapePos = 0;
 bool VoiceOk = false;
 std::unique_ptr<VoiceEngine> VoiceObj;
 
+int32_t speakingPos = 0;  // the row being spoken, 0 when silent
+
+// The row being spoken has ended (spoken to its end, stopped or cut by the next one).
+void endSpeaking() {
+  if (speakingPos == 0) return;
+  const int32_t pos = speakingPos;
+  speakingPos = 0;
+  emit BoardEvents::instance().announcementEnded(pos);
+}
+
 std::function<std::unique_ptr<VoiceEngine>()> voiceFactory;
 std::function<QByteArray()> osInfo;
 
@@ -32,7 +44,7 @@ bool osTurnsVoiceOff() {
 
 std::unique_ptr<VoiceEngine> createVoice() {
   if (voiceFactory) return voiceFactory();
-  return VoiceJTalk::create(paths::besideExe(QStringLiteral(".voice.ini")));
+  return VoiceJTalk::create(appsettings::path());
 }
 
 void disableDesk() { Forms::frmCtl().grpM_Tape->setEnabled(false); }
@@ -65,6 +77,7 @@ void LoadTapeData(const QString& folder, const QString& route) {
   }
   TapeData = t.rows;
   TapeCount = t.count;
+  emit BoardEvents::instance().panelStateChanged();
   if (VoiceOk) {
     frmCtl& ctl = Forms::frmCtl();
     for (QWidget* w : {static_cast<QWidget*>(ctl.grpM_Tape), static_cast<QWidget*>(ctl.cmdTapeNext),
@@ -83,6 +96,8 @@ void InitVoice() {
   if (!osTurnsVoiceOff()) {
     VoiceObj = createVoice();
     if (VoiceObj) {
+      if (auto* q = dynamic_cast<VoiceJTalk*>(VoiceObj.get()))
+        QObject::connect(q, &VoiceJTalk::spoken, q, [] { endSpeaking(); });
       // The engine holds processes and a pipeline: it goes with the application object at the
       // latest, even where the close handler never ran.
       static const bool released = (qAddPostRoutine([] { ReleaseVoice(); }), true);
@@ -129,12 +144,19 @@ void TapeBack() {
 void TapeSpeak(int32_t position) {
   if (!VoiceObj || position < 1 || position > TapeCount) return;
   VoiceObj->Stop();
+  endSpeaking();
+  speakingPos = position;
+  emit BoardEvents::instance().announcementStarted(position, TapeData[position - 1].Text);
   VoiceObj->Speak(TapeData[position - 1].Text);
-  if (VoiceObj->GetState()) VoiceObj->Stop();
+  if (VoiceObj->GetState()) {
+    VoiceObj->Stop();
+    endSpeaking();
+  }
 }
 
 void TapeStop() {
   if (VoiceObj) VoiceObj->Stop();
+  endSpeaking();
 }
 
 void TapeSet() {

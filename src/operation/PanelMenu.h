@@ -1,0 +1,24 @@
+// The control panel's right-click menu: the windows and tools beyond the board (capture view, LCD
+// board, GTFS import, remote panel ...) each add their entries once, and the panel shows them in the
+// order they were added whenever its own surface is right-clicked.
+#pragma once
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QMenu;
+
+namespace panelmenu {
+struct Entry {
+  QString text;                       // the menu caption, in Japanese
+  std::function<void()> action;       // run when chosen
+  std::function<bool()> checked;      // optional: a ticked entry shows this state
+  bool separatorBefore = false;
+};
+// Adds an entry (a feature's install function calls this once at start-up).
+void add(Entry e);
+// The entries so far.
+const std::vector<Entry>& entries();
+// Fills menu with the entries (the panel calls this each time it shows the menu).
+void fill(QMenu* menu);
+}  // namespace panelmenu
