@@ -1,6 +1,6 @@
 // Call_dlg100: the settings dialog of one digit cell (how 0, -1 and a blank show, blank cells kept at
-// the right, zero filling). Modal; the three values come back in place as the dialog shows them,
-// whatever the answer; the result is 1 only for OK.
+// the right, zero filling). Modal; OK hands back the three values as the dialog shows them and returns
+// 1, キャンセル hands back the values the cell had and returns 0.
 #include <QButtonGroup>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -88,11 +88,11 @@ class DigitDialog : public QDialog {
 qint32 Call_dlg100(QWidget* owner, qint16 keta, qint16* zeroMode, qint16* shift, qint16* fillZero) {
   const qint16 zm = zeroMode ? *zeroMode : 0, sh = shift ? *shift : 0, fz = fillZero ? *fillZero : 0;
   DigitDialog dlg(owner ? owner->window() : nullptr, keta, zm, sh, fz);
-  const bool ok = dlg.exec() == QDialog::Accepted;
-  // The three values go back as the dialog shows them, whatever the answer; only OK confirms them.
+  // The caller stores whatever comes back, so a cancelled dialog must hand back the cell's own values
+  // untouched (even those the spin boxes could not show, such as a negative shift).
+  if (dlg.exec() != QDialog::Accepted) return 0;
   if (zeroMode) *zeroMode = qint16(dlg.zeroMode(zm));
   if (shift) *shift = qint16(dlg.spnShift->value());
   if (fillZero) *fillZero = qint16(dlg.spnFillZero->value());
-  if (!ok) return 0;
   return 1;
 }

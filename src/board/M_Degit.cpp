@@ -2,6 +2,7 @@
 // redraw paints it whole (a dim "8" in every cell, then the value lit, right-aligned) from segment shapes.
 #include "board/M_Degit.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QResizeEvent>
@@ -459,4 +460,7 @@ void M_Degit::resizeEvent(QResizeEvent* e) {
   face_ = grown;
 }
 
-void M_Degit::mouseDoubleClickEvent(QMouseEvent*) { emit DblClick(); }
+// Only the left button opens the cell's settings; a right or middle double-click does nothing.
+void M_Degit::mouseDoubleClickEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton) emit DblClick();
+}

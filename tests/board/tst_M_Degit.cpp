@@ -138,6 +138,7 @@ class tst_M_Degit : public QObject {
   void showSetDlg_data();
   void showSetDlg();
   void dialogWithoutOwner();
+  void doubleClick_data();
   void doubleClick();
 };
 
@@ -516,8 +517,10 @@ void tst_M_Degit::showSetDlg_data() {
   QTest::newRow("OK") << true << 2 << 1 << 2 << 1 << 3 << "007.";
   // No mode chosen: the unknown mode goes back and is stored raw (the setter would make it 0).
   QTest::newRow("OK, mode untouched") << true << -1 << 1 << 7 << 1 << 3 << "007.";
-  // Cancel still hands back what the dialog shows; the cell stores it raw and redraws with it.
-  QTest::newRow("cancel") << false << 2 << 0 << 2 << 1 << 3 << "007.";
+  // Cancel hands back the cell's own raw values, whatever was chosen: 7 zero-filled to nine digits and
+  // no shift leaves the last four digits in the four cells.
+  QTest::newRow("cancel") << false << 2 << 0 << 7 << -3 << 9 << "0007";
+  QTest::newRow("cancel, mode untouched") << false << -1 << 0 << 7 << -3 << 9 << "0007";
 }
 
 void tst_M_Degit::showSetDlg() {
@@ -592,13 +595,22 @@ void tst_M_Degit::dialogWithoutOwner() {
   QCOMPARE(Call_dlg100(nullptr, 4, nullptr, nullptr, nullptr), 0);
 }
 
+void tst_M_Degit::doubleClick_data() {
+  QTest::addColumn<Qt::MouseButton>("button");
+  QTest::addColumn<int>("emitted");
+  QTest::newRow("left") << Qt::LeftButton << 1;
+  QTest::newRow("right") << Qt::RightButton << 0;
+  QTest::newRow("middle") << Qt::MiddleButton << 0;
+}
 void tst_M_Degit::doubleClick() {
+  QFETCH(Qt::MouseButton, button);
+  QFETCH(int, emitted);
   M_Degit d;
   d.show();
   QVERIFY(QTest::qWaitForWindowExposed(&d));
   QSignalSpy spy(&d, &M_Degit::DblClick);
-  QTest::mouseDClick(&d, Qt::LeftButton, {}, QPoint(10, 10));
-  QCOMPARE(spy.count(), 1);
+  QTest::mouseDClick(&d, button, {}, QPoint(10, 10));
+  QCOMPARE(spy.count(), emitted);
 }
 
 QTEST_MAIN(tst_M_Degit)
