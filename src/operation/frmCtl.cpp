@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "board/Form1.h"
 #include "forms.h"
@@ -422,6 +423,7 @@ void frmCtl::Check1_Click() {
   Form1& board = Forms::Form1();
   const bool on = chk(Check1) == 1;
   if (on) {
+    if (refreshing_) pendingRow_ = -1;  // the running refresh must not draw its name over the blank board
     board.ChimeiCtl->SetChimei(QString());
     for (int i = 1; i <= 30; ++i) board.Degit[i]->ResetDegit(false);
     board.Timer1->stop();
@@ -475,10 +477,34 @@ void frmCtl::HScroll1_Change(int i) {
   c->setScrollStartWait(HScroll1[1]->position());
 }
 
+// The refresh lets pending input through before the name is drawn, so a step keyed during a wait (the
+// lamp test, a synchronous step sound) or a burst of keys arrives in the middle of it. A refresh asked for
+// while one runs only records its row; the running one starts over with the latest row, so the name and
+// the fares on the board always belong to one and the same stop.
 void frmCtl::DispData(int16_t row) {
+  if (row < 1 || row > DataIo::kRows) return;
+  if (refreshing_) {
+    pendingRow_ = row;
+    return;
+  }
+  refreshing_ = true;
+  pendingRow_ = 0;
+  for (;;) {
+    showFares(row);
+    wait::DoEvents();
+    if (pendingRow_ == 0) break;
+    row = std::exchange(pendingRow_, int16_t(0));
+    if (row < 0) break;
+  }
+  refreshing_ = false;
+  if (row < 0) return;  // display clear came last: the board stays blank
+  Forms::Form1().ChimeiCtl->SetChimei(DataIo::FareData[row].StopName);
+  emit BoardEvents::instance().stopShown(row);
+}
+
+void frmCtl::showFares(int16_t row) {
   Form1& board = Forms::Form1();
   ::frmOption& opt = Forms::frmOption();
-  if (row < 1 || row > DataIo::kRows) return;
   const FareRow& r = DataIo::FareData[row];
   const bool lateNight = chk(Check2) == 1;
   for (int i = DataIo::Section; i <= 30; ++i) {
@@ -509,9 +535,6 @@ void frmCtl::DispData(int16_t row) {
                      r.SeiriNum, row, Combo1->currentIndex());
     picSeirikenPrev->update();
   }
-  wait::DoEvents();
-  board.ChimeiCtl->SetChimei(r.StopName);
-  emit BoardEvents::instance().stopShown(row);
 }
 
 void frmCtl::contextMenuEvent(QContextMenuEvent* e) {

@@ -104,6 +104,9 @@ class frmCtl : public QDialog {
 
  private:
   void buildLayout();
+  void showFares(int16_t row);  // the digits and the ticket preview of one row
+  bool refreshing_ = false;
+  int16_t pendingRow_ = 0;  // asked for while a refresh runs: a row, 0 none, -1 display clear
   std::array<QRegion, 12> keypadRegions_;
   bool keypadRegionsLive_ = false;
 };

@@ -9,12 +9,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "board/ChimeiCtl_B.h"
 #include "board/Form1.h"
 #include "board/mdl584_000.h"
-#include "common/Hy3Writer.h"
 #include "common/FreshStart.h"
+#include "common/Hy3Writer.h"
 #include "common/MsgBoxRecorder.h"
 #include "forms.h"
+#include "operation/BoardEvents.h"
 #include "operation/DataIo.h"
 #include "operation/frmCtl.h"
 #include "platform/Clock.h"
@@ -37,6 +39,9 @@ int demoCol(int s, int c) {
   return 0;
 }
 QString demoName(int s) { return QStringLiteral("停留所%1").arg(s); }
+// Names whose dots differ from stop to stop (a half-width digit after three full-width characters
+// falls outside the display's cells).
+QString wideName(int s) { return QStringLiteral("第") + fullWidth(s); }
 }  // namespace
 
 class TestFrmCtl : public QObject {
@@ -55,6 +60,34 @@ class TestFrmCtl : public QObject {
     }
   }
   QVariant cell(int i) const { return board->Degit[i]->Value(); }
+
+  // The dots the stop-name display shows for name, drawn by a control of its own with the same settings.
+  QImage dotsOf(const QString& name) const {
+    ChimeiCtl_B c;
+    c.ReadProperties(board->ChimeiCtl->WriteProperties());
+    c.resize(board->ChimeiCtl->size());
+    c.SetChimei(name);
+    return c.canvas();
+  }
+  // Keys as the window system delivers them: queued, taken when the event loop next looks at input.
+  void postKeys(Qt::Key k, int count) {
+    for (int i = 0; i < count; ++i) {
+      QCoreApplication::postEvent(panel, new QKeyEvent(QEvent::KeyPress, k, Qt::NoModifier));
+      QCoreApplication::postEvent(panel, new QKeyEvent(QEvent::KeyRelease, k, Qt::NoModifier));
+    }
+  }
+  void activatePanel() {
+    panel->show();
+    QApplication::setActiveWindow(panel);
+    QVERIFY(QTest::qWaitForWindowActive(panel));
+  }
+  // The board shows the name and the fares of row (Col(1) = 100 + 10 * (row - 1) in the fixture).
+  void verifyBoardShowsRow(int row) {
+    QCOMPARE(DataIo::CurStop + 1, row);
+    QCOMPARE(cell(1).toInt(), 100 + 10 * (row - 1));
+    QCOMPARE(board->ChimeiCtl->canvas(), dotsOf(wideName(row)));
+    QVERIFY(board->ChimeiCtl->canvas() != dotsOf(wideName(row == 1 ? 2 : 1)));
+  }
 
  private slots:
   void initTestCase() {
@@ -315,6 +348,34 @@ class TestFrmCtl : public QObject {
     QCOMPARE(panel->Label2[2]->text(), QStringLiteral("12"));
     QTest::keyClick(focus, Qt::Key_Right);  // データ送り is disabled: nothing
     QCOMPARE(DataIo::CurStop, int16_t(0));
+  }
+
+  // Steps keyed during the lamp test reach the panel only at the refresh that follows it.
+  void stepsKeyedDuringTheLampTest() {
+    activatePanel();
+    QVERIFY(hy3::write(dir.filePath("8.hy3"), hy3::route(12, wideName, demoCol)));
+    keys("R8S1");
+    auto c = connect(&BoardEvents::instance(), &BoardEvents::lampTest, this, [this](bool on) {
+      if (!on) postKeys(Qt::Key_Right, 3);
+    });
+    panel->Command1_Click(1);
+    disconnect(c);
+    QCoreApplication::processEvents();
+    verifyBoardShowsRow(4);
+  }
+
+  // A button box sends 300 steps with no delay: the board ends on the last stop, name and fares alike.
+  void burstOfSteps() {
+    QVERIFY(hy3::write(dir.filePath("301.hy3"), hy3::route(301, wideName, demoCol)));
+    keys("R301S1");
+    panel->Command1_Click(1);
+    activatePanel();
+    postKeys(Qt::Key_PageDown, 300);
+    QCoreApplication::processEvents();
+    verifyBoardShowsRow(301);
+    postKeys(Qt::Key_Left, 150);
+    QCoreApplication::processEvents();
+    verifyBoardShowsRow(151);
   }
 
   void boardLabels_data() {
