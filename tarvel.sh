@@ -4,6 +4,7 @@
 #   ./tarvel.sh test    install what is missing, build, run every test (CTest)
 #   ./tarvel.sh fuzz [SECONDS]   build the fuzz targets with clang and run each for SECONDS (default 60)
 #   ./tarvel.sh bench   build and run the benchmarks
+#   ./tarvel.sh sources show the package source the set-up takes for Debian's contrib component
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
@@ -34,30 +35,86 @@ missing_packages() {
   echo "${out[@]:-}"
 }
 
+# Where apt keeps its sources (tests point it at a folder of their own).
+APT_DIR=${TARVEL_APT_DIR:-/etc/apt}
+
+# The system's own Debian source for the release: the first enabled "deb" entry with the main
+# component and a plain suite (not -updates or -security), from the deb822 .sources files and the
+# one-line lists. Prints "FORMAT<TAB>URI<TAB>SUITE<TAB>KEYRING" (format deb822 or list; the keyring
+# may be empty), or nothing when there is none.
+debian_source() {
+  local f
+  shopt -s nullglob
+  for f in "$APT_DIR"/sources.list.d/*.sources; do
+    awk -v RS= -v FS='\n' '
+      {
+        types = ""; uris = ""; suites = ""; comps = ""; key = ""; enabled = "yes"
+        for (i = 1; i <= NF; i++) {
+          line = $i
+          if (line ~ /^#/ || line ~ /^[ \t]/) continue
+          name = tolower(line); sub(/:.*/, "", name)
+          value = line; sub(/^[^:]*:[ \t]*/, "", value)
+          if (name == "types") types = value
+          else if (name == "uris") uris = value
+          else if (name == "suites") suites = value
+          else if (name == "components") comps = value
+          else if (name == "signed-by") key = value
+          else if (name == "enabled") enabled = tolower(value)
+        }
+        if (enabled == "no" || (" " types " ") !~ / deb / || (" " comps " ") !~ / main /) next
+        if (key !~ /^\//) key = ""  # a key written into the file itself is not carried over
+        split(uris, u, /[ \t]+/); n = split(suites, s, /[ \t]+/)
+        for (j = 1; j <= n; j++)
+          if (s[j] != "" && s[j] !~ /[-\/]/) { printf "deb822\t%s\t%s\t%s\n", u[1], s[j], key; exit }
+      }' "$f"
+  done
+  for f in "$APT_DIR"/sources.list "$APT_DIR"/sources.list.d/*.list; do
+    [ -f "$f" ] || continue
+    awk '
+      $1 != "deb" { next }
+      {
+        i = 2; key = ""
+        if ($2 ~ /^\[/) {
+          for (; i <= NF; i++) {
+            if ($i ~ /^\[?signed-by=/) { key = $i; sub(/^\[?signed-by=/, "", key); sub(/\]$/, "", key) }
+            if ($i ~ /\]$/) { i++; break }
+          }
+        }
+        uri = $i; suite = $(i + 1); main = 0
+        for (j = i + 2; j <= NF; j++) if ($j == "main") main = 1
+        if (main && suite != "" && suite !~ /[-\/]/) { printf "list\t%s\t%s\t%s\n", uri, suite, key; exit }
+      }' "$f"
+  done
+  shopt -u nullglob
+}
+
 # The voice lives in Debian's contrib component; add it with the system's own mirror and suite.
 enable_contrib() {
   local cand
   cand=$(apt-cache policy "$VOICE" 2>/dev/null | awk '/Candidate:/{print $2}')
   if [ -n "$cand" ] && [ "$cand" != "(none)" ]; then return; fi
-  local src=/etc/apt/sources.list.d/debian.sources mirror="" suite="" key=""
-  if [ -f "$src" ]; then
-    mirror=$(awk '/^URIs:/{print $2; exit}' "$src")
-    suite=$(awk '/^Suites:/{print $2; exit}' "$src")
-    key=$(awk '/^Signed-By:/{print $2; exit}' "$src")
+  local format mirror suite key
+  IFS=$'\t' read -r format mirror suite key < <(debian_source | head -n 1) || true
+  if [ -z "${mirror:-}" ]; then
+    echo "tarvel: the Japanese voice ($VOICE) is in Debian's contrib component, and no Debian" >&2
+    echo "tarvel: package source with the main component was found in $APT_DIR/sources.list or" >&2
+    echo "tarvel: $APT_DIR/sources.list.d/ to add it beside. Enable Debian's main and contrib components" >&2
+    echo "tarvel: for your release there (for example \"Components: main contrib\" in a .sources file)," >&2
+    echo "tarvel: run apt-get update, and start again." >&2
+    exit 1
   fi
   echo "tarvel: the Japanese voice ($VOICE) is in Debian's contrib component; enabling it"
-  if [ -n "$mirror" ]; then
-    echo "tarvel: adding /etc/apt/sources.list.d/tarvel-contrib.sources ($mirror $suite contrib)"
-    local keyline=""
-    [ -n "$key" ] && keyline="Signed-By: $key"
-    printf 'Types: deb\nURIs: %s\nSuites: %s\nComponents: contrib\n%s\n' "$mirror" "${suite:-bookworm}" "$keyline" \
-      | as_root tee /etc/apt/sources.list.d/tarvel-contrib.sources >/dev/null
+  if [ "$format" = deb822 ]; then
+    echo "tarvel: adding $APT_DIR/sources.list.d/tarvel-contrib.sources ($mirror $suite contrib)"
+    {
+      printf 'Types: deb\nURIs: %s\nSuites: %s\nComponents: contrib\n' "$mirror" "$suite"
+      [ -n "$key" ] && printf 'Signed-By: %s\n' "$key"
+    } | as_root tee "$APT_DIR/sources.list.d/tarvel-contrib.sources" >/dev/null
   else
-    mirror=$(awk '/^deb /{print $2; exit}' /etc/apt/sources.list 2>/dev/null)
-    suite=$(awk '/^deb /{print $3; exit}' /etc/apt/sources.list 2>/dev/null)
-    mirror=${mirror:-http://deb.debian.org/debian}
-    echo "tarvel: adding /etc/apt/sources.list.d/tarvel-contrib.list (deb $mirror ${suite:-bookworm} contrib)"
-    echo "deb $mirror ${suite:-bookworm} contrib" | as_root tee /etc/apt/sources.list.d/tarvel-contrib.list >/dev/null
+    local opts=""
+    [ -n "$key" ] && opts="[signed-by=$key] "
+    echo "tarvel: adding $APT_DIR/sources.list.d/tarvel-contrib.list (deb $opts$mirror $suite contrib)"
+    echo "deb $opts$mirror $suite contrib" | as_root tee "$APT_DIR/sources.list.d/tarvel-contrib.list" >/dev/null
   fi
   as_root apt-get update -qq
 }
@@ -130,8 +187,16 @@ case "$cmd" in
       QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$b"
     done
     ;;
+  sources)
+    line=$(debian_source | head -n 1)
+    if [ -z "$line" ]; then
+      echo "tarvel: no Debian package source with the main component in $APT_DIR" >&2
+      exit 1
+    fi
+    echo "$line"
+    ;;
   *)
-    echo "usage: $0 run|test|fuzz [SECONDS]|bench" >&2
+    echo "usage: $0 run|test|fuzz [SECONDS]|bench|sources" >&2
     exit 2
     ;;
 esac

@@ -178,7 +178,7 @@ void TZ4_DrawSeiriken(const QByteArray& path, QPaintDevice* dc, const QByteArray
   for (const ticket::Item& it : p->items) {
     switch (it.kind) {
       case ticket::Item::TextItem:
-        drawText(g, it.text, ticket::expand(it.text.content, v));
+        drawText(g, it.text, ticket::expand(it.text.content, v, it.text.zeroFill));
         break;
       case ticket::Item::LineItem: {
         // Rules are printed crisp, a whole pixel wide, as the ticket printer's dots are.
@@ -210,7 +210,7 @@ void TZ4_DrawSeiriken(const QByteArray& path, QPaintDevice* dc, const QByteArray
         break;
       }
       case ticket::Item::BarcodeItem:
-        drawBarcode(g, it.barcode, ticket::expand(it.barcode.data, v));
+        drawBarcode(g, it.barcode, ticket::expand(it.barcode.data, v, it.barcode.zeroFill));
         break;
     }
   }

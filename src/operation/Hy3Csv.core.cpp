@@ -97,9 +97,10 @@ bool parse(const QByteArray& csvIn, std::vector<FareRow>& rows, Problem& problem
     return false;
   };
   while (i < n) {
-    if (p[i] == '#') {  // a comment runs to the end of its line
-      while (i < n && p[i] != '\n') ++i;
-      if (i < n) ++i;
+    if (p[i] == '#') {  // a comment runs to the end of its line: CR LF, LF or a lone CR
+      while (i < n && p[i] != '\n' && p[i] != '\r') ++i;
+      if (i < n && p[i] == '\r') ++i;
+      if (i < n && p[i] == '\n') ++i;
       ++line;
       continue;
     }
@@ -139,6 +140,11 @@ bool parse(const QByteArray& csvIn, std::vector<FareRow>& rows, Problem& problem
         if (f.bytes.contains('"'))
           return fail(at(f, QStringLiteral("a quote inside an unquoted field (quote the whole field)")));
       }
+      // A line of more columns than a stop has fails at the first one too many, before the rest
+      // of a possibly huge line is collected.
+      if (fields.size() == size_t(DataIo::kCols + 2))
+        return fail(at(
+            f, QStringLiteral("too many columns: at most %1 after the name and the ticket number").arg(DataIo::kCols)));
       fields.push_back(std::move(f));
       if (i < n && p[i] == ',') {
         ++i;
@@ -154,10 +160,6 @@ bool parse(const QByteArray& csvIn, std::vector<FareRow>& rows, Problem& problem
       return fail({recordLine, 0, QStringLiteral("too many stops: a route holds at most %1").arg(DataIo::kRows)});
     if (fields.size() < 2)
       return fail({recordLine, 2, QStringLiteral("a stop needs a name and a numbered-ticket number")});
-    if (fields.size() > size_t(DataIo::kCols + 2))
-      return fail(
-          at(fields[size_t(DataIo::kCols + 2)],
-             QStringLiteral("too many columns: at most %1 after the name and the ticket number").arg(DataIo::kCols)));
     FareRow row;
     if (!toName(fields[0], row.StopName, problem)) return fail(problem);
     if (!toNumber(fields[1], row.SeiriNum, problem)) return fail(problem);

@@ -1,14 +1,17 @@
-// Picture files written through QSaveFile.
+// Picture files encoded in memory and saved whole, so a failed write leaves the previous file.
 #include "platform/ImageFile.h"
 
-#include <QSaveFile>
+#include <QBuffer>
 
-bool saveImageFile(const QImage& image, const QString& path, const char* format) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  if (!image.save(&file, format)) {
-    file.cancelWriting();
+#include "platform/SafeSave.h"
+
+bool saveImageFile(const QImage& image, const QString& path, const char* format, QString* why) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, format)) {
+    if (why) *why = QStringLiteral("the picture could not be encoded");
     return false;
   }
-  return file.commit();
+  buffer.close();
+  return safesave::write(path, bytes, why);
 }

@@ -3,4 +3,5 @@
 #include <QImage>
 #include <QString>
 
-bool saveImageFile(const QImage& image, const QString& path, const char* format = "PNG");
+// False when the picture could not be encoded or the file not written whole (why says which).
+bool saveImageFile(const QImage& image, const QString& path, const char* format = "PNG", QString* why = nullptr);

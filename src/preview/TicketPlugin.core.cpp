@@ -99,6 +99,7 @@ Item readItem(Reader& r, const QJsonObject& o, int w, int h) {
     t.color = r.colour(o, "color", t.color);
     if (!o.contains(QLatin1String("text"))) r.fail(QStringLiteral("a text item needs \"text\""));
     t.content = r.string(o, "text", QString(), kMaxTextChars);
+    t.zeroFill = r.integer(o, "zeroFill", 0, 0, kMaxZeroFill);
   } else if (type == QLatin1String("line")) {
     it.kind = Item::LineItem;
     Line& l = it.line;
@@ -134,6 +135,7 @@ Item readItem(Reader& r, const QJsonObject& o, int w, int h) {
     if (!o.contains(QLatin1String("data"))) r.fail(QStringLiteral("a barcode item needs \"data\""));
     c.data = r.string(o, "data", QString(), kMaxTextChars);
     c.showText = r.boolean(o, "showText", false);
+    c.zeroFill = r.integer(o, "zeroFill", 0, 0, kMaxZeroFill);
   } else {
     r.fail(QStringLiteral("unknown item type \"%1\"").arg(type));
   }
@@ -237,7 +239,7 @@ std::optional<Plugin> load(const QString& path, QString* error) {
   return parse(f.read(kMaxFileBytes + 1), error);
 }
 
-QString expand(const QString& templ, const Values& v) {
+QString expand(const QString& templ, const Values& v, int zeroFill) {
   static const QRegularExpression mdy(QStringLiteral("^(\\d{2})-(\\d{2})-(\\d{4})$"));
   static const QRegularExpression ymd(QStringLiteral("^(\\d{1,4})/(\\d{1,2})/(\\d{1,2})$"));
   static const QRegularExpression hms(QStringLiteral("^(\\d{1,2}):(\\d{2}):(\\d{2})$"));
@@ -307,10 +309,10 @@ QString expand(const QString& templ, const Values& v) {
         qint64 number = 0;
         QString text;
         bool fmtOk = fmt.isEmpty();
-        int digits = 0;
+        int digits = qBound(0, zeroFill, kMaxZeroFill);
         if (!fmtOk && fmt.size() >= 2 && fmt.size() <= 3 && fmt[0] == QLatin1Char('0')) {
           digits = fmt.mid(1).toInt(&fmtOk);
-          fmtOk = fmtOk && digits >= 1 && digits <= 20;
+          fmtOk = fmtOk && digits >= 1 && digits <= kMaxZeroFill;
         }
         if (fmtOk && lookup(name, &isNumber, &number, &text)) {
           if (isNumber) {

@@ -21,6 +21,7 @@ inline constexpr int kMaxCoord = 4000;  // positions and sizes, either sign
 inline constexpr int kMaxFontPx = 400;
 inline constexpr int kMaxLineWidth = 50;
 inline constexpr int kMaxBarcodeData = 128;  // bytes handed to the barcode encoder
+inline constexpr int kMaxZeroFill = 20;      // digits of a zero-filled number
 
 // The fourteen fields of the capability record, in the record's order.
 inline constexpr std::array<const char*, 14> kCapabilityNames = {
@@ -40,7 +41,8 @@ struct Text {
   bool bold = false;
   bool shrink = false;  // smaller type when the text is wider than the box
   qint64 color = 0x000000;
-  QString content;  // with {placeholders}
+  QString content;   // with {placeholders}
+  int zeroFill = 0;  // every number placeholder gets at least this many digits
 };
 struct Line {
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -60,6 +62,7 @@ struct Barcode {
   QString symbology;  // one of barcodeSymbologies()
   QString data;       // with {placeholders}
   bool showText = false;
+  int zeroFill = 0;  // as for a text
 };
 struct Item {
   enum Kind { TextItem, LineItem, RectItem, BarcodeItem } kind = TextItem;
@@ -102,6 +105,7 @@ struct Values {
 // Replaces {name} and {name:0N} (numbers zero-filled to N digits, N up to 20) by the values; "{{"
 // and "}}" are single braces; an unknown name stays as written. {year}, {month}, {day}, {hour},
 // {minute} and {second} are taken from the date and time texts (empty when those cannot be read).
-QString expand(const QString& templ, const Values& v);
+// zeroFill is the item's own fill: the digits of every number placeholder that names none itself.
+QString expand(const QString& templ, const Values& v, int zeroFill = 0);
 
 }  // namespace ticket

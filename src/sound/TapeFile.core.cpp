@@ -2,6 +2,8 @@
 #include "sound/TapeFile.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
 
 #include "platform/ShiftJis.h"
 
@@ -9,7 +11,7 @@ namespace tapefile {
 namespace {
 bool isLineEnd(QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
 
-// Lines as the original counted them: CR LF ends a line (a lone CR or LF is taken as one too,
+// Lines: CR LF ends a line (a lone CR or LF is taken as one too,
 // for files saved on other systems); a last line without an ending still counts.
 int32_t countLines(const QString& s) {
   int32_t n = 0;
@@ -62,7 +64,7 @@ bool nextField(const QString& s, int& i, bool& afterComma, QString& out) {
   return true;
 }
 
-// A flag: a whole number in the 16-bit range; an empty field reads as 0, as the original's did.
+// A flag: a whole number in the 16-bit range; an empty field reads as 0.
 bool toFlag(const QString& field, int16_t& out) {
   if (field.isEmpty()) {
     out = 0;
@@ -76,9 +78,25 @@ bool toFlag(const QString& field, int16_t& out) {
 }
 }  // namespace
 
+QString decodeText(const QByteArray& bytes) {
+  static const QByteArray bom("\xEF\xBB\xBF");
+  const bool marked = bytes.startsWith(bom);
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString asUtf8 = utf8.decode(marked ? bytes.mid(bom.size()) : bytes);
+  if (!utf8.hasError()) {
+    // Code page 932 is the format written and documented: a text that is both (plain ASCII, or a
+    // rare byte sequence valid in each) stays Shift_JIS unless it is marked.
+    if (marked) return asUtf8;
+    const QString asSjis = sjis::decode(bytes);
+    if (asSjis.contains(QChar::ReplacementCharacter) || sjis::encode(asSjis) != bytes) return asUtf8;
+    return asSjis;
+  }
+  return sjis::decode(bytes);
+}
+
 Table parse(const QByteArray& bytes) {
   Table t;
-  const QString s = sjis::decode(bytes);
+  const QString s = decodeText(bytes);
   t.count = countLines(s);
   if (t.count <= 0) return t;
   t.rows.resize(t.count);
@@ -97,8 +115,12 @@ Table parse(const QByteArray& bytes) {
 }
 
 Table read(const QString& path) {
+  // A FIFO or a device is no announcement file, and reading one could block or never end.
+  if (path.isEmpty() || !QFileInfo(path).isFile()) return {};
   QFile f(path);
-  if (path.isEmpty() || !f.open(QIODevice::ReadOnly)) return {};
-  return parse(f.readAll());
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  const QByteArray bytes = f.read(kMaxFileBytes + 1);
+  if (f.error() != QFileDevice::NoError || bytes.size() > kMaxFileBytes) return {};
+  return parse(bytes);
 }
 }  // namespace tapefile

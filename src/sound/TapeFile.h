@@ -18,10 +18,18 @@ struct Table {
   QVector<TapeRec> rows;  // count rows (rows past the last field stay empty)
 };
 
-// Reads code page 932 bytes. The fields run across lines as a stream, three to a row, as the
-// original reader took them: a row short of fields, a number that is not a whole 16-bit number,
-// more rows than lines or an empty file make the table not ok.
+// The largest announcement file read: a few hundred stops with several announcements each are a
+// small part of it.
+inline constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
+
+// Reads code page 932 bytes; a text with a UTF-8 byte-order mark, or one that is valid UTF-8 but
+// not valid code page 932, is read as UTF-8. The fields run across lines as a stream, three to a
+// row: a row short of fields, a number that is not a whole 16-bit number, more rows than lines or
+// an empty file make the table not ok.
 Table parse(const QByteArray& bytes);
-// Reads the file; a missing or unreadable file is not ok.
+// The text of the file's bytes, by the rule above.
+QString decodeText(const QByteArray& bytes);
+// Reads the file; a missing, unreadable or non-regular file, or one larger than kMaxFileBytes, is
+// not ok.
 Table read(const QString& path);
 }  // namespace tapefile

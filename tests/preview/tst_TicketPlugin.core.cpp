@@ -26,6 +26,7 @@ class TestTicketPlugin : public QObject {
   void expand_data();
   void expand();
   void expandIsBounded();
+  void itemZeroFill();
 };
 
 void TestTicketPlugin::samplesAreRead() {
@@ -116,6 +117,8 @@ void TestTicketPlugin::refused_data() {
   const QByteArray longText = "\"" + QByteArray(ticket::kMaxTextChars + 1, 'x') + "\"";
   QTest::newRow("text too long") << minimal(R"("Width": 80, "Height": 100)",
                                             R"([{"type": "text", "text": )" + longText + "}]");
+  QTest::newRow("zero fill too wide") << minimal(R"("Width": 80, "Height": 100)",
+                                                 R"([{"type": "text", "text": "a", "zeroFill": 21}])");
   QTest::newRow("file too large") << minimal(R"("Width": 80, "Height": 100)", "[]",
                                              R"("pad": ")" + QByteArray(ticket::kMaxFileBytes, ' ') + "\", ");
 }
@@ -171,6 +174,30 @@ void TestTicketPlugin::expandIsBounded() {
   QVERIFY(ticket::expand(QStringLiteral("{stop}{stop}{stop}"), v).size() <= 4096);
   v.ticket = -7;
   QCOMPARE(ticket::expand(QStringLiteral("{ticket:03}"), v), QStringLiteral("-007"));
+}
+
+// An item's zeroFill pads every number placeholder that names no width of its own; the sample
+// ticket prints a time five past nine as 09:05.
+void TestTicketPlugin::itemZeroFill() {
+  const auto p = ticket::parse(minimal(R"("Width": 80, "Height": 100)",
+                                       R"([{"type": "text", "text": "{hour}:{minute} {route:04} {ticket} {stop}",
+                                            "zeroFill": 2},
+                                           {"type": "barcode", "symbology": "code128", "data": "{route}{stoppos}",
+                                            "width": 30, "height": 30, "zeroFill": 3}])"));
+  QVERIFY(p);
+  ticket::Values v{
+      QStringLiteral("駅前"), QStringLiteral("05-03-2024"), QStringLiteral("09:05:07"), 12, 3, 7, QString()};
+  const ticket::Text& t = p->items[0].text;
+  QCOMPARE(ticket::expand(t.content, v, t.zeroFill), QStringLiteral("09:05 0012 03 駅前"));
+  const ticket::Barcode& b = p->items[1].barcode;
+  QCOMPARE(ticket::expand(b.data, v, b.zeroFill), QStringLiteral("012007"));
+
+  const auto bar = ticket::load(QStringLiteral(TARVEL_SOURCE_DIR "/samples/barcode.4SP"));
+  QVERIFY(bar);
+  QStringList texts;
+  for (const ticket::Item& it : bar->items)
+    if (it.kind == ticket::Item::TextItem) texts << ticket::expand(it.text.content, v, it.text.zeroFill);
+  QVERIFY2(texts.contains(QStringLiteral("2024.05.03 09:05 系統12")), qPrintable(texts.join(QLatin1Char('|'))));
 }
 
 QTEST_APPLESS_MAIN(TestTicketPlugin)

@@ -9,6 +9,10 @@
 #include "operation/DataIo.h"
 #include "platform/ShiftJis.h"
 
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
+
 namespace {
 struct Run {
   int code = -1;
@@ -171,8 +175,8 @@ class tst_hy3tool : public QObject {
                                      << "record 3 of 5 is cut short";
     QTest::newRow("one byte") << QByteArray(1, '\0') << 1 << "refused for every section: ファイルにこれ以上" << 1
                               << "shorter than its 2-byte stop count";
-    QTest::newRow("N = 0") << QByteArray(2, '\0') << 1 << "refused for every section: 指定した系統はデータの数が0" << 0
-                           << "";
+    QTest::newRow("N = 0") << QByteArray(2, '\0') << 1 << "refused for every section: 指定した系統はデータの数が0" << 1
+                           << "no stops";
     QTest::newRow("N = 1") << one << 1 << "refused for every section: 指定した区間は" << 0 << "";
     QTest::newRow("N = 302") << bigN << 1 << "refused for every section: 指定した系統はデータの数が多すぎます" << 1
                              << "302 stops";
@@ -198,10 +202,56 @@ class tst_hy3tool : public QObject {
     QCOMPARE(r.out.isEmpty(), decodeCode != 0);
   }
 
-  void usage() {
+  // 2 is for a command line the tool does not understand; an input it cannot read is a failure.
+  void usageAndUnreadableInput() {
     QCOMPARE(hy3tool({}).code, 2);
     QCOMPARE(hy3tool({"encode", path("x.csv")}).code, 2);
-    QCOMPARE(hy3tool({"check", path("does-not-exist.hy3")}).code, 2);
+    QCOMPARE(hy3tool({"frobnicate", path("x.csv")}).code, 2);
+    for (const char* cmd : {"check", "decode"}) {
+      const Run r = hy3tool({cmd, path("does-not-exist.hy3")});
+      QCOMPARE(r.code, 1);
+      QVERIFY2(r.err.contains("cannot open"), r.err.constData());
+      QCOMPARE(hy3tool({cmd, dir_.path()}).code, 1);  // a folder
+    }
+    QCOMPARE(hy3tool({"encode", path("does-not-exist.csv"), path("x.hy3")}).code, 1);
+    QVERIFY(!QFileInfo::exists(path("x.hy3")));
+  }
+
+  // Lines ended by a lone CR (as some editors save): a comment ends where its line ends, as a
+  // record does.
+  void crOnlyLines() {
+    QVERIFY(writeAll(path("cr.csv"), "# route 12\ra,1,170\r# between\rb,2,180,170\r"));
+    const Run r = hy3tool({"encode", path("cr.csv"), path("cr.hy3")});
+    QCOMPARE(r.code, 0);
+    QVERIFY(writeAll(path("lf.csv"), "a,1,170\nb,2,180,170\n"));
+    QCOMPARE(hy3tool({"encode", path("lf.csv"), path("lf.hy3")}).code, 0);
+    QCOMPARE(readAll(path("cr.hy3")), readAll(path("lf.hy3")));
+  }
+
+  // A line of millions of columns is refused at the first column too many, without holding the
+  // whole line's fields: it fits in a memory limit far below what collecting them would take.
+  void hugeLineWithinMemory() {
+#ifdef Q_OS_UNIX
+    QByteArray line = "a,1";
+    line.reserve(60 * 1024 * 1024);
+    while (line.size() < 60 * 1024 * 1024) line += ",0";
+    QVERIFY(writeAll(path("huge.csv"), "a,1,170\n" + line + "\n"));
+    line = QByteArray();
+    QProcess p;
+    p.setChildProcessModifier([] {
+      const rlimit limit{768u << 20, 768u << 20};
+      setrlimit(RLIMIT_AS, &limit);
+    });
+    p.start(QStringLiteral(TARVEL_BINARY_DIR "/app/hy3tool"), {"encode", path("huge.csv"), path("huge.hy3")});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 1);
+    const QByteArray err = p.readAllStandardError();
+    QVERIFY2(err.contains("line 2, column 153 (Col(151)): too many columns"), err.constData());
+    QFile::remove(path("huge.csv"));
+#else
+    QSKIP("needs a per-process memory limit");
+#endif
   }
 
   // The sample routes the build made: they load, fares rise in 10-yen steps, and each carries what

@@ -2,7 +2,6 @@
 // the simulator's loader would do with them. Exit 0 fine, 1 bad input or problems found, 2 usage.
 #include <QByteArray>
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +9,7 @@
 
 #include "operation/DataIo.h"
 #include "operation/Hy3Csv.h"
+#include "platform/SafeSave.h"
 
 namespace {
 constexpr qint64 kMaxCsvBytes = 64 * 1024 * 1024;
@@ -44,7 +44,7 @@ bool readInput(const QString& path, qint64 limit, QByteArray& bytes) {
 
 int encode(const QString& in, const QString& outPath) {
   QByteArray csv;
-  if (!readInput(in, kMaxCsvBytes, csv)) return 2;
+  if (!readInput(in, kMaxCsvBytes, csv)) return 1;
   if (csv.size() > kMaxCsvBytes) {
     err(QStringLiteral("%1: larger than %2 bytes; not a route").arg(in).arg(kMaxCsvBytes));
     return 1;
@@ -57,10 +57,10 @@ int encode(const QString& in, const QString& outPath) {
                         : QStringLiteral("%1: %2: %3").arg(in, where, problem.text));
     return 1;
   }
-  // Through QSaveFile: a failed write leaves no half file and keeps an older one whole.
-  QSaveFile f(outPath);
-  if (!f.open(QIODevice::WriteOnly) || f.write(hy3csv::toHy3(rows)) < 0 || !f.commit()) {
-    err(QStringLiteral("%1: cannot write: %2").arg(outPath, f.errorString()));
+  // Saved whole or not at all: a failed write leaves no half file and keeps an older one whole.
+  QString why;
+  if (!safesave::write(outPath, hy3csv::toHy3(rows), &why)) {
+    err(QStringLiteral("%1: cannot write: %2").arg(outPath, why));
     return 1;
   }
   std::printf("%s: %d stops\n", outPath.toUtf8().constData(), int(rows.size()));
@@ -69,7 +69,7 @@ int encode(const QString& in, const QString& outPath) {
 
 int decode(const QString& in) {
   QByteArray bytes;
-  if (!readInput(in, DataIo::kMaxFareFileBytes, bytes)) return 2;
+  if (!readInput(in, DataIo::kMaxFareFileBytes, bytes)) return 1;
   // The lowest section puts no limit on the stop count: decode shows what the file holds, and
   // check is the one that tells what the simulator would refuse.
   const DataIo::ReadResult res = DataIo::ParseFareBytes(bytes, std::numeric_limits<int16_t>::min());
@@ -86,6 +86,10 @@ int decode(const QString& in) {
     err(QStringLiteral("%1: negative stop count %2").arg(in).arg(res.stopCount));
     return 1;
   }
+  if (res.stopCount == 0) {
+    err(QStringLiteral("%1: no stops: the file holds no route").arg(in));
+    return 1;
+  }
   if (res.kind == DataIo::ReadResult::TooManyStops) {
     err(QStringLiteral("%1: %2 stops, more than a route can hold (%3)").arg(in).arg(res.stopCount).arg(DataIo::kRows));
     return 1;
@@ -98,7 +102,7 @@ int decode(const QString& in) {
 
 int check(const QString& in) {
   QByteArray bytes;
-  if (!readInput(in, DataIo::kMaxFareFileBytes, bytes)) return 2;
+  if (!readInput(in, DataIo::kMaxFareFileBytes, bytes)) return 1;
   const hy3csv::CheckReport rep = hy3csv::check(bytes);
   for (const QString& line : rep.lines) out((in + QStringLiteral(": ") + line + QLatin1Char('\n')).toUtf8());
   return rep.problems == 0 ? 0 : 1;

@@ -68,8 +68,9 @@ int main(int argc, char** argv) {
     x += housing.width() + gap;
   }
   p.end();
-  if (!saveImageFile(sheet, out)) {
-    std::fprintf(stderr, "cannot write %s\n", qPrintable(out));
+  QString why;
+  if (!saveImageFile(sheet, out, "PNG", &why)) {
+    std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(out), qPrintable(why));
     return 1;
   }
   std::printf("%s\n", qPrintable(out));

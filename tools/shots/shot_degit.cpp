@@ -79,8 +79,9 @@ int main(int argc, char** argv) {
   p.end();
 
   QDir().mkpath(QFileInfo(out).absolutePath());
-  if (!saveImageFile(pic, out)) {
-    std::fprintf(stderr, "could not write %s\n", qPrintable(out));
+  QString why;
+  if (!saveImageFile(pic, out, "PNG", &why)) {
+    std::fprintf(stderr, "could not write %s: %s\n", qPrintable(out), qPrintable(why));
     return 1;
   }
   std::printf("wrote %s (%dx%d)\n", qPrintable(out), pic.width(), pic.height());

@@ -8,9 +8,9 @@
 #include "board/Form1.h"
 #include "forms.h"
 #include "platform/Clock.h"
+#include "platform/ImageFile.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIo.h"
-#include "platform/ImageFile.h"
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -27,8 +27,12 @@ int main(int argc, char** argv) {
   auto shoot = [&](const QString& name) {
     QApplication::processEvents();
     const QString path = docs.filePath(name);
-    const bool saved = saveImageFile(o.grab().toImage(), path);
-    std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
+    QString why;
+    const bool saved = saveImageFile(o.grab().toImage(), path, "PNG", &why);
+    if (saved)
+      std::printf("wrote %s\n", qPrintable(path));
+    else
+      std::fprintf(stderr, "could not write %s: %s\n", qPrintable(path), qPrintable(why));
     ok &= saved;
   };
   for (int i = 0; i < 6; ++i) {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <cstdio>
 
 #include "board/Form1.h"
 #include "forms.h"
@@ -10,12 +11,19 @@
 #include "operation/frmCtl.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
+#include "platform/ImageFile.h"
 #include "platform/ShiftJis.h"
 #include "platform/TZP4Res.h"
 #include "settings/frmOption.h"
-#include "platform/ImageFile.h"
 
 namespace {
+bool save(const QImage& img, const QString& out) {
+  QString why;
+  if (saveImageFile(img, out, "PNG", &why)) return true;
+  std::fprintf(stderr, "shot_preview: cannot write %s: %s\n", qPrintable(out), qPrintable(why));
+  return false;
+}
+
 // One ticket drawn as the refresh draws it, enlarged three times so the print can be read.
 bool ticketShot(const QString& plugin, const QString& out) {
   PlgInfo info;
@@ -24,7 +32,7 @@ bool ticketShot(const QString& plugin, const QString& out) {
   img.fill(Qt::white);
   TZ4_DrawSeiriken(sjis::encode(plugin), &img, sjis::encode(QStringLiteral("市役所前")),
                    sjis::encode(QStringLiteral("04-01-2024")), sjis::encode(QStringLiteral("08:15:00")), 12, 3, 3, -1);
-  return saveImageFile(img.scaled(img.size() * 3, Qt::IgnoreAspectRatio, Qt::FastTransformation), out);
+  return save(img.scaled(img.size() * 3, Qt::IgnoreAspectRatio, Qt::FastTransformation), out);
 }
 }  // namespace
 
@@ -58,7 +66,7 @@ int main(int argc, char** argv) {
   panel.show();
   panel.DispData(3);
   app.processEvents();
-  ok &= saveImageFile(panel.grab().toImage(), docs.filePath(QStringLiteral("preview-panel.png")));
+  ok &= save(panel.grab().toImage(), docs.filePath(QStringLiteral("preview-panel.png")));
   Forms::destroyAll();  // the windows go before the application object
   return ok ? 0 : 1;
 }

@@ -4,9 +4,9 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "platform/ImageFile.h"
 #include "sound/VoiceDialog.h"
 #include "sound/VoiceJTalk.h"
-#include "platform/ImageFile.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -22,8 +22,9 @@ int main(int argc, char** argv) {
   dlg.setWindowTitle(QStringLiteral("音声の調節"));
   dlg.show();
   app.processEvents();
-  if (!saveImageFile(dlg.grab().toImage(), out)) {
-    std::fprintf(stderr, "shot_voice: cannot write %s\n", qPrintable(out));
+  QString why;
+  if (!saveImageFile(dlg.grab().toImage(), out, "PNG", &why)) {
+    std::fprintf(stderr, "shot_voice: cannot write %s: %s\n", qPrintable(out), qPrintable(why));
     return 1;
   }
   std::printf("%s\n", qPrintable(out));

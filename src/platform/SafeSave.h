@@ -1,0 +1,13 @@
+// Saving a whole file so that a failure never leaves a cut file: written aside, every write and the
+// final rename checked, the previous file kept until the new one is complete.
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+namespace safesave {
+// Writes bytes to path through a temporary file beside it and puts it in place only when every byte
+// was written; false when anything failed, with the old file (if any) unchanged and why (when given)
+// saying what failed in the system's words. A file-size limit reached on the way is reported as a
+// failure instead of ending the process.
+bool write(const QString& path, const QByteArray& bytes, QString* why = nullptr);
+}  // namespace safesave

@@ -1,0 +1,126 @@
+// Saves that run out of room: every tool that writes a file, run under a file-size limit smaller
+// than its output, fails with a message and leaves the file that was there before untouched.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "platform/SafeSave.h"
+
+#ifdef Q_OS_UNIX
+#include <signal.h>
+#include <sys/resource.h>
+#endif
+
+namespace {
+constexpr rlim_t kLimit = 1024;
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+struct Run {
+  bool finished = false;
+  int code = -1;
+  QByteArray err;
+};
+
+// Runs program with args (OUT stands for out) under the size limit when limited; the size-limit
+// signal is ignored when ignoreSignal, else left at its default, which ends a process that does not
+// see to it itself.
+Run run(const QString& program, QStringList args, const QString& out, bool limited, bool ignoreSignal) {
+  args.replaceInStrings(QStringLiteral("OUT"), out);
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  p.setProcessEnvironment(env);
+  if (limited)
+    p.setChildProcessModifier([ignoreSignal] {
+      const rlimit limit{kLimit, kLimit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      signal(SIGXFSZ, ignoreSignal ? SIG_IGN : SIG_DFL);
+    });
+  p.start(program, args);
+  Run r;
+  r.finished = p.waitForFinished(60000);
+  r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  r.err = p.readAllStandardError();
+  return r;
+}
+}  // namespace
+
+class tst_SafeSave : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir_;
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    QByteArray csv;
+    for (int r = 1; r <= 10; ++r) csv += "stop" + QByteArray::number(r) + ',' + QByteArray::number(r) + ",170\n";
+    QVERIFY(writeAll(dir_.filePath(QStringLiteral("route.csv")), csv));
+  }
+
+  void toolsUnderASizeLimit_data() {
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("ignoreSignal");
+    const QString csv = dir_.filePath(QStringLiteral("route.csv"));
+    const QString app = QStringLiteral(TARVEL_BINARY_DIR "/app/");
+    const QString shots = QStringLiteral(TARVEL_BINARY_DIR "/shots/");
+    for (bool ignore : {true, false}) {
+      const char* how = ignore ? "signal ignored" : "signal at its default";
+      QTest::addRow("hy3tool encode, %s", how) << app + "hy3tool" << QStringList{"encode", csv, "OUT"} << ignore;
+      QTest::addRow("panelgen, %s", how) << app + "panelgen" << QStringList{"OUT"} << ignore;
+      QTest::addRow("picture, %s", how) << shots + "shot_degit" << QStringList{"OUT"} << ignore;
+    }
+  }
+  void toolsUnderASizeLimit() {
+#ifdef Q_OS_UNIX
+    QFETCH(QString, program);
+    QFETCH(QStringList, args);
+    QFETCH(bool, ignoreSignal);
+    QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
+    // Unlimited, the tool writes more than the limit allows: the limit really bites below.
+    const QString whole = dir_.filePath(QStringLiteral("whole.out"));
+    Run r = run(program, args, whole, false, false);
+    QVERIFY(r.finished);
+    QCOMPARE(r.code, 0);
+    QVERIFY2(QFileInfo(whole).size() > qint64(kLimit), qPrintable(QString::number(QFileInfo(whole).size())));
+
+    QTemporaryDir target;
+    const QString out = target.filePath(QStringLiteral("kept.out"));
+    QVERIFY(writeAll(out, "the previous file"));
+    r = run(program, args, out, true, ignoreSignal);
+    QVERIFY(r.finished);
+    QCOMPARE(r.code, 1);
+    QVERIFY2(QString::fromLocal8Bit(r.err).contains(out), r.err.constData());
+    QCOMPARE(readAll(out), QByteArray("the previous file"));
+    QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.out")});
+#else
+    QSKIP("needs a per-process file size limit");
+#endif
+  }
+
+  // In process: a folder that cannot take the file fails with the system's reason, and a save
+  // that succeeds replaces the old file whole.
+  void writeReportsTheReason() {
+    QString why;
+    QVERIFY(!safesave::write(dir_.filePath(QStringLiteral("no-such-folder/x.bin")), "abc", &why));
+    QVERIFY(!why.isEmpty());
+    const QString path = dir_.filePath(QStringLiteral("x.bin"));
+    QVERIFY(writeAll(path, QByteArray(5000, 'o')));
+    QVERIFY(safesave::write(path, "new", &why));
+    QCOMPARE(readAll(path), QByteArray("new"));
+  }
+};
+
+QTEST_GUILESS_MAIN(tst_SafeSave)
+#include "tst_SafeSave.core.moc"
