@@ -133,10 +133,30 @@ VoiceSettings VoiceJTalk::defaultSettings() {
   if (!voices.isEmpty()) s.voice = voices.first();
   // Words the engine reads wrongly in the usual announcements ("お降りの方" comes out as
   // "ofuri no hou", "行き" as "iki"), and in the sample routes' stop names and English lines.
+  // The engine reads the person 方 (かた) after an honorific verb or noun as the direction 方 (ほう):
+  // "おいでの方", "お乗り換えの方", "お持ちの方", "ご利用の方"; the general entries take the kana
+  // before it.
   static const char* const table[][2] = {
-      {"お降りの方", "おおりのかた"}, {"お降りに", "おおりに"},           {"行きです", "ゆきです"},
-      {"山道", "やまみち"},           {"かじか橋", "かじかばし"},         {"新川橋", "しんかわばし"},
-      {"山王口", "さんのうぐち"},     {"Next stop", "ネクスト ストップ"}, {"Chuo", "チュウオー"},
+      {"お降りの方", "おおりのかた"},
+      {"お降りに", "おおりに"},
+      {"行きです", "ゆきです"},
+      {"での方", "でのかた"},
+      {"えの方", "えのかた"},
+      {"りの方", "りのかた"},
+      {"ちの方", "ちのかた"},
+      {"ぎの方", "ぎのかた"},
+      {"めの方", "めのかた"},
+      {"しの方", "しのかた"},
+      {"れの方", "れのかた"},
+      {"用の方", "ようのかた"},
+      {"山道", "やまみち"},
+      {"かじか橋", "かじかばし"},
+      {"新川橋", "しんかわばし"},
+      {"山王口", "さんのうぐち"},
+      {"八幡神社", "はちまんじんじゃ"},
+      {"桜木町", "さくらぎちょう"},
+      {"Next stop", "ネクスト ストップ"},
+      {"Chuo", "チュウオー"},
   };
   for (const auto& [from, to] : table) s.readings.append({QString::fromUtf8(from), QString::fromUtf8(to)});
   return s;
