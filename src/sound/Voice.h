@@ -19,4 +19,6 @@ class VoiceEngine {
   virtual void AdjustDialog(QWidget* owner, const QString& title) = 0;
   // Texts that are about to be spoken (the route's announcements): an engine may get them ready.
   virtual void Prepare(const QStringList& texts) { (void)texts; }
+  // The route's own readings (text to kana), used with the user's reading table until the next route.
+  virtual void SetRouteReadings(const QList<QPair<QString, QString>>& readings) { (void)readings; }
 };

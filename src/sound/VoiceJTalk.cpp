@@ -20,7 +20,9 @@
 
 #include "platform/Mci.h"
 #include "platform/Paths.h"
+#include "sound/RouteReadings.h"
 #include "sound/VoiceDialog.h"
+#include "sound/VoiceEnglish.h"
 
 namespace {
 qint64 steadyNs() {
@@ -63,6 +65,7 @@ VoiceJTalk::VoiceJTalk(const QString& settingsFile, const QString& cacheDir, con
   // A first start works from the defaults (the sample reading among them); the file is written only
   // when the operator keeps settings in the adjustment dialog.
   settings_ = loadSettings(settingsFile_);
+  englishExecutable_ = englishvoice::executable();
   busTimer_ = new QTimer(this);
   busTimer_->setInterval(5);
   connect(busTimer_, &QTimer::timeout, this, &VoiceJTalk::poll);
@@ -223,6 +226,16 @@ QString VoiceJTalk::applyReadings(const QString& text, const QList<QPair<QString
   return out;
 }
 
+QStringList VoiceJTalk::spokenSentences(const QString& text, const VoiceSettings& s) const {
+  const QList<QPair<QString, QString>> table = routereadings::merged(s.readings, routeReadings_);
+  QStringList out;
+  for (const QString& sentence : sentences(text)) {
+    if (!englishExecutable_.isEmpty() && englishvoice::isEnglish(sentence)) out << sentence;
+    else out << sentences(applyReadings(sentence, table));
+  }
+  return out;
+}
+
 QString VoiceJTalk::cacheFile(const VoiceSettings& s, const QString& sentence) const {
   QCryptographicHash h(QCryptographicHash::Sha1);
   h.addData(QStringLiteral("%1\n%2\n%3\n%4\n").arg(s.voice).arg(s.speed).arg(s.pitch).arg(s.volume).toUtf8());
@@ -260,8 +273,12 @@ void VoiceJTalk::synthesise(const VoiceSettings& s, const QString& sentence, boo
     }
   });
   jobs_[file] = job;
-  p->start(executable_, args);
-  p->write(sentence.toUtf8() + '\n');
+  if (!englishExecutable_.isEmpty() && englishvoice::isEnglish(sentence)) {
+    p->start(englishExecutable_, englishvoice::arguments(sentence, s.speed, job.part));
+  } else {
+    p->start(executable_, args);
+    p->write(sentence.toUtf8() + '\n');
+  }
   p->closeWriteChannel();
 }
 
@@ -302,7 +319,7 @@ void VoiceJTalk::Prepare(const QStringList& texts) {
   prepared_ = texts;
   prepareQueue_.clear();
   for (const QString& t : texts)
-    for (const QString& s : sentences(applyReadings(t, settings_.readings)))
+    for (const QString& s : spokenSentences(t, settings_))
       if (!QFileInfo::exists(cacheFile(settings_, s)) && !prepareQueue_.contains(s)) prepareQueue_ << s;
   startPrepared();
 }
@@ -319,7 +336,7 @@ void VoiceJTalk::speakWith(const VoiceSettings& s, const QString& text) {
   renderedNs_ = 0;
   firstBufferNs_ = 0;
   awaitingFirst_ = true;
-  for (const QString& sentence : sentences(applyReadings(text, s.readings))) {
+  for (const QString& sentence : spokenSentences(text, s)) {
     queue_ << cacheFile(s, sentence);
     synthesise(s, sentence, true);
   }
@@ -444,7 +461,7 @@ void VoiceJTalk::Stop() {
     for (const QString& s : prepareQueue_) neededLater = neededLater || cacheFile(settings_, s) == file;
     bool prepared = false;
     for (const QString& t : prepared_)
-      for (const QString& s : sentences(applyReadings(t, settings_.readings)))
+      for (const QString& s : spokenSentences(t, settings_))
         prepared = prepared || cacheFile(settings_, s) == file;
     if (it->second.forSpeech && !prepared && !neededLater) {
       QProcess* p = it->second.process;

@@ -48,6 +48,10 @@ class VoiceJTalk : public QObject, public VoiceEngine {
   bool GetState() override { return failed_; }
   void AdjustDialog(QWidget* owner, const QString& title) override;
   void Prepare(const QStringList& texts) override;
+  void SetRouteReadings(const QList<QPair<QString, QString>>& readings) override { routeReadings_ = readings; }
+  // The sentences of text as they are synthesised: English ones as they stand (for the English
+  // synthesiser), Japanese ones with the readings applied.
+  QStringList spokenSentences(const QString& text, const VoiceSettings& s) const;
 
   // Speaks with settings other than the kept ones (the dialog's test button).
   void speakWith(const VoiceSettings& s, const QString& text);
@@ -90,6 +94,8 @@ class VoiceJTalk : public QObject, public VoiceEngine {
   QString settingsFile_, cacheDir_, executable_, dictionary_;
   VoiceSettings settings_;
   QStringList prepared_;         // the route's announcements, as last handed to Prepare
+  QList<QPair<QString, QString>> routeReadings_;
+  QString englishExecutable_;    // empty: English lines go to the Japanese engine too
   QStringList prepareQueue_;     // their sentences not yet synthesised
   std::map<QString, Job> jobs_;  // by the cache file they write
   QStringList queue_;            // cache files of the announcement being spoken, next first

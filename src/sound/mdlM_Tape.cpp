@@ -11,6 +11,7 @@
 #include "platform/Paths.h"
 #include "platform/TZP4Res.h"
 #include "settings/frmOption.h"
+#include "sound/RouteReadings.h"
 #include "sound/TapeFile.h"
 #include "sound/Voice.h"
 #include "sound/VoiceJTalk.h"
@@ -66,6 +67,8 @@ void playBefore(const QString& file, const char* channel) {
 void LoadTapeData(const QString& folder, const QString& route) {
   if (osTurnsVoiceOff()) return;
   const tapefile::Table t = tapefile::read(folder + route + QStringLiteral("tp.csv"));
+  // The route's readings come with its announcements (none when the route has no file of them).
+  if (VoiceObj) VoiceObj->SetRouteReadings(routereadings::read(folder + route + QStringLiteral("yomi.csv")));
   TapePos = 0;
   if (!t.ok) {
     // The buttons cannot be reached now; the table is emptied as well, so that releasing the

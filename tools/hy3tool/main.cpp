@@ -1,5 +1,6 @@
-// hy3tool: authors fare data files (*.hy3) from route CSV, turns them back into CSV, and checks what
-// the simulator's loader would do with them. Exit 0 fine, 1 bad input or problems found, 2 usage.
+// hy3tool: authors fare data files (*.hy3) from route CSV, turns them back into CSV, checks what
+// the simulator's loader would do with them, and makes routes from GTFS feeds. Exit 0 fine, 1 bad
+// input or problems found, 2 usage.
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -7,6 +8,9 @@
 #include <cstdio>
 #include <limits>
 
+#include "import/FeedZip.h"
+#include "import/GtfsFeed.h"
+#include "import/GtfsImport.h"
 #include "operation/DataIo.h"
 #include "operation/Hy3Csv.h"
 #include "platform/SafeSave.h"
@@ -22,7 +26,10 @@ int usage() {
   std::fputs(
       "usage: hy3tool encode ROUTE.csv OUT.hy3   route CSV (UTF-8) to a fare data file\n"
       "       hy3tool decode IN.hy3              fare data file to route CSV on standard output\n"
-      "       hy3tool check IN.hy3               stop count, sections the simulator accepts, problems\n",
+      "       hy3tool check IN.hy3               stop count, sections the simulator accepts, problems\n"
+      "       hy3tool gtfs list FEED             routes of a GTFS feed (folder or .zip) and their stop patterns\n"
+      "       hy3tool gtfs import FEED (--trip TRIP_ID | --route ROUTE) --number N --out DIR [--replace]\n"
+      "                                          N.hy3, Ntp.csv, Nyomi.csv, Njikoku.csv, Nlcd.csv into DIR\n",
       stderr);
   return 2;
 }
@@ -107,6 +114,99 @@ int check(const QString& in) {
   for (const QString& line : rep.lines) out((in + QStringLiteral(": ") + line + QLatin1Char('\n')).toUtf8());
   return rep.problems == 0 ? 0 : 1;
 }
+void line(const QString& text) { out((text + QLatin1Char('\n')).toUtf8()); }
+
+bool loadFeed(const QString& path, gtfs::Feed& feed) {
+  QString error;
+  std::unique_ptr<gtfs::FeedFiles> files = gtfs::openFeed(path, error);
+  if (!files) {
+    err(error);
+    return false;
+  }
+  QStringList errors;
+  if (!gtfs::loadFeed(*files, feed, errors)) {
+    for (const QString& e : errors) err(QStringLiteral("%1: %2").arg(path, e));
+    return false;
+  }
+  return true;
+}
+
+int gtfsList(const QString& path) {
+  gtfs::Feed feed;
+  if (!loadFeed(path, feed)) return 1;
+  for (const gtfs::Route& r : feed.routes) {
+    line(QStringLiteral("系統 %1  番号 %2  %3")
+             .arg(r.id, r.shortName.isEmpty() ? QStringLiteral("-") : r.shortName, r.longName));
+    for (const gtfs::Pattern& p : gtfs::patterns(feed, r.id)) {
+      QString text = QStringLiteral("  便 %1  行先 %2  停留所 %3  便数 %4")
+                         .arg(p.tripId, p.headsign)
+                         .arg(p.stopIds.size())
+                         .arg(p.trips);
+      if (p.section > 0) text += QStringLiteral("  区間 %1").arg(p.section);
+      line(text);
+    }
+  }
+  return 0;
+}
+
+int gtfsImport(const QStringList& args) {
+  QString feedPath, trip, route, number, dir;
+  bool replace = false;
+  for (int i = 0; i < args.size(); ++i) {
+    const QString& a = args[i];
+    auto value = [&](QString& into) {
+      if (i + 1 >= args.size()) return false;
+      into = args[++i];
+      return true;
+    };
+    if (a == QLatin1String("--trip")) {
+      if (!value(trip)) return usage();
+    } else if (a == QLatin1String("--route")) {
+      if (!value(route)) return usage();
+    } else if (a == QLatin1String("--number")) {
+      if (!value(number)) return usage();
+    } else if (a == QLatin1String("--out")) {
+      if (!value(dir)) return usage();
+    } else if (a == QLatin1String("--replace"))
+      replace = true;
+    else if (feedPath.isEmpty() && !a.startsWith(QLatin1String("--")))
+      feedPath = a;
+    else
+      return usage();
+  }
+  if (feedPath.isEmpty() || trip.isEmpty() == route.isEmpty() || number.isEmpty() || dir.isEmpty()) return usage();
+  if (gtfsimport::routeFileNumber(number).isEmpty()) {
+    err(QStringLiteral("--number %1: 系統番号は 5 桁までの数字です").arg(number));
+    return 2;
+  }
+  gtfs::Feed feed;
+  if (!loadFeed(feedPath, feed)) return 1;
+  if (trip.isEmpty()) {
+    QString error;
+    trip = gtfsimport::tripForRoute(feed, route, error);
+    if (trip.isEmpty()) {
+      err(error);
+      return 1;
+    }
+  }
+  gtfsimport::Options options;
+  options.replace = replace;
+  const gtfsimport::Result res = gtfsimport::build(feed, trip, options);
+  if (!res.ok) {
+    for (const QString& e : res.errors) err(e);
+    err(QStringLiteral("何も書き込んでいません"));
+    return 1;
+  }
+  QString error;
+  if (!gtfsimport::write(res, number, dir, dir, error)) {
+    err(error);
+    return 1;
+  }
+  const QString num = gtfsimport::routeFileNumber(number);
+  for (const QString& s : res.summary()) line(s);
+  line(QStringLiteral("書き込み: %1.hy3 %1tp.csv %1yomi.csv %1jikoku.csv %1lcd.csv").arg(num));
+  return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,5 +216,13 @@ int main(int argc, char** argv) {
   if (cmd == QLatin1String("encode") && argc == 4) return encode(arg(2), arg(3));
   if (cmd == QLatin1String("decode") && argc == 3) return decode(arg(2));
   if (cmd == QLatin1String("check") && argc == 3) return check(arg(2));
+  if (cmd == QLatin1String("gtfs") && argc >= 3) {
+    // Feed paths, trip ids and route names are UTF-8, whatever the terminal's locale says.
+    QStringList rest;
+    for (int i = 3; i < argc; ++i) rest << QString::fromUtf8(argv[i]);
+    const QString sub = QString::fromUtf8(argv[2]);
+    if (sub == QLatin1String("list") && rest.size() == 1) return gtfsList(rest[0]);
+    if (sub == QLatin1String("import")) return gtfsImport(rest);
+  }
   return usage();
 }

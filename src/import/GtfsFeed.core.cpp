@@ -1,0 +1,403 @@
+// Reading a feed into the import's model; translations and stop patterns.
+#include "import/GtfsFeed.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "import/GtfsCsv.h"
+
+namespace gtfs {
+namespace {
+class FolderFiles : public FeedFiles {
+ public:
+  explicit FolderFiles(QString dir) : dir_(std::move(dir)) {}
+  std::optional<QByteArray> read(const QString& name, QString& error) override {
+    const QString path = QDir(dir_).filePath(name);
+    QFileInfo info(path);
+    if (!info.exists()) return std::nullopt;
+    if (!info.isFile()) {
+      error = QStringLiteral("%1 はファイルではありません").arg(name);
+      return std::nullopt;
+    }
+    if (info.size() > kMaxFileBytes) {
+      error = QStringLiteral("%1 が大きすぎます (%2 バイト)").arg(name).arg(info.size());
+      return std::nullopt;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+      error = QStringLiteral("%1 を開けません: %2").arg(name, f.errorString());
+      return std::nullopt;
+    }
+    QByteArray bytes = f.read(kMaxFileBytes + 1);
+    if (f.error() != QFileDevice::NoError || bytes.size() > kMaxFileBytes) {
+      error = QStringLiteral("%1 を読めません: %2").arg(name, f.errorString());
+      return std::nullopt;
+    }
+    return bytes;
+  }
+  QString describe() const override { return dir_; }
+
+ private:
+  QString dir_;
+};
+
+class MemoryFiles : public FeedFiles {
+ public:
+  explicit MemoryFiles(QMap<QString, QByteArray> files) : files_(std::move(files)) {}
+  std::optional<QByteArray> read(const QString& name, QString&) override {
+    auto it = files_.constFind(name);
+    if (it == files_.constEnd()) return std::nullopt;
+    return *it;
+  }
+  QString describe() const override { return QStringLiteral("(memory)"); }
+
+ private:
+  QMap<QString, QByteArray> files_;
+};
+
+int toInt(const QString& s, int fallback) {
+  bool ok = false;
+  const int v = s.trimmed().toInt(&ok);
+  return ok ? v : fallback;
+}
+
+// Reads one file record by record. required: a missing file is an error.
+bool readFile(FeedFiles& files, const QString& name, bool required, QStringList& errors,
+              const std::function<void(const Header&)>& onHeader, const std::function<void(const Record&)>& onRecord) {
+  QString error;
+  const std::optional<QByteArray> bytes = files.read(name, error);
+  if (!error.isEmpty()) {
+    errors << error;
+    return false;
+  }
+  if (!bytes) {
+    if (required) errors << QStringLiteral("%1 がありません").arg(name);
+    return !required;
+  }
+  Header header;
+  bool first = true;
+  const bool ok = readCsv(
+      *bytes, header,
+      [&](const Record& r) {
+        if (first) {
+          onHeader(header);
+          first = false;
+        }
+        onRecord(r);
+        return true;
+      },
+      error);
+  if (first) onHeader(header);
+  if (!ok) {
+    errors << QStringLiteral("%1: %2").arg(name, error);
+    return false;
+  }
+  return true;
+}
+
+// The older layout: the text with every contained key replaced, longest keys first at each place.
+// covered is false when some of the text found no key (spaces and marks need none).
+QString composeByKeys(const QHash<QString, QString>& table, const QString& text, bool& covered, bool& anyHit) {
+  covered = true;
+  anyHit = false;
+  if (table.isEmpty()) {
+    covered = false;
+    return QString();
+  }
+  if (auto it = table.constFind(text); it != table.constEnd()) {
+    anyHit = true;
+    return it.value();
+  }
+  int longest = 0;
+  for (auto it = table.constBegin(); it != table.constEnd(); ++it) longest = std::max(longest, int(it.key().size()));
+  QString out;
+  bool lastWasKey = false;
+  for (int i = 0; i < text.size();) {
+    bool hit = false;
+    for (int len = std::min(longest, int(text.size()) - i); len > 0; --len) {
+      auto it = table.constFind(text.mid(i, len));
+      if (it == table.constEnd()) continue;
+      const QString& part = it.value();
+      // Latin parts are words: a space between two of them.
+      if (lastWasKey && !out.isEmpty() && out.back().isLetterOrNumber() && !part.isEmpty() &&
+          part.front().isLetterOrNumber() && part.front().unicode() < 0x80 && out.back().unicode() < 0x80)
+        out += QLatin1Char(' ');
+      out += part;
+      i += len;
+      hit = anyHit = lastWasKey = true;
+      break;
+    }
+    if (hit) continue;
+    const QChar c = text[i];
+    if (!(c.isSpace() || c.isPunct() || c.isSymbol())) covered = false;
+    out += c;
+    lastWasKey = false;
+    ++i;
+  }
+  return out;
+}
+}  // namespace
+
+std::unique_ptr<FeedFiles> folderFiles(const QString& dir) { return std::make_unique<FolderFiles>(dir); }
+std::unique_ptr<FeedFiles> memoryFiles(QMap<QString, QByteArray> files) {
+  return std::make_unique<MemoryFiles>(std::move(files));
+}
+
+const Route* Feed::route(const QString& idOrNumber) const {
+  for (const Route& r : routes)
+    if (r.id == idOrNumber) return &r;
+  for (const Route& r : routes)
+    if (!r.shortName.isEmpty() && r.shortName == idOrNumber) return &r;
+  return nullptr;
+}
+
+const Trip* Feed::trip(const QString& id) const {
+  for (const Trip& t : trips)
+    if (t.id == id) return &t;
+  return nullptr;
+}
+
+int parseTime(const QString& text) {
+  const QStringList parts = text.trimmed().split(QLatin1Char(':'));
+  if (parts.size() != 3) return -1;
+  bool ok1 = false, ok2 = false, ok3 = false;
+  const int h = parts[0].toInt(&ok1), m = parts[1].toInt(&ok2), s = parts[2].toInt(&ok3);
+  if (!ok1 || !ok2 || !ok3 || h < 0 || h > 99 || m < 0 || m > 59 || s < 0 || s > 59) return -1;
+  return h * 3600 + m * 60 + s;
+}
+
+QString fullWidthKana(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (int i = 0; i < text.size();) {
+    const ushort u = text[i].unicode();
+    if (u < 0xFF61 || u > 0xFF9F) {
+      out += text[i++];
+      continue;
+    }
+    int j = i;
+    while (j < text.size() && text[j].unicode() >= 0xFF61 && text[j].unicode() <= 0xFF9F) ++j;
+    // Compatibility composition turns a run of half-width kana (with their sound marks) into the
+    // full-width letters, and touches nothing else because only the run goes through it.
+    out += text.mid(i, j - i).normalized(QString::NormalizationForm_KC);
+    i = j;
+  }
+  return out;
+}
+
+bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors) {
+  feed = Feed();
+  feed.source = files.describe();
+  const int errorsBefore = int(errors.size());
+
+  int cId = -1, cShort = -1, cLong = -1;
+  readFile(
+      files, QStringLiteral("routes.txt"), true, errors,
+      [&](const Header& h) {
+        cId = h.column(QStringLiteral("route_id"));
+        cShort = h.column(QStringLiteral("route_short_name"));
+        cLong = h.column(QStringLiteral("route_long_name"));
+      },
+      [&](const Record& r) {
+        Route route{r.value(cId), r.value(cShort), r.value(cLong)};
+        if (!route.id.isEmpty()) feed.routes << route;
+      });
+
+  int tId = -1, tRoute = -1, tHead = -1, tPattern = -1;
+  readFile(
+      files, QStringLiteral("trips.txt"), true, errors,
+      [&](const Header& h) {
+        tId = h.column(QStringLiteral("trip_id"));
+        tRoute = h.column(QStringLiteral("route_id"));
+        tHead = h.column(QStringLiteral("trip_headsign"));
+        tPattern = h.column(QStringLiteral("jp_pattern_id"));
+      },
+      [&](const Record& r) {
+        Trip t{r.value(tId), r.value(tRoute), r.value(tHead), r.value(tPattern)};
+        if (!t.id.isEmpty()) feed.trips << t;
+      });
+
+  int sId = -1, sName = -1, sZone = -1, sType = -1, sParent = -1, sPlatform = -1, sTts = -1;
+  readFile(
+      files, QStringLiteral("stops.txt"), true, errors,
+      [&](const Header& h) {
+        sId = h.column(QStringLiteral("stop_id"));
+        sName = h.column(QStringLiteral("stop_name"));
+        sZone = h.column(QStringLiteral("zone_id"));
+        sType = h.column(QStringLiteral("location_type"));
+        sParent = h.column(QStringLiteral("parent_station"));
+        sPlatform = h.column(QStringLiteral("platform_code"));
+        sTts = h.column(QStringLiteral("tts_stop_name"));
+      },
+      [&](const Record& r) {
+        Stop s{r.value(sId),       r.value(sName), r.value(sZone),          r.value(sParent),
+               r.value(sPlatform), r.value(sTts),  toInt(r.value(sType), 0)};
+        if (!s.id.isEmpty()) feed.stops.insert(s.id, s);
+      });
+
+  int stTrip = -1, stSeq = -1, stStop = -1, stArr = -1, stDep = -1, stHead = -1, stPick = -1, stDrop = -1;
+  readFile(
+      files, QStringLiteral("stop_times.txt"), true, errors,
+      [&](const Header& h) {
+        stTrip = h.column(QStringLiteral("trip_id"));
+        stSeq = h.column(QStringLiteral("stop_sequence"));
+        stStop = h.column(QStringLiteral("stop_id"));
+        stArr = h.column(QStringLiteral("arrival_time"));
+        stDep = h.column(QStringLiteral("departure_time"));
+        stHead = h.column(QStringLiteral("stop_headsign"));
+        stPick = h.column(QStringLiteral("pickup_type"));
+        stDrop = h.column(QStringLiteral("drop_off_type"));
+      },
+      [&](const Record& r) {
+        const QString trip = r.value(stTrip);
+        bool ok = false;
+        const int seq = r.value(stSeq).trimmed().toInt(&ok);
+        if (trip.isEmpty() || !ok) {
+          if (feed.warnings.size() < 100)
+            feed.warnings << QStringLiteral(
+                                 "stop_times.txt %1 行目: trip_id か stop_sequence がないため読み飛ばしました")
+                                 .arg(r.line);
+          return;
+        }
+        StopTime st;
+        st.sequence = seq;
+        st.stopId = r.value(stStop);
+        st.arrival = parseTime(r.value(stArr));
+        st.departure = parseTime(r.value(stDep));
+        st.headsign = r.value(stHead);
+        st.pickup = toInt(r.value(stPick), 0);
+        st.dropOff = toInt(r.value(stDrop), 0);
+        feed.stopTimes[trip].append(st);
+      });
+  for (auto it = feed.stopTimes.begin(); it != feed.stopTimes.end(); ++it)
+    std::stable_sort(it->begin(), it->end(),
+                     [](const StopTime& a, const StopTime& b) { return a.sequence < b.sequence; });
+
+  int fId = -1, fPrice = -1, fIc = -1;
+  readFile(
+      files, QStringLiteral("fare_attributes.txt"), false, errors,
+      [&](const Header& h) {
+        fId = h.column(QStringLiteral("fare_id"));
+        fPrice = h.column(QStringLiteral("price"));
+        fIc = h.column(QStringLiteral("ic_price"));
+      },
+      [&](const Record& r) {
+        const QString id = r.value(fId);
+        bool ok = false;
+        const double price = r.value(fPrice).trimmed().toDouble(&ok);
+        if (id.isEmpty() || !ok || price < 0 || price > 32767) {
+          if (!id.isEmpty() && feed.warnings.size() < 100)
+            feed.warnings << QStringLiteral("fare_attributes.txt %1 行目: 運賃 \"%2\" を読めません")
+                                 .arg(r.line)
+                                 .arg(r.value(fPrice));
+          return;
+        }
+        feed.prices.insert(id, int(price + 0.5));
+        const double ic = r.value(fIc).trimmed().toDouble(&ok);
+        if (ok && ic >= 0 && ic <= 32767) feed.icPrices.insert(id, int(ic + 0.5));
+      });
+
+  int rFare = -1, rRoute = -1, rOrigin = -1, rDest = -1;
+  readFile(
+      files, QStringLiteral("fare_rules.txt"), false, errors,
+      [&](const Header& h) {
+        rFare = h.column(QStringLiteral("fare_id"));
+        rRoute = h.column(QStringLiteral("route_id"));
+        rOrigin = h.column(QStringLiteral("origin_id"));
+        rDest = h.column(QStringLiteral("destination_id"));
+      },
+      [&](const Record& r) {
+        FareRule rule{r.value(rFare), r.value(rRoute), r.value(rOrigin), r.value(rDest)};
+        if (!rule.fareId.isEmpty()) feed.rules << rule;
+      });
+
+  // translations.txt: the older layout names trans_id, lang; the newer table_name, language.
+  bool older = false;
+  int xTrans = -1, xLang = -1, xText = -1, xTable = -1, xField = -1, xRecord = -1, xValue = -1;
+  readFile(
+      files, QStringLiteral("translations.txt"), false, errors,
+      [&](const Header& h) {
+        older = h.column(QStringLiteral("trans_id")) >= 0;
+        xTrans = h.column(QStringLiteral("trans_id"));
+        xLang = h.column(older ? QStringLiteral("lang") : QStringLiteral("language"));
+        xText = h.column(QStringLiteral("translation"));
+        xTable = h.column(QStringLiteral("table_name"));
+        xField = h.column(QStringLiteral("field_name"));
+        xRecord = h.column(QStringLiteral("record_id"));
+        xValue = h.column(QStringLiteral("field_value"));
+      },
+      [&](const Record& r) {
+        const QString lang = r.value(xLang).trimmed();
+        const QString translation = r.value(xText);
+        if (lang.isEmpty() || translation.isEmpty()) return;
+        if (older) {
+          const QString key = r.value(xTrans);
+          if (!key.isEmpty()) feed.textTranslations[lang].insert(key, translation);
+        } else {
+          feed.translations << Translation{r.value(xTable), r.value(xField),  lang,
+                                           translation,     r.value(xRecord), r.value(xValue)};
+        }
+      });
+
+  return int(errors.size()) == errorsBefore;
+}
+
+QString translate(const Feed& feed, const QString& language, const QString& table, const QString& field,
+                  const QString& recordId, const QString& text, bool partialOk) {
+  const bool kana = language == QLatin1String("ja-Hrkt");
+  auto finish = [&](const QString& s) { return kana ? fullWidthKana(s) : s; };
+  if (text.isEmpty() && recordId.isEmpty()) return QString();
+  // The newer layout: a translation of this very record first, then one of the text.
+  QString byValue;
+  for (const Translation& t : feed.translations) {
+    if (t.language != language || t.table != table) continue;
+    if (!t.field.isEmpty() && t.field != field) continue;
+    if (!recordId.isEmpty() && t.recordId == recordId) return finish(t.translation);
+    if (byValue.isEmpty() && !text.isEmpty() && t.fieldValue == text) byValue = t.translation;
+  }
+  if (!byValue.isEmpty()) return finish(byValue);
+  if (text.isEmpty()) return QString();
+  bool covered = false, anyHit = false;
+  const QString composed = composeByKeys(feed.textTranslations.value(language), text, covered, anyHit);
+  if (!anyHit) return QString();
+  if (!covered && !partialOk) return QString();
+  return finish(composed);
+}
+
+QVector<Pattern> patterns(const Feed& feed, const QString& routeId) {
+  QVector<Pattern> out;
+  QHash<QString, int> byKey;
+  for (const Trip& t : feed.trips) {
+    if (t.routeId != routeId) continue;
+    const QVector<StopTime> times = feed.stopTimes.value(t.id);
+    if (times.isEmpty()) continue;
+    QStringList ids;
+    for (const StopTime& st : times) ids << st.stopId;
+    const QString key = ids.join(QChar(0x1F));
+    auto it = byKey.constFind(key);
+    if (it != byKey.constEnd()) {
+      ++out[*it].trips;
+      continue;
+    }
+    byKey.insert(key, int(out.size()));
+    out << Pattern{t.id, t.headsign, ids, 1, 0};
+  }
+  std::stable_sort(out.begin(), out.end(), [](const Pattern& a, const Pattern& b) {
+    if (a.stopIds.size() != b.stopIds.size()) return a.stopIds.size() > b.stopIds.size();
+    return a.trips > b.trips;
+  });
+  if (out.isEmpty()) return out;
+  const QStringList& longest = out.front().stopIds;
+  for (Pattern& p : out) {
+    for (int start = 0; start + p.stopIds.size() <= longest.size(); ++start) {
+      if (std::equal(p.stopIds.begin(), p.stopIds.end(), longest.begin() + start)) {
+        p.section = start + 1;
+        break;
+      }
+    }
+  }
+  return out;
+}
+}  // namespace gtfs

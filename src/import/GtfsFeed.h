@@ -1,0 +1,103 @@
+// A GTFS / GTFS-JP feed as the import needs it: routes, trips, their stop times, stops, fares and
+// translations (both layouts found in published feeds), read from a folder, a zip or memory.
+#pragma once
+#include <QByteArray>
+#include <QHash>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace gtfs {
+// Where the feed's files come from. read() gives a file's bytes, nothing when the file is absent,
+// and sets error when it is there but cannot be read.
+class FeedFiles {
+ public:
+  virtual ~FeedFiles() = default;
+  virtual std::optional<QByteArray> read(const QString& name, QString& error) = 0;
+  // What the files are (a folder's or a zip's path), for messages.
+  virtual QString describe() const = 0;
+};
+
+// A feed file larger than this is refused (the largest published stop_times.txt is far smaller).
+inline constexpr qint64 kMaxFileBytes = 512ll * 1024 * 1024;
+
+// The files of a folder.
+std::unique_ptr<FeedFiles> folderFiles(const QString& dir);
+// Files held in memory by name (tests, fuzzing).
+std::unique_ptr<FeedFiles> memoryFiles(QMap<QString, QByteArray> files);
+
+struct Stop {
+  QString id, name, zone, parent, platform, tts;
+  int locationType = 0;
+};
+struct Route {
+  QString id, shortName, longName;
+};
+struct Trip {
+  QString id, routeId, headsign, patternId;
+};
+struct StopTime {
+  int sequence = 0;
+  QString stopId;
+  int arrival = -1, departure = -1;  // seconds after midnight of the service day; -1 when not given
+  QString headsign;
+  int pickup = 0, dropOff = 0;  // 1: not allowed
+};
+struct FareRule {
+  QString fareId, routeId, origin, destination;
+};
+struct Translation {  // the newer layout: by table, field and record, or by the field's value
+  QString table, field, language, translation, recordId, fieldValue;
+};
+
+struct Feed {
+  QString source;
+  QHash<QString, Stop> stops;
+  QVector<Route> routes;                        // in the file's order
+  QVector<Trip> trips;                          // in the file's order
+  QHash<QString, QVector<StopTime>> stopTimes;  // by trip, in stop_sequence order
+  QHash<QString, int> prices;                   // fare_id to price in yen
+  QHash<QString, int> icPrices;                 // fare_id to the IC-card price, where the feed gives one
+  QVector<FareRule> rules;
+  // Older layout: language to (Japanese text to its translation); the text is the key.
+  QHash<QString, QHash<QString, QString>> textTranslations;
+  QVector<Translation> translations;  // newer layout
+  QStringList warnings;               // things read past (a bad time, an unknown stop ...)
+
+  const Route* route(const QString& idOrNumber) const;  // by route_id, else by route_short_name
+  const Trip* trip(const QString& id) const;
+};
+
+// Reads the feed. False with errors (Japanese) when a required file (routes, trips, stop_times,
+// stops) is missing or a file cannot be read; feed is then incomplete.
+bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors);
+
+// "6:27:00", "25:10:00" to seconds; -1 for anything else.
+int parseTime(const QString& text);
+
+// Half-width katakana made full-width (ｶﾞ becomes ガ); everything else stays.
+QString fullWidthKana(const QString& text);
+
+// A text in a language: language "ja-Hrkt" (the kana reading), "en", "zh-Hans" ... from the newer
+// layout's record (table, field, record id) or field value, else from the older layout by the
+// longest texts contained in it. partialOk: an older-layout result may keep untranslated parts
+// (a reading "やこう南町" still helps the voice). Empty when the feed has none.
+QString translate(const Feed& feed, const QString& language, const QString& table, const QString& field,
+                  const QString& recordId, const QString& text, bool partialOk = false);
+
+// A trip's distinct stop pattern within its route.
+struct Pattern {
+  QString tripId;  // the first trip (in trips.txt order) that runs it
+  QString headsign;
+  QStringList stopIds;
+  int trips = 0;
+  int section = 0;  // 1-based row of its first stop on the route's longest pattern, when it is a
+                    // contiguous stretch of it; 0 otherwise (and for the longest itself: 1)
+};
+// The route's patterns, the longest first (ties: more trips first, then the file's order).
+QVector<Pattern> patterns(const Feed& feed, const QString& routeId);
+}  // namespace gtfs

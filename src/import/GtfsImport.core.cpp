@@ -1,0 +1,480 @@
+// The fare-table builder of the feed import and the writing of the route's files.
+#include "import/GtfsImport.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <algorithm>
+#include <memory>
+
+#include "operation/Hy3Csv.h"
+#include "platform/ShiftJis.h"
+
+namespace gtfsimport {
+namespace {
+constexpr int kStepColumn = 31;    // the step-sound column: 1 where the headsign changes, 3 at the end
+constexpr int kMaxTicket = 149;    // tickets above 30 take the columns after the step-sound column
+const QChar kReplacement(0x3013);  // 〓, the mark printed for a character that cannot be printed
+
+int ticketColumn(int ticket) { return ticket <= 30 ? ticket : ticket + 1; }
+
+// Characters that Unicode text from Japanese sources carries in their JIS form, where code page 932
+// has the same character at another code point (the wave dash of 〜, the minus sign ...).
+QString cp932Forms(QString s) {
+  static const std::pair<char16_t, char16_t> map[] = {{0x301C, 0xFF5E}, {0x2016, 0x2225}, {0x2212, 0xFF0D},
+                                                      {0x00A2, 0xFFE0}, {0x00A3, 0xFFE1}, {0x00AC, 0xFFE2},
+                                                      {0x2014, 0x2015}};
+  for (QChar& c : s)
+    for (const auto& [from, to] : map)
+      if (c.unicode() == from) c = QChar(to);
+  return s;
+}
+
+// English text for the Shift_JIS announcement file: the romanisation's long-vowel marks (Ō, ū)
+// and other accents are dropped, as signs and timetables written in ASCII do.
+QString plainLatin(const QString& s) {
+  QString out;
+  for (QChar c : s.normalized(QString::NormalizationForm_D))
+    if (c.category() != QChar::Mark_NonSpacing) out += c;
+  return out;
+}
+
+// The first character of text that code page 932 cannot hold (as UCS-4), 0 when none.
+char32_t firstUnwritable(const QString& text) {
+  for (char32_t u : text.toUcs4()) {
+    const QString one = QString::fromUcs4(&u, 1);
+    if (!sjis::representable(one)) return u;
+  }
+  return 0;
+}
+
+QString replaceUnwritable(const QString& text) {
+  QString out;
+  for (char32_t u : text.toUcs4()) {
+    const QString one = QString::fromUcs4(&u, 1);
+    out += sjis::representable(one) ? one : QString(kReplacement);
+  }
+  return out;
+}
+
+QString csvField(const QString& s) {
+  if (!s.contains(QLatin1Char(',')) && !s.contains(QLatin1Char('"')) && !s.contains(QLatin1Char('\n')) &&
+      !s.contains(QLatin1Char('\r')))
+    return s;
+  QString q = s;
+  q.replace(QLatin1String("\""), QLatin1String("\"\""));
+  return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+// An announcement's text field: the desk's reader takes a quoted field whole and knows no doubled
+// quotes, so quotes inside become apostrophes.
+QString tapeField(QString s) {
+  s.replace(QLatin1Char('"'), QLatin1Char('\''));
+  s.replace(QLatin1Char('\r'), QLatin1Char(' '));
+  s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  return s.contains(QLatin1Char(',')) ? QLatin1Char('"') + s + QLatin1Char('"') : s;
+}
+
+bool isCircular(const QString& headsign) { return headsign.endsWith(QStringLiteral("循環")); }
+
+// "〇〇行き" for a destination, the name itself for a circular route ("末吉橋矢向循環").
+QString bound(const QString& headsign) { return isCircular(headsign) ? headsign : headsign + QStringLiteral("行き"); }
+
+QString chinese(const gtfs::Feed& feed, const QString& table, const QString& field, const QString& id,
+                const QString& text) {
+  for (const char* lang : {"zh-Hans", "zh-Hant", "zh-CN", "zh-TW", "zh"}) {
+    const QString t = gtfs::translate(feed, QLatin1String(lang), table, field, id, text);
+    if (!t.isEmpty()) return t;
+  }
+  return QString();
+}
+}  // namespace
+
+QString boardName(const gtfs::Feed& feed, const gtfs::Stop& stop) {
+  if (!stop.parent.isEmpty()) {
+    const auto it = feed.stops.constFind(stop.parent);
+    if (it != feed.stops.constEnd() && !it->name.trimmed().isEmpty()) return it->name.trimmed();
+  }
+  static const QRegularExpression suffix(QStringLiteral(
+      "[\\s\\x{3000}]*[（(]?(?:[0-9０-９A-Za-zＡ-Ｚａ-ｚ]+番(?:のりば|乗り場|乗場|線|ホーム)?|(?:のりば|乗り場|乗場)"
+      "[0-9０-９A-Za-zＡ-Ｚａ-ｚ]+)[）)]?$"));
+  QString name = stop.name.trimmed();
+  if (!stop.platform.isEmpty() && name.endsWith(stop.platform) && name.size() > stop.platform.size())
+    name = name.chopped(stop.platform.size()).trimmed();
+  const QString cut = QString(name).remove(suffix).trimmed();
+  return cut.isEmpty() ? name : cut;
+}
+
+QString zoneOf(const gtfs::Feed& feed, const QString& stopId) {
+  const auto it = feed.stops.constFind(stopId);
+  if (it == feed.stops.constEnd()) return QString();
+  if (!it->zone.isEmpty() || it->parent.isEmpty()) return it->zone;
+  const auto p = feed.stops.constFind(it->parent);
+  return p == feed.stops.constEnd() ? QString() : p->zone;
+}
+
+std::optional<int> fare(const gtfs::Feed& feed, const QString& routeId, const QString& a, const QString& b, bool ic) {
+  const QHash<QString, int>& prices = ic ? feed.icPrices : feed.prices;
+  if (feed.rules.isEmpty()) {
+    if (prices.size() == 1) return prices.constBegin().value();
+    return std::nullopt;
+  }
+  std::optional<int> best;
+  for (const gtfs::FareRule& r : feed.rules) {
+    if (!r.routeId.isEmpty() && r.routeId != routeId) continue;
+    if (!r.origin.isEmpty() && r.origin != a) continue;
+    if (!r.destination.isEmpty() && r.destination != b) continue;
+    const auto p = prices.constFind(r.fareId);
+    if (p == prices.constEnd()) continue;
+    if (!best || *p < *best) best = *p;
+  }
+  return best;
+}
+
+QString tripForRoute(const gtfs::Feed& feed, const QString& route, QString& error) {
+  const gtfs::Route* r = feed.route(route);
+  if (!r) {
+    error = QStringLiteral("系統 \"%1\" は routes.txt にありません").arg(route);
+    return QString();
+  }
+  const QVector<gtfs::Pattern> ps = gtfs::patterns(feed, r->id);
+  if (ps.isEmpty()) {
+    error = QStringLiteral("系統 \"%1\" (%2) には便がありません").arg(route, r->id);
+    return QString();
+  }
+  return ps.front().tripId;
+}
+
+QString routeFileNumber(const QString& number) {
+  static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
+  if (!digits.match(number).hasMatch()) return QString();
+  return QString::number(number.toInt());
+}
+
+QStringList Result::summary() const {
+  QStringList out;
+  out << QStringLiteral("系統 %1 (%2)、便 %3、%4").arg(routeNumber, routeId, tripId, bound(headsign));
+  out << QStringLiteral("停留所 %1、整理券 %2 枚、最低運賃 %3 円").arg(stops.size()).arg(tickets).arg(baseFare);
+  for (const QString& w : warnings) out << QStringLiteral("注意: ") + w;
+  return out;
+}
+
+Result build(const gtfs::Feed& feed, const QString& tripId, const Options& options) {
+  Result res;
+  res.tripId = tripId;
+  const gtfs::Trip* trip = feed.trip(tripId);
+  if (!trip) {
+    res.errors << QStringLiteral("便 \"%1\" は trips.txt にありません").arg(tripId);
+    return res;
+  }
+  res.routeId = trip->routeId;
+  if (const gtfs::Route* r = feed.route(trip->routeId)) res.routeNumber = r->shortName;
+  const QVector<gtfs::StopTime> times = feed.stopTimes.value(tripId);
+  const int n = int(times.size());
+  if (n < 2) {
+    res.errors << QStringLiteral("便 \"%1\" の停留所が %2 か所しかありません (2 か所以上必要です)").arg(tripId).arg(n);
+    return res;
+  }
+  if (n > DataIo::kRows) {
+    res.errors << QStringLiteral("便 \"%1\" の停留所 %2 か所は運賃表の %3 行に入りません")
+                      .arg(tripId)
+                      .arg(n)
+                      .arg(DataIo::kRows);
+    return res;
+  }
+
+  // Names, headsigns and the texts of the other languages.
+  QStringList zones;
+  QString tripHead = trip->headsign.trimmed();
+  for (int i = 0; i < n; ++i) {
+    const gtfs::StopTime& st = times[i];
+    const auto it = feed.stops.constFind(st.stopId);
+    if (it == feed.stops.constEnd()) {
+      res.errors << QStringLiteral("停留所 %1 (stop_id \"%2\") は stops.txt にありません").arg(i + 1).arg(st.stopId);
+      continue;
+    }
+    StopLine s;
+    s.stopId = st.stopId;
+    s.boardName = cp932Forms(boardName(feed, *it));
+    // The texts of the record the board name comes from: the parent station, or the stop itself
+    // when its name is the board name.
+    const gtfs::Stop* src = &*it;
+    if (!it->parent.isEmpty() && feed.stops.contains(it->parent)) src = &*feed.stops.constFind(it->parent);
+    const QString recordId = src->name.trimmed() == s.boardName ? src->id : QString();
+    const QString table = QStringLiteral("stops"), field = QStringLiteral("stop_name");
+    s.reading = gtfs::translate(feed, QStringLiteral("ja-Hrkt"), table, field, recordId, s.boardName, true);
+    if (s.reading.isEmpty() && !recordId.isEmpty() && !src->tts.isEmpty()) s.reading = gtfs::fullWidthKana(src->tts);
+    s.en = gtfs::translate(feed, QStringLiteral("en"), table, field, recordId, s.boardName);
+    s.zh = chinese(feed, table, field, recordId, s.boardName);
+    s.ko = gtfs::translate(feed, QStringLiteral("ko"), table, field, recordId, s.boardName);
+    s.boarding = st.pickup != 1 && i < n - 1;
+    s.alighting = st.dropOff != 1 || i == 0;
+    const QString head = st.headsign.trimmed();
+    s.headsign = cp932Forms(head.isEmpty() ? (i > 0 && i < n - 1 ? res.stops.back().headsign : tripHead) : head);
+    if (s.headsign.isEmpty()) s.headsign = tripHead;
+    res.stops << s;
+    zones << zoneOf(feed, st.stopId);
+  }
+  if (!res.errors.isEmpty()) return res;
+  res.headsign = cp932Forms(tripHead.isEmpty() ? res.stops.front().headsign : tripHead);
+  if (res.headsign.isEmpty()) res.headsign = res.stops.back().boardName;
+
+  // Code page 932: the board, the ticket and the announcement file know no other characters.
+  auto checkText = [&](QString& text, const QString& what) {
+    const char32_t bad = firstUnwritable(text);
+    if (!bad) return;
+    const QString ch = QString::fromUcs4(&bad, 1);
+    const QString msg =
+        QStringLiteral("%1「%2」の文字「%3」(U+%4) は Shift_JIS (コードページ932) で書けません")
+            .arg(what, text, ch, QString::number(uint(bad), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+    if (options.replace) {
+      res.warnings << msg + QStringLiteral(" (〓に置き換えました)");
+      text = replaceUnwritable(text);
+    } else {
+      res.errors << msg;
+    }
+  };
+  for (int i = 0; i < n; ++i) checkText(res.stops[i].boardName, QStringLiteral("停留所 %1 ").arg(i + 1));
+  checkText(res.headsign, QStringLiteral("行先 "));
+  for (int i = 0; i < n; ++i) {
+    const bool changes = i > 0 && res.stops[i].headsign != res.stops[i - 1].headsign;
+    if (changes || i == 0) checkText(res.stops[i].headsign, QStringLiteral("行先 "));
+  }
+  if (!res.errors.isEmpty()) {
+    if (!options.replace) res.errors << QStringLiteral("書けない文字を〓に置き換えて取り込むこともできます");
+    return res;
+  }
+
+  // The fare of a ticket from stop i shown at stop j (i < j): the feed's fare, -1 where no one may
+  // alight, 0 (dark) where the feed has none.
+  std::vector<std::vector<int>> cell(size_t(n), std::vector<int>(size_t(n), 0));
+  std::vector<std::vector<int>> icCell(size_t(n), std::vector<int>(size_t(n), 0));
+  const bool hasIc = !feed.icPrices.isEmpty();
+  int missing = 0;
+  QString firstMissing;
+  std::optional<int> lowest;
+  for (int i = 0; i < n; ++i) {
+    if (!res.stops[i].boarding) continue;
+    for (int j = i + 1; j < n; ++j) {
+      if (!res.stops[j].alighting) {
+        cell[i][j] = icCell[i][j] = -1;
+        continue;
+      }
+      const std::optional<int> f = fare(feed, res.routeId, zones[i], zones[j]);
+      if (f) {
+        cell[i][j] = *f;
+        if (!lowest || *f < *lowest) lowest = *f;
+      } else {
+        if (missing++ == 0)
+          firstMissing = QStringLiteral("%1 → %2").arg(res.stops[i].boardName, res.stops[j].boardName);
+      }
+      if (hasIc) icCell[i][j] = fare(feed, res.routeId, zones[i], zones[j], true).value_or(0);
+    }
+  }
+  res.baseFare = lowest.value_or(0);
+  if (missing)
+    res.warnings << QStringLiteral("運賃が見つからない区間が %1 あります (最初は %2)。その欄は消灯 (0) のままです")
+                        .arg(missing)
+                        .arg(firstMissing);
+
+  // Numbered tickets: a new number at each boarding stop, unless its fares to every later stop are
+  // those of the stop that issued the last number, which then covers it too.
+  std::vector<int> firstIssuer;  // by ticket number - 1
+  int lastIssuer = -1;
+  for (int i = 0; i < n; ++i) {
+    if (!res.stops[i].boarding) continue;
+    bool share = lastIssuer >= 0;
+    for (int k = i + 1; share && k < n; ++k) share = cell[lastIssuer][k] == cell[i][k];
+    if (share) {
+      res.stops[i].ticket = res.stops[lastIssuer].ticket;
+      continue;
+    }
+    firstIssuer.push_back(i);
+    res.stops[i].ticket = int(firstIssuer.size());
+    lastIssuer = i;
+  }
+  res.tickets = int(firstIssuer.size());
+  if (res.tickets > 30)
+    res.warnings << QStringLiteral(
+                        "整理券が %1 枚あります。31 番から先は運賃表の 32 列目以降に入り、表示器には出ません")
+                        .arg(res.tickets);
+  if (res.tickets > kMaxTicket) res.warnings << QStringLiteral("%1 番を超える整理券の運賃は入りません").arg(kMaxTicket);
+
+  // The fare table.
+  res.rows.resize(size_t(n));
+  for (int j = 0; j < n; ++j) {
+    FareRow& row = res.rows[size_t(j)];
+    row.StopName = res.stops[j].boardName;
+    row.SeiriNum = int16_t(res.stops[j].ticket);
+    for (int t = 1; t <= std::min(res.tickets, kMaxTicket); ++t) {
+      const int issuer = firstIssuer[size_t(t - 1)];
+      int v = 0;
+      if (issuer < j)
+        v = cell[issuer][j];
+      else if (issuer == j)
+        v = res.baseFare;
+      row.Col[size_t(ticketColumn(t))] = int16_t(v);
+    }
+    if (j == n - 1)
+      row.Col[kStepColumn] = 3;
+    else if (j > 0 && res.stops[j].headsign != res.stops[j - 1].headsign)
+      row.Col[kStepColumn] = 1;
+  }
+  res.hy3 = hy3csv::toHy3(res.rows);
+
+  // Timing: from each stop's arrival (its departure where no arrival is given) to the next one's.
+  for (int i = 0; i + 1 < n; ++i) {
+    auto at = [&](int k) { return times[k].arrival >= 0 ? times[k].arrival : times[k].departure; };
+    if (at(i) >= 0 && at(i + 1) >= at(i)) res.stops[i].seconds = at(i + 1) - at(i);
+  }
+
+  // Announcements: the greeting at the first stop, then the next stop before each stop, with the
+  // step flag so the desk steps the board; the English line after the Japanese one.
+  const QString headEn = gtfs::translate(feed, QStringLiteral("en"), QStringLiteral("trips"),
+                                         QStringLiteral("trip_headsign"), QString(), trip->headsign.trimmed());
+  struct Line {
+    QString text;
+    int step = 0, sound = 0;
+  };
+  QVector<Line> tape;
+  tape << Line{QStringLiteral("毎度ご乗車ありがとうございます。このバスは、%1です。").arg(bound(res.headsign)), 0, 1};
+  if (!headEn.isEmpty())
+    tape << Line{isCircular(trip->headsign) ? QStringLiteral("This bus is the %1.").arg(plainLatin(headEn))
+                                            : QStringLiteral("This bus is bound for %1.").arg(plainLatin(headEn))};
+  for (int j = 1; j < n; ++j) {
+    const StopLine& s = res.stops[j];
+    QString text;
+    if (j == n - 1) {
+      text =
+          QStringLiteral("次は、終点、%1です。お忘れ物のないよう、ご注意ください。本日もご乗車ありがとうございました。")
+              .arg(s.boardName);
+    } else {
+      text = QStringLiteral("次は、%1です。").arg(s.boardName);
+      if (s.headsign != res.stops[j - 1].headsign)
+        text += QStringLiteral("この先、%1となります。").arg(bound(s.headsign));
+      text += s.alighting ? QStringLiteral("お降りの方はお知らせください。")
+                          : QStringLiteral("%1では、お降りになれません。").arg(s.boardName);
+    }
+    tape << Line{text, 1, 0};
+    if (!s.en.isEmpty())
+      tape << Line{j == n - 1 ? QStringLiteral("The next stop is %1, the last stop.").arg(plainLatin(s.en))
+                              : QStringLiteral("The next stop is %1.").arg(plainLatin(s.en))};
+  }
+  QString tp;
+  for (const Line& l : tape) {
+    const QString text = sjis::representable(l.text) ? l.text : replaceUnwritable(l.text);
+    tp += tapeField(text) + QStringLiteral(",%1,%2\r\n").arg(l.step).arg(l.sound);
+  }
+  res.tp = sjis::encode(tp);
+
+  // Readings for the voice: every name and headsign the feed gives a reading for.
+  QString yomi = QStringLiteral("# text,reading\n");
+  QStringList seen;
+  auto addReading = [&](const QString& text, const QString& reading) {
+    if (text.isEmpty() || reading.isEmpty() || reading == text || seen.contains(text)) return;
+    seen << text;
+    yomi += csvField(text) + QLatin1Char(',') + csvField(reading) + QLatin1Char('\n');
+  };
+  for (const StopLine& s : res.stops) addReading(s.boardName, s.reading);
+  QStringList heads{res.headsign};
+  for (const StopLine& s : res.stops)
+    if (!heads.contains(s.headsign)) heads << s.headsign;
+  for (const QString& h : heads)
+    addReading(h, gtfs::translate(feed, QStringLiteral("ja-Hrkt"), QStringLiteral("trips"),
+                                  QStringLiteral("trip_headsign"), QString(), h, true));
+  res.yomi = yomi.toUtf8();
+
+  QString jikoku = QStringLiteral("# row,seconds\n");
+  for (int i = 0; i < n; ++i)
+    if (res.stops[i].seconds >= 0) jikoku += QStringLiteral("%1,%2\n").arg(i + 1).arg(res.stops[i].seconds);
+  res.jikoku = jikoku.toUtf8();
+
+  // The LCD board: the destination and the stops in four languages, the IC-card fares.
+  auto isKana = [](const QString& s) {
+    return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) {
+      const ushort u = c.unicode();
+      return (u >= 0x3041 && u <= 0x30FF) || c.isSpace() || c.isPunct() || c.isDigit();
+    });
+  };
+  const QString tTable = QStringLiteral("trips"), tField = QStringLiteral("trip_headsign");
+  QString lcd = QStringLiteral("# destination,ja,en,zh,ko / stop,row,reading,en,zh,ko / ic,row,fares by ticket\n");
+  lcd += QStringLiteral("destination,%1,%2,%3,%4\n")
+             .arg(csvField(res.headsign), csvField(headEn),
+                  csvField(chinese(feed, tTable, tField, QString(), trip->headsign.trimmed())),
+                  csvField(gtfs::translate(feed, QStringLiteral("ko"), tTable, tField, QString(),
+                                           trip->headsign.trimmed())));
+  for (int i = 0; i < n; ++i) {
+    const StopLine& s = res.stops[i];
+    lcd +=
+        QStringLiteral("stop,%1,%2,%3,%4,%5\n")
+            .arg(i + 1)
+            .arg(csvField(isKana(s.reading) ? s.reading : QString()), csvField(s.en), csvField(s.zh), csvField(s.ko));
+  }
+  if (hasIc) {
+    for (int j = 0; j < n; ++j) {
+      QString line = QStringLiteral("ic,%1").arg(j + 1);
+      for (int t = 1; t <= res.tickets; ++t) {
+        const int issuer = firstIssuer[size_t(t - 1)];
+        int v = 0;
+        if (issuer < j)
+          v = icCell[issuer][j];
+        else if (issuer == j)
+          v = res.baseFare;
+        line += QStringLiteral(",%1").arg(v);
+      }
+      lcd += line + QLatin1Char('\n');
+    }
+  }
+  res.lcd = lcd.toUtf8();
+  res.ok = true;
+  return res;
+}
+
+bool write(const Result& result, const QString& number, const QString& fareDir, const QString& tapeDir,
+           QString& error) {
+  if (!result.ok) {
+    error = QStringLiteral("取り込みに失敗した系統は書き込めません");
+    return false;
+  }
+  const QString num = routeFileNumber(number);
+  if (num.isEmpty()) {
+    error = QStringLiteral("系統番号 \"%1\" は 5 桁までの数字で指定してください").arg(number);
+    return false;
+  }
+  const QDir fare(fareDir.isEmpty() ? QStringLiteral(".") : fareDir);
+  const QDir tape(tapeDir.isEmpty() ? QStringLiteral(".") : tapeDir);
+  for (const QDir& d : {fare, tape})
+    if (!d.exists()) {
+      error = QStringLiteral("フォルダー %1 がありません").arg(QDir::toNativeSeparators(d.path()));
+      return false;
+    }
+  const std::pair<QString, const QByteArray*> files[] = {
+      {fare.filePath(num + QStringLiteral(".hy3")), &result.hy3},
+      {fare.filePath(num + QStringLiteral("jikoku.csv")), &result.jikoku},
+      {fare.filePath(num + QStringLiteral("lcd.csv")), &result.lcd},
+      {tape.filePath(num + QStringLiteral("tp.csv")), &result.tp},
+      {tape.filePath(num + QStringLiteral("yomi.csv")), &result.yomi},
+  };
+  // Every file is written to its temporary first; only when all are whole do they replace the old ones.
+  std::vector<std::unique_ptr<QSaveFile>> saves;
+  for (const auto& [path, bytes] : files) {
+    auto f = std::make_unique<QSaveFile>(path);
+    if (!f->open(QIODevice::WriteOnly) || f->write(*bytes) != bytes->size() || !f->flush()) {
+      error = QStringLiteral("%1 を書き込めません: %2").arg(QDir::toNativeSeparators(path), f->errorString());
+      for (auto& s : saves) s->cancelWriting();
+      f->cancelWriting();
+      return false;
+    }
+    saves.push_back(std::move(f));
+  }
+  for (size_t i = 0; i < saves.size(); ++i) {
+    if (!saves[i]->commit()) {
+      error = QStringLiteral("%1 を書き込めません: %2")
+                  .arg(QDir::toNativeSeparators(files[i].first), saves[i]->errorString());
+      for (size_t k = i + 1; k < saves.size(); ++k) saves[k]->cancelWriting();
+      return false;
+    }
+  }
+  return true;
+}
+}  // namespace gtfsimport

@@ -1,0 +1,52 @@
+// Test helper: small hand-made feeds in memory, one trip over n stops.
+#pragma once
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include "import/GtfsFeed.h"
+
+namespace feedfix {
+struct Spec {
+  QStringList names;        // stop names, in the order the trip serves them
+  QStringList zones;        // zone_id of each stop (empty: same as the stop id)
+  QByteArray fares;         // fare_attributes.txt body (after the header)
+  QByteArray rules;         // fare_rules.txt body; empty: no file
+  QByteArray translations;  // translations.txt whole (header included); empty: no file
+  QStringList headsigns;    // stop_headsign per stop (optional)
+  QList<int> pickup, dropOff;
+};
+
+inline QMap<QString, QByteArray> files(const Spec& s) {
+  QMap<QString, QByteArray> f;
+  f["routes.txt"] = "route_id,route_short_name,route_long_name\nR1,101,Test route\n";
+  f["trips.txt"] = "route_id,service_id,trip_id,trip_headsign\nR1,S,T1,終点行\n";
+  QByteArray stops = "stop_id,stop_name,zone_id\n";
+  QByteArray times =
+      "trip_id,arrival_time,departure_time,stop_id,stop_sequence,stop_headsign,pickup_type,drop_off_type\n";
+  for (int i = 0; i < s.names.size(); ++i) {
+    const QByteArray id = "S" + QByteArray::number(i + 1);
+    const QByteArray zone = i < s.zones.size() && !s.zones[i].isEmpty() ? s.zones[i].toUtf8() : id;
+    stops += id + ",\"" + s.names[i].toUtf8() + "\"," + zone + "\n";
+    const QByteArray t =
+        QByteArray::number(6 + i / 60) + ":" + QByteArray::number(i % 60).rightJustified(2, '0') + ":00";
+    times += "T1," + t + "," + t + "," + id + "," + QByteArray::number(i * 10) + "," +
+             (i < s.headsigns.size() ? s.headsigns[i].toUtf8() : QByteArray()) + "," +
+             QByteArray::number(i < s.pickup.size() ? s.pickup[i] : 0) + "," +
+             QByteArray::number(i < s.dropOff.size() ? s.dropOff[i] : 0) + "\n";
+  }
+  f["stops.txt"] = stops;
+  f["stop_times.txt"] = times;
+  f["fare_attributes.txt"] = "fare_id,price,currency_type,payment_method,transfers\n" + s.fares;
+  if (!s.rules.isEmpty()) f["fare_rules.txt"] = "fare_id,route_id,origin_id,destination_id\n" + s.rules;
+  if (!s.translations.isEmpty()) f["translations.txt"] = s.translations;
+  return f;
+}
+
+inline bool load(const QMap<QString, QByteArray>& f, gtfs::Feed& feed) {
+  auto src = gtfs::memoryFiles(f);
+  QStringList errors;
+  return gtfs::loadFeed(*src, feed, errors);
+}
+}  // namespace feedfix

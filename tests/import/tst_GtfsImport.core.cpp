@@ -1,0 +1,409 @@
+// The feed import's core over small hand-made feeds: the CSV reader, fare lookup, board names, both
+// readings layouts, ticket sharing, refusals, and the announcement and side files it builds.
+#include <QtTest>
+
+#include "import/FeedFixture.h"
+#include "import/GtfsCsv.h"
+#include "import/GtfsFeed.h"
+#include "import/GtfsImport.h"
+#include "platform/ShiftJis.h"
+#include "sound/TapeFile.h"
+
+namespace {
+// Records as "a|b|c", one a line.
+QString records(const QByteArray& csv, QString* error = nullptr) {
+  gtfs::Header h;
+  QStringList out{h.names.join(QLatin1Char('|'))};
+  QString e;
+  const bool ok = gtfs::readCsv(
+      csv, h,
+      [&](const gtfs::Record& r) {
+        out << r.fields->join(QLatin1Char('|'));
+        return true;
+      },
+      e);
+  out[0] = h.names.join(QLatin1Char('|'));
+  if (error) *error = e;
+  return ok ? out.join(QLatin1Char('\n')) : QStringLiteral("ERROR");
+}
+
+gtfsimport::Result importOf(const feedfix::Spec& spec, bool replace = false) {
+  gtfs::Feed feed;
+  if (!feedfix::load(feedfix::files(spec), feed)) return {};
+  gtfsimport::Options o;
+  o.replace = replace;
+  return gtfsimport::build(feed, QStringLiteral("T1"), o);
+}
+
+QStringList names(int n) {
+  QStringList s;
+  for (int i = 1; i <= n; ++i) s << QStringLiteral("停留所%1").arg(i);
+  return s;
+}
+}  // namespace
+
+class TestGtfsImport : public QObject {
+  Q_OBJECT
+ private slots:
+  void csv_data() {
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("BOM and CR LF") << QByteArray("\xEF\xBB\xBFid,name\r\n1,a\r\n2,b\r\n") << "id|name\n1|a\n2|b";
+    QTest::newRow("LF, no final line end") << QByteArray("id,name\n1,a") << "id|name\n1|a";
+    QTest::newRow("CR alone ends a line") << QByteArray("id,name\r1,a\r2,b") << "id|name\n1|a\n2|b";
+    QTest::newRow("quoted comma") << QByteArray("id,name\n1,\"a,b\"\n") << "id|name\n1|a,b";
+    QTest::newRow("doubled quote") << QByteArray("id,name\n1,\"say \"\"hi\"\"\"\n") << "id|name\n1|say \"hi\"";
+    QTest::newRow("line end inside quotes") << QByteArray("id,name\n1,\"a\r\nb\"\n2,c\n") << "id|name\n1|a\r\nb\n2|c";
+    QTest::newRow("blank lines skipped") << QByteArray("id,name\n\n1,a\n\r\n\n2,b\n") << "id|name\n1|a\n2|b";
+    QTest::newRow("blanks around bare fields go, quoted stay")
+        << QByteArray("id , name\n 1 , 139.6 ,\" x \"\n") << "id|name\n1|139.6| x ";
+    QTest::newRow("empty fields") << QByteArray("a,b,c\n,,\n1,,3\n") << "a|b|c\n||\n1||3";
+  }
+  void csv() {
+    QFETCH(QByteArray, csv);
+    QFETCH(QString, expected);
+    QCOMPARE(records(csv), expected);
+  }
+
+  void csvUnclosedQuoteNamesItsLine() {
+    QString error;
+    QCOMPARE(records("id,name\n1,a\n2,\"b\n3,c\n", &error), QStringLiteral("ERROR"));
+    QVERIFY2(error.contains(QStringLiteral("3 行目")), qPrintable(error));
+  }
+
+  void shortRecordReadsEmpty() {
+    gtfs::Feed feed;
+    feedfix::Spec s{names(3), {}, "F,200,JPY,0,0\n"};
+    auto f = feedfix::files(s);
+    f["stops.txt"] = "stop_id,stop_name,zone_id,location_type\nS1,a\nS2,b,Z\nS3,c\n";
+    QVERIFY(feedfix::load(f, feed));
+    QCOMPARE(feed.stops.value("S1").zone, QString());
+    QCOMPARE(feed.stops.value("S2").zone, QStringLiteral("Z"));
+  }
+
+  void missingRequiredFileIsNamed() {
+    auto f = feedfix::files({names(3), {}, "F,200,JPY,0,0\n"});
+    f.remove("stop_times.txt");
+    auto src = gtfs::memoryFiles(f);
+    gtfs::Feed feed;
+    QStringList errors;
+    QVERIFY(!gtfs::loadFeed(*src, feed, errors));
+    QVERIFY2(errors.join(' ').contains("stop_times.txt"), qPrintable(errors.join(' ')));
+  }
+
+  void fareLookup_data() {
+    QTest::addColumn<QByteArray>("fares");
+    QTest::addColumn<QByteArray>("rules");
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<int>("expected");  // -1: no fare
+    const QByteArray fares = "A,180,JPY,0,0\nB,220,JPY,0,0\nC,150,JPY,0,0\n";
+    QTest::newRow("exact rule") << fares << QByteArray("B,R1,Z1,Z2\n") << "R1"
+                                << "Z1"
+                                << "Z2" << 220;
+    QTest::newRow("other route") << fares << QByteArray("B,R2,Z1,Z2\n") << "R1"
+                                 << "Z1"
+                                 << "Z2" << -1;
+    QTest::newRow("empty route matches") << fares << QByteArray("B,,Z1,Z2\n") << "R1"
+                                         << "Z1"
+                                         << "Z2" << 220;
+    QTest::newRow("empty origin matches") << fares << QByteArray("B,R1,,Z2\n") << "R1"
+                                          << "Z9"
+                                          << "Z2" << 220;
+    QTest::newRow("empty destination matches") << fares << QByteArray("A,R1,Z1,\n") << "R1"
+                                               << "Z1"
+                                               << "Z7" << 180;
+    QTest::newRow("lowest of the matching rules") << fares << QByteArray("B,R1,Z1,Z2\nA,,,\nC,R2,Z1,Z2\n") << "R1"
+                                                  << "Z1"
+                                                  << "Z2" << 180;
+    QTest::newRow("direction counts") << fares << QByteArray("B,R1,Z1,Z2\n") << "R1"
+                                      << "Z2"
+                                      << "Z1" << -1;
+    QTest::newRow("rule of an unknown fare") << fares << QByteArray("X,R1,Z1,Z2\n") << "R1"
+                                             << "Z1"
+                                             << "Z2" << -1;
+    QTest::newRow("flat fare: one fare, no rules") << QByteArray("A,210,JPY,0,0\n") << QByteArray() << "R1"
+                                                   << "Z1"
+                                                   << "Z2" << 210;
+    QTest::newRow("several fares, no rules") << fares << QByteArray() << "R1"
+                                             << "Z1"
+                                             << "Z2" << -1;
+    QTest::newRow("decimal price rounds") << QByteArray("A,210.0,JPY,0,0\n") << QByteArray("A,,,\n") << "R1"
+                                          << "Z1"
+                                          << "Z2" << 210;
+  }
+  void fareLookup() {
+    QFETCH(QByteArray, fares);
+    QFETCH(QByteArray, rules);
+    QFETCH(QString, route);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(int, expected);
+    gtfs::Feed feed;
+    QVERIFY(feedfix::load(feedfix::files({names(2), {}, fares, rules}), feed));
+    const std::optional<int> f = gtfsimport::fare(feed, route, from, to);
+    QCOMPARE(f.value_or(-1), expected);
+  }
+
+  void boardName_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("ASCII digits") << "川崎駅西口59番のりば"
+                                  << ""
+                                  << "川崎駅西口";
+    QTest::newRow("full-width digit") << "南幸町二丁目１番のりば"
+                                      << ""
+                                      << "南幸町二丁目";
+    QTest::newRow("乗り場 in brackets") << "市役所前（2番乗り場）"
+                                        << ""
+                                        << "市役所前";
+    QTest::newRow("のりば then letter") << "中央駅 のりばA"
+                                        << ""
+                                        << "中央駅";
+    QTest::newRow("platform code") << "県庁前 3"
+                                   << "3"
+                                   << "県庁前";
+    QTest::newRow("a name with 番 inside stays") << "一番町"
+                                                 << ""
+                                                 << "一番町";
+    QTest::newRow("nothing but a suffix stays") << "1番のりば"
+                                                << ""
+                                                << "1番のりば";
+    QTest::newRow("plain name") << "小倉"
+                                << ""
+                                << "小倉";
+  }
+  void boardName() {
+    QFETCH(QString, name);
+    QFETCH(QString, platform);
+    QFETCH(QString, expected);
+    gtfs::Feed feed;
+    gtfs::Stop s;
+    s.id = "S", s.name = name, s.platform = platform;
+    QCOMPARE(gtfsimport::boardName(feed, s), expected);
+  }
+
+  void boardNameFromParentStation() {
+    gtfs::Feed feed;
+    feed.stops.insert("P", gtfs::Stop{"P", "川崎駅西口", "", "", "", "", 1});
+    const gtfs::Stop child{"C", "川崎駅西口59番のりば東側", "Z", "P", "", "", 0};
+    QCOMPARE(gtfsimport::boardName(feed, child), QStringLiteral("川崎駅西口"));
+  }
+
+  void readings_data() {
+    QTest::addColumn<QByteArray>("translations");
+    QTest::addColumn<QString>("stopName");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("expected");
+    const QByteArray older =
+        "trans_id,lang,translation\n川崎,ja-Hrkt,かわさき\n川崎駅西口,ja-Hrkt,かわさきえきにしぐち\n"
+        "駅前,ja-Hrkt,えきまえ\n矢向,ja-Hrkt,やこう\n矢向,en,Yako\n駅前,en,Station\n小倉,ja-Hrkt,ｵｸﾞﾗ\n";
+    QTest::newRow("older: whole name") << older << "川崎駅西口"
+                                       << "ja-Hrkt"
+                                       << "かわさきえきにしぐち";
+    QTest::newRow("older: longest contained text first") << older << "川崎駅西口前"
+                                                         << "ja-Hrkt"
+                                                         << "かわさきえきにしぐち前";
+    QTest::newRow("older: composed of parts") << older << "矢向駅前"
+                                              << "ja-Hrkt"
+                                              << "やこうえきまえ";
+    QTest::newRow("older: English words spaced") << older << "矢向駅前"
+                                                 << "en"
+                                                 << "Yako Station";
+    QTest::newRow("older: English only when whole") << older << "矢向南町"
+                                                    << "en"
+                                                    << "";
+    QTest::newRow("older: half-width reading") << older << "小倉"
+                                               << "ja-Hrkt"
+                                               << "オグラ";
+    QTest::newRow("older: nothing known") << older << "神田"
+                                          << "ja-Hrkt"
+                                          << "";
+    const QByteArray newer =
+        "table_name,field_name,language,translation,record_id,record_sub_id,field_value\n"
+        "stops,stop_name,ja-Hrkt,ちゅうおうえき,S1,,\n"
+        "stops,stop_name,en,Chuo Station,,,中央駅\n"
+        "stops,stop_name,ja-Hrkt,ﾁｭｳｵｳｴｷ(ﾁｶﾞｲ),,,中央駅\n"
+        "stops,stop_name,ko,중앙역,S1,,\n"
+        "routes,route_long_name,ja-Hrkt,まちがい,S1,,\n";
+    QTest::newRow("newer: by record id") << newer << "中央駅"
+                                         << "ja-Hrkt"
+                                         << "ちゅうおうえき";
+    QTest::newRow("newer: by field value") << newer << "中央駅"
+                                           << "en"
+                                           << "Chuo Station";
+    QTest::newRow("newer: Korean") << newer << "中央駅"
+                                   << "ko"
+                                   << "중앙역";
+  }
+  void readings() {
+    QFETCH(QByteArray, translations);
+    QFETCH(QString, stopName);
+    QFETCH(QString, language);
+    QFETCH(QString, expected);
+    gtfs::Feed feed;
+    feedfix::Spec s{{stopName, "終点"}, {}, "F,200,JPY,0,0\n"};
+    s.translations = translations;
+    QVERIFY(feedfix::load(feedfix::files(s), feed));
+    QCOMPARE(gtfs::translate(feed, language, "stops", "stop_name", "S1", stopName, language == "ja-Hrkt"), expected);
+  }
+
+  void halfWidthKana_data() {
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("voiced marks join") << "ｶﾜｻｷｴｷﾆｼｸﾞﾁ"
+                                       << "カワサキエキニシグチ";
+    QTest::newRow("semi-voiced, long vowel") << "ﾊﾟｰｸ"
+                                             << "パーク";
+    QTest::newRow("other text untouched") << "ABC１ｱ"
+                                          << "ABC１ア";
+  }
+  void halfWidthKana() {
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+    QCOMPARE(gtfs::fullWidthKana(in), out);
+  }
+
+  // Zones A A B B C: fares by zone distance 170, 190, 210. Stop 2 fares as stop 1 to every later
+  // stop and shares its ticket; stop 4 likewise with stop 3.
+  void ticketSharing() {
+    feedfix::Spec s{names(5),
+                    {"A", "A", "B", "B", "C"},
+                    "F0,170,JPY,0,0\nF1,190,JPY,0,0\nF2,210,JPY,0,0\n",
+                    "F0,,A,A\nF0,,B,B\nF0,,C,C\nF1,,A,B\nF1,,B,C\nF2,,A,C\n"};
+    const gtfsimport::Result r = importOf(s);
+    QVERIFY2(r.ok, qPrintable(r.errors.join('\n')));
+    QCOMPARE(r.tickets, 2);
+    const int tickets[] = {1, 1, 2, 2, 0};
+    // Row by row, tickets 1 and 2 (hand-made from the zone fares).
+    const int cols[5][2] = {{170, 0}, {170, 0}, {190, 170}, {190, 170}, {210, 190}};
+    for (int j = 0; j < 5; ++j) {
+      QCOMPARE(int(r.rows[j].SeiriNum), tickets[j]);
+      QCOMPARE(int(r.rows[j].Col[1]), cols[j][0]);
+      QCOMPARE(int(r.rows[j].Col[2]), cols[j][1]);
+      QCOMPARE(int(r.rows[j].Col[3]), 0);
+    }
+    QCOMPARE(r.baseFare, 170);
+  }
+
+  // 39 stops in 13 zones of three; fare 150 + 20 per zone crossed. The stops of a zone share a
+  // ticket, so the route fits the board's 30 cells.
+  void thirtyNineStopsFitThirtyTickets() {
+    feedfix::Spec s{names(39)};
+    for (int i = 0; i < 39; ++i) s.zones << QStringLiteral("Z%1").arg(i / 3);
+    for (int d = 0; d < 13; ++d)
+      s.fares += "F" + QByteArray::number(d) + "," + QByteArray::number(150 + 20 * d) + ",JPY,0,0\n";
+    for (int a = 0; a < 13; ++a)
+      for (int b = a; b < 13; ++b)
+        s.rules +=
+            "F" + QByteArray::number(b - a) + ",R1,Z" + QByteArray::number(a) + ",Z" + QByteArray::number(b) + "\n";
+    const gtfsimport::Result r = importOf(s);
+    QVERIFY2(r.ok, qPrintable(r.errors.join('\n')));
+    QVERIFY(r.tickets <= 30);
+    QCOMPARE(r.tickets, 13);
+    for (int i = 0; i < 38; ++i) {
+      QCOMPARE(int(r.rows[i].SeiriNum), i / 3 + 1);
+      for (int j = i + 1; j < 39; ++j) QCOMPARE(int(r.rows[j].Col[r.rows[i].SeiriNum]), 150 + 20 * (j / 3 - i / 3));
+    }
+    QVERIFY(r.warnings.isEmpty());
+  }
+
+  void moreThanThirtyTicketsGoPastTheStepColumn() {
+    feedfix::Spec s{names(33)};  // every stop its own zone, fare grows each stop: 32 tickets
+    for (int d = 0; d < 33; ++d)
+      s.fares += "F" + QByteArray::number(d) + "," + QByteArray::number(100 + 10 * d) + ",JPY,0,0\n";
+    for (int a = 1; a <= 33; ++a)
+      for (int b = a; b <= 33; ++b)
+        s.rules +=
+            "F" + QByteArray::number(b - a) + ",,S" + QByteArray::number(a) + ",S" + QByteArray::number(b) + "\n";
+    const gtfsimport::Result r = importOf(s);
+    QVERIFY(r.ok);
+    QCOMPARE(r.tickets, 32);
+    QVERIFY(r.warnings.join(' ').contains("32"));
+    // Ticket 31 sits in column 32, ticket 32 in 33; column 31 keeps the terminal's step sound.
+    QCOMPARE(int(r.rows[32].Col[32]), 100 + 10 * 2);
+    QCOMPARE(int(r.rows[32].Col[33]), 100 + 10 * 1);
+    QCOMPARE(int(r.rows[32].Col[31]), 3);
+  }
+
+  void boardingAndAlighting() {
+    // Stop 2 boarding only (no alighting), stop 3 alighting only (no boarding).
+    feedfix::Spec s{names(4), {"Z", "Z", "Z", "Z"}, "F,200,JPY,0,0\n"};
+    s.pickup = {0, 0, 1, 0};
+    s.dropOff = {1, 1, 0, 0};
+    const gtfsimport::Result r = importOf(s);
+    QVERIFY(r.ok);
+    QCOMPARE(r.tickets, 1);  // stop 2 fares as stop 1 to every later stop: one ticket serves both
+    QCOMPARE(int(r.rows[1].SeiriNum), 1);
+    QCOMPARE(int(r.rows[1].Col[1]), -1);   // no one alights at stop 2
+    QCOMPARE(int(r.rows[2].SeiriNum), 0);  // no one boards at stop 3
+    QCOMPARE(int(r.rows[2].Col[1]), 200);
+    QCOMPARE(int(r.rows[2].Col[2]), 0);
+    QCOMPARE(int(r.rows[3].SeiriNum), 0);
+    QCOMPARE(int(r.rows[3].Col[1]), 200);
+  }
+
+  void missingFaresStayDarkAndAreReported() {
+    feedfix::Spec s{names(3), {}, "A,200,JPY,0,0\nB,250,JPY,0,0\n", "A,,S1,S2\n"};
+    const gtfsimport::Result r = importOf(s);
+    QVERIFY(r.ok);
+    QCOMPARE(int(r.rows[1].Col[1]), 200);
+    QCOMPARE(int(r.rows[2].Col[1]), 0);
+    QCOMPARE(int(r.rows[2].Col[2]), 0);
+    QVERIFY2(r.warnings.join(' ').contains(QStringLiteral("2")), qPrintable(r.warnings.join(' ')));
+  }
+
+  void unwritableNameIsRefusedOrReplaced() {
+    feedfix::Spec s{{"中央駅", QStringLiteral("𠮷野家前"), "終点"}, {}, "F,200,JPY,0,0\n"};
+    const gtfsimport::Result refused = importOf(s);
+    QVERIFY(!refused.ok);
+    const QString e = refused.errors.join('\n');
+    QVERIFY2(e.contains(QStringLiteral("停留所 2")) && e.contains(QStringLiteral("𠮷")) && e.contains("U+20BB7"),
+             qPrintable(e));
+    QVERIFY(refused.hy3.isEmpty() && refused.tp.isEmpty());
+    const gtfsimport::Result replaced = importOf(s, true);
+    QVERIFY(replaced.ok);
+    QCOMPARE(replaced.rows[1].StopName, QStringLiteral("〓野家前"));
+    QVERIFY(replaced.warnings.join(' ').contains(QStringLiteral("𠮷")));
+  }
+
+  void jisFormsAreTheCodePageCharacters() {
+    // 〜 (U+301C) as typed on Linux is ～ (U+FF5E) in code page 932: the name is taken, not refused.
+    feedfix::Spec s{{QStringLiteral("海岸通り〜港"), "終点"}, {}, "F,200,JPY,0,0\n"};
+    const gtfsimport::Result r = importOf(s);
+    QVERIFY2(r.ok, qPrintable(r.errors.join('\n')));
+    QCOMPARE(sjis::decode(sjis::encode(r.rows[0].StopName)), QStringLiteral("海岸通り～港"));
+  }
+
+  void announcementsAndStepColumn() {
+    feedfix::Spec s{{"中央駅", "市役所前", "県庁前", "港"}, {}, "F,200,JPY,0,0\n"};
+    s.headsigns = {"港行", "港行", "県庁前経由港", ""};
+    s.translations = "trans_id,lang,translation\n市役所前,en,City Hall\n港,en,Minato\n";
+    const gtfsimport::Result r = importOf(s);
+    QVERIFY(r.ok);
+    QCOMPARE(int(r.rows[0].Col[31]), 0);
+    QCOMPARE(int(r.rows[1].Col[31]), 0);
+    QCOMPARE(int(r.rows[2].Col[31]), 1);  // the headsign changes here
+    QCOMPARE(int(r.rows[3].Col[31]), 3);  // the terminal
+    const tapefile::Table t = tapefile::parse(r.tp);
+    QVERIFY(t.ok);
+    QVERIFY(r.tp.endsWith("\r\n") && !r.tp.contains("\n\n"));
+    QStringList texts;
+    QList<int> steps;
+    for (const tapefile::TapeRec& rec : t.rows) texts << rec.Text, steps << rec.Step;
+    QCOMPARE(texts.size(), 6);
+    QCOMPARE(texts[0], QStringLiteral("毎度ご乗車ありがとうございます。このバスは、終点行行きです。"));
+    QCOMPARE(texts[1], QStringLiteral("次は、市役所前です。お降りの方はお知らせください。"));
+    QCOMPARE(texts[2], QStringLiteral("The next stop is City Hall."));
+    QVERIFY2(texts[3].startsWith(QStringLiteral("次は、県庁前です。この先、県庁前経由港行きとなります。")),
+             qPrintable(texts[3]));
+    QVERIFY(texts[4].startsWith(QStringLiteral("次は、終点、港です。")));
+    QCOMPARE(texts[5], QStringLiteral("The next stop is Minato, the last stop."));
+    QCOMPARE(steps, (QList<int>{0, 1, 0, 1, 1, 0}));
+  }
+};
+
+QTEST_APPLESS_MAIN(TestGtfsImport)
+#include "tst_GtfsImport.core.moc"

@@ -1,0 +1,211 @@
+// The shipped sample feed (route 川57) through the built hy3tool: every fare of the table against
+// the feed's own rules (read here with a reader of the test's own), a zip and a folder giving the
+// same files, the listing, and a refused feed that writes nothing.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <map>
+#include <set>
+
+#include "operation/DataIo.h"
+#include "platform/ShiftJis.h"
+
+namespace {
+const QString kFeed = QStringLiteral(TARVEL_SOURCE_DIR "/tests/import/data/kawasaki-sample");
+
+struct Run {
+  int code = -1;
+  QString out, err;
+};
+Run hy3tool(const QStringList& args) {
+  QProcess p;
+  p.start(QStringLiteral(TARVEL_BINARY_DIR "/app/hy3tool"), args);
+  Run r;
+  if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) return r;
+  r.code = p.exitCode();
+  r.out = QString::fromUtf8(p.readAllStandardOutput());
+  r.err = QString::fromUtf8(p.readAllStandardError());
+  return r;
+}
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The sample's files hold no quoted fields: a plain split reads them, independently of the import.
+std::vector<std::map<QString, QString>> table(const QString& file) {
+  QString text = QString::fromUtf8(readAll(kFeed + "/" + file));
+  if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+  QStringList lines = text.split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts);
+  const QStringList head = lines.takeFirst().split(',');
+  std::vector<std::map<QString, QString>> out;
+  for (const QString& l : lines) {
+    const QStringList f = l.split(',');
+    std::map<QString, QString> rec;
+    for (int i = 0; i < head.size(); ++i) rec[head[i].trimmed()] = i < f.size() ? f[i].trimmed() : QString();
+    out.push_back(rec);
+  }
+  return out;
+}
+}  // namespace
+
+class TestGtfsSample : public QObject {
+  Q_OBJECT
+  QTemporaryDir tmp;
+
+ private slots:
+  void route57FaresMatchTheFeedsRules() {
+    const QString out = tmp.filePath("folder");
+    QVERIFY(QDir().mkpath(out));
+    const Run r = hy3tool({"gtfs", "import", kFeed, "--route", "川57", "--number", "57", "--out", out});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY2(r.out.contains(QStringLiteral("停留所 21")), qPrintable(r.out));
+
+    // The trip the route stands for, its stops, their zones and the prices of the rules.
+    const QString trip = QStringLiteral("21000-0-平日（月～金）-001");
+    std::vector<std::map<QString, QString>> times;
+    for (auto& t : table("stop_times.txt"))
+      if (t["trip_id"] == trip) times.push_back(t);
+    std::sort(times.begin(), times.end(),
+              [](auto& a, auto& b) { return a["stop_sequence"].toInt() < b["stop_sequence"].toInt(); });
+    QCOMPARE(int(times.size()), 21);
+    std::map<QString, QString> zone;
+    for (auto& s : table("stops.txt")) zone[s["stop_id"]] = s["zone_id"];
+    std::map<QString, int> price;
+    for (auto& f : table("fare_attributes.txt")) price[f["fare_id"]] = f["price"].toInt();
+    const auto rules = table("fare_rules.txt");
+    auto expected = [&](const QString& a, const QString& b) {
+      int best = 0;
+      for (auto rule : rules)
+        if ((rule["route_id"].isEmpty() || rule["route_id"] == "21000-0") &&
+            (rule["origin_id"].isEmpty() || rule["origin_id"] == a) &&
+            (rule["destination_id"].isEmpty() || rule["destination_id"] == b))
+          if (best == 0 || price[rule["fare_id"]] < best) best = price[rule["fare_id"]];
+      return best;
+    };
+
+    const DataIo::ReadResult res = DataIo::ParseFareBytes(readAll(out + "/57.hy3"), 1);
+    QCOMPARE(res.kind, DataIo::ReadResult::Ok);
+    QCOMPARE(int(res.stopCount), 21);
+    int checked = 0;
+    for (int i = 0; i < 21; ++i) {
+      if (times[i]["pickup_type"] == "1" || i == 20) {
+        QCOMPARE(int(res.rows[i].SeiriNum), 0);
+        continue;
+      }
+      const int t = res.rows[i].SeiriNum;
+      QVERIFY(t >= 1 && t <= 30);
+      for (int j = i + 1; j < 21; ++j) {
+        const int want = expected(zone[times[i]["stop_id"]], zone[times[j]["stop_id"]]);
+        QVERIFY2(want > 0, "the sample has a rule for every pair");
+        QCOMPARE(int(res.rows[j].Col[t]), want);
+        ++checked;
+      }
+    }
+    QCOMPARE(checked, 20 * 21 / 2);
+    // The board names, by hand from stops.txt: platform suffixes gone, the station's name for 59番.
+    const QStringList names = {
+        "川崎駅西口",   "南幸町二丁目",       "南幸町",    "尻手駅前",   "矢向南町",     "汐田総合病院前",
+        "矢向西町",     "電気の史料館入口",   "末吉橋",    "ロクゴー前", "南加瀬交番前", "中之原住宅前",
+        "南加瀬住宅前", "夢見ヶ崎動物公園前", "小倉",      "神田",       "矢向駅前",     "静翁寺前",
+        "幸警察署前",   "南幸町二丁目",       "川崎駅西口"};
+    for (int i = 0; i < 21; ++i) QCOMPARE(res.rows[i].StopName, names[i]);
+    QCOMPARE(int(res.rows[0].Col[1]), 190);  // the boarding stop's own column: the lowest fare
+    QCOMPARE(int(res.rows[20].Col[31]), 3);
+    QCOMPARE(int(res.rows[12].Col[31]), 1);  // the headsign changes at 南加瀬住宅前
+
+    // The readings of the feed, in kana, for the voice.
+    const QString yomi = QString::fromUtf8(readAll(out + "/57yomi.csv"));
+    QVERIFY2(yomi.contains(QStringLiteral("川崎駅西口,かわさきえきにしぐち")), qPrintable(yomi));
+    QVERIFY(yomi.contains(QStringLiteral("末吉橋,すえよしばし")));
+    // Announcements in Shift_JIS with CR LF; the English name after the Japanese line.
+    const QString tp = sjis::decode(readAll(out + "/57tp.csv"));
+    QVERIFY(tp.contains(QStringLiteral(
+        "次は、末吉橋です。お降りの方はお知らせください。,1,0\r\nThe next stop is SueyoshiBashi.,0,0\r\n")));
+  }
+
+  void zipAndFolderGiveTheSameFiles() {
+    const QString zip = tmp.filePath("feed.zip");
+    QProcess z;
+    z.setWorkingDirectory(kFeed);
+    z.start("zip", {"-q", "-X", zip, "routes.txt", "trips.txt", "stop_times.txt", "stops.txt", "fare_attributes.txt",
+                    "fare_rules.txt", "translations.txt"});
+    QVERIFY(z.waitForFinished(30000) && z.exitCode() == 0);
+    const QString a = tmp.filePath("a"), b = tmp.filePath("b");
+    QVERIFY(QDir().mkpath(a) && QDir().mkpath(b));
+    QCOMPARE(hy3tool({"gtfs", "import", kFeed, "--route", "21000-0", "--number", "57", "--out", a}).code, 0);
+    const Run r = hy3tool({"gtfs", "import", zip, "--route", "21000-0", "--number", "57", "--out", b});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    for (const char* f : {"57.hy3", "57tp.csv", "57yomi.csv", "57jikoku.csv", "57lcd.csv"}) {
+      const QByteArray x = readAll(a + "/" + f);
+      QVERIFY2(!x.isEmpty(), f);
+      QCOMPARE(readAll(b + "/" + f), x);
+    }
+  }
+
+  void listShowsRoutesAndPatterns() {
+    const Run r = hy3tool({"gtfs", "list", kFeed});
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.out.contains(QStringLiteral("系統 21000-0  番号 川57  末吉橋矢向循環")), qPrintable(r.out));
+    QVERIFY(r.out.contains(
+        QStringLiteral("便 21000-0-平日（月～金）-001  行先 末吉橋矢向循環  停留所 21  便数 3  区間 1")));
+  }
+
+  void refusedFeedWritesNothing() {
+    // A stop renamed with a character code page 932 cannot hold: refused, the old files stay.
+    const QString feed = tmp.filePath("bad");
+    QVERIFY(QDir().mkpath(feed));
+    for (const QString& f : QDir(kFeed).entryList({"*.txt"}, QDir::Files)) {
+      QByteArray bytes = readAll(kFeed + "/" + f);
+      if (f == "stops.txt")
+        bytes.replace(QStringLiteral("小倉２番のりば").toUtf8(), QStringLiteral("小倉𠮷２番のりば").toUtf8());
+      QFile out(feed + "/" + f);
+      QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+    }
+    const QString dir = tmp.filePath("keep");
+    QVERIFY(QDir().mkpath(dir));
+    {
+      QFile old(dir + "/57.hy3");
+      QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+    }
+    const Run r = hy3tool({"gtfs", "import", feed, "--route", "川57", "--number", "57", "--out", dir});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("小倉𠮷")) && r.err.contains(QStringLiteral("「𠮷」")), qPrintable(r.err));
+    QCOMPARE(readAll(dir + "/57.hy3"), QByteArray("old"));
+    QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList{"57.hy3"});
+    // With --replace it goes in, the character replaced and a warning printed.
+    const Run w = hy3tool({"gtfs", "import", feed, "--route", "川57", "--number", "57", "--out", dir, "--replace"});
+    QVERIFY2(w.code == 0, qPrintable(w.err));
+    QVERIFY(w.out.contains(QStringLiteral("〓")));
+    QCOMPARE(DataIo::ParseFareBytes(readAll(dir + "/57.hy3"), 1).rows[14].StopName, QStringLiteral("小倉〓"));
+  }
+
+  void badCommandLines_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("code");
+    QTest::newRow("no such route") << QStringList{"gtfs",     "import", kFeed,   "--route", "川99",
+                                                  "--number", "1",      "--out", "."}
+                                   << 1;
+    QTest::newRow("no such trip") << QStringList{"gtfs", "import", kFeed, "--trip", "x", "--number", "1", "--out", "."}
+                                  << 1;
+    QTest::newRow("route number not digits")
+        << QStringList{"gtfs", "import", kFeed, "--route", "川57", "--number", "57a", "--out", "."} << 2;
+    QTest::newRow("both trip and route") << QStringList{"gtfs", "import",   kFeed, "--trip", "a", "--route",
+                                                        "b",    "--number", "1",   "--out",  "."}
+                                         << 2;
+    QTest::newRow("feed missing") << QStringList{"gtfs", "list", "/nonexistent/feed"} << 1;
+  }
+  void badCommandLines() {
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    const Run r = hy3tool(args);
+    QCOMPARE(r.code, code);
+    QVERIFY(r.out.isEmpty());
+  }
+};
+
+QTEST_APPLESS_MAIN(TestGtfsSample)
+#include "tst_GtfsSample.core.moc"
