@@ -54,6 +54,7 @@ bool AutoRun::start(double defaultSeconds, int speed) {
   timing_ = TripTiming::forRoute(defaultSeconds, speed);
   state_ = State::Running;
   followOnAt_ = -1;
+  shownRow_ = DataIo::CurStop + 1;
   scheduleFrom(DataIo::CurStop + 1);
   timer_.start();
   emit stateChanged();
@@ -131,8 +132,10 @@ bool AutoRun::deskInUse() const {
 
 void AutoRun::onStopShown(int row) {
   if (state_ == State::Idle) return;
-  // A step by hand (or by the desk's own buttons) takes over: this stop's time starts now.
-  if (!own_) scheduleFrom(row);
+  // A step by hand (or by the desk's own buttons) takes over: this stop's time starts now. The same
+  // stop shown again (the display clear released) is no step.
+  if (!own_ && row != shownRow_) scheduleFrom(row);
+  shownRow_ = row;
   if (row >= DataIo::StopCount) finish();
 }
 

@@ -65,6 +65,7 @@ class AutoRun : public QObject {
   qint64 followOnAt_ = -1;  // run clock of the next announcement of the same stop; -1: none
   qint64 pausedLeft_ = 0;
   qint64 pausedFollowOn_ = -1;
+  int shownRow_ = 0;  // the row the board showed last
   bool own_ = false;  // the run itself is pressing a button
   bool busy_ = false;
 };
