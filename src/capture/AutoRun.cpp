@@ -1,0 +1,289 @@
+// The demonstration run: its schedule, the presses it makes on the panel, and its dialog.
+#include "capture/AutoRun.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDoubleSpinBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include "forms.h"
+#include "operation/BoardEvents.h"
+#include "operation/DataIo.h"
+#include "operation/PanelMenu.h"
+#include "operation/frmCtl.h"
+#include "platform/AppSettings.h"
+#include "platform/MsgBox.h"
+#include "settings/Options.h"
+#include "sound/mdlM_Tape.h"
+
+TripTiming TripTiming::forRoute(double defaultSeconds, int speed) {
+  TripTiming t;
+  t.defaultSeconds = defaultSeconds;
+  t.speed = std::max(1, speed);
+  t.file = timing::fileFor(options::fareFolder(), DataIo::RouteText);
+  t.table = timing::read(t.file);
+  return t;
+}
+
+AutoRun& AutoRun::instance() {
+  static AutoRun* run = new AutoRun;
+  return *run;
+}
+
+AutoRun::AutoRun() {
+  timer_.setInterval(100);
+  connect(&timer_, &QTimer::timeout, this, &AutoRun::tick);
+  BoardEvents& ev = BoardEvents::instance();
+  connect(&ev, &BoardEvents::stopShown, this, &AutoRun::onStopShown);
+  // A new route is a new trip: the run of the old one ends.
+  connect(&ev, &BoardEvents::routeSet, this, [this] {
+    if (!own_) stop();
+  });
+  // The next announcement of the same stop follows the one just spoken.
+  connect(&ev, &BoardEvents::announcementEnded, this, [this] {
+    if (state_ == State::Running && followOnAt_ >= 0) followOnAt_ = std::min(followOnAt_, tripclock::now());
+  });
+}
+
+bool AutoRun::start(double defaultSeconds, int speed) {
+  if (DataIo::StopCount < 2 || DataIo::CurStop + 1 >= DataIo::StopCount) return false;
+  timing_ = TripTiming::forRoute(defaultSeconds, speed);
+  state_ = State::Running;
+  followOnAt_ = -1;
+  shownRow_ = DataIo::CurStop + 1;
+  scheduleFrom(DataIo::CurStop + 1);
+  timer_.start();
+  emit stateChanged();
+  return true;
+}
+
+void AutoRun::pause() {
+  if (state_ != State::Running) return;
+  const qint64 now = tripclock::now();
+  pausedLeft_ = std::max<qint64>(0, dueAt_ - now);
+  pausedFollowOn_ = followOnAt_ < 0 ? -1 : std::max<qint64>(0, followOnAt_ - now);
+  state_ = State::Paused;
+  timer_.stop();
+  emit stateChanged();
+}
+
+void AutoRun::resume() {
+  if (state_ != State::Paused) return;
+  const qint64 now = tripclock::now();
+  dueAt_ = now + pausedLeft_;
+  followOnAt_ = pausedFollowOn_ < 0 ? -1 : now + pausedFollowOn_;
+  state_ = State::Running;
+  timer_.start();
+  emit stateChanged();
+}
+
+void AutoRun::stop() {
+  if (state_ == State::Idle) return;
+  state_ = State::Idle;
+  timer_.stop();
+  followOnAt_ = -1;
+  emit stateChanged();
+}
+
+void AutoRun::finish() {
+  stop();
+  emit finished();
+}
+
+void AutoRun::setSpeed(int speed) {
+  speed = std::max(1, speed);
+  if (speed == timing_.speed) return;
+  const int old = timing_.speed;
+  timing_.speed = speed;
+  if (state_ == State::Idle) return;
+  // What is left of the stop's time goes at the new pace.
+  const qint64 now = tripclock::now();
+  auto rescale = [&](qint64 left) { return left * old / speed; };
+  if (state_ == State::Paused) {
+    pausedLeft_ = rescale(pausedLeft_);
+    if (pausedFollowOn_ >= 0) pausedFollowOn_ = rescale(pausedFollowOn_);
+  } else {
+    dueAt_ = now + rescale(std::max<qint64>(0, dueAt_ - now));
+    if (followOnAt_ >= 0) followOnAt_ = now + rescale(std::max<qint64>(0, followOnAt_ - now));
+  }
+  emit stateChanged();
+}
+
+qint64 AutoRun::msToNext() const {
+  if (state_ == State::Paused) return pausedLeft_;
+  if (state_ == State::Idle) return 0;
+  return std::max<qint64>(0, dueAt_ - tripclock::now());
+}
+
+void AutoRun::scheduleFrom(int row) {
+  dueAt_ = tripclock::now() + timing_.msFor(row);
+  followOnAt_ = -1;
+}
+
+bool AutoRun::deskInUse() const {
+  const frmCtl& ctl = Forms::frmCtl();
+  return mdlM_Tape::VoiceUsable() && mdlM_Tape::GetTapeCount() > 0 && ctl.grpM_Tape->isEnabled() &&
+         ctl.cmdTapeNext->isEnabled();
+}
+
+void AutoRun::onStopShown(int row) {
+  if (state_ == State::Idle) return;
+  // A step by hand (or by the desk's own buttons) takes over: this stop's time starts now. The same
+  // stop shown again (the display clear released) is no step.
+  if (!own_ && row != shownRow_) scheduleFrom(row);
+  shownRow_ = row;
+  if (row >= DataIo::StopCount) finish();
+}
+
+void AutoRun::tick() {
+  if (state_ != State::Running || busy_) return;
+  const qint64 now = tripclock::now();
+  if (now < dueAt_ && (followOnAt_ < 0 || now < followOnAt_)) return;
+  busy_ = true;
+  stepNow();
+  busy_ = false;
+}
+
+void AutoRun::stepNow() {
+  frmCtl& ctl = Forms::frmCtl();
+  // While the panel cannot step (display clear, a dialog open), the run waits with it.
+  if (!ctl.Command2[1]->isEnabled() || !ctl.isEnabled()) {
+    dueAt_ = tripclock::now() + 200;
+    if (followOnAt_ >= 0) followOnAt_ = dueAt_;
+    return;
+  }
+  const int16_t before = DataIo::CurStop;
+  own_ = true;
+  if (deskInUse() && mdlM_Tape::GetTapePos() < mdlM_Tape::GetTapeCount()) {
+    // The desk speaks the next announcement; one with the step flag steps the board after it.
+    ctl.cmdTapeNext_Click();
+  } else {
+    ctl.Command2_Click(1);
+  }
+  own_ = false;
+  if (state_ == State::Idle) return;  // the last stop was reached
+  if (DataIo::CurStop != before) {
+    scheduleFrom(DataIo::CurStop + 1);
+  } else {
+    // An announcement without a step: the next one follows it, still before the step.
+    followOnAt_ = tripclock::now() + kFollowOnMs / std::max(1, timing_.speed);
+    dueAt_ = std::max(dueAt_, followOnAt_);
+  }
+}
+
+namespace autorun {
+namespace {
+class AutoRunDialog : public QDialog {
+ public:
+  AutoRunDialog() : QDialog(&Forms::frmCtl()) {
+    setWindowTitle(QStringLiteral("自動運行"));
+    setModal(false);
+    auto* form = new QFormLayout(this);
+    const auto s = appsettings::open();
+    seconds_ = new QDoubleSpinBox(this);
+    seconds_->setRange(1, 3600);
+    seconds_->setDecimals(0);
+    seconds_->setSuffix(QStringLiteral(" 秒"));
+    seconds_->setValue(s->value(QStringLiteral("autorun/defaultSeconds"), 30).toDouble());
+    speed_ = new QComboBox(this);
+    for (int k : AutoRun::kSpeeds) speed_->addItem(QStringLiteral("%1倍速").arg(k), k);
+    speed_->setCurrentIndex(std::max(0, speed_->findData(s->value(QStringLiteral("autorun/speed"), 1).toInt())));
+    form->addRow(QStringLiteral("停留所ごとの時間（時刻ファイルにない停留所）:"), seconds_);
+    form->addRow(QStringLiteral("速さ:"), speed_);
+    file_ = new QLabel(this);
+    file_->setWordWrap(true);
+    form->addRow(file_);
+    status_ = new QLabel(this);
+    form->addRow(status_);
+    auto* row = new QHBoxLayout;
+    start_ = new QPushButton(QStringLiteral("開始"), this);
+    pause_ = new QPushButton(QStringLiteral("一時停止"), this);
+    stop_ = new QPushButton(QStringLiteral("停止"), this);
+    for (QPushButton* b : {start_, pause_, stop_}) row->addWidget(b);
+    form->addRow(row);
+
+    AutoRun& run = AutoRun::instance();
+    connect(start_, &QPushButton::clicked, this, [this, &run] {
+      keep();
+      if (!run.start(seconds_->value(), speed_->currentData().toInt()))
+        MsgBox(QStringLiteral("系統を設定してから開始してください（終点では開始できません）。"), mb::Exclamation,
+               QStringLiteral("自動運行"));
+    });
+    connect(pause_, &QPushButton::clicked, this,
+            [&run] { run.state() == AutoRun::State::Paused ? run.resume() : run.pause(); });
+    connect(stop_, &QPushButton::clicked, &run, &AutoRun::stop);
+    connect(speed_, &QComboBox::currentIndexChanged, this, [this, &run] {
+      keep();
+      run.setSpeed(speed_->currentData().toInt());
+    });
+    connect(&run, &AutoRun::stateChanged, this, &AutoRunDialog::refresh);
+    connect(&BoardEvents::instance(), &BoardEvents::stopShown, this, &AutoRunDialog::refresh);
+    connect(&BoardEvents::instance(), &BoardEvents::routeSet, this, &AutoRunDialog::refresh);
+    auto* clock = new QTimer(this);
+    clock->start(500);
+    connect(clock, &QTimer::timeout, this, &AutoRunDialog::refresh);
+    refresh();
+  }
+
+ private:
+  void keep() {
+    const auto s = appsettings::open();
+    s->setValue(QStringLiteral("autorun/defaultSeconds"), seconds_->value());
+    s->setValue(QStringLiteral("autorun/speed"), speed_->currentData().toInt());
+  }
+  void refresh() {
+    const AutoRun& run = AutoRun::instance();
+    const bool idle = run.state() == AutoRun::State::Idle;
+    start_->setEnabled(idle);
+    pause_->setEnabled(!idle);
+    stop_->setEnabled(!idle);
+    pause_->setText(run.state() == AutoRun::State::Paused ? QStringLiteral("再開") : QStringLiteral("一時停止"));
+    const TripTiming t = idle ? TripTiming::forRoute(seconds_->value(), 1) : run.timing();
+    if (DataIo::StopCount == 0)
+      file_->setText(QStringLiteral("系統が設定されていません。"));
+    else if (t.table.found)
+      file_->setText(QStringLiteral("時刻ファイル %1（%2 停留所分）")
+                         .arg(QFileInfo(t.file).fileName())
+                         .arg(t.table.seconds.size()));
+    else
+      file_->setText(QStringLiteral("時刻ファイル %1 がないため、全停留所を同じ時間で運行します。")
+                         .arg(QFileInfo(t.file).fileName()));
+    if (idle) {
+      status_->setText(QStringLiteral("停止中"));
+    } else {
+      const int row = DataIo::CurStop + 1;
+      status_->setText(
+          QStringLiteral("%1　%2 / %3 停留所　次の送りまで %4 秒")
+              .arg(run.state() == AutoRun::State::Paused ? QStringLiteral("一時停止中") : QStringLiteral("運行中"))
+              .arg(row)
+              .arg(DataIo::StopCount)
+              .arg((run.msToNext() + 999) / 1000));
+    }
+  }
+  QDoubleSpinBox* seconds_;
+  QComboBox* speed_;
+  QLabel* file_;
+  QLabel* status_;
+  QPushButton* start_;
+  QPushButton* pause_;
+  QPushButton* stop_;
+};
+
+QPointer<AutoRunDialog> dialog;
+}  // namespace
+
+void showDialog() {
+  if (!dialog) dialog = new AutoRunDialog;
+  dialog->show();
+  dialog->raise();
+  dialog->activateWindow();
+}
+
+void install() {
+  panelmenu::add({QStringLiteral("自動運行..."), [] { showDialog(); }, {}, false});
+}
+}  // namespace autorun

@@ -1,0 +1,40 @@
+// A picture of the board that follows it live: whatever part of the board (or any control on it)
+// paints on the screen is rendered again into this picture, so views beyond the board never make
+// the board paint more than it does.
+#pragma once
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QRegion>
+#include <QTimer>
+#include <QWidget>
+
+class BoardMirror : public QObject {
+  Q_OBJECT
+ public:
+  explicit BoardMirror(QWidget* board, QObject* parent = nullptr);
+  ~BoardMirror() override;
+
+  // The board at one pixel per pixel of its layout (RGB32, device pixel ratio 1).
+  const QImage& image() const { return image_; }
+  // Renders what has been painted since the last time now instead of at the next turn of the event
+  // loop (tests, and a picture saved right after a change).
+  void flush();
+  // Renders the whole board again.
+  void refreshAll();
+
+ signals:
+  // This part of the board (board coordinates) has changed in image().
+  void changed(const QRect& rect);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void watch(QWidget* w);
+  QPointer<QWidget> board_;
+  QImage image_;
+  QRegion dirty_;
+  QTimer flushTimer_;
+  bool rendering_ = false;
+};

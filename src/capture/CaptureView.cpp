@@ -1,0 +1,381 @@
+// The capture view: the board's live picture enlarged by nearest neighbour, its menus and settings.
+#include "capture/CaptureView.h"
+
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QStatusBar>
+
+#include "board/Form1.h"
+#include "capture/AutoRun.h"
+#include "capture/BoardMirror.h"
+#include "capture/FrameExport.h"
+#include "capture/Training.h"
+#include "forms.h"
+#include "operation/PanelMenu.h"
+#include "platform/AppSettings.h"
+#include "platform/MsgBox.h"
+
+namespace {
+const char* kGroup = "capture";
+
+// Copies rect r of src into dst at (r.topLeft() * f + at), each pixel as an f × f block.
+void enlargeInto(const QImage& src, const QRect& r, int f, QImage& dst, QPoint at) {
+  const QRect part = r & src.rect();
+  for (int y = part.top(); y <= part.bottom(); ++y) {
+    const QRgb* s = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+    const int dy = at.y() + y * f;
+    QRgb* first = reinterpret_cast<QRgb*>(dst.scanLine(dy)) + at.x() + part.left() * f;
+    QRgb* d = first;
+    for (int x = part.left(); x <= part.right(); ++x) {
+      const QRgb c = s[x];
+      for (int k = 0; k < f; ++k) *d++ = c;
+    }
+    const size_t bytes = size_t(part.width()) * size_t(f) * sizeof(QRgb);
+    for (int k = 1; k < f; ++k)
+      memcpy(reinterpret_cast<QRgb*>(dst.scanLine(dy + k)) + at.x() + part.left() * f, first, bytes);
+  }
+}
+
+QString backgroundKey(CaptureView::Background b) {
+  switch (b) {
+    case CaptureView::Background::Green:
+      return QStringLiteral("green");
+    case CaptureView::Background::Blue:
+      return QStringLiteral("blue");
+    default:
+      return QStringLiteral("frame");
+  }
+}
+
+CaptureView::Background backgroundFromKey(const QString& k) {
+  if (k == QLatin1String("green")) return CaptureView::Background::Green;
+  if (k == QLatin1String("blue")) return CaptureView::Background::Blue;
+  return CaptureView::Background::FrameOnly;
+}
+
+int marginOf(CaptureView::Background b) { return b == CaptureView::Background::FrameOnly ? 0 : CaptureView::kMargin; }
+
+CaptureView* theView = nullptr;
+}  // namespace
+
+// The enlarged board is kept in CaptureView::scaled_; painting copies it one to one.
+class CaptureCanvas : public QWidget {
+ public:
+  explicit CaptureCanvas(CaptureView* view) : QWidget(view), view_(view) { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QPainter p(this);
+    const int m = marginOf(view_->background_) * view_->factor_;
+    const QRect boardRect(QPoint(m, m), view_->scaled_.size());
+    const QRegion around = QRegion(e->rect()) - QRegion(boardRect);
+    for (const QRect& r : around) p.fillRect(r, CaptureView::backgroundColor(view_->background_));
+    const QRect inside = e->rect() & boardRect;
+    if (!inside.isEmpty()) p.drawImage(inside.topLeft(), view_->scaled_, inside.translated(-m, -m));
+  }
+
+ private:
+  CaptureView* view_;
+};
+
+CaptureView::CaptureView(QWidget* board, QWidget* parent) : QMainWindow(parent) {
+  setWindowTitle(QStringLiteral("撮影用表示"));
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  mirror_ = std::make_unique<BoardMirror>(board);
+  canvas_ = new CaptureCanvas(this);
+  auto* scroll = new QScrollArea(this);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidget(canvas_);
+  scroll->setAlignment(Qt::AlignCenter);
+  setCentralWidget(scroll);
+
+  const auto s = appsettings::open();
+  s->beginGroup(QLatin1String(kGroup));
+  factor_ = std::clamp(s->value(QStringLiteral("factor"), 3).toInt(), kMinFactor, kMaxFactor);
+  background_ = backgroundFromKey(s->value(QStringLiteral("background")).toString());
+  keepAbove_ = s->value(QStringLiteral("keepAbove"), false).toBool();
+  if (s->contains(QStringLiteral("x")) && s->contains(QStringLiteral("y")))
+    move(s->value(QStringLiteral("x")).toInt(), s->value(QStringLiteral("y")).toInt());
+  s->endGroup();
+  if (keepAbove_) setWindowFlag(Qt::WindowStaysOnTopHint, true);
+
+  buildMenus();
+  connect(mirror_.get(), &BoardMirror::changed, this, &CaptureView::rescale);
+  rescaleAll();
+}
+
+CaptureView::~CaptureView() {
+  if (theView == this) theView = nullptr;
+}
+
+QColor CaptureView::backgroundColor(Background b) {
+  switch (b) {
+    case Background::Green:
+      return QColor(0, 255, 0);
+    case Background::Blue:
+      return QColor(0, 0, 255);
+    default:
+      return QColor(0xC0, 0xC0, 0xC0);
+  }
+}
+
+QImage CaptureView::compose(const QImage& board, int factor, Background b) {
+  const int m = marginOf(b) * factor;
+  QImage out(board.size() * factor + QSize(2 * m, 2 * m), QImage::Format_RGB32);
+  if (m > 0) out.fill(backgroundColor(b));
+  const QImage src = board.format() == QImage::Format_RGB32 ? board : board.convertToFormat(QImage::Format_RGB32);
+  enlargeInto(src, src.rect(), factor, out, QPoint(m, m));
+  return out;
+}
+
+QImage CaptureView::frame() const {
+  mirror_->flush();
+  return compose(mirror_->image(), factor_, background_);
+}
+
+void CaptureView::buildMenus() {
+  QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+  file->addAction(QStringLiteral("画像を保存(&S)..."), this, &CaptureView::savePicture);
+  file->addAction(QStringLiteral("連番画像を書き出す(&E)..."), this, &CaptureView::exportSequence);
+  file->addSeparator();
+  file->addAction(QStringLiteral("閉じる(&C)"), this, &QWidget::close);
+
+  QMenu* zoom = menuBar()->addMenu(QStringLiteral("倍率(&Z)"));
+  factorGroup_ = new QActionGroup(this);
+  for (int f = kMinFactor; f <= kMaxFactor; ++f) {
+    QAction* a = zoom->addAction(QStringLiteral("%1倍").arg(f), this, [this, f] { setFactor(f); });
+    a->setCheckable(true);
+    a->setChecked(f == factor_);
+    a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + f)));
+    factorGroup_->addAction(a);
+  }
+
+  QMenu* back = menuBar()->addMenu(QStringLiteral("背景(&B)"));
+  backgroundGroup_ = new QActionGroup(this);
+  const std::pair<Background, QString> kinds[] = {{Background::FrameOnly, QStringLiteral("表示器の枠のみ")},
+                                                  {Background::Green, QStringLiteral("緑（クロマキー用）")},
+                                                  {Background::Blue, QStringLiteral("青（クロマキー用）")}};
+  for (const auto& [b, caption] : kinds) {
+    QAction* a = back->addAction(caption, this, [this, b = b] { setBackground(b); });
+    a->setCheckable(true);
+    a->setChecked(b == background_);
+    backgroundGroup_->addAction(a);
+  }
+
+  QMenu* view = menuBar()->addMenu(QStringLiteral("表示(&V)"));
+  keepAboveAction_ = view->addAction(QStringLiteral("常に手前に表示(&T)"), this, [this](bool on) { setKeepAbove(on); });
+  keepAboveAction_->setCheckable(true);
+  keepAboveAction_->setChecked(keepAbove_);
+}
+
+void CaptureView::setFactor(int f) {
+  f = std::clamp(f, kMinFactor, kMaxFactor);
+  const QList<QAction*> actions = factorGroup_->actions();
+  actions[f - kMinFactor]->setChecked(true);
+  if (f == factor_) return;
+  factor_ = f;
+  rescaleAll();
+  save();
+}
+
+void CaptureView::setBackground(Background b) {
+  backgroundGroup_->actions()[int(b)]->setChecked(true);
+  if (b == background_) return;
+  background_ = b;
+  rescaleAll();
+  save();
+}
+
+void CaptureView::setKeepAbove(bool on) {
+  keepAboveAction_->setChecked(on);
+  if (on == keepAbove_) return;
+  keepAbove_ = on;
+  const bool shown = isVisible();
+  setWindowFlag(Qt::WindowStaysOnTopHint, on);  // changing a window flag hides the window
+  if (shown) show();
+  save();
+}
+
+void CaptureView::rescaleAll() {
+  mirror_->flush();
+  scaled_ = QImage(mirror_->image().size() * factor_, QImage::Format_RGB32);
+  const int m = marginOf(background_) * factor_;
+  canvas_->setFixedSize(scaled_.size() + QSize(2 * m, 2 * m));
+  rescale(mirror_->image().rect());
+  canvas_->update();
+  fitWindow();
+}
+
+void CaptureView::rescale(const QRect& boardRect) {
+  if (scaled_.size() != mirror_->image().size() * factor_) {
+    rescaleAll();
+    return;
+  }
+  enlargeInto(mirror_->image(), boardRect, factor_, scaled_, QPoint());
+  const int m = marginOf(background_) * factor_;
+  canvas_->update(QRect(boardRect.topLeft() * factor_, boardRect.size() * factor_).translated(m, m));
+}
+
+// The window takes the picture's size, as far as the screen allows; a larger picture scrolls.
+void CaptureView::fitWindow() {
+  const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  const QSize avail = screen ? screen->availableGeometry().size() - QSize(16, 48) : QSize(4000, 4000);
+  const QSize chrome = size() - centralWidget()->size();
+  QSize want = canvas_->size() + (isVisible() ? chrome : QSize(0, menuBar()->sizeHint().height()));
+  resize(want.boundedTo(avail));
+}
+
+void CaptureView::save() const {
+  const auto s = appsettings::open();
+  s->beginGroup(QLatin1String(kGroup));
+  s->setValue(QStringLiteral("factor"), factor_);
+  s->setValue(QStringLiteral("background"), backgroundKey(background_));
+  s->setValue(QStringLiteral("keepAbove"), keepAbove_);
+  s->setValue(QStringLiteral("open"), isVisible());
+  s->setValue(QStringLiteral("x"), pos().x());
+  s->setValue(QStringLiteral("y"), pos().y());
+  s->endGroup();
+}
+
+void CaptureView::closeEvent(QCloseEvent* e) {
+  if (sequence_ && sequence_->running()) sequence_->cancel();
+  QMainWindow::closeEvent(e);
+  if (e->isAccepted()) {
+    hide();
+    save();
+  }
+}
+
+void CaptureView::moveEvent(QMoveEvent* e) {
+  QMainWindow::moveEvent(e);
+  if (isVisible()) save();
+}
+
+void CaptureView::savePicture() {
+  const QImage picture = frame();
+  const QString name =
+      QStringLiteral("board_%1.png").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")));
+  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("画像を保存"), QDir::home().filePath(name),
+                                                    QStringLiteral("PNG 画像 (*.png)"));
+  if (path.isEmpty()) return;
+  const QString why = frameexport::writePng(picture, path);
+  if (!why.isEmpty())
+    MsgBox(QStringLiteral("画像を保存できませんでした。\r\n") + why, mb::Exclamation, QStringLiteral("画像を保存"));
+}
+
+void CaptureView::exportSequence() {
+  if (sequence_ && sequence_->running()) {
+    if (MsgBox(QStringLiteral("連番画像を書き出しています。中止しますか？"), mb::YesNo | mb::Question,
+               QStringLiteral("連番画像を書き出す")) == mb::Yes)
+      sequence_->cancel();
+    return;
+  }
+  const auto s = appsettings::open();
+  s->beginGroup(QLatin1String(kGroup));
+  QDialog dlg(this);
+  dlg.setWindowTitle(QStringLiteral("連番画像を書き出す"));
+  auto* form = new QFormLayout(&dlg);
+  auto* fps = new QSpinBox(&dlg);
+  fps->setRange(1, 60);
+  fps->setSuffix(QStringLiteral(" コマ/秒"));
+  fps->setValue(s->value(QStringLiteral("sequenceFps"), 30).toInt());
+  auto* seconds = new QSpinBox(&dlg);
+  seconds->setRange(1, 600);
+  seconds->setSuffix(QStringLiteral(" 秒"));
+  seconds->setValue(s->value(QStringLiteral("sequenceSeconds"), 10).toInt());
+  auto* folder = new QLineEdit(s->value(QStringLiteral("sequenceFolder"), QDir::homePath()).toString(), &dlg);
+  auto* browse = new QPushButton(QStringLiteral("参照..."), &dlg);
+  connect(browse, &QPushButton::clicked, &dlg, [&] {
+    const QString d = QFileDialog::getExistingDirectory(&dlg, QStringLiteral("書き出し先のフォルダ"), folder->text());
+    if (!d.isEmpty()) folder->setText(QDir::toNativeSeparators(d));
+  });
+  auto* folderRow = new QHBoxLayout;
+  folderRow->addWidget(folder, 1);
+  folderRow->addWidget(browse);
+  form->addRow(QStringLiteral("コマ数:"), fps);
+  form->addRow(QStringLiteral("長さ:"), seconds);
+  form->addRow(QStringLiteral("書き出し先:"), folderRow);
+  form->addRow(new QLabel(QStringLiteral("今の倍率と背景で frame_00001.png から順に書き出します。"), &dlg));
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+  buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("開始"));
+  connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+  form->addRow(buttons);
+  if (dlg.exec() != QDialog::Accepted) return;
+  s->setValue(QStringLiteral("sequenceFps"), fps->value());
+  s->setValue(QStringLiteral("sequenceSeconds"), seconds->value());
+  s->setValue(QStringLiteral("sequenceFolder"), folder->text());
+  s->endGroup();
+
+  const QString dir = QDir::fromNativeSeparators(folder->text());
+  if (!QDir().mkpath(dir)) {
+    MsgBox(QStringLiteral("フォルダを作れません: ") + folder->text(), mb::Exclamation,
+           QStringLiteral("連番画像を書き出す"));
+    return;
+  }
+  if (QFileInfo::exists(QDir(dir).filePath(frameexport::frameName(1))) &&
+      MsgBox(QStringLiteral("フォルダに連番画像があります。上書きしますか？"), mb::YesNo | mb::Question,
+             QStringLiteral("連番画像を書き出す")) != mb::Yes)
+    return;
+  delete sequence_;
+  sequence_ = new SequenceExport(*mirror_, {dir, fps->value(), seconds->value(), factor_, background_}, this);
+  connect(sequence_, &SequenceExport::progress, this, [this](int written, int total) {
+    statusBar()->showMessage(QStringLiteral("連番画像を書き出し中: %1 / %2").arg(written).arg(total));
+  });
+  connect(sequence_, &SequenceExport::finished, this, [this](bool ok) {
+    const int n = sequence_->written();
+    statusBar()->showMessage(QStringLiteral("連番画像: %1 枚を書き出しました").arg(n), 10000);
+    if (!ok && !sequence_->error().isEmpty())
+      MsgBox(QStringLiteral("連番画像の書き出しを中止しました。ディスクがいっぱいか、書き込めません。\r\n"
+                            "書き出した画像: %1 枚（途中までの画像は残していません）\r\n%2")
+                 .arg(n)
+                 .arg(sequence_->error()),
+             mb::Exclamation, QStringLiteral("連番画像を書き出す"));
+  });
+  sequence_->start();
+}
+
+namespace capture {
+CaptureView* view() { return theView; }
+
+CaptureView& showView() {
+  if (!theView) theView = new CaptureView(&Forms::Form1());
+  theView->show();
+  theView->raise();
+  theView->activateWindow();
+  theView->fitWindow();
+  theView->save();
+  return *theView;
+}
+
+void install() {
+  panelmenu::add({QStringLiteral("撮影用表示"),
+                  [] {
+                    if (theView && theView->isVisible())
+                      theView->close();
+                    else
+                      showView();
+                  },
+                  [] { return theView && theView->isVisible(); }, true});
+  autorun::install();
+  training::install();
+  const auto s = appsettings::open();
+  if (s->value(QStringLiteral("capture/open"), false).toBool()) showView();
+}
+}  // namespace capture

@@ -1,0 +1,80 @@
+// "撮影用表示": a normal window showing the board enlarged by a whole factor, every dot and segment
+// edge kept crisp, on a plain background for chroma keying or on the board's own frame only.
+#pragma once
+#include <QColor>
+#include <QImage>
+#include <QMainWindow>
+#include <memory>
+
+class BoardMirror;
+class QActionGroup;
+class QAction;
+class CaptureCanvas;
+class SequenceExport;
+
+class CaptureView : public QMainWindow {
+  Q_OBJECT
+ public:
+  enum class Background { FrameOnly, Green, Blue };
+  static constexpr int kMinFactor = 1, kMaxFactor = 6;
+  // Plain background shows this many board pixels wide around the board (times the factor).
+  static constexpr int kMargin = 16;
+
+  explicit CaptureView(QWidget* board, QWidget* parent = nullptr);
+  ~CaptureView() override;
+
+  int factor() const { return factor_; }
+  void setFactor(int f);
+  Background background() const { return background_; }
+  void setBackground(Background b);
+  bool keepAbove() const { return keepAbove_; }
+  void setKeepAbove(bool on);
+
+  // The picture the window shows, whole: the enlarged board on its background.
+  QImage frame() const;
+  // The same picture from a given board picture (the sequence export composes its frames with it).
+  static QImage compose(const QImage& board, int factor, Background b);
+  static QColor backgroundColor(Background b);
+  BoardMirror& mirror() { return *mirror_; }
+
+  // The menu commands.
+  void savePicture();
+  void exportSequence();
+  // The sequence export running or last run (null before the first).
+  SequenceExport* sequence() const { return sequence_; }
+  // Takes the picture's size, as far as the screen allows (a larger picture scrolls).
+  void fitWindow();
+  // Keeps factor, background, keep-above, position and whether the window is open.
+  void save() const;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
+
+ private:
+  void buildMenus();
+  void rescaleAll();
+  void rescale(const QRect& boardRect);
+
+  std::unique_ptr<BoardMirror> mirror_;
+  CaptureCanvas* canvas_ = nullptr;
+  QImage scaled_;  // the board times factor_
+  int factor_ = 3;
+  Background background_ = Background::FrameOnly;
+  bool keepAbove_ = false;
+  QActionGroup* factorGroup_ = nullptr;
+  QActionGroup* backgroundGroup_ = nullptr;
+  QAction* keepAboveAction_ = nullptr;
+  SequenceExport* sequence_ = nullptr;
+  friend class CaptureCanvas;
+};
+
+namespace capture {
+// The capture view, created at the first call (nullptr until then).
+CaptureView* view();
+// Shows the capture view (creating it on the board), raised.
+CaptureView& showView();
+// Adds the entries of the capture view, the demonstration run and the training mode to the panel's
+// right-click menu, and reopens the capture view when it was open at the last end.
+void install();
+}  // namespace capture

@@ -1,0 +1,77 @@
+// Pictures of the capture view on disk: one PNG ("画像を保存") and a numbered sequence taken while
+// the board runs ("連番画像を書き出す"), each file written whole or not at all.
+#pragma once
+#include <QImage>
+#include <QMutex>
+#include <QObject>
+#include <QQueue>
+#include <QString>
+#include <QThreadPool>
+#include <QTimer>
+#include <atomic>
+#include <functional>
+
+#include "capture/CaptureView.h"
+
+namespace frameexport {
+// Writes image as PNG through a QSaveFile: an existing file is replaced only by a complete new one.
+// Returns an empty text on success, else the reason in Japanese.
+QString writePng(const QImage& image, const QString& path);
+// The name of frame number n (1-based) of a sequence.
+QString frameName(int n);
+}  // namespace frameexport
+
+class SequenceExport : public QObject {
+  Q_OBJECT
+ public:
+  struct Params {
+    QString folder;
+    int fps = 30;
+    int seconds = 10;
+    int factor = 3;
+    CaptureView::Background background = CaptureView::Background::FrameOnly;
+  };
+  // Takes fps × seconds pictures of the mirror, one each 1/fps second, and writes them in order on a
+  // worker thread, so taking the next picture never waits for the disk.
+  SequenceExport(BoardMirror& mirror, const Params& params, QObject* parent = nullptr);
+  ~SequenceExport() override;
+
+  void start();
+  // Ends the export: no more pictures are taken; those taken are still written.
+  void cancel();
+  bool running() const { return running_; }
+  int total() const { return params_.fps * params_.seconds; }
+  int taken() const { return taken_; }
+  int written() const { return written_; }
+  // The reason the export stopped short (empty when it did not).
+  QString error() const;
+
+  // Tests: the clock of the pictures (milliseconds), and a step that takes the pictures due by it.
+  void setTimeSource(std::function<qint64()> now) { now_ = std::move(now); }
+  void tick();
+
+ signals:
+  void progress(int written, int total);
+  // Every picture taken has been written, or the export stopped: ok false with the reason in error().
+  void finished(bool ok);
+
+ private:
+  void enqueue(const QImage& board, int number);
+  void checkDone();
+  qint64 now() const;
+
+  BoardMirror& mirror_;
+  Params params_;
+  std::function<qint64()> now_;
+  qint64 startMs_ = 0;
+  QTimer timer_;
+  QThreadPool pool_;
+  bool running_ = false;
+  bool taking_ = false;
+  int taken_ = 0;
+  std::atomic<int> written_{0};
+  std::atomic<int> pending_{0};
+  std::atomic<bool> failed_{false};
+  mutable QMutex errorLock_;
+  QString error_;
+};

@@ -1,0 +1,37 @@
+// The route's timing file "<route>jikoku.csv" beside its fare file: for each stop (the fare table's
+// 1-based row) the seconds from that stop to the next, dwell and travel together.
+#pragma once
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace timing {
+struct Table {
+  QMap<int, double> seconds;  // row → seconds to the next stop
+  QStringList problems;       // lines that were skipped, "N 行目: ..."
+  bool found = false;         // the file existed and was read
+  // The seconds for row, or fallback when the file does not give them.
+  double forRow(int row, double fallback) const { return seconds.value(row, fallback); }
+};
+// Splits CSV text (UTF-8, a BOM may lead, CR LF or LF, RFC 4180 quotes) into records; lines that
+// start with '#' and empty lines are skipped. Each record carries its first line number.
+struct Record {
+  int line = 0;
+  QStringList fields;
+};
+QList<Record> parseCsv(const QByteArray& bytes);
+// Reads the records "row,seconds"; a record that is not a row ≥ 1 and seconds ≥ 0 is skipped and named.
+Table parse(const QByteArray& bytes);
+// The timing file of a route: folder + number + "jikoku.csv", as the fare file is named.
+QString fileFor(const QString& fareFolder, const QString& routeText);
+Table read(const QString& path);
+}  // namespace timing
+
+namespace tripclock {
+// Milliseconds of a steady clock: the demonstration run and the training mode time their stops by it.
+qint64 now();
+// Tests only: replaces the clock (an empty function restores the steady clock).
+void setSource(std::function<qint64()> source);
+}  // namespace tripclock
