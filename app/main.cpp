@@ -11,6 +11,7 @@
 #include "capture/CaptureView.h"
 #include "forms.h"
 #include "platform/Window.h"
+#include "remote/Remote.h"
 
 namespace {
 // Options that do their work and end without showing a window: they run on any terminal, also
@@ -42,6 +43,12 @@ int main(int argc, char** argv) {
                                 QStringLiteral("このヘルプを表示します。"));
   cli.addOption(help);
   // The features' options go here, each with its Japanese description.
+  const QCommandLineOption remotePort(
+      QStringLiteral("remote-port"),
+      QStringLiteral("この回だけローカルサーバー（リモート操作盤とイベント配信）をポート N で開きます。"
+                     "この PC からのみ接続でき、アクセスキーは不要です。設定には保存しません。"),
+      QStringLiteral("N"));
+  cli.addOption(remotePort);
   if (!cli.parse(app.arguments())) {
     std::fprintf(stderr, "%s\n", qPrintable(cli.errorText()));
     std::fputs(qPrintable(cli.helpText()), stderr);
@@ -52,9 +59,22 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  int runPort = 0;
+  if (cli.isSet(remotePort)) {
+    bool ok = false;
+    runPort = cli.value(remotePort).toInt(&ok);
+    if (!ok || runPort < 1 || runPort > 65535) {
+      std::fprintf(stderr, "--remote-port: 1 から 65535 までのポート番号を指定してください\n");
+      return 2;
+    }
+  }
+
   win::installWidgetMsgBox();
   Forms::StartUp();
   // The features beyond the board install themselves here (their panel-menu entries, their windows).
   capture::install();
+  if (!remote::install(runPort))
+    std::fprintf(stderr, "--remote-port: ポート %d でサーバーを開始できません: %s\n", runPort,
+                 qPrintable(remote::Service::instance().status()));
   return app.exec();
 }

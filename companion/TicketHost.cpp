@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <memory>
 
+#include "platform/Barcode.h"
 #include "platform/ShiftJis.h"
 #include "platform/TZP4Res.h"
 #include "preview/TicketPlugin.h"
@@ -87,24 +88,10 @@ int zintSymbology(const QString& name) {
 void drawBarcode(QPainter& g, const ticket::Barcode& b, const QString& data) {
   const QByteArray bytes = data.toUtf8();
   const int symbology = zintSymbology(b.symbology);
-  if (bytes.isEmpty() || bytes.size() > ticket::kMaxBarcodeData || symbology == 0) return;
-  std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> s(ZBarcode_Create(), ZBarcode_Delete);
-  if (!s) return;
-  s->symbology = symbology;
-  s->input_mode = UNICODE_MODE;
-  s->show_hrt = 0;
-  s->scale = 0.5f;  // one pixel a module
-  s->output_options |= BARCODE_QUIET_ZONES;
-  const int rc = ZBarcode_Encode_and_Buffer(s.get(), reinterpret_cast<const unsigned char*>(bytes.constData()),
-                                            int(bytes.size()), 0);
-  if (rc >= ZINT_ERROR || !s->bitmap || s->bitmap_width <= 0 || s->bitmap_height <= 0) return;
-  const int bw = s->bitmap_width, bh = s->bitmap_height;
-  QImage img(bw, bh, QImage::Format_RGB32);
-  const unsigned char* px = s->bitmap;
-  for (int y = 0; y < bh; ++y) {
-    auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-    for (int x = 0; x < bw; ++x, px += 3) line[x] = qRgb(px[0], px[1], px[2]);
-  }
+  if (bytes.size() > ticket::kMaxBarcodeData) return;
+  const QImage img = barcode::encode(symbology, bytes);
+  if (img.isNull()) return;
+  const int bw = img.width(), bh = img.height();
   const bool twoD = symbology == BARCODE_QRCODE || symbology == BARCODE_DATAMATRIX;
   const QFont font = ticketFont(QStringLiteral("gothic"), qBound(8, b.height / 5, 16), false);
   const int textH = b.showText ? QFontMetrics(font).height() : 0;

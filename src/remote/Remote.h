@@ -1,0 +1,51 @@
+// The local server as the program runs it: started from the settings (or for one run from the command
+// line), restarted when its settings change, and its window reached from the panel's right-click menu.
+#pragma once
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "remote/RemoteSettings.h"
+
+namespace remote {
+class RemoteServer;
+
+class Service : public QObject {
+  Q_OBJECT
+ public:
+  static Service& instance();
+
+  // Starts the server as the settings say (nothing when it is off).
+  void startFromSettings();
+  // For this run only: loopback address, no key, nothing saved.
+  bool startForRun(int port);
+  // Saves the settings and applies them at once.
+  void apply(const Settings& s);
+  // A new access key; connected devices must open the new address.
+  void renewKey();
+
+  bool running() const;
+  bool forRun() const { return forRun_; }
+  // The addresses a browser opens (with the key when one is asked); the first is the one to show.
+  QStringList urls() const;
+  QString key() const;
+  // One line for the window: running where, stopped, or why it could not start.
+  QString status() const;
+  RemoteServer* server() const { return server_; }
+
+ signals:
+  void changed();
+
+ private:
+  Service();
+  bool start(bool others, int port, bool withKey);
+  RemoteServer* server_ = nullptr;
+  bool forRun_ = false;
+  QString error_;
+};
+
+// Adds the panel's menu entry and starts the server: on runPort for this run when it is not 0
+// (false when that port cannot be had), else as the settings say. app/main.cpp calls this once
+// after the windows have started.
+bool install(int runPort = 0);
+}  // namespace remote

@@ -1,0 +1,111 @@
+// Request heads and the local server's rules for them.
+#include "remote/RemoteRequest.h"
+
+#include <QUrl>
+#include <QUrlQuery>
+
+#include "remote/RemoteSettings.h"
+
+namespace remote {
+
+bool RequestHead::isWebSocketUpgrade() const { return header("upgrade").trimmed().toLower() == "websocket"; }
+
+RequestHead parseHead(const QByteArray& bytes, int maxHeadBytes) {
+  RequestHead h;
+  const qsizetype end = bytes.indexOf("\r\n\r\n");
+  if (end < 0) {
+    h.state = bytes.size() >= maxHeadBytes ? RequestHead::State::TooLarge : RequestHead::State::Incomplete;
+    return h;
+  }
+  if (end + 4 > maxHeadBytes) {
+    h.state = RequestHead::State::TooLarge;
+    return h;
+  }
+  h.headBytes = int(end + 4);
+  h.state = RequestHead::State::Malformed;
+  const QList<QByteArray> lines = bytes.left(end).split('\n');
+  const QList<QByteArray> first = lines.first().trimmed().split(' ');
+  if (first.size() != 3 || !first[2].startsWith("HTTP/1.")) return h;
+  h.method = first[0];
+  const QByteArray target = first[1];
+  if (!target.startsWith('/')) return h;
+  const QUrl url(QString::fromLatin1(target), QUrl::StrictMode);
+  if (!url.isValid()) return h;
+  h.path = url.path(QUrl::FullyDecoded);
+  for (const auto& [k, v] : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) h.query.insert(k, v);
+  for (qsizetype i = 1; i < lines.size(); ++i) {
+    const QByteArray line = lines[i].endsWith('\r') ? lines[i].chopped(1) : lines[i];
+    const qsizetype colon = line.indexOf(':');
+    if (colon <= 0 || line.startsWith(' ') || line.startsWith('\t')) return h;  // no folded lines
+    const QByteArray name = line.left(colon).trimmed().toLower();
+    if (name.isEmpty() || name.contains(' ')) return h;
+    const QByteArray value = line.mid(colon + 1).trimmed();
+    QByteArray& slot = h.headers[name];
+    slot = slot.isEmpty() ? value : slot + ", " + value;
+  }
+  if (h.headers.contains("content-length")) {
+    bool ok = false;
+    h.contentLength = h.header("content-length").toLongLong(&ok);
+    if (!ok || h.contentLength < 0) return h;
+  }
+  h.chunked = h.headers.contains("transfer-encoding");
+  h.state = RequestHead::State::Complete;
+  return h;
+}
+
+QString presentedKey(const RequestHead& head) {
+  if (head.query.contains(QStringLiteral("key"))) return head.query.value(QStringLiteral("key"));
+  if (head.headers.contains("x-tarvel-key")) return QString::fromLatin1(head.header("x-tarvel-key"));
+  const QByteArray prefix = QByteArray(kKeyCookie) + '=';
+  for (const QByteArray& part : head.header("cookie").split(';')) {
+    const QByteArray c = part.trimmed();
+    if (c.startsWith(prefix)) return QString::fromLatin1(c.mid(prefix.size()));
+  }
+  return QString();
+}
+
+namespace {
+// The host part of a Host header ("127.0.0.1:58400", "[::1]:58400", "localhost").
+QString hostPart(const QByteArray& host) {
+  QString h = QString::fromLatin1(host).trimmed().toLower();
+  if (h.startsWith(u'[')) return h.mid(1, h.indexOf(u']') - 1);
+  const qsizetype colon = h.lastIndexOf(u':');
+  return colon >= 0 ? h.left(colon) : h;
+}
+
+// localhost, ::1 or 127.x.y.z written as four numbers 0..255.
+bool isLoopbackHost(const QString& host) {
+  if (host == QLatin1String("localhost") || host == QLatin1String("::1")) return true;
+  const QStringList parts = host.split(u'.');
+  if (parts.size() != 4 || parts[0] != QLatin1String("127")) return false;
+  for (const QString& p : parts) {
+    bool ok = false;
+    const int n = p.toInt(&ok);
+    if (!ok || p.isEmpty() || p.size() > 3 || n < 0 || n > 255 || !p[0].isDigit()) return false;
+  }
+  return true;
+}
+}  // namespace
+
+Verdict judge(const RequestHead& head, const QString& key, qint64 maxBodyBytes) {
+  using S = RequestHead::State;
+  if (head.state == S::TooLarge) return {431, "request header too large"};
+  if (head.state != S::Complete) return {400, "malformed request"};
+  const QByteArray host = head.header("host");
+  if (host.isEmpty()) return {400, "no Host header"};
+  if (key.isEmpty() && !isLoopbackHost(hostPart(host)))
+    return {403, "this server answers on the loopback address only"};
+  if (!key.isEmpty() && !keyMatches(presentedKey(head), key)) return {401, "access key required"};
+  // A browser names the page that opened the connection; only our own page may drive the board.
+  const QByteArray origin = head.header("origin");
+  if (!origin.isEmpty() && origin.toLower() != "http://" + host.toLower()) return {403, "foreign origin"};
+  if (head.isWebSocketUpgrade()) {
+    if (head.method != "GET") return {400, "malformed request"};
+    if (head.path != QLatin1String("/events")) return {404, "no such stream"};
+    return {};
+  }
+  if (head.chunked) return {411, "length required"};
+  if (head.contentLength > maxBodyBytes) return {413, "request body too large"};
+  return {};
+}
+}  // namespace remote

@@ -1,0 +1,40 @@
+// The head of an HTTP request as the local server screens it (request line and headers), and the
+// rules that decide whether it may go on: the access key, Host, Origin and the size of the body.
+#pragma once
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+
+namespace remote {
+struct RequestHead {
+  enum class State { Incomplete, Complete, Malformed, TooLarge } state = State::Incomplete;
+  QByteArray method;
+  QString path;                          // decoded, without the query
+  QMap<QString, QString> query;          // decoded query items (the last of a repeated name wins)
+  QMap<QByteArray, QByteArray> headers;  // names in lower case; repeated headers joined with ", "
+  qint64 contentLength = 0;
+  bool chunked = false;  // a Transfer-Encoding header was sent
+  int headBytes = 0;     // bytes up to and including the blank line
+
+  QByteArray header(const char* name) const { return headers.value(QByteArray(name)); }
+  bool isWebSocketUpgrade() const;
+};
+
+// Reads a request head from the first bytes of a connection; Incomplete until the blank line has
+// arrived, TooLarge when it has not within maxHeadBytes.
+RequestHead parseHead(const QByteArray& bytes, int maxHeadBytes);
+
+struct Verdict {
+  int status = 0;     // 0: let it through; else the HTTP status to answer with
+  QByteArray reason;  // a short English reason for the response body and the log
+};
+
+// The rules. key empty: no key is asked, and then only a loopback Host is accepted (a page of
+// another site reached through a name that resolves to this machine must not get in).
+Verdict judge(const RequestHead& head, const QString& key, qint64 maxBodyBytes);
+
+// The key a request presents: the "key" query item, an "X-Tarvel-Key" header, or the cookie the
+// page was given.
+QString presentedKey(const RequestHead& head);
+inline constexpr const char* kKeyCookie = "tarvel_key";
+}  // namespace remote

@@ -1,0 +1,389 @@
+// The local server: screening of connections, the HTTP routes, the event stream and its clients.
+#include "remote/RemoteServer.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHttpServerRequest>
+#include <QHttpServerResponse>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMetaObject>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QWebSocket>
+
+#include "remote/RemoteBoard.h"
+#include "remote/RemoteRequest.h"
+
+namespace remote {
+
+namespace {
+const char* statusText(int status) {
+  switch (status) {
+    case 202:
+      return "Accepted";
+    case 400:
+      return "Bad Request";
+    case 401:
+      return "Unauthorized";
+    case 403:
+      return "Forbidden";
+    case 404:
+      return "Not Found";
+    case 408:
+      return "Request Timeout";
+    case 409:
+      return "Conflict";
+    case 411:
+      return "Length Required";
+    case 413:
+      return "Payload Too Large";
+    case 431:
+      return "Request Header Fields Too Large";
+    default:
+      return "Error";
+  }
+}
+
+// The page's files, from the program's resources.
+QByteArray resource(const QString& name) {
+  QFile f(QStringLiteral(":/remote/") + name);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// What every answer of ours carries: nothing is cached, nothing framed, no address passed on, and the
+// page may load nothing from outside.
+void secure(QHttpServerResponse& r) {
+  r.setHeader("Cache-Control", "no-store");
+  r.setHeader("X-Frame-Options", "DENY");
+  r.setHeader("X-Content-Type-Options", "nosniff");
+  r.setHeader("Referrer-Policy", "no-referrer");
+  r.setHeader("Content-Security-Policy",
+              "default-src 'self'; connect-src 'self'; img-src 'self' data:; frame-ancestors 'none'");
+  r.setHeader("Connection", "close");
+}
+
+QHttpServerResponse jsonResponse(const QJsonObject& o, QHttpServerResponse::StatusCode code) {
+  QHttpServerResponse r("application/json", toJson(o), code);
+  secure(r);
+  return r;
+}
+
+QJsonObject errorObject(const QString& error, const QString& message) {
+  QJsonObject o;
+  o[QStringLiteral("type")] = QStringLiteral("error");
+  o[QStringLiteral("error")] = error;
+  o[QStringLiteral("message")] = message;
+  return o;
+}
+
+QString pressMessage(RemoteBoard::Press p) {
+  switch (p) {
+    case RemoteBoard::Press::UnknownButton:
+      return QStringLiteral("そのボタンはありません");
+    case RemoteBoard::Press::Disabled:
+      return QStringLiteral("このボタンは今は押せません");
+    default:
+      return QString();
+  }
+}
+QString pressError(RemoteBoard::Press p) {
+  return p == RemoteBoard::Press::UnknownButton ? QStringLiteral("unknown-button") : QStringLiteral("disabled");
+}
+}  // namespace
+
+// The listening socket: a new connection is held back until its request head has been screened.
+class RemoteServer::Gate : public QTcpServer {
+ public:
+  explicit Gate(RemoteServer* owner) : QTcpServer(owner), owner_(owner) {}
+  void hand(QTcpSocket* s) {
+    addPendingConnection(s);
+    emit newConnection();
+  }
+
+ protected:
+  void incomingConnection(qintptr handle) override {
+    auto* s = new QTcpSocket(this);
+    if (!s->setSocketDescriptor(handle)) {
+      delete s;
+      return;
+    }
+    owner_->screen(s);
+  }
+
+ private:
+  RemoteServer* owner_;
+};
+
+struct RemoteServer::Client {
+  std::unique_ptr<QWebSocket> socket;
+  double tokens = kBurstMessages;
+  QElapsedTimer refill;
+  int drops = 0;
+  qint64 lastRateError = -1;
+};
+
+RemoteServer::RemoteServer(QObject* parent) : QObject(parent) {}
+
+RemoteServer::~RemoteServer() { stop(); }
+
+bool RemoteServer::start(const Config& config) {
+  stop();
+  config_ = config;
+  error_.clear();
+  board_ = std::make_unique<RemoteBoard>();
+  connect(board_.get(), &RemoteBoard::message, this, &RemoteServer::broadcast);
+  gate_ = new Gate(this);
+  if (!gate_->listen(config.address, config.port)) {
+    error_ = gate_->errorString();
+    delete gate_;
+    gate_ = nullptr;
+    board_.reset();
+    return false;
+  }
+  http_ = std::make_unique<QHttpServer>();
+  setUpRoutes();
+  http_->bind(gate_);  // the gate is owned by the HTTP server from here on
+  ws_ = std::make_unique<QWebSocketServer>(QStringLiteral("Tarvel"), QWebSocketServer::NonSecureMode);
+  connect(ws_.get(), &QWebSocketServer::newConnection, this, &RemoteServer::acceptWebSockets);
+  return true;
+}
+
+void RemoteServer::stop() {
+  std::vector<std::unique_ptr<Client>> gone;
+  gone.swap(clients_);
+  for (auto& c : gone) {
+    disconnect(c->socket.get(), nullptr, this, nullptr);
+    c->socket->abort();
+  }
+  gone.clear();
+  ws_.reset();
+  http_.reset();  // takes the gate and its sockets with it
+  gate_ = nullptr;
+  board_.reset();
+  emit clientsChanged();
+}
+
+bool RemoteServer::isListening() const { return gate_ && gate_->isListening(); }
+quint16 RemoteServer::port() const { return gate_ ? gate_->serverPort() : 0; }
+
+void RemoteServer::screen(QTcpSocket* socket) {
+  // A connection that sends no complete head in time is closed.
+  auto* timeout = new QTimer(socket);
+  timeout->setSingleShot(true);
+  connect(timeout, &QTimer::timeout, socket, [this, socket] { refuse(socket, 408, "request timeout"); });
+  timeout->start(10000);
+  socket->setProperty("tarvelScreening", true);
+  connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onHead(socket); });
+  connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+  if (socket->bytesAvailable() > 0) onHead(socket);
+}
+
+void RemoteServer::onHead(QTcpSocket* socket) {
+  if (!socket->property("tarvelScreening").toBool()) return;
+  const RequestHead head = parseHead(socket->peek(kMaxHeadBytes + 1), kMaxHeadBytes);
+  if (head.state == RequestHead::State::Incomplete) return;
+  const Verdict v = judge(head, config_.key, kMaxBodyBytes);
+  if (v.status != 0) {
+    refuse(socket, v.status, v.reason);
+    return;
+  }
+  socket->setProperty("tarvelScreening", false);
+  disconnect(socket, nullptr, this, nullptr);
+  qDeleteAll(socket->findChildren<QTimer*>(Qt::FindDirectChildrenOnly));
+  if (head.isWebSocketUpgrade()) {
+    socket->setParent(nullptr);
+    ws_->handleConnection(socket);
+    QMetaObject::invokeMethod(socket, &QTcpSocket::readyRead, Qt::QueuedConnection);
+    return;
+  }
+  passToHttp(socket);
+}
+
+void RemoteServer::refuse(QTcpSocket* socket, int status, const QByteArray& reason) {
+  socket->setProperty("tarvelScreening", false);
+  disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
+  const QByteArray body = reason + "\n";
+  QByteArray r = "HTTP/1.1 " + QByteArray::number(status) + ' ' + statusText(status) + "\r\n";
+  r += "Content-Type: text/plain; charset=utf-8\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
+  r += "Cache-Control: no-store\r\nConnection: close\r\n\r\n" + body;
+  socket->write(r);
+  socket->disconnectFromHost();  // after what was written has gone out
+}
+
+void RemoteServer::passToHttp(QTcpSocket* socket) {
+  // One request per connection: after the answer has gone out the connection is closed, so every
+  // request is screened like the first.
+  connect(socket, &QTcpSocket::bytesWritten, socket, [socket] {
+    if (socket->bytesToWrite() == 0) socket->disconnectFromHost();
+  });
+  connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+  gate_->hand(socket);
+  QMetaObject::invokeMethod(socket, &QTcpSocket::readyRead, Qt::QueuedConnection);
+}
+
+void RemoteServer::setUpRoutes() {
+  auto page = [](const QString& file, const QByteArray& type) {
+    return [file, type](const QHttpServerRequest& req) {
+      QHttpServerResponse r(type, resource(file));
+      secure(r);
+      // The page's own files and its stream carry the key as a cookie from here on.
+      const QString key = QUrlQuery(req.url()).queryItemValue(QStringLiteral("key"), QUrl::FullyDecoded);
+      if (!key.isEmpty())
+        r.setHeader("Set-Cookie",
+                    QByteArray(kKeyCookie) + '=' + key.toLatin1() + "; Path=/; HttpOnly; SameSite=Strict");
+      return r;
+    };
+  };
+  http_->route(QStringLiteral("/"), QHttpServerRequest::Method::Get,
+               page(QStringLiteral("page.html"), "text/html; charset=utf-8"));
+  http_->route(QStringLiteral("/page.css"), QHttpServerRequest::Method::Get,
+               page(QStringLiteral("page.css"), "text/css; charset=utf-8"));
+  http_->route(QStringLiteral("/page.js"), QHttpServerRequest::Method::Get,
+               page(QStringLiteral("page.js"), "text/javascript; charset=utf-8"));
+  http_->route(QStringLiteral("/api/state"), QHttpServerRequest::Method::Get,
+               [this] { return jsonResponse(board_->snapshot(), QHttpServerResponse::StatusCode::Ok); });
+  // For scripts: {"button": "next"}; the answer says whether the press was taken.
+  http_->route(QStringLiteral("/api/press"), QHttpServerRequest::Method::Post, [this](const QHttpServerRequest& req) {
+    using SC = QHttpServerResponse::StatusCode;
+    QJsonParseError pe;
+    const QJsonDocument doc = QJsonDocument::fromJson(req.body(), &pe);
+    const QString name = doc.object().value(QStringLiteral("button")).toString();
+    if (pe.error != QJsonParseError::NoError || !doc.isObject() || name.isEmpty())
+      return jsonResponse(
+          errorObject(QStringLiteral("malformed"), QStringLiteral("{\"button\": 名前} の形で送ってください")),
+          SC::BadRequest);
+    if (!RemoteBoard::buttonNames().contains(name))
+      return jsonResponse(
+          errorObject(pressError(RemoteBoard::Press::UnknownButton), pressMessage(RemoteBoard::Press::UnknownButton)),
+          SC::NotFound);
+    const bool enabled = board_->panelState()[QStringLiteral("enabled")].toObject()[name].toBool();
+    if (!enabled)
+      return jsonResponse(
+          errorObject(pressError(RemoteBoard::Press::Disabled), pressMessage(RemoteBoard::Press::Disabled)),
+          SC::Conflict);
+    // The press runs after this answer, in its turn (a wait of the board first ends).
+    board_->press(name, nullptr);
+    QJsonObject o;
+    o[QStringLiteral("type")] = QStringLiteral("result");
+    o[QStringLiteral("button")] = name;
+    o[QStringLiteral("ok")] = true;
+    return jsonResponse(o, SC::Accepted);
+  });
+}
+
+void RemoteServer::acceptWebSockets() {
+  while (QWebSocket* s = ws_->nextPendingConnection()) {
+    auto c = std::make_unique<Client>();
+    c->socket.reset(s);
+    s->setParent(nullptr);
+    s->setMaxAllowedIncomingMessageSize(kMaxMessageBytes);
+    s->setMaxAllowedIncomingFrameSize(kMaxMessageBytes);
+    c->refill.start();
+    Client* raw = c.get();
+    connect(s, &QWebSocket::textMessageReceived, this, [this, raw](const QString& t) { onMessage(raw, t); });
+    connect(s, &QWebSocket::binaryMessageReceived, this, [this, raw] {
+      send(raw, toJson(errorObject(QStringLiteral("malformed"), QStringLiteral("JSON のテキストで送ってください"))));
+    });
+    connect(s, &QWebSocket::disconnected, this, [this, raw] { dropClient(raw); });
+    clients_.push_back(std::move(c));
+    send(raw, toJson(board_->snapshot()));
+    emit clientsChanged();
+  }
+}
+
+void RemoteServer::dropClient(Client* c) {
+  for (auto it = clients_.begin(); it != clients_.end(); ++it)
+    if (it->get() == c) {
+      // The socket may be inside its own signal: delete it later.
+      (*it)->socket.release()->deleteLater();
+      clients_.erase(it);
+      emit clientsChanged();
+      return;
+    }
+}
+
+void RemoteServer::send(Client* c, const QByteArray& json) {
+  // A client that does not read what it is sent is cut off rather than kept in memory; it leaves the
+  // list once the loop that sends is over.
+  QWebSocket* s = c->socket.get();
+  if (s->bytesToWrite() > kMaxBacklogBytes) {
+    QTimer::singleShot(0, s, &QWebSocket::abort);
+    return;
+  }
+  s->sendTextMessage(QString::fromUtf8(json));
+}
+
+void RemoteServer::broadcast(const QByteArray& json) {
+  for (auto& c : clients_) send(c.get(), json);
+}
+
+void RemoteServer::onMessage(Client* c, const QString& text) {
+  // The flood limit: a bucket of kBurstMessages refilled at kMessagesPerSecond.
+  c->tokens = qMin<double>(kBurstMessages, c->tokens + c->refill.restart() * kMessagesPerSecond / 1000.0);
+  if (c->tokens < 1) {
+    if (++c->drops >= kDropsBeforeClose) {
+      c->socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("too many messages"));
+      return;
+    }
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (c->lastRateError < 0 || now - c->lastRateError >= 1000) {
+      c->lastRateError = now;
+      send(c,
+           toJson(errorObject(QStringLiteral("rate-limit"), QStringLiteral("送信が多すぎます。少し待ってください"))));
+    }
+    return;
+  }
+  c->tokens -= 1;
+  c->drops = 0;
+
+  QJsonParseError pe;
+  const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &pe);
+  if (pe.error != QJsonParseError::NoError || !doc.isObject()) {
+    send(c, toJson(errorObject(QStringLiteral("malformed"), QStringLiteral("JSON のオブジェクトではありません"))));
+    return;
+  }
+  const QJsonObject m = doc.object();
+  const QString type = m.value(QStringLiteral("type")).toString();
+  const QJsonValue id = m.value(QStringLiteral("id"));
+  auto withId = [&id](QJsonObject o) {
+    if (!id.isUndefined()) o[QStringLiteral("id")] = id;
+    return o;
+  };
+  if (type == QLatin1String("press")) {
+    const QJsonValue b = m.value(QStringLiteral("button"));
+    if (!b.isString()) {
+      send(c, toJson(withId(errorObject(QStringLiteral("malformed"), QStringLiteral("button がありません")))));
+      return;
+    }
+    const QString name = b.toString();
+    QPointer<QWebSocket> socket = c->socket.get();
+    board_->press(name, [this, socket, name, withId](RemoteBoard::Press p) {
+      if (!socket) return;
+      Client* client = nullptr;
+      for (auto& cl : clients_)
+        if (cl->socket.get() == socket) client = cl.get();
+      if (!client) return;
+      QJsonObject o;
+      if (p == RemoteBoard::Press::Done) {
+        o[QStringLiteral("type")] = QStringLiteral("result");
+        o[QStringLiteral("ok")] = true;
+      } else {
+        o = errorObject(pressError(p), pressMessage(p));
+      }
+      o[QStringLiteral("button")] = name;
+      send(client, toJson(withId(o)));
+    });
+  } else if (type == QLatin1String("snapshot")) {
+    send(c, toJson(withId(board_->snapshot())));
+  } else if (type == QLatin1String("ping")) {
+    QJsonObject o;
+    o[QStringLiteral("type")] = QStringLiteral("pong");
+    send(c, toJson(withId(o)));
+  } else {
+    send(c,
+         toJson(withId(errorObject(QStringLiteral("unknown-type"), QStringLiteral("知らない種類のメッセージです")))));
+  }
+}
+}  // namespace remote

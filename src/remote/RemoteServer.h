@@ -1,0 +1,78 @@
+// The local server: the web control panel (/) and the event stream (/events, WebSocket) on one port.
+// Every connection is screened before Qt's HTTP server or WebSocket handshake sees it: the access
+// key (when one is set), the Host and Origin headers (no other web page may drive the board), the
+// size of the request; refused connections get their status and are closed with nothing done.
+#pragma once
+#include <QHostAddress>
+#include <QHttpServer>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTcpServer>
+#include <QWebSocketServer>
+#include <memory>
+
+class QTcpSocket;
+class QWebSocket;
+
+namespace remote {
+class RemoteBoard;
+
+// The limits the server enforces (tests read them to go just past them).
+inline constexpr int kMaxHeadBytes = 8 * 1024;       // request line and headers
+inline constexpr int kMaxBodyBytes = 4 * 1024;       // a request body (POST /api/press)
+inline constexpr int kMaxMessageBytes = 4 * 1024;    // one WebSocket message from a client
+inline constexpr int kBurstMessages = 20;            // messages a connection may send at once ...
+inline constexpr int kMessagesPerSecond = 10;        // ... and steadily
+inline constexpr int kDropsBeforeClose = 200;        // a flood that goes on this long is cut off
+inline constexpr qint64 kMaxBacklogBytes = 4 << 20;  // unsent events before a client that reads nothing is cut off
+
+class RemoteServer : public QObject {
+  Q_OBJECT
+ public:
+  struct Config {
+    QHostAddress address = QHostAddress(QHostAddress::LocalHost);
+    quint16 port = 0;  // 0: any free port (tests)
+    QString key;       // empty: no key asked (loopback only)
+  };
+
+  explicit RemoteServer(QObject* parent = nullptr);
+  ~RemoteServer() override;
+
+  // Starts listening; false (and errorString()) when the port cannot be had.
+  bool start(const Config& config);
+  void stop();
+  bool isListening() const;
+  quint16 port() const;
+  const Config& config() const { return config_; }
+  QString errorString() const { return error_; }
+  // The clients of the event stream connected now.
+  int clientCount() const { return int(clients_.size()); }
+
+ signals:
+  void clientsChanged();
+
+ private:
+  class Gate;
+  struct Client;
+  void screen(QTcpSocket* socket);
+  void onHead(QTcpSocket* socket);
+  void refuse(QTcpSocket* socket, int status, const QByteArray& reason);
+  void passToHttp(QTcpSocket* socket);
+  void acceptWebSockets();
+  void onMessage(Client* c, const QString& text);
+  void send(Client* c, const QByteArray& json);
+  void broadcast(const QByteArray& json);
+  void dropClient(Client* c);
+  void setUpRoutes();
+
+  Config config_;
+  QString error_;
+  Gate* gate_ = nullptr;
+  std::unique_ptr<QHttpServer> http_;
+  std::unique_ptr<QWebSocketServer> ws_;
+  std::unique_ptr<RemoteBoard> board_;
+  std::vector<std::unique_ptr<Client>> clients_;
+};
+}  // namespace remote

@@ -1,0 +1,130 @@
+// The local server's settings window.
+#include "remote/RemoteWindow.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "platform/Barcode.h"
+#include "platform/MsgBox.h"
+#include "remote/Remote.h"
+
+namespace remote {
+
+QImage RemoteWindow::qrCode(const QString& url, int modulePixels) {
+  const QImage q = barcode::encode(BARCODE_QRCODE, url.toUtf8());
+  if (q.isNull()) return q;
+  return q.scaled(q.size() * modulePixels, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
+RemoteWindow::RemoteWindow(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("スマートフォンから操作"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  const Settings s = load();
+
+  chkEnabled = new QCheckBox(QStringLiteral("ローカルサーバーを使う（プログラムの起動時にも開始します）"));
+  chkEnabled->setChecked(s.enabled);
+  spnPort = new QSpinBox;
+  spnPort->setRange(1, 65535);
+  spnPort->setValue(s.port);
+  chkOthers = new QCheckBox(QStringLiteral("同じネットワークの他の機器からの接続を許可する"));
+  chkOthers->setChecked(s.allowOthers);
+  chkOthers->setToolTip(
+      QStringLiteral("オフのときはこの PC からだけ接続できます。オンのときはアクセスキーが必要です。"));
+  cmdApply = new QPushButton(QStringLiteral("適用"));
+
+  lblStatus = new QLabel;
+  lblStatus->setWordWrap(true);
+  lblAddress = new QLabel;
+  lblAddress->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  lblAddress->setWordWrap(true);
+  lblKey = new QLabel;
+  lblKey->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  picQr = new QLabel;
+  picQr->setAlignment(Qt::AlignCenter);
+  picQr->setMinimumSize(200, 200);
+  cmdReveal = new QPushButton;
+  cmdRenew = new QPushButton(QStringLiteral("アクセスキーを作り直す"));
+  cmdRenew->setToolTip(QStringLiteral("今のキーで接続している機器は接続できなくなります。"));
+  auto* close = new QPushButton(QStringLiteral("閉じる"));
+
+  auto* form = new QFormLayout;
+  form->addRow(chkEnabled);
+  form->addRow(QStringLiteral("ポート番号："), spnPort);
+  form->addRow(chkOthers);
+  auto* applyRow = new QHBoxLayout;
+  applyRow->addStretch();
+  applyRow->addWidget(cmdApply);
+  form->addRow(applyRow);
+  form->addRow(QStringLiteral("状態："), lblStatus);
+  form->addRow(QStringLiteral("アドレス："), lblAddress);
+  form->addRow(QStringLiteral("アクセスキー："), lblKey);
+  auto* keyButtons = new QHBoxLayout;
+  keyButtons->addWidget(cmdReveal);
+  keyButtons->addWidget(cmdRenew);
+  keyButtons->addStretch();
+  auto* bottom = new QHBoxLayout;
+  bottom->addStretch();
+  bottom->addWidget(close);
+  auto* v = new QVBoxLayout(this);
+  v->addLayout(form);
+  v->addLayout(keyButtons);
+  v->addWidget(picQr);
+  v->addLayout(bottom);
+
+  connect(cmdApply, &QPushButton::clicked, this, &RemoteWindow::applySettings);
+  connect(cmdReveal, &QPushButton::clicked, this, [this] {
+    revealed_ = !revealed_;
+    refresh();
+  });
+  connect(cmdRenew, &QPushButton::clicked, this, [this] {
+    if (MsgBox(QStringLiteral("アクセスキーを作り直しますか？\r\n今のキーで接続している機器は接続できなくなります。"),
+               mb::YesNo | mb::Question, windowTitle()) != mb::Yes)
+      return;
+    Service::instance().renewKey();
+  });
+  connect(close, &QPushButton::clicked, this, &QDialog::close);
+  connect(&Service::instance(), &Service::changed, this, &RemoteWindow::refresh);
+  refresh();
+}
+
+void RemoteWindow::applySettings() {
+  Settings s;
+  s.enabled = chkEnabled->isChecked();
+  s.port = spnPort->value();
+  s.allowOthers = chkOthers->isChecked();
+  Service::instance().apply(s);
+}
+
+void RemoteWindow::refresh() {
+  Service& svc = Service::instance();
+  lblStatus->setText(svc.status());
+  const QStringList urls = svc.urls();
+  const QString key = svc.key();
+  const bool hidden = !revealed_ && !key.isEmpty();
+  // The key is a secret: on a shared or streamed screen it stays hidden until asked for.
+  auto masked = [&](QString u) { return hidden ? u.replace(key, QString(key.size(), u'●')) : u; };
+  QStringList shown;
+  for (const QString& u : urls) shown << masked(u);
+  lblAddress->setText(urls.isEmpty() ? QStringLiteral("（停止中）") : shown.join(QLatin1Char('\n')));
+  lblKey->setText(key.isEmpty() ? QStringLiteral("不要（この PC からのみ）") : masked(key));
+  cmdReveal->setText(revealed_ ? QStringLiteral("キーと QR コードを隠す") : QStringLiteral("キーと QR コードを表示"));
+  cmdReveal->setEnabled(!key.isEmpty());
+  cmdRenew->setEnabled(load().allowOthers);
+  if (!key.isEmpty() && revealed_ && !urls.isEmpty()) {
+    picQr->setPixmap(QPixmap::fromImage(qrCode(urls.first(), 4)));
+    picQr->setToolTip(urls.first());
+  } else {
+    picQr->clear();
+    picQr->setText(key.isEmpty() ? QStringLiteral("他の機器から使うには「同じネットワークの他の機器からの接続を許可する"
+                                                  "」を\nオンにして「適用」を押してください。")
+                                 : QStringLiteral("QR コードは「キーと QR コードを表示」で出ます。"));
+    picQr->setToolTip(QString());
+  }
+}
+}  // namespace remote

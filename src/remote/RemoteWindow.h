@@ -1,0 +1,36 @@
+// The window of the local server's settings: on/off, port, other devices, and the address with its
+// access key and QR code for a phone, hidden until the operator shows them.
+#pragma once
+#include <QDialog>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+
+namespace remote {
+class RemoteWindow : public QDialog {
+  Q_OBJECT
+ public:
+  explicit RemoteWindow(QWidget* parent = nullptr);
+
+  QCheckBox* chkEnabled = nullptr;
+  QSpinBox* spnPort = nullptr;
+  QCheckBox* chkOthers = nullptr;
+  QLabel* lblStatus = nullptr;
+  QLabel* lblAddress = nullptr;
+  QLabel* lblKey = nullptr;
+  QLabel* picQr = nullptr;
+  QPushButton* cmdReveal = nullptr;
+  QPushButton* cmdRenew = nullptr;
+  QPushButton* cmdApply = nullptr;
+
+  // The picture of the QR code for url (a null picture for an empty url).
+  static QImage qrCode(const QString& url, int modulePixels);
+
+ private:
+  void refresh();
+  void applySettings();
+  bool revealed_ = false;
+};
+}  // namespace remote

@@ -1,0 +1,535 @@
+// The local server on a real board and panel: where it listens, the rules every request and
+// connection is screened by, malformed and oversized messages, the flood limit, the event stream
+// as the panel is operated, presses through the panel's own buttons, the key's renewal, the QR code.
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "common/FreshStart.h"
+#include "common/Hy3Writer.h"
+#include "common/MsgBoxRecorder.h"
+#include "operation/BoardEvents.h"
+#include "platform/AppSettings.h"
+#include "platform/Controls.h"
+#include "remote/Remote.h"
+#include "remote/RemoteBoard.h"
+#include "remote/RemoteClient.h"
+#include "remote/RemoteServer.h"
+#include "remote/RemoteWindow.h"
+
+using namespace remotetest;
+
+namespace {
+// Fares of the test route (7 stops): Col(c) at stop s is 100 + 10 * (s - c) for c <= s, else 0.
+int fare(int s, int c) { return c <= 30 && c <= s ? 100 + 10 * (s - c) : 0; }
+QString stopName(int s) { return QStringLiteral("停留所%1").arg(s); }
+// The cells as the board shows stop s of a route set at section 1: 0 is a dark cell.
+QJsonArray expectedCells(int s, int factor = 1) {
+  QJsonArray a;
+  for (int c = 1; c <= 30; ++c) a.append(fare(s, c) == 0 ? QString() : QString::number(fare(s, c) * factor));
+  return a;
+}
+
+// The addresses listening on a port, from the kernel's own tables: "127.0.0.1", "0.0.0.0", "::" ...
+QStringList listeners(quint16 port) {
+  QStringList out;
+  for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+    QFile f(QString::fromLatin1(table));
+    if (!f.open(QIODevice::ReadOnly)) continue;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+      const QList<QByteArray> col = line.simplified().split(' ');
+      if (col.size() < 4 || col[3] != "0A") continue;  // LISTEN
+      const QList<QByteArray> local = col[1].split(':');
+      if (local.size() != 2 || local[1].toUInt(nullptr, 16) != port) continue;
+      const QByteArray hex = local[0];
+      if (hex == "0100007F")
+        out << QStringLiteral("127.0.0.1");
+      else if (hex == "00000000")
+        out << QStringLiteral("0.0.0.0");
+      else if (hex == QByteArray(32, '0'))
+        out << QStringLiteral("::");
+      else
+        out << QString::fromLatin1(hex);
+    }
+  }
+  return out;
+}
+
+quint16 freePort() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  return probe.serverPort();
+}
+
+QByteArray fill(QByteArray r, quint16 port, const QString& key) {
+  r.replace("%PORT%", QByteArray::number(port));
+  r.replace("%KEY%", key.toLatin1());
+  return r;
+}
+}  // namespace
+
+class TestRemoteServer : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir;
+  Windows w{};
+  std::unique_ptr<remote::RemoteServer> server;
+  MsgBoxRecorder boxes{mb::OK};
+
+  void startServer(const QString& key) {
+    server = std::make_unique<remote::RemoteServer>();
+    remote::RemoteServer::Config c;
+    c.key = key;
+    QVERIFY(server->start(c));
+  }
+  QUrl events(const QString& query = QString()) const {
+    return QUrl(QStringLiteral("ws://127.0.0.1:%1/events%2").arg(server->port()).arg(query));
+  }
+  void keyRoute(const QString& route, const QString& section) {
+    w.panel->CommandButton1[10]->click();
+    for (QChar c : route) w.panel->CommandButton1[size_t(c.digitValue())]->click();
+    w.panel->CommandButton1[11]->click();
+    for (QChar c : section) w.panel->CommandButton1[size_t(c.digitValue())]->click();
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(dir.isValid());
+    appsettings::setPathForTests(dir.filePath(QStringLiteral("584.ini")));
+    QVERIFY(hy3::write(dir.filePath(QStringLiteral("7.hy3")), hy3::route(7, stopName, fare)));
+  }
+  void init() {
+    w = freshStart();
+    w.opt->Text2[0]->setText(dir.path());
+  }
+  void cleanup() { server.reset(); }
+  void cleanupTestCase() {
+    remote::Service::instance().server()->stop();
+    Forms::destroyAll();
+  }
+
+  // Off by default; on, loopback only unless other devices are allowed, and then with a key.
+  void listening_data() {
+    QTest::addColumn<QString>("ini");
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<bool>("everyAddress");
+    QTest::newRow("no settings") << QString() << false << false;
+    QTest::newRow("off") << QStringLiteral("enabled=false\n") << false << false;
+    QTest::newRow("on") << QStringLiteral("enabled=true\n") << true << false;
+    QTest::newRow("on, other devices") << QStringLiteral("enabled=true\nallowOtherDevices=true\n") << true << true;
+  }
+  void listening() {
+    QFETCH(QString, ini);
+    QFETCH(bool, running);
+    QFETCH(bool, everyAddress);
+    const quint16 port = freePort();
+    QFile f(appsettings::path());
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    if (!ini.isEmpty()) f.write("[remote]\nport=" + QByteArray::number(port) + "\n" + ini.toUtf8());
+    f.close();
+    remote::Service& svc = remote::Service::instance();
+    svc.startFromSettings();
+    QCOMPARE(svc.running(), running);
+    const QStringList l = listeners(port);
+    if (!running) {
+      QVERIFY2(l.isEmpty(), qPrintable(l.join(u' ')));
+      return;
+    }
+    if (everyAddress) {
+      QVERIFY2(l.contains(QStringLiteral("::")) || l.contains(QStringLiteral("0.0.0.0")), qPrintable(l.join(u' ')));
+      QVERIFY(!svc.key().isEmpty());
+      QCOMPARE(rawHttp(port, "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n").status, 401);
+    } else {
+      QCOMPARE(l, QStringList{QStringLiteral("127.0.0.1")});
+      QVERIFY(svc.key().isEmpty());
+      QCOMPARE(rawHttp(port, "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n").status, 200);
+    }
+    remote::Settings off;
+    off.enabled = false;
+    svc.apply(off);
+    QVERIFY(!svc.running());
+    QVERIFY(listeners(port).isEmpty());
+  }
+
+  // The command line's server: loopback, no key, and nothing written to the settings file.
+  void forOneRun() {
+    QFile::remove(appsettings::path());
+    const quint16 port = freePort();
+    remote::Service& svc = remote::Service::instance();
+    QVERIFY(svc.startForRun(port));
+    QCOMPARE(listeners(port), QStringList{QStringLiteral("127.0.0.1")});
+    QCOMPARE(rawHttp(port, "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n").status, 200);
+    QVERIFY(!QFile::exists(appsettings::path()));
+    svc.startFromSettings();  // no settings: off
+    QVERIFY(!svc.running());
+  }
+
+  // Every request is screened before anything is done; a press that gets through selects ON1.
+  void httpRules_data() {
+    QTest::addColumn<bool>("withKey");
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("pressed");
+    const QByteArray body = "{\"button\":\"backlight1\"}";
+    auto post = [&](const QByteArray& target, const QByteArray& headers, const QByteArray& b) {
+      return "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1:%PORT%\r\n" + headers +
+             "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(b.size()) + "\r\n\r\n" + b;
+    };
+    QTest::newRow("loopback press") << false << post("/api/press", "", body) << 202 << true;
+    QTest::newRow("localhost by name")
+        << false << ("POST /api/press HTTP/1.1\r\nHost: localhost:%PORT%\r\nContent-Length: 23\r\n\r\n" + body) << 202
+        << true;
+    QTest::newRow("another host name (rebinding)")
+        << false << ("POST /api/press HTTP/1.1\r\nHost: bus.example:%PORT%\r\nContent-Length: 23\r\n\r\n" + body) << 403
+        << false;
+    QTest::newRow("no Host") << false << ("POST /api/press HTTP/1.1\r\nContent-Length: 23\r\n\r\n" + body) << 400
+                             << false;
+    QTest::newRow("foreign origin") << false << post("/api/press", "Origin: http://bus.example\r\n", body) << 403
+                                    << false;
+    QTest::newRow("own origin") << false << post("/api/press", "Origin: http://127.0.0.1:%PORT%\r\n", body) << 202
+                                << true;
+    QTest::newRow("key: none") << true << post("/api/press", "", body) << 401 << false;
+    QTest::newRow("key: wrong") << true << post("/api/press?key=AAAAAAAAAAAAAAAAAAAAAA", "", body) << 401 << false;
+    QTest::newRow("key: empty") << true << post("/api/press?key=", "", body) << 401 << false;
+    QTest::newRow("key: in the query") << true << post("/api/press?key=%KEY%", "", body) << 202 << true;
+    QTest::newRow("key: as a header") << true << post("/api/press", "X-Tarvel-Key: %KEY%\r\n", body) << 202 << true;
+    QTest::newRow("key: as the cookie") << true << post("/api/press", "Cookie: a=b; tarvel_key=%KEY%\r\n", body) << 202
+                                        << true;
+    QTest::newRow("key: right key, foreign origin")
+        << true << post("/api/press?key=%KEY%", "Origin: http://bus.example\r\n", body) << 403 << false;
+    QTest::newRow("key: the page without it")
+        << true << QByteArray("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n") << 401 << false;
+    QTest::newRow("key: the state without it")
+        << true << QByteArray("GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n") << 401 << false;
+    QTest::newRow("key: no loopback needed")
+        << true
+        << ("POST /api/press?key=%KEY% HTTP/1.1\r\nHost: 192.168.1.20:%PORT%\r\nContent-Length: 23\r\n\r\n" + body)
+        << 202 << true;
+    QByteArray big = "{\"button\":\"backlight1\",\"pad\":\"" + QByteArray(remote::kMaxBodyBytes, 'x') + "\"}";
+    QTest::newRow("body too large") << false << post("/api/press", "", big) << 413 << false;
+    QTest::newRow("chunked body") << false
+                                  << QByteArray(
+                                         "POST /api/press HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: "
+                                         "chunked\r\n\r\n17\r\n" +
+                                         body + "\r\n0\r\n\r\n")
+                                  << 411 << false;
+    QTest::newRow("head too large") << false
+                                    << ("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pad: " +
+                                        QByteArray(remote::kMaxHeadBytes, 'x') + "\r\n\r\n")
+                                    << 431 << false;
+    QTest::newRow("not HTTP") << false << QByteArray("HELLO\r\n\r\n") << 400 << false;
+    QTest::newRow("not JSON") << false << post("/api/press", "", "backlight1") << 400 << false;
+    QTest::newRow("no button") << false << post("/api/press", "", "{\"press\":\"backlight1\"}") << 400 << false;
+    QTest::newRow("unknown button") << false << post("/api/press", "", "{\"button\":\"horn\"}") << 404 << false;
+    QTest::newRow("unknown path") << false << QByteArray("GET /etc/passwd HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n") << 404
+                                  << false;
+  }
+  void httpRules() {
+    QFETCH(bool, withKey);
+    QFETCH(QByteArray, request);
+    QFETCH(int, status);
+    QFETCH(bool, pressed);
+    const QString key = withKey ? remote::makeKey() : QString();
+    startServer(key);
+    QVERIFY(w.panel->Option4[0]->isChecked());
+    const HttpReply r = rawHttp(server->port(), fill(request, server->port(), key));
+    QCOMPARE(r.status, status);
+    if (pressed) {
+      QTRY_VERIFY(w.panel->Option4[1]->isChecked());
+    } else {
+      QTest::qWait(150);
+      QVERIFY(w.panel->Option4[0]->isChecked());
+    }
+  }
+
+  // A disabled button is refused as such, and nothing happens.
+  void httpDisabledButton() {
+    startServer(QString());
+    QVERIFY(!w.panel->Command2[1]->isEnabled());
+    const QByteArray body = "{\"button\":\"next\"}";
+    const HttpReply r = rawHttp(server->port(), "POST /api/press HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
+                                                    QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    QCOMPARE(r.status, 409);
+    QCOMPARE(QJsonDocument::fromJson(r.body).object()[QStringLiteral("error")].toString(), QStringLiteral("disabled"));
+  }
+
+  void webSocketRules_data() {
+    QTest::addColumn<bool>("withKey");
+    QTest::addColumn<QString>("origin");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("a program (no origin)") << false << QString() << QStringLiteral("/events") << true;
+    QTest::newRow("the page's own origin")
+        << false << QStringLiteral("http://127.0.0.1:%PORT%") << QStringLiteral("/events") << true;
+    QTest::newRow("another site") << false << QStringLiteral("http://bus.example") << QStringLiteral("/events")
+                                  << false;
+    QTest::newRow("a file page") << false << QStringLiteral("null") << QStringLiteral("/events") << false;
+    QTest::newRow("another path") << false << QString() << QStringLiteral("/stream") << false;
+    QTest::newRow("key: none") << true << QString() << QStringLiteral("/events") << false;
+    QTest::newRow("key: wrong") << true << QString() << QStringLiteral("/events?key=AAAAAAAAAAAAAAAAAAAAAA") << false;
+    QTest::newRow("key: right") << true << QString() << QStringLiteral("/events?key=%KEY%") << true;
+    QTest::newRow("key: right, another site")
+        << true << QStringLiteral("http://bus.example") << QStringLiteral("/events?key=%KEY%") << false;
+  }
+  void webSocketRules() {
+    QFETCH(bool, withKey);
+    QFETCH(QString, origin);
+    QFETCH(QString, path);
+    QFETCH(bool, accepted);
+    const QString key = withKey ? remote::makeKey() : QString();
+    startServer(key);
+    const QString port = QString::number(server->port());
+    EventClient c(QString(origin).replace(QStringLiteral("%PORT%"), port));
+    const QUrl url(
+        QStringLiteral("ws://127.0.0.1:%1%2").arg(port, QString(path).replace(QStringLiteral("%KEY%"), key)));
+    QCOMPARE(c.open(url), accepted);
+    if (accepted) {
+      QCOMPARE(c.waitFor(QStringLiteral("snapshot"))[QStringLiteral("type")].toString(), QStringLiteral("snapshot"));
+      QCOMPARE(server->clientCount(), 1);
+    } else {
+      QTest::qWait(100);
+      QVERIFY(c.messages.isEmpty());
+      QCOMPARE(server->clientCount(), 0);
+    }
+  }
+
+  // Each bad message gets an error back and changes nothing on the panel or the route.
+  void malformedMessages_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("not JSON") << QStringLiteral("next") << QStringLiteral("malformed");
+    QTest::newRow("cut JSON") << QStringLiteral("{\"type\":\"press\",\"button\":\"key5\"")
+                              << QStringLiteral("malformed");
+    QTest::newRow("an array") << QStringLiteral("[\"press\",\"key5\"]") << QStringLiteral("malformed");
+    QTest::newRow("press without button") << QStringLiteral("{\"type\":\"press\"}") << QStringLiteral("malformed");
+    QTest::newRow("button not a text") << QStringLiteral("{\"type\":\"press\",\"button\":5}")
+                                       << QStringLiteral("malformed");
+    QTest::newRow("unknown button") << QStringLiteral("{\"type\":\"press\",\"button\":\"horn\"}")
+                                    << QStringLiteral("unknown-button");
+    QTest::newRow("unknown type") << QStringLiteral("{\"type\":\"reboot\"}") << QStringLiteral("unknown-type");
+    QTest::newRow("no type") << QStringLiteral("{\"button\":\"key5\"}") << QStringLiteral("unknown-type");
+  }
+  void malformedMessages() {
+    QFETCH(QString, text);
+    QFETCH(QString, error);
+    startServer(QString());
+    EventClient c;
+    QVERIFY(c.open(events()));
+    QVERIFY(!c.waitFor(QStringLiteral("snapshot")).isEmpty());
+    remote::RemoteBoard probe;
+    const QJsonObject before = probe.panelState();
+    const int n = int(c.messages.size());
+    c.ws.sendTextMessage(text);
+    const QJsonObject e = c.waitFor(QStringLiteral("error"), n);
+    QCOMPARE(e[QStringLiteral("error")].toString(), error);
+    QVERIFY(!e[QStringLiteral("message")].toString().isEmpty());
+    QTest::qWait(100);
+    QCOMPARE(probe.panelState(), before);
+    QCOMPARE(w.panel->Label2[2]->text(), QString());
+  }
+
+  void binaryAndOversizedMessages() {
+    startServer(QString());
+    EventClient c;
+    QVERIFY(c.open(events()));
+    QVERIFY(!c.waitFor(QStringLiteral("snapshot")).isEmpty());
+    c.ws.sendBinaryMessage("{\"type\":\"press\",\"button\":\"key5\"}");
+    QCOMPARE(c.waitFor(QStringLiteral("error"))[QStringLiteral("error")].toString(), QStringLiteral("malformed"));
+    // Past the size limit the connection is closed as too large, before the message is read.
+    QJsonObject big = press(QStringLiteral("key5"));
+    big[QStringLiteral("pad")] = QString(remote::kMaxMessageBytes, u'x');
+    c.send(big);
+    QTRY_COMPARE(c.ws.state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(c.ws.closeCode(), QWebSocketProtocol::CloseCodeTooMuchData);
+    QTest::qWait(100);
+    QCOMPARE(w.panel->Label2[2]->text(), QString());
+    QTRY_COMPARE(server->clientCount(), 0);
+  }
+
+  // A burst past the limit: the first presses are taken, the rest refused with one error a second,
+  // and a flood that goes on is cut off.
+  void floodLimit() {
+    startServer(QString());
+    EventClient c;
+    QVERIFY(c.open(events()));
+    QVERIFY(!c.waitFor(QStringLiteral("snapshot")).isEmpty());
+    const int sent = 100;
+    for (int i = 0; i < sent; ++i) c.send(press(QStringLiteral("key1")));
+    QVERIFY(!c.waitFor(QStringLiteral("error")).isEmpty());
+    QTest::qWait(300);
+    int results = 0, rateErrors = 0;
+    for (const QJsonObject& m : c.messages) {
+      results += m[QStringLiteral("type")] == QStringLiteral("result");
+      rateErrors += m[QStringLiteral("error")] == QStringLiteral("rate-limit");
+    }
+    QVERIFY2(results >= remote::kBurstMessages && results < sent / 2, qPrintable(QString::number(results)));
+    QVERIFY(rateErrors >= 1 && rateErrors <= 3);
+    // The section entry takes three digits whatever was pressed: the presses were real clicks.
+    QCOMPARE(w.panel->Label2[2]->text(), QStringLiteral("111"));
+    for (int i = 0; i < remote::kDropsBeforeClose + 50; ++i) c.send(press(QStringLiteral("key1")));
+    QTRY_COMPARE(c.ws.state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(c.ws.closeCode(), QWebSocketProtocol::CloseCodePolicyViolated);
+  }
+
+  // The stream as the operator uses the panel: route, lamp test, each stop's fares, clear,
+  // backlight, late night, announcements, and the panel's enabled state.
+  void eventsFollowTheBoard() {
+    startServer(QString());
+    EventClient c;
+    QVERIFY(c.open(events()));
+    const QJsonObject snap = c.waitFor(QStringLiteral("snapshot"));
+    QCOMPARE(snap[QStringLiteral("stop")], QJsonValue());
+    QCOMPARE(snap[QStringLiteral("panel")][QStringLiteral("enabled")][QStringLiteral("next")].toBool(), false);
+
+    keyRoute(QStringLiteral("7"), QStringLiteral("1"));
+    int from = int(c.messages.size());
+    w.panel->Command1[1]->click();  // returns after the lamp test
+    const QJsonObject route = c.waitFor(QStringLiteral("route"), from);
+    QCOMPARE(route[QStringLiteral("route")].toString(), QStringLiteral("7"));
+    QCOMPARE(route[QStringLiteral("section")].toInt(), 1);
+    QCOMPARE(route[QStringLiteral("stopCount")].toInt(), 7);
+    QJsonObject stop = c.waitFor(QStringLiteral("stop"), from);
+    QCOMPARE(stop[QStringLiteral("index")].toInt(), 1);
+    QCOMPARE(stop[QStringLiteral("name")].toString(), stopName(1));
+    QCOMPARE(stop[QStringLiteral("next")].toString(), stopName(2));
+    QCOMPARE(stop[QStringLiteral("cells")].toArray(), expectedCells(1));
+    QCOMPARE(stop[QStringLiteral("lateNight")].toBool(), false);
+    QStringList order;
+    for (int i = from; i < c.messages.size(); ++i) {
+      const QJsonObject& m = c.messages[i];
+      const QString t = m[QStringLiteral("type")].toString();
+      order << (t == QLatin1String("lampTest") ? t + (m[QStringLiteral("running")].toBool() ? "+" : "-") : t);
+    }
+    order.removeAll(QStringLiteral("panel"));
+    QCOMPARE(order, (QStringList{"route", "lampTest+", "lampTest-", "stop"}));
+    QVERIFY(!c.waitFor(QStringLiteral("panel"), from, 8000, [](const QJsonObject& m) {
+                return m[QStringLiteral("enabled")][QStringLiteral("next")].toBool();
+              }).isEmpty());
+
+    for (int s = 2; s <= 7; ++s) {
+      from = int(c.messages.size());
+      w.panel->Command2[1]->click();
+      stop = c.waitFor(QStringLiteral("stop"), from);
+      QCOMPARE(stop[QStringLiteral("index")].toInt(), s);
+      QCOMPARE(stop[QStringLiteral("cells")].toArray(), expectedCells(s));
+      QCOMPARE(stop[QStringLiteral("next")].toString(), s < 7 ? stopName(s + 1) : QString());
+    }
+
+    from = int(c.messages.size());
+    w.panel->Check1->click();
+    QCOMPARE(c.waitFor(QStringLiteral("clear"), from)[QStringLiteral("on")].toBool(), true);
+    const QJsonObject panel = c.waitFor(QStringLiteral("panel"), from, 8000,
+                                        [](const QJsonObject& m) { return m[QStringLiteral("clear")].toBool(); });
+    QCOMPARE(panel[QStringLiteral("enabled")][QStringLiteral("next")].toBool(), false);
+    QCOMPARE(panel[QStringLiteral("enabled")][QStringLiteral("key5")].toBool(), false);
+    QCOMPARE(panel[QStringLiteral("clear")].toBool(), true);
+
+    from = int(c.messages.size());
+    w.panel->Option4[2]->click();
+    QCOMPARE(c.waitFor(QStringLiteral("backlight"), from)[QStringLiteral("state")].toInt(), 2);
+    // 深夜料金 lies in a frame that clearing disables: it is pressed once the board is back.
+    w.panel->Check1->click();
+    QCOMPARE(c.waitFor(QStringLiteral("clear"), from)[QStringLiteral("on")].toBool(), false);
+    stop = c.waitFor(QStringLiteral("stop"), from);
+    QCOMPARE(stop[QStringLiteral("index")].toInt(), 7);
+    QCOMPARE(stop[QStringLiteral("lateNight")].toBool(), false);
+    w.panel->Check2->click();
+    QCOMPARE(c.waitFor(QStringLiteral("lateNight"), from)[QStringLiteral("on")].toBool(), true);
+    from = int(c.messages.size());
+    w.panel->Command2[0]->click();
+    stop = c.waitFor(QStringLiteral("stop"), from);
+    QCOMPARE(stop[QStringLiteral("index")].toInt(), 6);
+    QCOMPARE(stop[QStringLiteral("lateNight")].toBool(), true);
+    QCOMPARE(stop[QStringLiteral("cells")].toArray(), expectedCells(6, 2));
+
+    from = int(c.messages.size());
+    emit BoardEvents::instance().announcementStarted(3, QStringLiteral("次は、停留所3です"));
+    QCOMPARE(c.waitFor(QStringLiteral("announcement"), from)[QStringLiteral("text")].toString(),
+             QStringLiteral("次は、停留所3です"));
+    // A client that connects now learns all of it from its snapshot.
+    EventClient late;
+    QVERIFY(late.open(events()));
+    const QJsonObject s2 = late.waitFor(QStringLiteral("snapshot"));
+    QCOMPARE(s2[QStringLiteral("route")].toString(), QStringLiteral("7"));
+    QCOMPARE(s2[QStringLiteral("stop")][QStringLiteral("index")].toInt(), 6);
+    QCOMPARE(s2[QStringLiteral("cells")].toArray(), expectedCells(6, 2));
+    QCOMPARE(s2[QStringLiteral("name")].toString(), stopName(6));
+    QCOMPARE(s2[QStringLiteral("lateNight")].toBool(), true);
+    QCOMPARE(s2[QStringLiteral("backlight")].toInt(), 2);
+    QCOMPARE(s2[QStringLiteral("announcement")][QStringLiteral("position")].toInt(), 3);
+    emit BoardEvents::instance().announcementEnded(3);
+    QCOMPARE(late.waitFor(QStringLiteral("announcement"))[QStringLiteral("state")].toString(), QStringLiteral("ended"));
+  }
+
+  // Presses from the stream click the panel's own buttons: a press sent during the lamp test runs
+  // after it, as a click would; a disabled button is refused and nothing moves.
+  void pressesGoThroughThePanel() {
+    startServer(QString());
+    EventClient c;
+    QVERIFY(c.open(events()));
+    for (const char* b : {"route", "key7", "section", "key1", "reset", "next"}) c.send(press(QString::fromLatin1(b)));
+    QTRY_COMPARE_WITH_TIMEOUT(DataIo::CurStop, int16_t(1), 10000);
+    QCOMPARE(DataIo::RouteText, QStringLiteral("7"));
+    QJsonObject stop = c.waitFor(QStringLiteral("stop"));
+    QCOMPARE(stop[QStringLiteral("index")].toInt(), 1);  // the first stop was shown before the step
+    QStringList results;
+    for (const QJsonObject& m : c.messages)
+      if (m[QStringLiteral("type")] == QStringLiteral("result")) results << m[QStringLiteral("button")].toString();
+    QCOMPARE(results, (QStringList{"route", "key7", "section", "key1", "reset", "next"}));
+
+    int from = int(c.messages.size());
+    c.send(press(QStringLiteral("clear")));
+    QCOMPARE(c.waitFor(QStringLiteral("clear"), from)[QStringLiteral("on")].toBool(), true);
+    from = int(c.messages.size());
+    c.send(press(QStringLiteral("next")));
+    const QJsonObject e = c.waitFor(QStringLiteral("error"), from);
+    QCOMPARE(e[QStringLiteral("error")].toString(), QStringLiteral("disabled"));
+    QCOMPARE(e[QStringLiteral("button")].toString(), QStringLiteral("next"));
+    QCOMPARE(DataIo::CurStop, int16_t(1));
+  }
+
+  // A renewed key shuts out whoever holds the old one.
+  void keyRenewal() {
+    const quint16 port = freePort();
+    remote::Settings s;
+    s.enabled = true;
+    s.port = port;
+    s.allowOthers = true;
+    remote::Service& svc = remote::Service::instance();
+    svc.apply(s);
+    const QString oldKey = svc.key();
+    QVERIFY(!oldKey.isEmpty());
+    const QByteArray get = "GET /api/state?key=%KEY% HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    QCOMPARE(rawHttp(port, fill(get, port, oldKey)).status, 200);
+    svc.renewKey();
+    QVERIFY(svc.key() != oldKey);
+    QCOMPARE(rawHttp(port, fill(get, port, oldKey)).status, 401);
+    QCOMPARE(rawHttp(port, fill(get, port, svc.key())).status, 200);
+    // The key is kept: the next start asks for the same one.
+    const QString kept = svc.key();
+    svc.startFromSettings();
+    QCOMPARE(svc.key(), kept);
+    s.enabled = false;
+    svc.apply(s);
+  }
+
+  // The QR code a phone scans carries the address and key exactly (read back by zbarimg).
+  void qrCode() {
+    const QString zbar = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+    if (zbar.isEmpty()) QSKIP("zbarimg is not installed");
+    const QString url = QStringLiteral("http://192.168.10.23:58400/?key=") + remote::makeKey();
+    const QImage qr = remote::RemoteWindow::qrCode(url, 4);
+    QVERIFY(!qr.isNull());
+    const QString png = dir.filePath(QStringLiteral("qr.png"));
+    QVERIFY(qr.save(png));
+    QProcess p;
+    p.start(zbar, {QStringLiteral("--raw"), QStringLiteral("-q"), png});
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), url);
+  }
+};
+
+QTEST_MAIN(TestRemoteServer)
+#include "tst_RemoteServer.moc"
