@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "lcd/LcdSideFile.h"
 #include "operation/DataIo.h"
 #include "operation/Hy3Csv.h"
 
@@ -22,7 +23,8 @@ int usage() {
   std::fputs(
       "usage: hy3tool encode ROUTE.csv OUT.hy3   route CSV (UTF-8) to a fare data file\n"
       "       hy3tool decode IN.hy3              fare data file to route CSV on standard output\n"
-      "       hy3tool check IN.hy3               stop count, sections the simulator accepts, problems\n",
+      "       hy3tool check IN.hy3               stop count, sections the simulator accepts, problems\n"
+      "       hy3tool lcd-template IN.hy3 [OUT]  a side file for the LCD board to fill in (<route>lcd.csv)\n",
       stderr);
   return 2;
 }
@@ -96,6 +98,33 @@ int decode(const QString& in) {
   return 0;
 }
 
+int lcdTemplate(const QString& in, const QString& outPath) {
+  QByteArray bytes;
+  if (!readInput(in, DataIo::kMaxFareFileBytes, bytes)) return 2;
+  const DataIo::ReadResult res = DataIo::ParseFareBytes(bytes, std::numeric_limits<int16_t>::min());
+  if (res.kind != DataIo::ReadResult::Ok) {
+    err(QStringLiteral("%1: not a fare data file the simulator reads (try hy3tool check)").arg(in));
+    return 1;
+  }
+  const QByteArray text = lcd::sideTemplate(res.rows);
+  if (outPath.isEmpty()) {
+    out(text);
+    return 0;
+  }
+  // An existing side file holds work done by hand: never overwrite it.
+  if (QFile::exists(outPath)) {
+    err(QStringLiteral("%1: already exists; not overwritten").arg(outPath));
+    return 1;
+  }
+  QSaveFile f(outPath);
+  if (!f.open(QIODevice::WriteOnly) || f.write(text) < 0 || !f.commit()) {
+    err(QStringLiteral("%1: cannot write: %2").arg(outPath, f.errorString()));
+    return 1;
+  }
+  std::printf("%s: %d stops\n", outPath.toUtf8().constData(), int(res.rows.size()));
+  return 0;
+}
+
 int check(const QString& in) {
   QByteArray bytes;
   if (!readInput(in, DataIo::kMaxFareFileBytes, bytes)) return 2;
@@ -112,5 +141,7 @@ int main(int argc, char** argv) {
   if (cmd == QLatin1String("encode") && argc == 4) return encode(arg(2), arg(3));
   if (cmd == QLatin1String("decode") && argc == 3) return decode(arg(2));
   if (cmd == QLatin1String("check") && argc == 3) return check(arg(2));
+  if (cmd == QLatin1String("lcd-template") && (argc == 3 || argc == 4))
+    return lcdTemplate(arg(2), argc == 4 ? arg(3) : QString());
   return usage();
 }
