@@ -10,6 +10,7 @@
 
 #include "capture/CaptureView.h"
 #include "forms.h"
+#include "lcd/LcdBoard.h"
 #include "platform/Window.h"
 #include "remote/Remote.h"
 
@@ -76,5 +77,6 @@ int main(int argc, char** argv) {
   if (!remote::install(runPort))
     std::fprintf(stderr, "--remote-port: ポート %d でサーバーを開始できません: %s\n", runPort,
                  qPrintable(remote::Service::instance().status()));
+  lcd::install();
   return app.exec();
 }

@@ -11,6 +11,7 @@
 #include "import/FeedZip.h"
 #include "import/GtfsFeed.h"
 #include "import/GtfsImport.h"
+#include "lcd/LcdSideFile.h"
 #include "operation/DataIo.h"
 #include "operation/Hy3Csv.h"
 #include "platform/SafeSave.h"
@@ -29,7 +30,8 @@ int usage() {
       "       hy3tool check IN.hy3               stop count, sections the simulator accepts, problems\n"
       "       hy3tool gtfs list FEED             routes of a GTFS feed (folder or .zip) and their stop patterns\n"
       "       hy3tool gtfs import FEED (--trip TRIP_ID | --route ROUTE) --number N --out DIR [--replace]\n"
-      "                                          N.hy3, Ntp.csv, Nyomi.csv, Njikoku.csv, Nlcd.csv into DIR\n",
+      "                                          N.hy3, Ntp.csv, Nyomi.csv, Njikoku.csv, Nlcd.csv into DIR\n"
+      "       hy3tool lcd-template IN.hy3 [OUT]  a side file for the LCD board to fill in (<route>lcd.csv)\n",
       stderr);
   return 2;
 }
@@ -104,6 +106,33 @@ int decode(const QString& in) {
   for (int r : hy3csv::badNames(bytes, res.rows))
     err(QStringLiteral("%1: warning: record %2: the stop name is not valid Shift_JIS").arg(in).arg(r));
   out(hy3csv::toCsv(res.rows));
+  return 0;
+}
+
+int lcdTemplate(const QString& in, const QString& outPath) {
+  QByteArray bytes;
+  if (!readInput(in, DataIo::kMaxFareFileBytes, bytes)) return 1;
+  const DataIo::ReadResult res = DataIo::ParseFareBytes(bytes, std::numeric_limits<int16_t>::min());
+  if (res.kind != DataIo::ReadResult::Ok) {
+    err(QStringLiteral("%1: not a fare data file the simulator reads (try hy3tool check)").arg(in));
+    return 1;
+  }
+  const QByteArray text = lcd::sideTemplate(res.rows);
+  if (outPath.isEmpty()) {
+    out(text);
+    return 0;
+  }
+  // An existing side file holds work done by hand: never overwrite it.
+  if (QFile::exists(outPath)) {
+    err(QStringLiteral("%1: already exists; not overwritten").arg(outPath));
+    return 1;
+  }
+  QString why;
+  if (!safesave::write(outPath, text, &why)) {
+    err(QStringLiteral("%1: cannot write: %2").arg(outPath, why));
+    return 1;
+  }
+  std::printf("%s: %d stops\n", outPath.toUtf8().constData(), int(res.rows.size()));
   return 0;
 }
 
@@ -224,5 +253,7 @@ int main(int argc, char** argv) {
     if (sub == QLatin1String("list") && rest.size() == 1) return gtfsList(rest[0]);
     if (sub == QLatin1String("import")) return gtfsImport(rest);
   }
+  if (cmd == QLatin1String("lcd-template") && (argc == 3 || argc == 4))
+    return lcdTemplate(arg(2), argc == 4 ? arg(3) : QString());
   return usage();
 }

@@ -1,0 +1,593 @@
+// The LCD fare display window: follows the seven-segment board's route state, draws the header,
+// the next stop and the fare grid with QPainter, and turns pages and languages from a clock.
+#include "lcd/LcdBoard.h"
+
+#include <QActionGroup>
+#include <QContextMenuEvent>
+#include <QElapsedTimer>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "board/Form1.h"
+#include "forms.h"
+#include "operation/BoardEvents.h"
+#include "operation/DataIo.h"
+#include "operation/PanelMenu.h"
+#include "operation/frmCtl.h"
+#include "platform/AppSettings.h"
+#include "platform/Controls.h"
+#include "platform/MsgBox.h"
+#include "settings/Options.h"
+
+using namespace lcd;
+
+namespace {
+const QString kTitle = QStringLiteral("液晶表示器");
+
+// The faces: Noto Sans CJK in the language's own variant (the shapes of 直, 骨, 달 differ), then
+// the other variants and IPA Gothic for a system without them.
+QStringList families(Lang lang) {
+  static const QStringList ja{QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAGothic"),
+                              QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK KR")};
+  static const QStringList zh{QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans CJK JP"),
+                              QStringLiteral("IPAGothic")};
+  static const QStringList ko{QStringLiteral("Noto Sans CJK KR"), QStringLiteral("Noto Sans CJK JP"),
+                              QStringLiteral("IPAGothic")};
+  return lang == Zh ? zh : lang == Ko ? ko : ja;
+}
+
+QFont face(Lang lang, double px, bool bold) {
+  QFont f;
+  f.setFamilies(families(lang));
+  f.setPixelSize(std::max(4, int(px)));
+  f.setBold(bold);
+  f.setHintingPreference(QFont::PreferNoHinting);
+  f.setStyleStrategy(QFont::PreferAntialias);
+  return f;
+}
+
+// How far ink reaches above and below the baseline, per pixel of size: accents, ideographs and
+// descenders of the language's face all have to fit the box.
+struct Extent {
+  double up, down;
+};
+Extent extent(Lang lang, bool bold) {
+  static QHash<int, Extent> cache;
+  const int key = int(lang) * 2 + (bold ? 1 : 0);
+  auto it = cache.find(key);
+  if (it != cache.end()) return *it;
+  const QFont f = face(lang, 100, bold);
+  const QRectF r = QFontMetricsF(f).tightBoundingRect(QStringLiteral("国あÅÉgjyq|한—"));
+  const Extent e{-r.top() / 100.0 + 0.02, r.bottom() / 100.0 + 0.02};
+  cache.insert(key, e);
+  return e;
+}
+
+// Colours of the display.
+const QColor kBack(0x07, 0x0a, 0x10);
+const QColor kHeaderTop(0x1b, 0x4f, 0x9c), kHeaderBottom(0x0c, 0x2a, 0x5e);
+const QColor kBar(0x1a, 0x23, 0x31);
+const QColor kBand(0x2b, 0x4c, 0x82);
+const QColor kCellLine(0x2a, 0x36, 0x48);
+const QColor kAmber(0xff, 0xc8, 0x2a);
+const QColor kIcColour(0x62, 0xd2, 0xff);
+const QColor kWhite(0xf4, 0xf6, 0xfa);
+const QColor kGrey(0xa8, 0xb2, 0xc0);
+const QColor kLate(0xd6, 0x2e, 0x2e);
+// Backlight off: the panel stays readable in the bus's light, but dim.
+const QColor kDim(0, 0, 0, 130);
+
+qint64 monotonicMs() {
+  static QElapsedTimer t;
+  if (!t.isValid()) t.start();
+  return t.elapsed();
+}
+
+LcdBoard* theBoard = nullptr;
+}  // namespace
+
+LcdBoard::LcdBoard(QWidget* parent) : QWidget(parent, Qt::Window), clock_(monotonicMs) {
+  setWindowTitle(kTitle);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMinimumSize(480, 270);
+  resize(int(kDesignW), int(kDesignH));
+  turn_.setSingleShot(true);
+  connect(&turn_, &QTimer::timeout, this, &LcdBoard::tick);
+  save_.setSingleShot(true);
+  save_.setInterval(400);
+  connect(&save_, &QTimer::timeout, this, &LcdBoard::saveSettings);
+  loadSettings();
+}
+
+LcdBoard::~LcdBoard() {
+  if (theBoard == this) theBoard = nullptr;
+}
+
+void LcdBoard::setClock(std::function<qint64()> clock) {
+  clock_ = std::move(clock);
+  restart();
+}
+
+QList<Lang> LcdBoard::availableLanguages() const {
+  QList<Lang> out;
+  const auto stop = side_.stops.constFind(row_);
+  for (Lang l : languages_) {
+    if (l == Ja ? !name_.isEmpty() : stop != side_.stops.constEnd() && !stop->name[l].isEmpty()) out.append(l);
+  }
+  // A stop with no name in any chosen language still shows its Japanese one.
+  if (out.isEmpty()) out.append(Ja);
+  return out;
+}
+
+int LcdBoard::pages() const {
+  const Layout l = layoutFor(size(), side_.hasIc());
+  return pageCount(tickets_, l.grid.perPage());
+}
+
+int LcdBoard::fare(int t) const { return t >= 1 && t <= fares_.size() ? fares_[t - 1] : 0; }
+int LcdBoard::icFare(int t) const { return t >= 1 && t <= icFares_.size() ? icFares_[t - 1] : 0; }
+
+void LcdBoard::setLanguages(const QList<Lang>& langs) {
+  QList<Lang> sorted = langs;
+  std::sort(sorted.begin(), sorted.end());
+  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  languages_ = sorted.isEmpty() ? QList<Lang>{Ja} : sorted;
+  restart();
+  saveSoon();
+}
+
+void LcdBoard::setPeriods(int languageMs, int pageMs) {
+  langMs_ = std::max(500, languageMs);
+  pageMs_ = std::max(500, pageMs);
+  restart();
+  saveSoon();
+}
+
+void LcdBoard::restart() {
+  shownAt_ = clock_();
+  page_ = 0;
+  lang_ = availableLanguages().first();
+  update();
+  schedule();
+}
+
+void LcdBoard::tick() {
+  const qint64 elapsed = clock_() - shownAt_;
+  const int n = pages();
+  const int page = screen_ == Screen::Stop ? pageAt(elapsed, n, pageMs_) : 0;
+  const Lang lang = screen_ == Screen::Stop ? languageAt(elapsed, availableLanguages(), langMs_) : Ja;
+  if (page != page_ || lang != lang_) {
+    page_ = page;
+    lang_ = lang;
+    update();
+  }
+  schedule();
+}
+
+void LcdBoard::schedule() {
+  turn_.stop();
+  // Nothing turns while hidden or between stops: the board then costs no time at all.
+  if (!isVisible() || screen_ != Screen::Stop) return;
+  const qint64 elapsed = clock_() - shownAt_;
+  const qint64 next = nextChange(elapsed, pages(), pageMs_, int(availableLanguages().size()), langMs_);
+  if (next < 0) return;
+  turn_.start(int(std::max<qint64>(1, next - elapsed)));
+}
+
+// ---- the board's events ----
+
+void LcdBoard::onRouteSet() {
+  const QString number = QString::number(DataIo::RouteText.toLongLong());
+  sidePath_ = options::fareFolder() + number + QStringLiteral("lcd.csv");
+  side_ = readSideFile(sidePath_);
+  problemsPending_ = !side_.problems.isEmpty();
+  tickets_ = ticketCount(&DataIo::FareData[1], std::clamp<int>(DataIo::StopCount, 0, DataIo::kRows));
+  fitCache_.clear();
+}
+
+void LcdBoard::onLampTest(bool running) {
+  screen_ = running ? Screen::RouteSetting : Screen::Idle;
+  if (!running) fares_.clear(), icFares_.clear();
+  restart();
+}
+
+void LcdBoard::onStopShown(int row) {
+  if (row < 1 || row > DataIo::kRows) return;
+  if (tickets_ == 0) onRouteSet();  // a board made after the route was set
+  const FareRow& r = DataIo::FareData[row];
+  row_ = row;
+  name_ = r.StopName;
+  route_ = DataIo::RouteText.isEmpty() ? QString() : QString::number(DataIo::RouteText.toLongLong());
+  // The panel's 深夜料金 as the refresh that just ran read it.
+  lateNight_ = Forms::frmCtlExists() && chk(Forms::frmCtl().Check2) == 1;
+  fares_.resize(tickets_);
+  icFares_.resize(tickets_);
+  const QVector<int16_t> ic = side_.ic.value(row);
+  for (int t = 1; t <= tickets_; ++t) {
+    fares_[t - 1] = shownFare(r.Col[t], t, DataIo::Section, lateNight_);
+    icFares_[t - 1] = shownFare(t <= ic.size() ? ic[t - 1] : 0, t, DataIo::Section, lateNight_);
+  }
+  screen_ = Screen::Stop;
+  restart();
+  if (problemsPending_ && isVisible()) QTimer::singleShot(0, this, &LcdBoard::reportProblems);
+}
+
+void LcdBoard::onDisplayCleared(bool on) {
+  if (on) screen_ = Screen::Blank;
+  restart();
+}
+
+void LcdBoard::onBacklight(int state) {
+  dimmed_ = state == 0;
+  update();
+}
+
+void LcdBoard::reportProblems() {
+  if (!problemsPending_) return;
+  problemsPending_ = false;
+  QString text = QStringLiteral("%1 に誤りがあります。正しい行だけを表示します。").arg(sidePath_);
+  const int shown = std::min<int>(10, side_.problems.size());
+  for (int k = 0; k < shown; ++k) text += QStringLiteral("\r\n") + side_.problems[k].message();
+  if (side_.problems.size() > shown) text += QStringLiteral("\r\n…ほか %1 件").arg(side_.problems.size() - shown);
+  MsgBox(text, mb::OKOnly | mb::Exclamation, kTitle);
+}
+
+// ---- drawing ----
+
+QFont LcdBoard::fitted(const QString& s, QSizeF box, Lang lang, bool bold, double maxPx) {
+  const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
+                          .arg(s)
+                          .arg(int(lang))
+                          .arg(bold)
+                          .arg(box.width(), 0, 'f', 1)
+                          .arg(box.height(), 0, 'f', 1)
+                          .arg(maxPx, 0, 'f', 1);
+  auto it = fitCache_.constFind(key);
+  if (it != fitCache_.constEnd()) return *it;
+  const Extent e = extent(lang, bold);
+  double px = std::floor(std::min(maxPx, box.height() / (e.up + e.down)));
+  QFont f = face(lang, px, bold);
+  for (int guard = 0; guard < 8 && px > 4; ++guard) {
+    const QFontMetricsF fm(f);
+    const QRectF ink = fm.tightBoundingRect(s);
+    const double width = std::max(fm.horizontalAdvance(s), ink.right()) - std::min(0.0, ink.left());
+    if (width <= box.width()) break;
+    px = std::max(4.0, std::floor(px * box.width() / width) - (guard > 0 ? 1 : 0));
+    f = face(lang, px, bold);
+  }
+  fitCache_.insert(key, f);
+  return f;
+}
+
+void LcdBoard::text(QPainter& p, Item item, int ticket, const QString& s, const QRectF& box, Lang lang, bool bold,
+                    double maxPx, Qt::Alignment align, const QColor& colour) {
+  if (s.isEmpty()) return;
+  const QFont f = fitted(s, box.size(), lang, bold, maxPx);
+  const QFontMetricsF fm(f);
+  const Extent e = extent(lang, bold);
+  const double px = f.pixelSize();
+  const double advance = fm.horizontalAdvance(s);
+  double x = box.left();
+  if (align & Qt::AlignHCenter)
+    x = box.center().x() - advance / 2;
+  else if (align & Qt::AlignRight)
+    x = box.right() - advance;
+  x = std::max(x, box.left());
+  const double y = box.top() + (box.height() - (e.up + e.down) * px) / 2 + e.up * px;
+  const QPointF at(x, y);
+  p.setFont(f);
+  p.setPen(colour);
+  p.drawText(at, s);
+  drawn_.append({item, ticket, s, box, f, at});
+}
+
+QImage LcdBoard::renderImage(QSize size, Lang lang, int page) {
+  QImage img(size, QImage::Format_ARGB32_Premultiplied);
+  QPainter p(&img);
+  render(p, QSizeF(size), lang, page);
+  return img;
+}
+
+void LcdBoard::render(QPainter& p, QSizeF size, Lang lang, int page) {
+  drawn_.clear();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  const bool ic = side_.hasIc();
+  const Layout L = layoutFor(size, ic);
+  const double s = L.scale;
+  p.fillRect(QRectF(QPointF(), size), kBack);
+  if (screen_ == Screen::Blank) return;  // 表示消去: the display is dark
+
+  // Header band: route number and destination.
+  QLinearGradient g(L.header.topLeft(), L.header.bottomLeft());
+  g.setColorAt(0, kHeaderTop);
+  g.setColorAt(1, kHeaderBottom);
+  p.fillRect(L.header, g);
+  p.setPen(Qt::NoPen);
+  p.setBrush(kWhite);
+  p.drawRoundedRect(L.routeBox, 6 * s, 6 * s);
+  const bool stop = screen_ == Screen::Stop;
+  if (stop && !route_.isEmpty()) {
+    text(p, Item::RouteLabel, 0, fixedText(Fixed::Route, lang), L.routeLabel, lang, false, 100, Qt::AlignHCenter,
+         kHeaderBottom);
+    text(p, Item::RouteNumber, 0, route_, L.routeNumber, Ja, true, 100, Qt::AlignHCenter, kHeaderBottom);
+  }
+  if (stop) {
+    QString dest = side_.destination[lang];
+    Lang destLang = lang;
+    if (dest.isEmpty()) {
+      destLang = Ja;
+      dest = side_.destination[Ja];
+      if (dest.isEmpty() && DataIo::StopCount >= 1 && DataIo::StopCount <= DataIo::kRows)
+        dest = DataIo::FareData[DataIo::StopCount].StopName;
+    }
+    text(p, Item::Destination, 0, destinationText(dest, destLang), L.destination, destLang, true, 36 * s, Qt::AlignLeft,
+         kWhite);
+    if (lateNight_) {
+      p.setPen(Qt::NoPen);
+      p.setBrush(kLate);
+      p.drawRoundedRect(L.lateMark, 6 * s, 6 * s);
+      text(p, Item::LateMark, 0, fixedText(Fixed::LateNight, lang), L.lateMark.adjusted(8 * s, 4 * s, -8 * s, -4 * s),
+           lang, true, 100, Qt::AlignHCenter, kWhite);
+    }
+  }
+
+  // The bar over the fare grid.
+  p.fillRect(L.fareBar, kBar);
+  if (screen_ == Screen::RouteSetting) {
+    const QRectF area(0, L.nextArea.top(), size.width(), size.height() - L.nextArea.top());
+    text(p, Item::Message, 0, fixedText(Fixed::RouteSetting, Ja), area.adjusted(80 * s, 100 * s, -80 * s, -100 * s), Ja,
+         true, 96 * s, Qt::AlignHCenter, kAmber);
+    if (dimmed_) p.fillRect(QRectF(QPointF(), size), kDim);
+    return;
+  }
+  if (!stop) {
+    if (dimmed_) p.fillRect(QRectF(QPointF(), size), kDim);
+    return;
+  }
+
+  // Next stop: "次は", the reading above the name.
+  p.setPen(QPen(kAmber, std::max(1.0, 2 * s)));
+  p.setBrush(Qt::NoBrush);
+  p.drawRoundedRect(L.nextLabel, 8 * s, 8 * s);
+  text(p, Item::NextLabel, 0, fixedText(Fixed::Next, lang), L.nextLabel.adjusted(8 * s, 6 * s, -8 * s, -6 * s), lang,
+       true, 40 * s, Qt::AlignHCenter, kAmber);
+  if (lang == Ja) {
+    const auto st = side_.stops.constFind(row_);
+    if (st != side_.stops.constEnd())
+      text(p, Item::Reading, 0, st->reading, L.reading, Ja, false, 28 * s, Qt::AlignLeft, kGrey);
+  }
+  const QString name = lang == Ja ? name_ : side_.stops.value(row_).name[lang];
+  text(p, Item::Name, 0, name, L.name, lang, true, 84 * s, Qt::AlignLeft, kWhite);
+
+  text(p, Item::FareTitle, 0, fixedText(Fixed::FareTable, lang), L.fareTitle, lang, true, 24 * s, Qt::AlignLeft,
+       kWhite);
+  p.setPen(Qt::NoPen);
+  p.setBrush(kBand);
+  p.drawRoundedRect(L.legend, 4 * s, 4 * s);
+  text(p, Item::Legend, 0, fixedText(Fixed::TicketNo, lang), L.legend.adjusted(8 * s, 2 * s, -8 * s, -2 * s), lang,
+       false, 18 * s, Qt::AlignHCenter, kWhite);
+
+  const int perPage = L.grid.perPage();
+  const int n = pageCount(tickets_, perPage);
+  page = std::clamp(page, 0, n - 1);
+  if (n > 1)
+    text(p, Item::PageMark, 0, QStringLiteral("%1/%2").arg(page + 1).arg(n), L.pageMark, Ja, true, 24 * s,
+         Qt::AlignRight, kWhite);
+
+  // The fare grid: ticket number in its band, the fare below (cash over IC where the route has IC).
+  const auto [first, last] = pageTickets(page, tickets_, perPage);
+  int digits = 4;
+  for (int t = first; t <= last; ++t)
+    digits = std::max({digits, int(fareText(fare(t)).size()), int(fareText(icFare(t)).size())});
+  const QString sample(digits, QLatin1Char('8'));
+  const double gap = std::max(1.0, 2 * s);
+  for (int t = first; t <= last; ++t) {
+    const QRectF c = L.grid.cellRect(t - first).adjusted(gap, gap, -gap, -gap);
+    const double bandH = c.height() * (ic ? 0.28 : 0.36);
+    const QRectF band(c.left(), c.top(), c.width(), bandH);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kBand);
+    p.drawRect(band);
+    p.setPen(QPen(kCellLine, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(c);
+    const QRectF numberBox = band.adjusted(4 * s, 1 * s, -4 * s, -1 * s);
+    const QFont numberFont = fitted(QStringLiteral("888"), numberBox.size(), Ja, true, 100);
+    p.setFont(numberFont);
+    const QString number = QString::number(t);
+    const QFontMetricsF nfm(numberFont);
+    const Extent ne = extent(Ja, true);
+    const QPointF nat(numberBox.center().x() - nfm.horizontalAdvance(number) / 2,
+                      numberBox.top() + (numberBox.height() - (ne.up + ne.down) * numberFont.pixelSize()) / 2 +
+                          ne.up * numberFont.pixelSize());
+    p.setPen(kWhite);
+    p.drawText(nat, number);
+    drawn_.append({Item::TicketNumber, t, number, numberBox, numberFont, nat});
+
+    const QRectF body(c.left(), band.bottom(), c.width(), c.height() - bandH);
+    auto fareLine = [&](Item item, int value, const QRectF& box, const QColor& colour) {
+      const QString v = fareText(value);
+      if (v.isEmpty()) return;
+      const QFont f = fitted(sample, box.size(), Ja, true, 100);
+      const QFontMetricsF fm(f);
+      const Extent e = extent(Ja, true);
+      const QPointF at(box.right() - fm.horizontalAdvance(v),
+                       box.top() + (box.height() - (e.up + e.down) * f.pixelSize()) / 2 + e.up * f.pixelSize());
+      p.setFont(f);
+      p.setPen(colour);
+      p.drawText(at, v);
+      drawn_.append({item, t, v, box, f, at});
+    };
+    if (!ic) {
+      fareLine(Item::Fare, fare(t), body.adjusted(c.width() * 0.14, 2 * s, -c.width() * 0.14, -2 * s), kAmber);
+    } else {
+      const double half = body.height() / 2;
+      const QRectF cash(body.left(), body.top(), body.width(), half);
+      const QRectF icLine(body.left(), body.top() + half, body.width(), half);
+      if (fare(t) == 0 && icFare(t) == 0) continue;  // a ticket not valid here is left blank
+      const double labelW = body.width() * 0.34;
+      text(p, Item::CashLabel, t, fixedText(Fixed::Cash, lang),
+           QRectF(cash.left() + 4 * s, cash.top() + 2 * s, labelW - 6 * s, half - 4 * s), lang, false, 16 * s,
+           Qt::AlignLeft, kGrey);
+      text(p, Item::IcLabel, t, fixedText(Fixed::Ic, lang),
+           QRectF(icLine.left() + 4 * s, icLine.top() + 2 * s, labelW - 6 * s, half - 4 * s), lang, false, 16 * s,
+           Qt::AlignLeft, kGrey);
+      fareLine(Item::Fare, fare(t), cash.adjusted(labelW, 1 * s, -6 * s, -1 * s), kAmber);
+      fareLine(Item::IcFare, icFare(t), icLine.adjusted(labelW, 1 * s, -6 * s, -1 * s), kIcColour);
+    }
+  }
+  if (dimmed_) p.fillRect(QRectF(QPointF(), size), kDim);
+}
+
+void LcdBoard::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  render(p, QSizeF(size()), lang_, page_);
+}
+
+void LcdBoard::resizeEvent(QResizeEvent*) {
+  fitCache_.clear();
+  // A new size may hold more or fewer tickets a page: keep the page in range.
+  page_ = std::min(page_, pages() - 1);
+  tick();
+  saveSoon();
+}
+
+void LcdBoard::moveEvent(QMoveEvent*) { saveSoon(); }
+
+void LcdBoard::showEvent(QShowEvent*) {
+  tick();
+  saveSoon();
+  if (problemsPending_ && screen_ == Screen::Stop) QTimer::singleShot(0, this, &LcdBoard::reportProblems);
+}
+
+void LcdBoard::hideEvent(QHideEvent* e) {
+  turn_.stop();
+  // Minimising is not hiding: the board comes back at the next start only when it was open.
+  if (!e->spontaneous()) saveSoon();
+}
+
+void LcdBoard::contextMenuEvent(QContextMenuEvent* e) {
+  if (!menu_) menu_ = new QMenu(this);
+  menu_->clear();
+  QMenu* langs = menu_->addMenu(QStringLiteral("表示する言語"));
+  const char* const names[] = {"日本語", "English", "中文", "한국어"};
+  for (int k = 0; k < kLangCount; ++k) {
+    QAction* a = langs->addAction(QString::fromUtf8(names[k]));
+    a->setCheckable(true);
+    a->setChecked(languages_.contains(Lang(k)));
+    connect(a, &QAction::triggered, this, [this, k](bool on) {
+      QList<Lang> l = languages_;
+      if (on)
+        l.append(Lang(k));
+      else
+        l.removeAll(Lang(k));
+      setLanguages(l);
+    });
+  }
+  auto periods = [&](const QString& title, int current, bool language) {
+    QMenu* m = menu_->addMenu(title);
+    auto* group = new QActionGroup(m);
+    for (int sec : {2, 3, 4, 5, 6, 8, 10}) {
+      QAction* a = m->addAction(QStringLiteral("%1 秒").arg(sec));
+      a->setCheckable(true);
+      a->setChecked(current == sec * 1000);
+      group->addAction(a);
+      connect(a, &QAction::triggered, this, [this, sec, language] {
+        if (language)
+          setPeriods(sec * 1000, pageMs_);
+        else
+          setPeriods(langMs_, sec * 1000);
+      });
+    }
+  };
+  periods(QStringLiteral("言語の切り替え間隔"), langMs_, true);
+  periods(QStringLiteral("ページの切り替え間隔"), pageMs_, false);
+  menu_->addSeparator();
+  connect(menu_->addAction(QStringLiteral("標準の大きさ (960×540)")), &QAction::triggered, this,
+          [this] { resize(int(kDesignW), int(kDesignH)); });
+  connect(menu_->addAction(QStringLiteral("閉じる")), &QAction::triggered, this, &QWidget::hide);
+  menu_->popup(e->globalPos());
+}
+
+// ---- settings ([lcd] in the program's own settings file) ----
+
+void LcdBoard::saveSoon() { save_.start(); }
+
+void LcdBoard::saveSettings() {
+  save_.stop();
+  const std::unique_ptr<QSettings> s = appsettings::open();
+  s->beginGroup(QStringLiteral("lcd"));
+  s->setValue(QStringLiteral("visible"), isVisible());
+  s->setValue(QStringLiteral("geometry"), geometry());
+  s->setValue(QStringLiteral("languages"), codesFromLangs(languages_));
+  s->setValue(QStringLiteral("languageSeconds"), langMs_ / 1000.0);
+  s->setValue(QStringLiteral("pageSeconds"), pageMs_ / 1000.0);
+  s->endGroup();
+}
+
+void LcdBoard::loadSettings() {
+  const std::unique_ptr<QSettings> s = appsettings::open();
+  s->beginGroup(QStringLiteral("lcd"));
+  const QList<Lang> langs =
+      langsFromCodes(s->value(QStringLiteral("languages"), QStringLiteral("ja,en,zh,ko")).toString());
+  languages_ = langs.isEmpty() ? QList<Lang>{Ja} : langs;
+  auto ms = [&](const char* key, int fallback) {
+    bool ok = false;
+    const double sec = s->value(QLatin1String(key)).toDouble(&ok);
+    return ok && sec >= 0.5 && sec <= 600 ? int(std::lround(sec * 1000)) : fallback;
+  };
+  langMs_ = ms("languageSeconds", 4000);
+  pageMs_ = ms("pageSeconds", 6000);
+  const QRect g = s->value(QStringLiteral("geometry")).toRect();
+  bool onScreen = false;
+  for (const QScreen* sc : QGuiApplication::screens()) onScreen = onScreen || sc->availableGeometry().intersects(g);
+  if (g.isValid() && onScreen) setGeometry(g);
+  s->endGroup();
+}
+
+namespace lcd {
+LcdBoard* board() { return theBoard; }
+
+void install() {
+  if (theBoard) return;
+  theBoard = new LcdBoard;
+  LcdBoard* b = theBoard;
+  {
+    const std::unique_ptr<QSettings> s = appsettings::open();
+    // First start: beside the seven-segment board, which sits at the screen's top-left.
+    if (!s->contains(QStringLiteral("lcd/geometry")))
+      b->move(Forms::Form1().frameGeometry().right() + 16, Forms::Form1().y());
+  }
+  BoardEvents& ev = BoardEvents::instance();
+  QObject::connect(&ev, &BoardEvents::routeSet, b, [b] { b->onRouteSet(); });
+  QObject::connect(&ev, &BoardEvents::lampTest, b, &LcdBoard::onLampTest);
+  QObject::connect(&ev, &BoardEvents::stopShown, b, &LcdBoard::onStopShown);
+  QObject::connect(&ev, &BoardEvents::displayCleared, b, &LcdBoard::onDisplayCleared);
+  QObject::connect(&ev, &BoardEvents::backlightChanged, b, &LcdBoard::onBacklight);
+  // The backlight state applied at start-up, before the board existed.
+  for (int k = 0; k < 3; ++k)
+    if (Forms::frmCtlExists() && Forms::frmCtl().Option4[k]->isChecked()) b->onBacklight(k);
+  panelmenu::add({kTitle,
+                  [b] {
+                    if (b->isVisible()) {
+                      b->hide();
+                    } else {
+                      b->show();
+                      b->raise();
+                    }
+                  },
+                  [b] { return b->isVisible(); }, true});
+  const std::unique_ptr<QSettings> s = appsettings::open();
+  if (s->value(QStringLiteral("lcd/visible"), false).toBool()) b->show();
+}
+}  // namespace lcd

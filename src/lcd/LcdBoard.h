@@ -1,0 +1,138 @@
+// The LCD fare display "液晶表示器": a second board beside the seven-segment one, following the same
+// route state through the board's events: the next stop in four languages and all tickets by pages.
+#pragma once
+#include <QFont>
+#include <QHash>
+#include <QList>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+#include "lcd/LcdLayout.h"
+#include "lcd/LcdSideFile.h"
+
+class QMenu;
+
+class LcdBoard : public QWidget {
+  Q_OBJECT
+ public:
+  enum class Screen { Idle, RouteSetting, Blank, Stop };
+
+  // One text the last render drew: what, where (its box), in which face.
+  enum class Item {
+    RouteLabel,
+    RouteNumber,
+    Destination,
+    LateMark,
+    NextLabel,
+    Reading,
+    Name,
+    FareTitle,
+    Legend,
+    PageMark,
+    TicketNumber,
+    Fare,
+    IcFare,
+    CashLabel,
+    IcLabel,
+    Message
+  };
+  struct DrawnText {
+    Item item;
+    int ticket = 0;  // for the per-ticket items
+    QString text;
+    QRectF box;
+    QFont font;
+    QPointF baseline;
+  };
+
+  explicit LcdBoard(QWidget* parent = nullptr);
+  ~LcdBoard() override;
+
+  // The time base of page turning and language rotation, in milliseconds (tests inject their own).
+  void setClock(std::function<qint64()> clock);
+  // Looks at the clock: turns the page or the language when their time has come.
+  void tick();
+
+  Screen screen() const { return screen_; }
+  int page() const { return page_; }
+  int pages() const;
+  lcd::Lang language() const { return lang_; }
+  bool dimmed() const { return dimmed_; }
+  // The languages with a name for the stop shown, in rotation order, among those chosen.
+  QList<lcd::Lang> availableLanguages() const;
+  const lcd::SideFile& sideFile() const { return side_; }
+  int tickets() const { return tickets_; }
+  // The fare of ticket t (1-based) as shown now (cash, and IC where the route has IC fares).
+  int fare(int t) const;
+  int icFare(int t) const;
+  bool hasIc() const { return side_.hasIc(); }
+
+  // The settings: languages that rotate and how long each language and each page stays.
+  QList<lcd::Lang> languages() const { return languages_; }
+  void setLanguages(const QList<lcd::Lang>& langs);
+  int languageMs() const { return langMs_; }
+  int pageMs() const { return pageMs_; }
+  void setPeriods(int languageMs, int pageMs);
+
+  // Draws the board as it is now, at size, showing this page in this language; records the texts.
+  void render(QPainter& p, QSizeF size, lcd::Lang lang, int page);
+  QImage renderImage(QSize size, lcd::Lang lang, int page);
+  const QList<DrawnText>& drawnTexts() const { return drawn_; }
+
+  // The board's events (connected by the install; public so that tests can see what follows).
+  void onRouteSet();
+  void onLampTest(bool running);
+  void onStopShown(int row);
+  void onDisplayCleared(bool on);
+  void onBacklight(int state);
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+  void moveEvent(QMoveEvent*) override;
+  void showEvent(QShowEvent*) override;
+  void hideEvent(QHideEvent*) override;
+  void contextMenuEvent(QContextMenuEvent*) override;
+
+ private:
+  QFont fitted(const QString& text, QSizeF box, lcd::Lang lang, bool bold, double maxPx);
+  void text(QPainter& p, Item item, int ticket, const QString& s, const QRectF& box, lcd::Lang lang, bool bold,
+            double maxPx, Qt::Alignment align, const QColor& colour);
+  void restart();
+  void schedule();
+  void saveSoon();
+  void saveSettings();
+  void loadSettings();
+  void reportProblems();
+
+  Screen screen_ = Screen::Idle;
+  bool dimmed_ = false;
+  int row_ = 0;
+  QString route_, name_;
+  bool lateNight_ = false;
+  int tickets_ = 0;
+  QVector<int> fares_, icFares_;  // index t - 1
+  lcd::SideFile side_;
+  QString sidePath_;
+  bool problemsPending_ = false;
+
+  QList<lcd::Lang> languages_{lcd::Ja, lcd::En, lcd::Zh, lcd::Ko};
+  int langMs_ = 4000, pageMs_ = 6000;
+  std::function<qint64()> clock_;
+  qint64 shownAt_ = 0;
+  int page_ = 0;
+  lcd::Lang lang_ = lcd::Ja;
+  QTimer turn_, save_;
+  QMenu* menu_ = nullptr;
+
+  QList<DrawnText> drawn_;
+  QHash<QString, QFont> fitCache_;
+};
+
+namespace lcd {
+// Creates the LCD board, connects it to the board's events and adds "液晶表示器" to the panel's menu.
+void install();
+// The board made by install() (nullptr before).
+LcdBoard* board();
+}  // namespace lcd

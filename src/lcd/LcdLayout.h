@@ -1,0 +1,71 @@
+// The LCD board's rules as pure functions: which tickets a route has and what each shows, where
+// everything sits at a window size, how the tickets fall into pages, and how pages and languages
+// turn with time.
+#pragma once
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <utility>
+#include <vector>
+
+#include "lcd/LcdSideFile.h"
+
+namespace lcd {
+// The numbered tickets of a route: the highest ticket number its stops issue, at most the 150
+// columns of the fare file; 30 (the seven-segment board's cells) when the stops carry no numbers.
+int ticketCount(const FareRow* rows, int n);
+inline int ticketCount(const std::vector<FareRow>& rows) { return ticketCount(rows.data(), int(rows.size())); }
+
+// What ticket t shows for a column value v, by the seven-segment board's refresh rule: tickets below
+// the section keep the blank of route setting (0), -1 passes unchanged, late night doubles the rest.
+inline int shownFare(int v, int ticket, int section, bool lateNight) {
+  if (ticket < section) return 0;
+  return lateNight && v != -1 ? 2 * v : v;
+}
+// The text of a fare: 0 blank, -1 a dash, else the number.
+QString fareText(int fare);
+
+// The design size; every other size scales it by min(width / 960, height / 540).
+inline constexpr double kDesignW = 960, kDesignH = 540;
+
+struct Grid {
+  QRectF area;
+  int cols = 1, rows = 1;
+  QSizeF cell;
+  int perPage() const { return cols * rows; }
+  QRectF cellRect(int index) const;  // index on the page, row by row
+};
+
+struct Layout {
+  double scale = 1;
+  QRectF header, routeBox, routeLabel, routeNumber, destination, lateMark;
+  QRectF nextArea, nextLabel, reading, name;
+  QRectF fareBar, fareTitle, legend, pageMark;
+  Grid grid;
+};
+// Where everything sits in a window of this size; ic: each ticket has a cash and an IC line.
+Layout layoutFor(QSizeF window, bool ic);
+
+int pageCount(int tickets, int perPage);
+// The first and last ticket (1-based) on page (0-based); first > last for an empty page.
+std::pair<int, int> pageTickets(int page, int tickets, int perPage);
+
+// Which page and language show after elapsed ms since the stop was shown. Each stays for its
+// period, then the next follows, round and round; available are the languages with a name.
+int pageAt(qint64 elapsed, int pages, int pageMs);
+Lang languageAt(qint64 elapsed, const QList<Lang>& available, int langMs);
+// The elapsed time of the next change of page or language after elapsed; -1 when nothing turns.
+qint64 nextChange(qint64 elapsed, int pages, int pageMs, int languages, int langMs);
+
+// The board's fixed texts in each language.
+enum class Fixed { Next, FareTable, TicketNo, Route, Cash, Ic, LateNight, RouteSetting };
+QString fixedText(Fixed what, Lang lang);
+// The destination line: "<place> 行" and its forms in the other languages.
+QString destinationText(const QString& place, Lang lang);
+
+// Language codes as the settings write them ("ja", "en", "zh", "ko"), and back (unknown ones dropped).
+QString langCode(Lang lang);
+QList<Lang> langsFromCodes(const QString& codes);
+QString codesFromLangs(const QList<Lang>& langs);
+}  // namespace lcd

@@ -1,0 +1,285 @@
+// Reading and writing the LCD board's side file <route>lcd.csv: CSV records by their first field
+// (destination, stop, ic); a bad line is reported with its line and column and left out.
+#include "lcd/LcdSideFile.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include "lcd/LcdLayout.h"
+
+namespace lcd {
+namespace {
+struct Field {
+  QByteArray bytes;
+  bool quoted = false;
+  int column = 0;
+};
+
+struct Record {
+  int line = 0;
+  QList<Field> fields;
+  SideProblem fault;  // a quoting fault found while splitting (text empty: none)
+};
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Splits the bytes into records: fields separated by commas, records by LF or CR LF, a field may be
+// quoted ("a,b", "" for a quote, line breaks inside), lines starting with '#' and empty lines skipped.
+QList<Record> split(const QByteArray& in) {
+  QList<Record> out;
+  qsizetype i = in.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+  const qsizetype n = in.size();
+  int line = 1;
+  auto atEol = [&](qsizetype k) {
+    return k >= n || in[k] == '\n' || (in[k] == '\r' && (k + 1 >= n || in[k + 1] == '\n'));
+  };
+  auto skipEol = [&](qsizetype& k) {
+    if (k < n && in[k] == '\r') ++k;
+    if (k < n && in[k] == '\n') ++k;
+    ++line;
+  };
+  while (i < n) {
+    if (in[i] == '#') {
+      while (!atEol(i)) ++i;
+      skipEol(i);
+      continue;
+    }
+    Record rec;
+    rec.line = line;
+    int column = 1;
+    bool done = false;
+    while (!done) {
+      Field f;
+      f.column = column;
+      qsizetype k = i;
+      while (k < n && isBlank(in[k])) ++k;
+      if (k < n && in[k] == '"') {
+        f.quoted = true;
+        ++k;
+        for (;;) {
+          if (k >= n) {
+            rec.fault = {rec.line, column, QStringLiteral("引用符 \" が閉じられていません")};
+            break;
+          }
+          if (in[k] == '"') {
+            if (k + 1 < n && in[k + 1] == '"') {
+              f.bytes.append('"');
+              k += 2;
+              continue;
+            }
+            ++k;
+            break;
+          }
+          if (in[k] == '\n') ++line;
+          f.bytes.append(in[k]);
+          ++k;
+        }
+        while (k < n && isBlank(in[k])) ++k;
+        if (rec.fault.text.isEmpty() && !atEol(k) && in[k] != ',')
+          rec.fault = {line, column, QStringLiteral("閉じ引用符のあとに文字があります")};
+        // After a fault the rest of the physical line belongs to the bad record.
+        if (!rec.fault.text.isEmpty())
+          while (!atEol(k)) ++k;
+      } else {
+        k = i;
+        while (!atEol(k) && in[k] != ',') ++k;
+        f.bytes = in.mid(i, k - i).trimmed();
+      }
+      rec.fields.append(f);
+      if (k < n && in[k] == ',') {
+        i = k + 1;
+        ++column;
+      } else {
+        i = k;
+        skipEol(i);
+        done = true;
+      }
+    }
+    const bool empty = rec.fields.size() == 1 && !rec.fields[0].quoted && rec.fields[0].bytes.isEmpty();
+    if (!empty) out.append(rec);
+  }
+  return out;
+}
+
+SideProblem at(const Record& r, int column, const QString& text) { return {r.line, column, text}; }
+
+bool toText(const Record& r, const Field& f, QString& out, QList<SideProblem>& problems) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  out = utf8.decode(f.bytes);
+  if (utf8.hasError()) {
+    problems.append(at(r, f.column, QStringLiteral("UTF-8 の文字として読めないバイトがあります")));
+    return false;
+  }
+  return true;
+}
+
+bool toRow(const Record& r, QList<SideProblem>& problems, int& row) {
+  if (r.fields.size() < 2 || r.fields[1].bytes.isEmpty()) {
+    problems.append(at(r, 2, QStringLiteral("行番号 (1〜%1) がありません").arg(DataIo::kRows)));
+    return false;
+  }
+  bool ok = false;
+  const QString text = QString::fromUtf8(r.fields[1].bytes);
+  row = text.toInt(&ok);
+  if (!ok || row < 1 || row > DataIo::kRows) {
+    problems.append(at(r, 2, QStringLiteral("行番号「%1」は 1〜%2 の整数ではありません").arg(text).arg(DataIo::kRows)));
+    return false;
+  }
+  return true;
+}
+
+bool isIdeograph(char32_t c) {
+  return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0x20000 && c <= 0x2FFFF) || c == 0x3005;
+}
+
+bool tooMany(const Record& r, int allowed, QList<SideProblem>& problems) {
+  if (r.fields.size() <= allowed) return false;
+  // Empty trailing fields (a spreadsheet's padding) are harmless.
+  for (int k = allowed; k < r.fields.size(); ++k)
+    if (!r.fields[k].bytes.isEmpty()) {
+      problems.append(at(r, k + 1, QStringLiteral("項目が多すぎます (この行は %1 項目まで)").arg(allowed)));
+      return true;
+    }
+  return false;
+}
+
+void readDestination(const Record& r, SideFile& out, bool& seen) {
+  if (seen) {
+    out.problems.append(at(r, 1, QStringLiteral("destination は一度だけ書けます (最初の行を使います)")));
+    return;
+  }
+  if (tooMany(r, 1 + kLangCount, out.problems)) return;
+  std::array<QString, kLangCount> names;
+  for (int k = 0; k < kLangCount && k + 1 < r.fields.size(); ++k)
+    if (!toText(r, r.fields[k + 1], names[k], out.problems)) return;
+  out.destination = names;
+  seen = true;
+}
+
+void readStop(const Record& r, SideFile& out) {
+  int row = 0;
+  if (!toRow(r, out.problems, row)) return;
+  if (tooMany(r, 6, out.problems)) return;
+  if (out.stops.contains(row)) {
+    out.problems.append(at(r, 2, QStringLiteral("行 %1 の stop は既にあります (最初の行を使います)").arg(row)));
+    return;
+  }
+  StopText s;
+  QString* targets[] = {&s.reading, &s.name[En], &s.name[Zh], &s.name[Ko]};
+  for (int k = 0; k < 4 && k + 2 < r.fields.size(); ++k)
+    if (!toText(r, r.fields[k + 2], *targets[k], out.problems)) return;
+  for (char32_t c : s.reading.toUcs4())
+    if (isIdeograph(c)) {
+      out.problems.append(at(r, 3, QStringLiteral("読み「%1」に漢字があります (かなで書いてください)").arg(s.reading)));
+      return;
+    }
+  out.stops.insert(row, s);
+}
+
+void readIc(const Record& r, SideFile& out) {
+  int row = 0;
+  if (!toRow(r, out.problems, row)) return;
+  if (tooMany(r, 2 + DataIo::kCols, out.problems)) return;
+  if (out.ic.contains(row)) {
+    out.problems.append(at(r, 2, QStringLiteral("行 %1 の ic は既にあります (最初の行を使います)").arg(row)));
+    return;
+  }
+  QVector<int16_t> fares;
+  for (int k = 2; k < r.fields.size(); ++k) {
+    const QString text = QString::fromUtf8(r.fields[k].bytes);
+    if (text.isEmpty()) {
+      fares.append(0);
+      continue;
+    }
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (!ok || v < -1 || v > 32767) {
+      out.problems.append(at(
+          r, k + 1,
+          QStringLiteral("整理券 %1 の IC 運賃「%2」は -1 または 0〜32767 の整数ではありません").arg(k - 1).arg(text)));
+      return;
+    }
+    fares.append(int16_t(v));
+  }
+  out.ic.insert(row, fares);
+}
+
+QByteArray quoted(const QString& s) {
+  QByteArray b = s.toUtf8();
+  if (!b.contains(',') && !b.contains('"') && !b.contains('\n') && !b.contains('\r') && !b.startsWith('#') &&
+      b.trimmed() == b)
+    return b;
+  b.replace("\"", "\"\"");
+  return '"' + b + '"';
+}
+}  // namespace
+
+QString SideProblem::message() const {
+  if (line <= 0) return text;
+  if (column <= 0) return QStringLiteral("%1行目: %2").arg(line).arg(text);
+  return QStringLiteral("%1行目 %2列目: %3").arg(line).arg(column).arg(text);
+}
+
+SideFile parseSideFile(const QByteArray& bytes) {
+  SideFile out;
+  bool destinationSeen = false;
+  for (const Record& r : split(bytes)) {
+    if (!r.fault.text.isEmpty()) {
+      out.problems.append(r.fault);
+      continue;
+    }
+    const QByteArray kind = r.fields[0].bytes;
+    if (kind == "destination")
+      readDestination(r, out, destinationSeen);
+    else if (kind == "stop")
+      readStop(r, out);
+    else if (kind == "ic")
+      readIc(r, out);
+    else
+      out.problems.append(at(r, 1,
+                             QStringLiteral("「%1」は行の種類ではありません (destination, stop, ic のどれか)")
+                                 .arg(QString::fromUtf8(kind))));
+  }
+  return out;
+}
+
+SideFile readSideFile(const QString& path) {
+  QFile f(path);
+  if (!f.exists()) return {};
+  // A side file of a few hundred stops is a few dozen kilobytes; anything far larger is not one.
+  constexpr qint64 kLimit = 4 * 1024 * 1024;
+  SideFile out;
+  if (!f.open(QIODevice::ReadOnly)) {
+    out.problems.append({0, 0, QStringLiteral("%1 を開けません: %2").arg(path, f.errorString())});
+    return out;
+  }
+  const QByteArray bytes = f.read(kLimit + 1);
+  if (bytes.size() > kLimit) {
+    out.problems.append({0, 0, QStringLiteral("%1 は大きすぎます (%2 バイトまで)").arg(path).arg(kLimit)});
+    return out;
+  }
+  return parseSideFile(bytes);
+}
+
+QByteArray sideTemplate(const std::vector<FareRow>& rows) {
+  QByteArray out;
+  out += "# LCD board side file: fill in the readings (kana) and the English, Chinese and Korean names.\n";
+  out += "# destination,<Japanese>,<English>,<Chinese>,<Korean>\n";
+  out += "# stop,<row>,<reading>,<English>,<Chinese>,<Korean>\n";
+  out += "# ic,<row>,<IC fare of ticket 1>,<ticket 2>,... (0 blank, -1 shown as a dash)\n";
+  const QString last = rows.empty() ? QString() : rows.back().StopName;
+  out += "destination," + quoted(last) + ",,,\n";
+  for (size_t r = 0; r < rows.size(); ++r)
+    out += "# " + rows[r].StopName.toUtf8() + "\nstop," + QByteArray::number(qulonglong(r + 1)) + ",,,,\n";
+  // The IC rows start as the cash fares, commented out: remove the '#' of a line to use it.
+  const int tickets = ticketCount(rows);
+  out += "# IC fares (remove the '#' to use a line):\n";
+  for (size_t r = 0; r < rows.size(); ++r) {
+    out += "#ic," + QByteArray::number(qulonglong(r + 1));
+    for (int t = 1; t <= tickets; ++t) out += ',' + QByteArray::number(rows[r].Col[t]);
+    out += '\n';
+  }
+  return out;
+}
+}  // namespace lcd

@@ -1,0 +1,50 @@
+// The LCD board's side file <route>lcd.csv beside the fare file: per route the destination in four
+// languages, per stop its kana reading and its English, Chinese and Korean names, and IC-card fares.
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QVector>
+#include <array>
+#include <vector>
+
+#include "operation/DataIo.h"
+
+namespace lcd {
+// The languages of the board, in their rotation order.
+enum Lang { Ja = 0, En = 1, Zh = 2, Ko = 3 };
+inline constexpr int kLangCount = 4;
+
+struct StopText {
+  QString reading;                       // kana reading of the Japanese name
+  std::array<QString, kLangCount> name;  // name[Ja] stays empty: the fare table holds the Japanese name
+};
+
+// One fault of the file: line and column are 1-based (column = field number).
+struct SideProblem {
+  int line = 0;
+  int column = 0;
+  QString text;
+  QString message() const;  // "3行目 2列目: …"
+};
+
+struct SideFile {
+  std::array<QString, kLangCount> destination;  // empty where not given
+  QMap<int, StopText> stops;                    // by fare-table row
+  QMap<int, QVector<int16_t>> ic;               // by row: IC fares of tickets 1..n
+  QList<SideProblem> problems;                  // lines left out, with the reason
+  bool hasIc() const { return !ic.isEmpty(); }
+};
+
+// Reads the file's bytes (UTF-8, a byte-order mark may lead, RFC 4180 quoting, CR LF or LF). A bad
+// line is left out whole and named in problems; every good line is kept.
+SideFile parseSideFile(const QByteArray& bytes);
+// The side file of a route: fareFolder + number + "lcd.csv". A missing file is an empty SideFile;
+// one that cannot be read gives a single problem at line 0.
+SideFile readSideFile(const QString& path);
+
+// A side file to fill in by hand for the route's rows (rows 1..N of the fare file): the destination
+// given as the last stop's name, an empty stop line per stop, and commented IC lines.
+QByteArray sideTemplate(const std::vector<FareRow>& rows);
+}  // namespace lcd
