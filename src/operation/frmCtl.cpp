@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionButton>
@@ -106,7 +107,16 @@ frmCtl::frmCtl(QWidget* parent)
   setPalette(pal);
   setFixedSize(tw(5295), tw(2595));
   buildLayout();
+  setFocusPolicies();
   qApp->installEventFilter(this);
+}
+
+// Wheels and scroll bars take the focus only when clicked: the panel opens with the focus on a button,
+// so the keys operate it from the start.
+void frmCtl::setFocusPolicies() {
+  for (QListWidget* l : List2) l->setFocusPolicy(Qt::ClickFocus);
+  for (QListWidget* l : List3) l->setFocusPolicy(Qt::ClickFocus);
+  for (ReversedScrollBar* b : HScroll1) b->setFocusPolicy(Qt::ClickFocus);
 }
 
 frmCtl::~frmCtl() {
@@ -553,57 +563,108 @@ void frmCtl::keyPressEvent(QKeyEvent* e) {
   QDialog::keyPressEvent(e);
 }
 
+// The application-wide filter has four jobs, each in its own handler below.
 bool frmCtl::eventFilter(QObject* o, QEvent* e) {
-  // The face switch: a double click on the face itself, not on a label, list or button on it.
+  switch (e->type()) {
+    case QEvent::MouseButtonDblClick:
+      if (faceDoubleClick(o, static_cast<QMouseEvent*>(e))) return true;
+      break;
+    case QEvent::MouseButtonPress:
+      if (previewMenu(o, static_cast<QMouseEvent*>(e))) return true;
+      break;
+    case QEvent::KeyPress:
+      if (QApplication::activeWindow() == this && isEnabled()) {
+        auto* ke = static_cast<QKeyEvent*>(e);
+        if (closeKey(ke) || operationKey(o, ke)) return true;
+      }
+      break;
+    default:
+      break;
+  }
+  return QDialog::eventFilter(o, e);
+}
+
+// The face switch: a double click on the face itself, not on a label, list or button on it.
+bool frmCtl::faceDoubleClick(QObject* o, QMouseEvent* me) {
   for (int f = 0; f < 2; ++f)
-    if (o == Frame1[f] && e->type() == QEvent::MouseButtonDblClick) {
-      auto* me = static_cast<QMouseEvent*>(e);
+    if (o == Frame1[f]) {
       if (!Frame1[f]->childAt(me->position().toPoint())) Frame1_DblClick(f);
       return true;
     }
-  if (o == picSeirikenPrev && e->type() == QEvent::MouseButtonPress) {
-    auto* me = static_cast<QMouseEvent*>(e);
-    if (me->button() == Qt::RightButton) {
-      MnuHide->popup(me->globalPosition().toPoint());
-      return true;
-    }
+  return false;
+}
+
+// The ticket preview's own menu (コピー) on a right click.
+bool frmCtl::previewMenu(QObject* o, QMouseEvent* me) {
+  if (o != picSeirikenPrev || me->button() != Qt::RightButton) return false;
+  MnuHide->popup(me->globalPosition().toPoint());
+  return true;
+}
+
+// Alt+F4 closes the panel as on the desktops it comes from, also where no window manager does it.
+bool frmCtl::closeKey(QKeyEvent* ke) {
+  if (ke->key() != Qt::Key_F4 || ke->modifiers() != Qt::AltModifier) return false;
+  close();
+  return true;
+}
+
+// Keys act on the panel whatever button or box has the focus, while the panel is the active window.
+// An open popup (the company list, a menu) keeps every key: Enter there chooses, it sets no route. A
+// focused scroll bar or wheel gets each key first (← → PageUp PageDown move a bar, digits and ↑ ↓
+// turn a wheel); only a key it leaves unused goes on to the panel, so Enter still sets the route.
+bool frmCtl::operationKey(QObject* o, QKeyEvent* ke) {
+  // A popup closes on the press of Enter before the key itself arrives, still addressed to the popup.
+  auto* receiver = qobject_cast<QWidget*>(o);
+  if (QApplication::activePopupWidget() || !receiver || receiver->window() != this) return false;
+  QWidget* focus = QApplication::focusWidget();
+  if (o == focus && (qobject_cast<QAbstractItemView*>(focus) || qobject_cast<QScrollBar*>(focus))) {
+    if (!focusedControlTakes(focus, ke)) panelKey(ke);
+    return true;
   }
-  // Keys act on the panel whatever control has the focus, while the panel is the active window.
-  if (e->type() == QEvent::KeyPress && QApplication::activeWindow() == this && isEnabled()) {
-    auto* ke = static_cast<QKeyEvent*>(e);
-    const int key = ke->key();
-    // Alt+F4 closes the panel as on the desktops it comes from, also where no window manager does it.
-    if (key == Qt::Key_F4 && ke->modifiers() == Qt::AltModifier) {
-      close();
-      return true;
-    }
-    if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
-    const int frontFace = HiddenFace == 0 ? 1 : 0;
-    auto press = [](QAbstractButton* b) {
-      if (!b->isEnabled() || !b->isVisibleTo(b->window())) return false;
-      b->click();
-      return true;
-    };
-    if (key >= Qt::Key_0 && key <= Qt::Key_9) {
-      if (frontFace == 1) press(CommandButton1[key - Qt::Key_0]);
-      return true;
-    }
-    switch (key) {
-      case Qt::Key_Return:
-      case Qt::Key_Enter:
-        press(Command1[frontFace]);
-        return true;
-      case Qt::Key_Right:
-      case Qt::Key_PageDown:
-        press(Command2[1]);
-        return true;
-      case Qt::Key_Left:
-      case Qt::Key_PageUp:
-        press(Command2[0]);
-        return true;
-      default:
-        break;
-    }
+  return panelKey(ke);
+}
+
+// Hands the key to the focused control alone (no filters, no parents); true when it used the key.
+// A wheel turned from the keyboard sounds like one turned by a click.
+bool frmCtl::focusedControlTakes(QWidget* focus, QKeyEvent* ke) {
+  auto* list = qobject_cast<QListWidget*>(focus);
+  const int before = list ? list->currentRow() : -1;
+  ke->accept();
+  static_cast<QObject*>(focus)->event(ke);
+  if (list && list->currentRow() != before)
+    for (int w = 0; w < 8; ++w)
+      if (list == (w < 5 ? List2[size_t(w)] : List3[size_t(w - 5)])) w < 5 ? List2_Click(w) : List3_Click(w - 5);
+  return ke->isAccepted();
+}
+
+// The panel's keys: digits the keypad, Enter the front face's リセット, → PageDown and ← PageUp the steps.
+bool frmCtl::panelKey(QKeyEvent* ke) {
+  if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  const int key = ke->key();
+  const int frontFace = HiddenFace == 0 ? 1 : 0;
+  auto press = [](QAbstractButton* b) {
+    if (!b->isEnabled() || !b->isVisibleTo(b->window())) return false;
+    b->click();
+    return true;
+  };
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+    if (frontFace == 1) press(CommandButton1[key - Qt::Key_0]);
+    return true;
   }
-  return QDialog::eventFilter(o, e);
+  switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      press(Command1[frontFace]);
+      return true;
+    case Qt::Key_Right:
+    case Qt::Key_PageDown:
+      press(Command2[1]);
+      return true;
+    case Qt::Key_Left:
+    case Qt::Key_PageUp:
+      press(Command2[0]);
+      return true;
+    default:
+      return false;
+  }
 }

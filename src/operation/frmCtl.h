@@ -104,6 +104,14 @@ class frmCtl : public QDialog {
 
  private:
   void buildLayout();
+  void setFocusPolicies();
+  // The application-wide filter's jobs; each says whether it took the event.
+  bool faceDoubleClick(QObject* o, QMouseEvent* me);
+  bool previewMenu(QObject* o, QMouseEvent* me);
+  bool closeKey(QKeyEvent* ke);
+  bool operationKey(QObject* o, QKeyEvent* ke);
+  bool focusedControlTakes(QWidget* focus, QKeyEvent* ke);
+  bool panelKey(QKeyEvent* ke);
   void showFares(int16_t row);  // the digits and the ticket preview of one row
   bool refreshing_ = false;
   int16_t pendingRow_ = 0;  // asked for while a refresh runs: a row, 0 none, -1 display clear

@@ -1,6 +1,7 @@
 // Option groups, colour buttons and picture boxes.
 #include "Controls.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
 
@@ -59,6 +60,30 @@ void OptionGroup::add(QAbstractButton* b) {
 
 ReversedScrollBar::ReversedScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
   connect(this, &QScrollBar::valueChanged, this, [this] { emit positionChanged(position()); });
+}
+
+// With the focus, ← and PageUp move the thumb to the left (a larger setting), → and PageDown to the right.
+void ReversedScrollBar::keyPressEvent(QKeyEvent* e) {
+  SliderAction a = SliderNoAction;
+  switch (e->key()) {
+    case Qt::Key_Left:
+      a = SliderSingleStepSub;
+      break;
+    case Qt::Key_Right:
+      a = SliderSingleStepAdd;
+      break;
+    case Qt::Key_PageUp:
+      a = SliderPageStepSub;
+      break;
+    case Qt::Key_PageDown:
+      a = SliderPageStepAdd;
+      break;
+    default:
+      QScrollBar::keyPressEvent(e);
+      return;
+  }
+  triggerAction(a);
+  e->accept();
 }
 
 ColorButton::ColorButton(QWidget* parent) : QPushButton(parent) { setFaceColor(color_); }

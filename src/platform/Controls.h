@@ -77,6 +77,9 @@ class ReversedScrollBar : public QScrollBar {
   void setPosition(int p) { setValue(minimum() + maximum() - p); }
  signals:
   void positionChanged(int position);
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
 };
 
 // A push button whose face colour is a setting; the stored COLORREF is the value, never the palette.

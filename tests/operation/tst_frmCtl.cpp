@@ -21,9 +21,12 @@
 #include "operation/frmCtl.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
+#include "platform/Mci.h"
 #include "platform/Window.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIo.h"
+#include "sound/SoundFiles.h"
+#include "sound/mdlSndAPI.h"
 
 namespace {
 QString fullWidth(int n) {
@@ -75,6 +78,13 @@ class TestFrmCtl : public QObject {
       QCoreApplication::postEvent(panel, new QKeyEvent(QEvent::KeyPress, k, Qt::NoModifier));
       QCoreApplication::postEvent(panel, new QKeyEvent(QEvent::KeyRelease, k, Qt::NoModifier));
     }
+  }
+  // Without a window manager a popup becomes the active window, at once or at the next wait; on a
+  // desktop the panel stays active under it, as the key filter expects.
+  void keepPanelActive() {
+    QCoreApplication::processEvents();
+    QApplication::setActiveWindow(panel);
+    QCOMPARE(QApplication::activeWindow(), panel);
   }
   void activatePanel() {
     panel->show();
@@ -339,15 +349,111 @@ class TestFrmCtl : public QObject {
   }
 
   void keyboard() {
-    panel->show();
-    QApplication::setActiveWindow(panel);
-    QVERIFY(QTest::qWaitForWindowActive(panel));
-    QWidget* focus = panel->List2[0];  // whatever has the focus
+    activatePanel();
+    QWidget* focus = panel->Check2;  // whatever button or box has the focus
     focus->setFocus();
     QTest::keyClicks(focus, "12");
     QCOMPARE(panel->Label2[2]->text(), QStringLiteral("12"));
     QTest::keyClick(focus, Qt::Key_Right);  // データ送り is disabled: nothing
     QCOMPARE(DataIo::CurStop, int16_t(0));
+  }
+
+  // An open popup and a focused scroll bar keep their keys: the panel neither sets a route nor steps.
+  void keysStayWithPopupsAndScrollBars() {
+    keys("R12S1");
+    panel->Command1_Click(1);
+    keys("R7S2");  // what Enter on the panel would set
+    activatePanel();
+
+    panel->Combo1->addItems({QStringLiteral("甲交通"), QStringLiteral("乙交通")});
+    panel->Combo1->setCurrentIndex(0);
+    panel->Combo1->showPopup();
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    keepPanelActive();
+    QWidget* list = panel->Combo1->view();
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Right);
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(panel->Combo1->currentIndex(), 1);
+    QCOMPARE(DataIo::StopCount, int16_t(5));  // route 12 still set
+    QCOMPARE(DataIo::CurStop, int16_t(0));
+
+    // The thumb moves the way the arrow points; the left end of the bars is the larger setting.
+    ReversedScrollBar* bar = panel->HScroll1[0];
+    bar->setFocus();
+    QTest::keyClick(bar, Qt::Key_Left);
+    QCOMPARE(bar->position(), 2);
+    QTest::keyClick(bar, Qt::Key_Right);
+    QCOMPARE(bar->position(), 1);
+    QTest::keyClick(bar, Qt::Key_PageUp);
+    QVERIFY(bar->position() > 2);
+    QTest::keyClick(bar, Qt::Key_PageDown);
+    QCOMPARE(bar->position(), 1);
+    QCOMPARE(DataIo::CurStop, int16_t(0));
+    QCOMPARE(DataIo::StopCount, int16_t(5));
+    // A key the bar has no use for still operates the panel: Enter sets route 7 from section 2.
+    QTest::keyClick(bar, Qt::Key_Return);
+    QCOMPARE(DataIo::StopCount, int16_t(12));
+    QCOMPARE(DataIo::CurStop, int16_t(1));
+
+    // With the focus back on a button, the arrows step again.
+    keepPanelActive();
+    panel->Check2->setFocus();
+    QTest::keyClick(panel->Check2, Qt::Key_PageDown);
+    QCOMPARE(DataIo::CurStop, int16_t(2));
+
+    // The preview's right-click menu keeps the step keys too.
+    panel->MnuHide->popup(panel->mapToGlobal(QPoint(20, 20)));
+    QTRY_VERIFY(QApplication::activePopupWidget() == panel->MnuHide);
+    keepPanelActive();
+    QTest::keyClick(panel->MnuHide, Qt::Key_PageDown);
+    QTest::keyClick(panel->MnuHide, Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(DataIo::CurStop, int16_t(2));
+  }
+
+  // A wheel takes its keys (digits choose, ↑ ↓ turn it) and sounds as a click on it does.
+  void wheelsFromTheKeyboard_data() {
+    QTest::addColumn<int>("wheel");  // 0..4 route wheels, 5..7 section wheels
+    QTest::addColumn<int>("sound");  // the selection sound each kind of wheel plays
+    QTest::newRow("route wheel") << 2 << 1;
+    QTest::newRow("section wheel") << 6 << 0;
+  }
+  void wheelsFromTheKeyboard() {
+    QFETCH(int, wheel);
+    QFETCH(int, sound);
+    const QString wav = dir.filePath("select.wav");
+    QVERIFY(QFile::exists(wav) || testsounds::tone(wav, 50));
+    opt->txtSelectSound[sound]->setText(wav);
+    opt->txtSelectSound[1 - sound]->clear();
+    mci::setAudioSink(QStringLiteral("fakesink sync=false"));
+    mci::setRecording(true);
+    mci::clearRecorded();
+    auto plays = [] {
+      int n = 0;
+      for (const QByteArray& c : mci::recorded()) n += c.startsWith("play ");
+      return n;
+    };
+    activatePanel();
+    QListWidget* w = wheel < 5 ? panel->List2[size_t(wheel)] : panel->List3[size_t(wheel - 5)];
+    w->setFocus();
+    QTest::keyClick(w, Qt::Key_3);
+    QCOMPARE(w->currentRow(), 3);
+    QCOMPARE(plays(), 1);
+    QTest::keyClick(w, Qt::Key_Down);
+    QCOMPARE(w->currentRow(), 4);
+    QCOMPARE(plays(), 2);
+    QTest::keyClick(w, Qt::Key_Right);  // moves nothing: no sound, and the panel does not take it
+    QCOMPARE(w->currentRow(), 4);
+    QCOMPARE(plays(), 2);
+    QCOMPARE(panel->Label2[2]->text(), QString());  // the digit went to the wheel, not the keypad
+    // A click sounds once, as it always did.
+    QTest::mouseClick(w->viewport(), Qt::LeftButton, {}, w->visualItemRect(w->item(1)).center());
+    QCOMPARE(w->currentRow(), 1);
+    QCOMPARE(plays(), 3);
+    mci::setRecording(false);
+    mdlSndAPI::CloseAllSnd();
   }
 
   // Steps keyed during the lamp test reach the panel only at the refresh that follows it.
