@@ -1,19 +1,23 @@
-// The multimedia command-string interface over GStreamer: each alias owns one pipeline, playbin
-// for wave and MPEG audio, filesrc ! midiparse ! fluiddec for MIDI (playbin does not plug a synth).
+// The multimedia command-string interface over GStreamer: each alias owns one playbin pipeline.
+// A MIDI file is rendered first, whole and with its tempo map, into a temporary WAV file that the
+// pipeline then plays like any wave file, so its length, seeking and end are exact.
 #include "platform/Mci.h"
 
 #include <gst/audio/audio.h>
 #include <gst/gst.h>
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <QUrl>
 #include <atomic>
 #include <future>
 #include <map>
 #include <memory>
 
+#include "platform/MidiRender.h"
 #include "platform/Paths.h"
 #include "platform/Wait.h"
 
@@ -26,8 +30,9 @@ enum class Mode { Stopped, Playing, Paused };
 
 // One open device. The buffer probe runs on GStreamer's streaming thread, hence the atomic.
 struct Channel {
+  std::unique_ptr<QTemporaryFile> rendered;  // a MIDI file's sound, while the channel is open
   GstElement* pipeline = nullptr;
-  bool midi = false;
+  qint64 knownLengthNs = -1;  // the length from the file itself, where the pipeline's is wrong
   bool rewindNeeded = false;  // the position may have left 0 since the open
   bool ended = false;         // end of stream (or a stream error) since the last play
   bool closed = false;
@@ -41,7 +46,7 @@ struct Channel {
   }
 };
 
-// Aliases are case-insensitive, as in the interface this stands in for.
+// Aliases are case-insensitive.
 std::map<QByteArray, std::shared_ptr<Channel>> channels;
 
 GstPadProbeReturn countBuffer(GstPad* pad, GstPadProbeInfo* info, gpointer data) {
@@ -96,34 +101,74 @@ bool preroll(GstElement* pipeline) {
   return ok;
 }
 
-GstElement* buildMidi(Channel& ch, const QString& file) {
-  const QString font = paths::generalMidiSoundFont();
-  if (font.isEmpty()) return nullptr;  // no General MIDI sound font: MIDI cannot sound
-  GstElement* pipe = gst_pipeline_new(nullptr);
-  GstElement* src = gst_element_factory_make("filesrc", nullptr);
-  GstElement* parse = gst_element_factory_make("midiparse", nullptr);
-  GstElement* synth = gst_element_factory_make("fluiddec", nullptr);
-  GstElement* conv = gst_element_factory_make("audioconvert", nullptr);
-  GstElement* res = gst_element_factory_make("audioresample", nullptr);
-  GstElement* sink = mci::makeAudioSink();
-  if (!src || !parse || !synth || !conv || !res || !sink) {
-    for (GstElement* e : {src, parse, synth, conv, res, sink})
-      if (e) gst_object_unref(e);
-    gst_object_unref(pipe);
-    return nullptr;
+// The length of an ADPCM wave file (IMA or MS) from its header, whose sample count the wave parser
+// misjudges by half; -1 for any other file. The fact chunk's count when there is one, else the
+// data's whole blocks.
+qint64 adpcmWaveLengthNs(const QString& file) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray head = f.read(64 * 1024);
+  if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE") return -1;
+  const auto u16 = [&](qsizetype at) { return quint32(uchar(head[at]) | uchar(head[at + 1]) << 8); };
+  const auto u32 = [&](qsizetype at) { return u16(at) | u16(at + 2) << 16; };
+  quint32 tag = 0, channels = 0, rate = 0, blockAlign = 0, perBlock = 0, factSamples = 0;
+  bool fact = false;
+  for (qsizetype at = 12; at + 8 <= head.size();) {
+    const QByteArray id = head.mid(at, 4);
+    const quint32 len = u32(at + 4);
+    if (id == "fmt " && at + 8 + 20 <= head.size()) {
+      tag = u16(at + 8);
+      channels = u16(at + 10);
+      rate = u32(at + 12);
+      blockAlign = u16(at + 20);
+      perBlock = u16(at + 26);  // after the two-byte extra size
+    } else if (id == "fact" && at + 12 <= head.size()) {
+      fact = true;
+      factSamples = u32(at + 8);
+    } else if (id == "data") {
+      if ((tag != 0x0002 && tag != 0x0011) || rate == 0 || channels == 0) return -1;
+      if (fact) return qint64(gst_util_uint64_scale(factSamples, GST_SECOND, rate));
+      if (blockAlign == 0 || perBlock == 0) return -1;
+      const qint64 blocks = qMin<qint64>(len, f.size() - (at + 8)) / blockAlign;
+      return qint64(gst_util_uint64_scale(quint64(blocks) * perBlock, GST_SECOND, rate));
+    }
+    at += 8 + qsizetype(len) + (len & 1);
   }
-  g_object_set(src, "location", QFile::encodeName(file).constData(), nullptr);
-  g_object_set(synth, "soundfont", QFile::encodeName(font).constData(), nullptr);
-  // The synth's default gain is very quiet beside the wave files of the other channels.
-  if (g_object_class_find_property(G_OBJECT_GET_CLASS(synth), "synth-gain"))
-    g_object_set(synth, "synth-gain", 0.8, nullptr);
-  gst_bin_add_many(GST_BIN(pipe), src, parse, synth, conv, res, sink, nullptr);
-  if (!gst_element_link_many(src, parse, synth, conv, res, sink, nullptr)) {
-    gst_object_unref(pipe);
-    return nullptr;
+  return -1;
+}
+
+// The wave parser stamps the blocks of an ADPCM file with times that run at twice the real pace and
+// fall back at every read, and the decoder follows them, so half the sound overlaps the other half
+// and the end comes halfway. Only the first block after a start or a seek keeps its time: the
+// decoder counts the rest from the samples it makes.
+GstPadProbeReturn retimeAdpcm(GstPad*, GstPadProbeInfo* info, gpointer data) {
+  auto* keepNext = static_cast<bool*>(data);
+  if (info->type & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM) {
+    const GstEventType t = GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info));
+    if (t == GST_EVENT_FLUSH_STOP || t == GST_EVENT_SEGMENT || t == GST_EVENT_STREAM_START) *keepNext = true;
+    return GST_PAD_PROBE_OK;
   }
-  watchSink(ch, sink);
-  return pipe;
+  if (!(info->type & GST_PAD_PROBE_TYPE_BUFFER)) return GST_PAD_PROBE_OK;
+  if (*keepNext) {
+    *keepNext = false;
+    return GST_PAD_PROBE_OK;
+  }
+  GstBuffer* buf = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
+  GST_BUFFER_PTS(buf) = GST_CLOCK_TIME_NONE;
+  GST_BUFFER_DTS(buf) = GST_CLOCK_TIME_NONE;
+  GST_BUFFER_DURATION(buf) = GST_CLOCK_TIME_NONE;
+  info->data = buf;
+  return GST_PAD_PROBE_OK;
+}
+
+void elementAdded(GstBin*, GstBin*, GstElement* element, gpointer) {
+  GstElementFactory* factory = gst_element_get_factory(element);
+  if (!factory || g_strcmp0(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "adpcmdec") != 0) return;
+  if (GstPad* pad = gst_element_get_static_pad(element, "sink")) {
+    gst_pad_add_probe(pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+                      retimeAdpcm, new bool(true), [](gpointer p) { delete static_cast<bool*>(p); });
+    gst_object_unref(pad);
+  }
 }
 
 GstElement* buildPlaybin(Channel& ch, const QString& file) {
@@ -140,6 +185,7 @@ GstElement* buildPlaybin(Channel& ch, const QString& file) {
   constexpr int kPlayFlagAudio = 1 << 1, kPlayFlagSoftVolume = 1 << 4;
   g_object_set(pipe, "uri", uri.constData(), "audio-sink", sink, "video-sink", video, "flags",
                kPlayFlagAudio | kPlayFlagSoftVolume, nullptr);
+  g_signal_connect(pipe, "deep-element-added", G_CALLBACK(elementAdded), nullptr);
   watchSink(ch, sink);
   return pipe;
 }
@@ -199,9 +245,20 @@ int doOpen(const QList<QByteArray>& w) {
   if (!mci::ensureGstreamer()) return mci::DeviceFailure;
 
   auto ch = std::make_shared<Channel>();
-  ch->midi = type == "sequencer";
-  ch->pipeline = ch->midi ? buildMidi(*ch, file) : buildPlaybin(*ch, file);
+  QString playFile = file;
+  if (type == "sequencer") {
+    const QString font = paths::generalMidiSoundFont();
+    if (font.isEmpty()) return mci::DeviceFailure;  // no General MIDI sound font: MIDI cannot sound
+    const QByteArray wav = midirender::renderWav(file, font);
+    if (wav.isEmpty()) return mci::CannotReadFile;
+    ch->rendered = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/tarvel-midi-XXXXXX.wav"));
+    if (!ch->rendered->open() || ch->rendered->write(wav) != wav.size() || !ch->rendered->flush())
+      return mci::DeviceFailure;
+    playFile = ch->rendered->fileName();
+  }
+  ch->pipeline = buildPlaybin(*ch, playFile);
   if (!ch->pipeline) return mci::DeviceFailure;
+  if (type != "sequencer") ch->knownLengthNs = adpcmWaveLengthNs(file);
   // Opening really opens: the file is read up to its first sound, so a bad file fails here.
   if (!preroll(ch->pipeline)) return mci::CannotReadFile;
   pump(*ch);
@@ -210,12 +267,20 @@ int doOpen(const QList<QByteArray>& w) {
 }
 
 bool rewind(Channel& ch, qint64 ms) {
-  if (!ch.midi && gst_element_seek_simple(ch.pipeline, GST_FORMAT_TIME,
-                                          GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), ms * GST_MSECOND))
+  if (gst_element_seek_simple(ch.pipeline, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                              ms * GST_MSECOND))
     return true;
-  // The MIDI parser has no dependable seek: read the file again from its start.
+  // A stream that cannot seek is read again from its start.
   gst_element_set_state(ch.pipeline, GST_STATE_READY);
   return preroll(ch.pipeline);
+}
+
+// The sound's length in nanoseconds; -1 when unknown.
+qint64 lengthNs(Channel& ch) {
+  if (ch.knownLengthNs >= 0) return ch.knownLengthNs;
+  gint64 len = -1;
+  if (!gst_element_query_duration(ch.pipeline, GST_FORMAT_TIME, &len)) return -1;
+  return len;
 }
 
 int doPlay(const QList<QByteArray>& w) {
@@ -255,8 +320,7 @@ int doPlay(const QList<QByteArray>& w) {
 
   // Until the sound ends: painting and timers go on, input waits (as a blocked thread would).
   // A stuck output must not hold the program for ever, so the wait ends well past the length.
-  gint64 len = -1;
-  gst_element_query_duration(ch->pipeline, GST_FORMAT_TIME, &len);
+  const qint64 len = lengthNs(*ch);
   QDeadlineTimer limit(len > 0 ? len / GST_MSECOND * 2 + 5000 : 10 * 60 * 1000);
   bool failed = false;
   while (!ch->closed && !ch->ended && !limit.hasExpired()) {
@@ -301,8 +365,8 @@ int doStatus(const QList<QByteArray>& w, char* buffer, int length) {
     return mci::Ok;
   }
   if (item == "length") {
-    gint64 len = -1;
-    if (!gst_element_query_duration(ch->pipeline, GST_FORMAT_TIME, &len) || len < 0) return mci::DeviceFailure;
+    const qint64 len = lengthNs(*ch);
+    if (len < 0) return mci::DeviceFailure;
     answer(QByteArray::number(len / GST_MSECOND), buffer, length);
     return mci::Ok;
   }

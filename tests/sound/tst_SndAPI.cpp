@@ -1,10 +1,13 @@
 // The sound player and the command strings under it: what is sent, and what really plays.
+#include <gst/gst.h>
+
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "SoundFiles.h"
 #include "platform/Mci.h"
+#include "platform/MidiRender.h"
 #include "platform/Paths.h"
 #include "platform/Wait.h"
 #include "sound/mdlSndAPI.h"
@@ -45,6 +48,10 @@ class tst_SndAPI : public QObject {
   void twoChannelsTogether();
   void sameChannelReplaces();
   void aliasLifecycle();
+  void capturedSound_data();
+  void capturedSound();
+  void soundFontLoadedOnce();
+  void defaultSinkIsBuilt();
 
  private:
   QString file(const char* name) const { return dir_.filePath(QLatin1String(name)); }
@@ -213,6 +220,100 @@ void tst_SndAPI::aliasLifecycle() {
   QVERIFY(mciSendStringA("open \"unclosed type waveaudio alias t2") != 0);
   QVERIFY(mciSendStringA("rewind tst") != 0);
   QVERIFY(mciSendStringA("close t2") != 0);  // none of the failed opens left an alias behind
+}
+
+// What really comes out, captured into a WAV file at the pace of the clock: the whole length at an
+// audible level, notes where the file's tempo map puts them, and a synchronous play that returns
+// only at the end.
+void tst_SndAPI::capturedSound_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<int>("ms");      // as written in the file
+  QTest::addColumn<int>("tailMs");  // what may follow: a synthesiser's release, an encoder's padding
+  QTest::addColumn<double>("minRms");
+  QTest::addColumn<QList<int>>("onsets");  // note starts in ms, none to check when empty
+  QVERIFY(testsounds::tone(file("tone16.wav"), 800, 440));
+  QVERIFY(testsounds::tone(file("ima.wav"), 1000, 440, QStringLiteral("ima-adpcm"), 22050));
+  QVERIFY(testsounds::tone(file("ms.wav"), 1000, 440, QStringLiteral("ms-adpcm"), 22050));
+  // 480 ticks a quarter; a hit on every quarter; the tempo changes at the third.
+  const QList<std::pair<int, int>> hits{{0, 480}, {480, 480}, {960, 480}, {1440, 480}};
+  const QList<std::pair<int, int>> faster{{0, 600000}, {960, 400000}};  // 100, then 150 beats a minute
+  const QList<std::pair<int, int>> slower{{0, 400000}, {960, 600000}};  // 150, then 100
+  const auto writeMidi = [&](const char* name, const QByteArray& bytes) {
+    QFile f(file(name));
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+  };
+  QVERIFY(writeMidi("f0-faster.mid", testsounds::midiFile(0, faster, hits)));
+  QVERIFY(writeMidi("f0-slower.mid", testsounds::midiFile(0, slower, hits)));
+  QVERIFY(writeMidi("f1-faster.mid", testsounds::midiFile(1, faster, hits)));
+  QVERIFY(writeMidi("f1-slower.mid", testsounds::midiFile(1, slower, hits)));
+  QTest::newRow("16-bit PCM") << "tone16.wav" << 800 << 20 << 0.3 << QList<int>{};
+  QTest::newRow("IMA ADPCM, mono") << "ima.wav" << 1000 << 30 << 0.3 << QList<int>{};
+  QTest::newRow("MS ADPCM, mono") << "ms.wav" << 1000 << 30 << 0.3 << QList<int>{};
+  QTest::newRow("MP3") << "A.MP3" << 500 << 80 << 0.3 << QList<int>{};
+  // 100 bpm: 600 ms a quarter; 150 bpm: 400 ms. Both files last 2000 ms.
+  QTest::newRow("MIDI format 0, faster") << "f0-faster.mid" << 2000 << 2100 << 0.003 << QList<int>{0, 600, 1200, 1600};
+  QTest::newRow("MIDI format 0, slower") << "f0-slower.mid" << 2000 << 2100 << 0.003 << QList<int>{0, 400, 800, 1400};
+  QTest::newRow("MIDI format 1, faster") << "f1-faster.mid" << 2000 << 2100 << 0.003 << QList<int>{0, 600, 1200, 1600};
+  QTest::newRow("MIDI format 1, slower") << "f1-slower.mid" << 2000 << 2100 << 0.003 << QList<int>{0, 400, 800, 1400};
+}
+
+void tst_SndAPI::capturedSound() {
+  QFETCH(QString, name);
+  QFETCH(int, ms);
+  QFETCH(int, tailMs);
+  QFETCH(double, minRms);
+  QFETCH(QList<int>, onsets);
+  const QString captured = file("captured.wav");
+  QFile::remove(captured);
+  mci::setAudioSink(QStringLiteral("audioconvert ! audioresample ! audio/x-raw,format=S16LE,rate=44100,channels=1 ! "
+                                   "wavenc ! filesink sync=true location=\"%1\"")
+                        .arg(captured));
+  QElapsedTimer t;
+  t.start();
+  mdlSndAPI::PlaySnd(file(qPrintable(name)), QStringLiteral("S2"), 1, 0);
+  const qint64 took = t.elapsed();
+  const int length = status(alias("S2"), "length").toInt();  // what a caller is told to wait for
+  mdlSndAPI::CloseAllSnd();
+  const testsounds::Pcm pcm = testsounds::readWav(captured);
+  QCOMPARE(pcm.rate, 44100);
+  const QString said = QStringLiteral("%1 ms captured at RMS %2, play returned after %3 ms, length %4 ms")
+                           .arg(pcm.ms(), 0, 'f', 0)
+                           .arg(pcm.rms(), 0, 'f', 4)
+                           .arg(took)
+                           .arg(length);
+  QVERIFY2(pcm.ms() >= ms * 0.97 && pcm.ms() <= ms + tailMs, qPrintable(said));
+  QVERIFY2(pcm.rms() >= minRms, qPrintable(said));
+  QVERIFY2(took >= ms * 0.9, qPrintable(said));
+  QVERIFY2(length >= ms * 0.97 && length <= ms + tailMs, qPrintable(said));
+  if (onsets.isEmpty()) return;
+  const QList<int> got = pcm.onsetsMs();
+  QString list;
+  for (int v : got) list += QString::number(v) + QLatin1Char(' ');
+  QCOMPARE(got.size(), onsets.size());
+  QVERIFY2(got[0] <= 60, qPrintable(list));
+  for (int i = 1; i < onsets.size(); ++i) QVERIFY2(std::abs((got[i] - got[0]) - onsets[i]) <= 25, qPrintable(list));
+}
+
+// The sound font is loaded by the first MIDI sound, not again for every open.
+void tst_SndAPI::soundFontLoadedOnce() {
+  mci::setAudioSink(QStringLiteral("fakesink sync=false"));
+  mdlSndAPI::PlaySnd(file("b.mid"), QStringLiteral("S3"), 0, 0);
+  const int loads = midirender::soundFontLoads();
+  QCOMPARE(loads, 1);
+  for (const char* a : {"S1", "S3", "S4"}) mdlSndAPI::PlaySnd(file("b.mid"), QLatin1String(a), 0, 0);
+  QCOMPARE(midirender::soundFontLoads(), loads);
+}
+
+// The desktop's own output is what users hear: its sink is built, and a sound opens on it.
+void tst_SndAPI::defaultSinkIsBuilt() {
+  mci::setAudioSink(QString());
+  QVERIFY(mci::ensureGstreamer());
+  GstElement* sink = mci::makeAudioSink();
+  QVERIFY(sink);
+  gst_object_unref(sink);
+  const QByteArray open = "open \"" + file("a.Wav").toLocal8Bit() + "\" type waveaudio alias dflt wait";
+  QCOMPARE(mciSendStringA(open), 0);
+  QCOMPARE(mciSendStringA("close dflt"), 0);
 }
 
 QTEST_MAIN(tst_SndAPI)
