@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "forms.h"
+#include "import/GtfsImportDialog.h"
 #include "platform/Window.h"
 
 namespace {
@@ -37,7 +38,8 @@ int main(int argc, char** argv) {
 
   QCommandLineParser cli;
   cli.setApplicationDescription(QStringLiteral("Tarvel 運賃表示器シミュレーター"));
-  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("このヘルプを表示します。"));
+  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                QStringLiteral("このヘルプを表示します。"));
   cli.addOption(help);
   // The features' options go here, each with its Japanese description.
   if (!cli.parse(app.arguments())) {
@@ -53,5 +55,6 @@ int main(int argc, char** argv) {
   win::installWidgetMsgBox();
   Forms::StartUp();
   // The features beyond the board install themselves here (their panel-menu entries, their windows).
+  gtfsimport::installPanelMenu();
   return app.exec();
 }
