@@ -91,6 +91,8 @@ GtfsImportDialog::GtfsImportDialog(QWidget* parent) : QDialog(parent) {
       {QStringLiteral("停留所"), QStringLiteral("整理券"), QStringLiteral("読み"), QStringLiteral("英語")});
   stopList->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   stopList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  stopList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  stopList->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   right->addWidget(stopList);
   fareTable = new QTableWidget;
   fareTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
