@@ -10,6 +10,7 @@
 
 #include "capture/CaptureView.h"
 #include "forms.h"
+#include "import/GtfsImportDialog.h"
 #include "lcd/LcdBoard.h"
 #include "platform/Window.h"
 #include "remote/Remote.h"
@@ -78,5 +79,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "--remote-port: ポート %d でサーバーを開始できません: %s\n", runPort,
                  qPrintable(remote::Service::instance().status()));
   lcd::install();
+  gtfsimport::installPanelMenu();
   return app.exec();
 }

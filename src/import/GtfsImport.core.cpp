@@ -185,7 +185,8 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
 
   // Names, headsigns and the texts of the other languages.
   QStringList zones;
-  QString tripHead = trip->headsign.trimmed();
+  const QString tripHead = trip->headsign.trimmed();
+  QString lastHead = tripHead;
   for (int i = 0; i < n; ++i) {
     const gtfs::StopTime& st = times[i];
     const auto it = feed.stops.constFind(st.stopId);
@@ -210,8 +211,10 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
     s.boarding = st.pickup != 1 && i < n - 1;
     s.alighting = st.dropOff != 1 || i == 0;
     const QString head = st.headsign.trimmed();
-    s.headsign = cp932Forms(head.isEmpty() ? (i > 0 && i < n - 1 ? res.stops.back().headsign : tripHead) : head);
+    // A stop without a headsign of its own keeps the one in force before it.
+    s.headsign = cp932Forms(head.isEmpty() ? (i > 0 && i < n - 1 ? lastHead : tripHead) : head);
     if (s.headsign.isEmpty()) s.headsign = tripHead;
+    lastHead = s.headsign;
     res.stops << s;
     zones << zoneOf(feed, st.stopId);
   }

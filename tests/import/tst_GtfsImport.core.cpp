@@ -91,6 +91,16 @@ class TestGtfsImport : public QObject {
     QVERIFY2(errors.join(' ').contains("stop_times.txt"), qPrintable(errors.join(' ')));
   }
 
+  void stopMissingFromStopsIsNamed() {
+    auto f = feedfix::files({names(3), {}, "F,200,JPY,0,0\n"});
+    f["stops.txt"] = "stop_id,stop_name\nS2,b\nS3,c\n";  // S1 is not there; S2 keeps the headsign before it
+    gtfs::Feed feed;
+    QVERIFY(feedfix::load(f, feed));
+    const gtfsimport::Result r = gtfsimport::build(feed, "T1");
+    QVERIFY(!r.ok);
+    QVERIFY2(r.errors.join(' ').contains("\"S1\""), qPrintable(r.errors.join(' ')));
+  }
+
   void fareLookup_data() {
     QTest::addColumn<QByteArray>("fares");
     QTest::addColumn<QByteArray>("rules");

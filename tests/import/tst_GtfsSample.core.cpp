@@ -134,15 +134,25 @@ class TestGtfsSample : public QObject {
     z.start("zip", {"-q", "-X", zip, "routes.txt", "trips.txt", "stop_times.txt", "stops.txt", "fare_attributes.txt",
                     "fare_rules.txt", "translations.txt"});
     QVERIFY(z.waitForFinished(30000) && z.exitCode() == 0);
-    const QString a = tmp.filePath("a"), b = tmp.filePath("b");
-    QVERIFY(QDir().mkpath(a) && QDir().mkpath(b));
+    // A feed zipped with its folder has its files one level down.
+    const QString nested = tmp.filePath("nested.zip");
+    QProcess zn;
+    zn.setWorkingDirectory(QFileInfo(kFeed).path());
+    zn.start("zip", {"-q", "-r", "-X", nested, "kawasaki-sample"});
+    QVERIFY(zn.waitForFinished(30000) && zn.exitCode() == 0);
+    const QString a = tmp.filePath("a");
+    QVERIFY(QDir().mkpath(a));
     QCOMPARE(hy3tool({"gtfs", "import", kFeed, "--route", "21000-0", "--number", "57", "--out", a}).code, 0);
-    const Run r = hy3tool({"gtfs", "import", zip, "--route", "21000-0", "--number", "57", "--out", b});
-    QVERIFY2(r.code == 0, qPrintable(r.err));
-    for (const char* f : {"57.hy3", "57tp.csv", "57yomi.csv", "57jikoku.csv", "57lcd.csv"}) {
-      const QByteArray x = readAll(a + "/" + f);
-      QVERIFY2(!x.isEmpty(), f);
-      QCOMPARE(readAll(b + "/" + f), x);
+    for (const QString& feed : {zip, nested}) {
+      const QString b = tmp.filePath(QFileInfo(feed).baseName());
+      QVERIFY(QDir().mkpath(b));
+      const Run r = hy3tool({"gtfs", "import", feed, "--route", "21000-0", "--number", "57", "--out", b});
+      QVERIFY2(r.code == 0, qPrintable(r.err));
+      for (const char* f : {"57.hy3", "57tp.csv", "57yomi.csv", "57jikoku.csv", "57lcd.csv"}) {
+        const QByteArray x = readAll(a + "/" + f);
+        QVERIFY2(!x.isEmpty(), f);
+        QCOMPARE(readAll(b + "/" + f), x);
+      }
     }
   }
 
@@ -197,6 +207,8 @@ class TestGtfsSample : public QObject {
                                                         "b",    "--number", "1",   "--out",  "."}
                                          << 2;
     QTest::newRow("feed missing") << QStringList{"gtfs", "list", "/nonexistent/feed"} << 1;
+    QTest::newRow("not a zip") << QStringList{"gtfs", "list", kFeed + "/LICENSE"} << 1;
+    QTest::newRow("folder without the feed's files") << QStringList{"gtfs", "list", QFileInfo(kFeed).path()} << 1;
   }
   void badCommandLines() {
     QFETCH(QStringList, args);

@@ -1,0 +1,345 @@
+// The import dialog: the feed is read on a worker thread (the panel keeps running), the route and
+// pattern are chosen from a list, the stops and the fare table are previewed, and OK writes the route.
+#include "import/GtfsImportDialog.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QThread>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "forms.h"
+#include "import/FeedZip.h"
+#include "operation/PanelMenu.h"
+#include "operation/frmCtl.h"
+#include "platform/AppSettings.h"
+#include "platform/MsgBox.h"
+#include "settings/Options.h"
+
+namespace {
+constexpr int kTripRole = Qt::UserRole + 1;
+constexpr int kSectionRole = Qt::UserRole + 2;
+
+QString fareText(int v) {
+  if (v == 0) return QString();
+  if (v == -1) return QStringLiteral("—");
+  return QString::number(v);
+}
+
+// The default route number: the feed's own when it is a number, else its digits ("川57" is 57).
+QString suggestedNumber(const QString& shortName) {
+  static const QRegularExpression digits(QStringLiteral("[0-9０-９]+"));
+  QString found;
+  for (const auto& m : digits.globalMatch(shortName)) found += m.captured();
+  for (QChar& c : found)
+    if (c.unicode() >= 0xFF10 && c.unicode() <= 0xFF19) c = QChar(u'0' + (c.unicode() - 0xFF10));
+  return gtfsimport::routeFileNumber(found);
+}
+}  // namespace
+
+GtfsImportDialog::GtfsImportDialog(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("GTFSから取り込み"));
+  auto* top = new QVBoxLayout(this);
+
+  auto* feedRow = new QHBoxLayout;
+  feedRow->addWidget(new QLabel(QStringLiteral("フィード:")));
+  feedPath = new QLineEdit;
+  feedPath->setReadOnly(true);
+  feedPath->setPlaceholderText(QStringLiteral("GTFS / GTFS-JP の zip またはフォルダー"));
+  feedRow->addWidget(feedPath, 1);
+  auto* zipButton = new QPushButton(QStringLiteral("zip を選ぶ..."));
+  auto* dirButton = new QPushButton(QStringLiteral("フォルダーを選ぶ..."));
+  feedRow->addWidget(zipButton);
+  feedRow->addWidget(dirButton);
+  top->addLayout(feedRow);
+  connect(zipButton, &QPushButton::clicked, this, &GtfsImportDialog::chooseFile);
+  connect(dirButton, &QPushButton::clicked, this, &GtfsImportDialog::chooseFolder);
+
+  progress = new QProgressBar;
+  progress->setRange(0, 0);
+  progress->setTextVisible(false);
+  progress->setMaximumHeight(10);
+  progress->hide();
+  top->addWidget(progress);
+
+  auto* split = new QSplitter(Qt::Horizontal);
+  routeList = new QTreeWidget;
+  routeList->setHeaderLabels({QStringLiteral("系統 / 便"), QStringLiteral("行先"), QStringLiteral("停留所"),
+                              QStringLiteral("便数"), QStringLiteral("区間")});
+  routeList->setRootIsDecorated(true);
+  routeList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  split->addWidget(routeList);
+
+  auto* right = new QSplitter(Qt::Vertical);
+  stopList = new QTableWidget(0, 4);
+  stopList->setHorizontalHeaderLabels(
+      {QStringLiteral("停留所"), QStringLiteral("整理券"), QStringLiteral("読み"), QStringLiteral("英語")});
+  stopList->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  stopList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  stopList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  stopList->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  right->addWidget(stopList);
+  fareTable = new QTableWidget;
+  fareTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  fareTable->horizontalHeader()->setDefaultSectionSize(38);
+  fareTable->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  right->addWidget(fareTable);
+  split->addWidget(right);
+  split->setStretchFactor(0, 2);
+  split->setStretchFactor(1, 3);
+  top->addWidget(split, 1);
+
+  summary = new QLabel;
+  summary->setWordWrap(true);
+  summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  top->addWidget(summary);
+
+  auto* form = new QFormLayout;
+  routeNumber = new QLineEdit;
+  routeNumber->setMaxLength(5);
+  routeNumber->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), routeNumber));
+  routeNumber->setMaximumWidth(90);
+  form->addRow(QStringLiteral("保存する系統番号:"), routeNumber);
+  replaceUnwritable = new QCheckBox(QStringLiteral("Shift_JIS で書けない文字を〓に置き換えて取り込む"));
+  form->addRow(replaceUnwritable);
+  top->addLayout(form);
+  connect(replaceUnwritable, &QCheckBox::toggled, this, [this] { rebuild(); });
+  connect(routeNumber, &QLineEdit::textChanged, this, [this] {
+    importButton->setEnabled(result_.ok && !gtfsimport::routeFileNumber(routeNumber->text()).isEmpty());
+  });
+
+  auto* buttons = new QDialogButtonBox;
+  importButton = buttons->addButton(QStringLiteral("取り込む"), QDialogButtonBox::AcceptRole);
+  buttons->addButton(QStringLiteral("閉じる"), QDialogButtonBox::RejectRole);
+  importButton->setEnabled(false);
+  top->addWidget(buttons);
+  connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+    if (importChosen()) accept();
+  });
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+  connect(routeList, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+    if (!item) return;
+    if (item->childCount() > 0 && item->data(0, kTripRole).toString().isEmpty()) item = item->child(0);
+    const QString trip = item->data(0, kTripRole).toString();
+    if (trip.isEmpty() || trip == tripId_) return;
+    tripId_ = trip;
+    rebuild();
+  });
+  resize(1100, 700);
+}
+
+GtfsImportDialog::~GtfsImportDialog() = default;
+
+void GtfsImportDialog::chooseFile() {
+  auto s = appsettings::open();
+  const QString start = s->value(QStringLiteral("import/lastFeed")).toString();
+  const QString file =
+      QFileDialog::getOpenFileName(this, QStringLiteral("GTFS フィードの zip"), QFileInfo(start).path(),
+                                   QStringLiteral("GTFS フィード (*.zip);;すべてのファイル (*)"));
+  if (!file.isEmpty()) openFeed(file);
+}
+
+void GtfsImportDialog::chooseFolder() {
+  auto s = appsettings::open();
+  const QString start = s->value(QStringLiteral("import/lastFeed")).toString();
+  const QString dir = QFileDialog::getExistingDirectory(this, QStringLiteral("GTFS フィードのフォルダー"), start);
+  if (!dir.isEmpty()) openFeed(dir);
+}
+
+void GtfsImportDialog::openFeed(const QString& path) {
+  appsettings::open()->setValue(QStringLiteral("import/lastFeed"), path);
+  feedPath->setText(QDir::toNativeSeparators(path));
+  routeList->clear();
+  stopList->setRowCount(0);
+  fareTable->clear();
+  fareTable->setRowCount(0);
+  fareTable->setColumnCount(0);
+  feed_.reset();
+  result_ = gtfsimport::Result();
+  tripId_.clear();
+  importButton->setEnabled(false);
+  summary->setText(QStringLiteral("読み込んでいます..."));
+  progress->show();
+  loading_ = true;
+  const int generation = ++generation_;
+  // The feed is read and its patterns found on a worker thread; the fare table is built on this
+  // one when a pattern is chosen (it is quick, and the code page converter is not shared).
+  QPointer<GtfsImportDialog> self(this);
+  QThread* worker = QThread::create([self, path, generation] {
+    auto feed = std::make_shared<gtfs::Feed>();
+    QStringList errors;
+    QString error;
+    std::unique_ptr<gtfs::FeedFiles> files = gtfs::openFeed(path, error);
+    if (!files)
+      errors << error;
+    else
+      gtfs::loadFeed(*files, *feed, errors);
+    QVector<QVector<gtfs::Pattern>> pats;
+    if (errors.isEmpty())
+      for (const gtfs::Route& r : feed->routes) pats << gtfs::patterns(*feed, r.id);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [self, generation, feed, errors, pats] {
+          if (self && self->generation_ == generation) self->feedLoaded(feed, errors, pats);
+        },
+        Qt::QueuedConnection);
+  });
+  connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+  worker->start();
+}
+
+void GtfsImportDialog::feedLoaded(std::shared_ptr<gtfs::Feed> feed, QStringList errors,
+                                  QVector<QVector<gtfs::Pattern>> patterns) {
+  loading_ = false;
+  progress->hide();
+  if (!errors.isEmpty()) {
+    summary->setText(QStringLiteral("このフィードは読めません:\n") + errors.join(QLatin1Char('\n')));
+    emit loaded(false);
+    return;
+  }
+  feed_ = std::move(feed);
+  QTreeWidgetItem* first = nullptr;
+  for (int i = 0; i < feed_->routes.size(); ++i) {
+    const gtfs::Route& r = feed_->routes[i];
+    auto* item = new QTreeWidgetItem(routeList, {r.shortName.isEmpty() ? r.id : r.shortName, r.longName});
+    item->setToolTip(0, r.id);
+    for (const gtfs::Pattern& p : patterns[i]) {
+      auto* child =
+          new QTreeWidgetItem(item, {p.tripId, p.headsign, QString::number(p.stopIds.size()), QString::number(p.trips),
+                                     p.section ? QString::number(p.section) : QString()});
+      child->setData(0, kTripRole, p.tripId);
+      child->setData(0, kSectionRole, p.section);
+      if (!first) first = child;
+    }
+    item->setExpanded(true);
+  }
+  summary->setText(QStringLiteral("系統 %1 本を読みました。取り込む便を選んでください。").arg(feed_->routes.size()));
+  if (first) routeList->setCurrentItem(first);
+  emit loaded(true);
+}
+
+bool GtfsImportDialog::choose(const QString& tripId) {
+  for (int i = 0; i < routeList->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* r = routeList->topLevelItem(i);
+    for (int k = 0; k < r->childCount(); ++k)
+      if (r->child(k)->data(0, kTripRole).toString() == tripId) {
+        routeList->setCurrentItem(r->child(k));
+        return true;
+      }
+  }
+  return false;
+}
+
+void GtfsImportDialog::rebuild() {
+  if (!feed_ || tripId_.isEmpty()) return;
+  gtfsimport::Options o;
+  o.replace = replaceUnwritable->isChecked();
+  const QString previousRoute = result_.routeId;
+  result_ = gtfsimport::build(*feed_, tripId_, o);
+  if (result_.routeId != previousRoute || routeNumber->text().isEmpty()) {
+    const gtfs::Route* r = feed_->route(result_.routeId);
+    routeNumber->setText(r ? suggestedNumber(r->shortName) : QString());
+  }
+  showResult();
+}
+
+void GtfsImportDialog::showResult() {
+  const gtfsimport::Result& r = result_;
+  stopList->setRowCount(int(r.stops.size()));
+  for (int i = 0; i < r.stops.size(); ++i) {
+    const gtfsimport::StopLine& s = r.stops[i];
+    const QString ticket = s.ticket ? QString::number(s.ticket) : QString();
+    const QString name = s.boardName + (s.alighting ? QString() : QStringLiteral(" (乗車のみ)")) +
+                         (s.boarding || i == r.stops.size() - 1 ? QString() : QStringLiteral(" (降車のみ)"));
+    const QString texts[] = {name, ticket, s.reading, s.en};
+    for (int c = 0; c < 4; ++c) stopList->setItem(i, c, new QTableWidgetItem(texts[c]));
+    stopList->setVerticalHeaderItem(i, new QTableWidgetItem(QString::number(i + 1)));
+  }
+  // The fare table as operators print it: a stop a row, a ticket a column, the fares below the
+  // stair of the boarding stops.
+  fareTable->clear();
+  const int tickets = std::min(r.tickets, 30);
+  fareTable->setRowCount(int(r.rows.size()));
+  fareTable->setColumnCount(tickets);
+  for (int t = 1; t <= tickets; ++t)
+    fareTable->setHorizontalHeaderItem(t - 1, new QTableWidgetItem(QString::number(t)));
+  for (int j = 0; j < int(r.rows.size()); ++j) {
+    fareTable->setVerticalHeaderItem(j,
+                                     new QTableWidgetItem(QStringLiteral("%1 %2").arg(j + 1).arg(r.rows[j].StopName)));
+    for (int t = 1; t <= tickets; ++t) {
+      auto* cell = new QTableWidgetItem(fareText(r.rows[j].Col[size_t(t)]));
+      cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      if (r.rows[j].SeiriNum == t) cell->setBackground(QColor(255, 236, 179));
+      fareTable->setItem(j, t - 1, cell);
+    }
+  }
+  QStringList lines = r.ok ? r.summary() : r.errors;
+  if (!r.ok) lines.prepend(QStringLiteral("この便は取り込めません:"));
+  summary->setText(lines.join(QLatin1Char('\n')));
+  importButton->setEnabled(r.ok && !gtfsimport::routeFileNumber(routeNumber->text()).isEmpty());
+}
+
+bool GtfsImportDialog::importChosen() {
+  if (!result_.ok) return false;
+  const QString number = gtfsimport::routeFileNumber(routeNumber->text());
+  if (number.isEmpty()) {
+    MsgBox(QStringLiteral("保存する系統番号を 5 桁までの数字で入力してください。"), mb::Exclamation);
+    return false;
+  }
+  const QString fareDir = options::fareFolder(), tapeDir = options::tapeFolder();
+  const QString hy3 = QDir(fareDir.isEmpty() ? QStringLiteral(".") : fareDir).filePath(number + QStringLiteral(".hy3"));
+  if (QFileInfo::exists(hy3) &&
+      MsgBox(QStringLiteral("系統 %1 の運賃データはすでにあります。置き換えますか？").arg(number),
+             mb::YesNo + mb::Question, QStringLiteral("GTFSから取り込み")) != mb::Yes)
+    return false;
+  QString error;
+  if (!gtfsimport::write(result_, number, fareDir, tapeDir, error)) {
+    MsgBox(QStringLiteral("取り込めませんでした。何も書き込んでいません。\r\n") + error, mb::Critical,
+           QStringLiteral("GTFSから取り込み"));
+    return false;
+  }
+  QString text = QStringLiteral("系統 %1 として取り込みました (停留所 %2、整理券 %3 枚)。\r\n")
+                     .arg(number)
+                     .arg(result_.stops.size())
+                     .arg(result_.tickets);
+  text += QStringLiteral("集中操作盤で 系統 %1、区間 1 を入力して リセット を押してください。").arg(number);
+  if (!result_.warnings.isEmpty()) text += QStringLiteral("\r\n\r\n") + result_.warnings.join(QStringLiteral("\r\n"));
+  MsgBox(text, mb::Information, QStringLiteral("GTFSから取り込み"));
+  return true;
+}
+
+namespace gtfsimport {
+void installPanelMenu() {
+  panelmenu::add({QStringLiteral("GTFSから取り込み..."),
+                  [] {
+                    // One dialog, not modal: the panel and the board keep working while a feed is read.
+                    static QPointer<GtfsImportDialog> dialog;
+                    if (!dialog) {
+                      dialog = new GtfsImportDialog(&Forms::frmCtl());
+                      dialog->setAttribute(Qt::WA_DeleteOnClose);
+                    }
+                    dialog->show();
+                    dialog->raise();
+                    dialog->activateWindow();
+                  },
+                  {},
+                  true});
+}
+}  // namespace gtfsimport

@@ -1,0 +1,66 @@
+// "GTFSから取り込み": the dialog that turns a feed's route into a route of the simulator, reached
+// from the control panel's right-click menu.
+#pragma once
+#include <QDialog>
+#include <QString>
+#include <memory>
+
+#include "import/GtfsFeed.h"
+#include "import/GtfsImport.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class GtfsImportDialog : public QDialog {
+  Q_OBJECT
+ public:
+  explicit GtfsImportDialog(QWidget* parent = nullptr);
+  ~GtfsImportDialog() override;
+
+  // Reads the feed (a zip or a folder) in the background; loaded() follows.
+  void openFeed(const QString& path);
+  bool isLoading() const { return loading_; }
+  // Chooses a pattern by its trip (what a click in the list does); false when the list has none.
+  bool choose(const QString& tripId);
+  // Writes the files of the chosen pattern as the route number in the box, into the folders of
+  // the options, and tells which route and section to key. False when nothing was written.
+  bool importChosen();
+  const gtfsimport::Result& result() const { return result_; }
+
+  QLineEdit* feedPath = nullptr;
+  QTreeWidget* routeList = nullptr;
+  QTableWidget* stopList = nullptr;
+  QTableWidget* fareTable = nullptr;
+  QLineEdit* routeNumber = nullptr;
+  QCheckBox* replaceUnwritable = nullptr;
+  QLabel* summary = nullptr;
+  QProgressBar* progress = nullptr;
+  QPushButton* importButton = nullptr;
+
+ signals:
+  void loaded(bool ok);
+
+ private:
+  void feedLoaded(std::shared_ptr<gtfs::Feed> feed, QStringList errors, QVector<QVector<gtfs::Pattern>> patterns);
+  void rebuild();
+  void showResult();
+  void chooseFile();
+  void chooseFolder();
+
+  std::shared_ptr<gtfs::Feed> feed_;
+  gtfsimport::Result result_;
+  QString tripId_;
+  bool loading_ = false;
+  int generation_ = 0;  // the feed being read; a later open makes an earlier result stale
+};
+
+namespace gtfsimport {
+// Adds "GTFSから取り込み..." to the control panel's right-click menu.
+void installPanelMenu();
+}  // namespace gtfsimport

@@ -1,0 +1,147 @@
+// The import dialog on the real panel: chosen from the panel's right-click menu, it reads the
+// sample feed in the background, previews route 川57, writes it into the folders of the options,
+// and the panel then keys the route and the board shows the feed's fares; the desk has the
+// feed's readings. A feed that cannot be read leaves the dialog with a message and nothing to import.
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "board/Form1.h"
+#include "board/M_Degit.h"
+#include "common/FreshStart.h"
+#include "common/MsgBoxRecorder.h"
+#include "import/GtfsImportDialog.h"
+#include "operation/PanelMenu.h"
+#include "platform/AppSettings.h"
+#include "platform/Mci.h"
+#include "settings/mdlIniIo.h"
+#include "sound/VoiceJTalk.h"
+#include "sound/mdlM_Tape.h"
+
+namespace {
+const QString kFeed = QStringLiteral(TARVEL_SOURCE_DIR "/tests/import/data/kawasaki-sample");
+const QString kTrip = QStringLiteral("21000-0-平日（月～金）-001");
+
+GtfsImportDialog* openDialogFromMenu() {
+  for (const panelmenu::Entry& e : panelmenu::entries())
+    if (e.text == QStringLiteral("GTFSから取り込み...")) e.action();
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* d = qobject_cast<GtfsImportDialog*>(w); d && d->isVisible()) return d;
+  return nullptr;
+}
+}  // namespace
+
+class TestGtfsImportDialog : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir;
+  Windows w{};
+
+ private slots:
+  void initTestCase() {
+    appsettings::setPathForTests(dir.filePath("584.ini"));
+    QFile::remove(mdlIniIo::IniFileName());
+    mci::setAudioSink(QStringLiteral("fakesink sync=false"));
+    mdlM_Tape::setVoiceFactory([this]() -> std::unique_ptr<VoiceEngine> {
+      return VoiceJTalk::create(dir.filePath("voice.ini"), dir.filePath("cache"));
+    });
+    w = freshStart();
+    QVERIFY(QDir().mkpath(dir.filePath("fares")) && QDir().mkpath(dir.filePath("tapes")));
+    w.opt->Text2[0]->setText(dir.filePath("fares"));
+    w.opt->Text2[1]->setText(dir.filePath("tapes"));
+    gtfsimport::installPanelMenu();
+  }
+
+  void cleanupTestCase() {
+    mdlM_Tape::ReleaseVoice();
+    Forms::destroyAll();
+    QFile::remove(mdlIniIo::IniFileName());
+    appsettings::setPathForTests(QString());
+  }
+
+  void unreadableFeed() {
+    GtfsImportDialog* d = openDialogFromMenu();
+    QVERIFY(d);
+    QSignalSpy loaded(d, &GtfsImportDialog::loaded);
+    d->openFeed(dir.filePath("no-such-feed.zip"));
+    QVERIFY(loaded.wait(10000));
+    QCOMPARE(loaded.first().first().toBool(), false);
+    QVERIFY2(d->summary->text().contains(QStringLiteral("読めません")), qPrintable(d->summary->text()));
+    QVERIFY(!d->importButton->isEnabled());
+    QCOMPARE(d->routeList->topLevelItemCount(), 0);
+  }
+
+  void importsAndThePanelKeysTheRoute() {
+    GtfsImportDialog* d = openDialogFromMenu();
+    QVERIFY(d);
+    QSignalSpy loaded(d, &GtfsImportDialog::loaded);
+    d->openFeed(kFeed);
+    QVERIFY(d->isLoading());
+    QVERIFY(loaded.wait(20000));
+    QCOMPARE(loaded.first().first().toBool(), true);
+    QCOMPARE(d->routeList->topLevelItemCount(), 2);
+    QVERIFY(d->choose(kTrip));
+    QCOMPARE(d->routeNumber->text(), QStringLiteral("57"));  // the digits of 川57
+    QCOMPARE(d->stopList->rowCount(), 21);
+    QCOMPARE(d->stopList->item(8, 0)->text(), QStringLiteral("末吉橋"));
+    QCOMPARE(d->stopList->item(8, 2)->text(), QStringLiteral("すえよしばし"));
+    // The preview: 川崎駅西口 (ticket 1) to 南幸町 is 200 yen in the feed (FA_200).
+    QCOMPARE(d->fareTable->rowCount(), 21);
+    QCOMPARE(d->fareTable->item(2, 0)->text(), QStringLiteral("200"));
+    QCOMPARE(d->fareTable->item(0, 1)->text(), QString());
+
+    MsgBoxRecorder boxes;
+    QVERIFY(d->importChosen());
+    QCOMPARE(boxes.boxes.size(), 1);
+    QVERIFY2(boxes.boxes[0].prompt.contains(QStringLiteral("系統 57")) &&
+                 boxes.boxes[0].prompt.contains(QStringLiteral("区間 1")),
+             qPrintable(boxes.boxes[0].prompt));
+    for (const QString& f :
+         {"fares/57.hy3", "fares/57jikoku.csv", "fares/57lcd.csv", "tapes/57tp.csv", "tapes/57yomi.csv"})
+      QVERIFY2(QFileInfo::exists(dir.filePath(f)), qPrintable(f));
+
+    // Importing again asks before replacing; No keeps the files as they are.
+    QVERIFY(QFile::resize(dir.filePath("fares/57.hy3"), 10));
+    boxes.boxes.clear();
+    boxes.setAnswer(mb::No);
+    QVERIFY(!d->importChosen());
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].buttons, mb::YesNo + mb::Question);
+    QCOMPARE(QFileInfo(dir.filePath("fares/57.hy3")).size(), 10);
+    boxes.setAnswer(mb::Yes);
+    QVERIFY(d->importChosen());
+    QVERIFY(QFileInfo(dir.filePath("fares/57.hy3")).size() > 6000);
+    d->close();
+
+    // The panel: route 57, section 1, リセット; the board shows the feed's fares stop by stop.
+    frmCtl* panel = w.panel;
+    for (int k : {10, 5, 7, 11, 1}) panel->CommandButton1_Click(k);
+    panel->Command1_Click(1);
+    QCOMPARE(DataIo::StopCount, int16_t(21));
+    auto cell = [&](int i) { return w.board->Degit[i]->Value().toInt(); };
+    QCOMPARE(cell(1), 190);
+    panel->Command2_Click(1);  // 南幸町二丁目: from 川崎駅西口 190 (FA_190); its own ticket the base fare
+    QCOMPARE(DataIo::FareData[DataIo::CurStop + 1].StopName, QStringLiteral("南幸町二丁目"));
+    QCOMPARE(cell(1), 190);
+    QCOMPARE(cell(2), 190);
+    panel->Command2_Click(1);  // 南幸町: 川崎駅西口 200 (FA_200), 南幸町二丁目 190 (FA_190)
+    QCOMPARE(cell(1), 200);
+    QCOMPARE(cell(2), 190);
+
+    // The desk read the announcements with the route's readings.
+    QVERIFY(mdlM_Tape::GetTapeCount() > 20);
+    auto* voice = dynamic_cast<VoiceJTalk*>(mdlM_Tape::Voice());
+    if (!voice) QSKIP("Open JTalk is not installed: the readings cannot be checked on the desk");
+    QString line;
+    for (int i = 1; i <= mdlM_Tape::GetTapeCount(); ++i)
+      if (mdlM_Tape::GetTapeText(i).startsWith(QStringLiteral("次は、矢向南町"))) line = mdlM_Tape::GetTapeText(i);
+    QVERIFY(!line.isEmpty());
+    QVERIFY2(voice->spokenSentences(line, voice->settings()).join("").contains(QStringLiteral("やこう南町")),
+             qPrintable(voice->spokenSentences(line, voice->settings()).join("|")));
+  }
+};
+
+QTEST_MAIN(TestGtfsImportDialog)
+#include "tst_GtfsImportDialog.moc"
