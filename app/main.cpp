@@ -8,6 +8,7 @@
 #include <QTranslator>
 #include <cstdio>
 
+#include "capture/AnnouncementExport.h"
 #include "capture/CaptureView.h"
 #include "forms.h"
 #include "import/GtfsImportDialog.h"
@@ -51,6 +52,18 @@ int main(int argc, char** argv) {
                      "この PC からのみ接続でき、アクセスキーは不要です。設定には保存しません。"),
       QStringLiteral("N"));
   cli.addOption(remotePort);
+  const QCommandLineOption exportAnnouncements(
+      QStringLiteral("export-announcements"),
+      QStringLiteral("系統 ROUTE の放送（放送フォルダの ROUTEtp.csv、または tp.csv ファイルの場所）を音声にして "
+                     "OUTDIR に書き出します（001.wav…、list.csv、all.wav）。"),
+      QStringLiteral("ROUTE"));
+  cli.addOption(exportAnnouncements);
+  const QCommandLineOption pause(QStringLiteral("pause"),
+                                 QStringLiteral("all.wav の行と行の間の無音（ミリ秒、既定 1000）。"),
+                                 QStringLiteral("MS"), QStringLiteral("1000"));
+  cli.addOption(pause);
+  cli.addPositionalArgument(QStringLiteral("OUTDIR"),
+                            QStringLiteral("--export-announcements の書き出し先のフォルダ。"));
   if (!cli.parse(app.arguments())) {
     std::fprintf(stderr, "%s\n", qPrintable(cli.errorText()));
     std::fputs(qPrintable(cli.helpText()), stderr);
@@ -59,6 +72,14 @@ int main(int argc, char** argv) {
   if (cli.isSet(help)) {
     std::fputs(qPrintable(cli.helpText()), stdout);
     return 0;
+  }
+  if (cli.isSet(exportAnnouncements)) {
+    if (cli.positionalArguments().size() != 1) {
+      std::fputs("使い方: 584 --export-announcements ROUTE OUTDIR [--pause MS]\n", stderr);
+      return 2;
+    }
+    return annexport::runCommandLine(cli.value(exportAnnouncements), cli.positionalArguments().first(),
+                                     cli.value(pause).toInt());
   }
 
   int runPort = 0;

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "capture/AnnouncementExport.h"
+
 VoiceDialog::VoiceDialog(VoiceJTalk& engine, QWidget* owner) : QDialog(owner), engine_(engine) {
   setWindowTitle(QStringLiteral("音声の調節"));
   auto* form = new QFormLayout;
@@ -61,6 +63,8 @@ VoiceDialog::VoiceDialog(VoiceJTalk& engine, QWidget* owner) : QDialog(owner), e
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+  cmdExport = buttons->addButton(QStringLiteral("放送を書き出す..."), QDialogButtonBox::ActionRole);
+  connect(cmdExport, &QPushButton::clicked, this, [this] { annexport::exportFromDesk(this, engine_, settings()); });
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

@@ -29,6 +29,7 @@ class VoiceDialog : public QDialog {
   QLineEdit* txtTest = nullptr;
   QPushButton* cmdTest = nullptr;
   QPushButton* cmdStop = nullptr;
+  QPushButton* cmdExport = nullptr;  // "放送を書き出す..."
 
  private:
   VoiceJTalk& engine_;

@@ -243,6 +243,42 @@ QString VoiceJTalk::cacheFile(const VoiceSettings& s, const QString& sentence) c
   return cacheDir_ + QLatin1Char('/') + QString::fromLatin1(h.result().toHex()) + QStringLiteral(".wav");
 }
 
+// Arguments go to the program as they are (no shell); the text goes in on standard input.
+QStringList VoiceJTalk::arguments(const VoiceSettings& s, const QString& outFile) const {
+  QStringList args{QStringLiteral("-x"), dictionary_, QStringLiteral("-m"), s.voice, QStringLiteral("-ow"), outFile};
+  if (s.speed != 1.0) args << QStringLiteral("-r") << QString::number(s.speed);
+  if (s.pitch != 0.0) args << QStringLiteral("-fm") << QString::number(s.pitch);
+  if (s.volume != 0.0) args << QStringLiteral("-g") << QString::number(s.volume);
+  return args;
+}
+
+bool VoiceJTalk::synthesiseNow(const VoiceSettings& s, const QString& sentence, QString* error) {
+  const QString file = cacheFile(s, sentence);
+  if (QFileInfo::exists(file)) return true;
+  auto fail = [error](const QString& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (s.voice.isEmpty() || !QFileInfo(s.voice).isFile()) return fail(QStringLiteral("声のファイルがありません"));
+  const QString part = file.chopped(4) + QStringLiteral(".%1.now.part.wav").arg(QCoreApplication::applicationPid());
+  QProcess p;
+  p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  p.setStandardOutputFile(QProcess::nullDevice());
+  p.start(executable_, arguments(s, part));
+  if (!p.waitForStarted(10000)) return fail(QStringLiteral("open_jtalk を起動できません"));
+  p.write(sentence.toUtf8() + '\n');
+  p.closeWriteChannel();
+  const bool done = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  if (!done || QFileInfo(part).size() <= 44) {
+    p.kill();
+    p.waitForFinished(1000);
+    QFile::remove(part);
+    return fail(QStringLiteral("音声を合成できませんでした: ") + sentence);
+  }
+  if (!QFile::rename(part, file)) QFile::remove(part);  // another synthesis may have written it first
+  return QFileInfo::exists(file) || fail(QStringLiteral("音声のキャッシュに書き込めません"));
+}
+
 void VoiceJTalk::synthesise(const VoiceSettings& s, const QString& sentence, bool forSpeech) {
   const QString file = cacheFile(s, sentence);
   if (QFileInfo::exists(file)) return;
@@ -254,11 +290,7 @@ void VoiceJTalk::synthesise(const VoiceSettings& s, const QString& sentence, boo
   job.forSpeech = forSpeech;
   job.part = file.chopped(4) + QStringLiteral(".%1.part.wav").arg(QCoreApplication::applicationPid());
   job.process = new QProcess(this);
-  // Arguments go to the program as they are (no shell); the text goes in on standard input.
-  QStringList args{QStringLiteral("-x"), dictionary_, QStringLiteral("-m"), s.voice, QStringLiteral("-ow"), job.part};
-  if (s.speed != 1.0) args << QStringLiteral("-r") << QString::number(s.speed);
-  if (s.pitch != 0.0) args << QStringLiteral("-fm") << QString::number(s.pitch);
-  if (s.volume != 0.0) args << QStringLiteral("-g") << QString::number(s.volume);
+  const QStringList args = arguments(s, job.part);
   QProcess* p = job.process;
   p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
   p->setStandardOutputFile(QProcess::nullDevice());

@@ -59,6 +59,9 @@ class VoiceJTalk : public QObject, public VoiceEngine {
   // Keeps s in the settings file and gets the prepared texts ready again for it.
   void setSettings(const VoiceSettings& s);
 
+  // Synthesises one sentence into its cache file now, waiting for it (the announcement export);
+  // true when the file is there. error gets the reason otherwise.
+  bool synthesiseNow(const VoiceSettings& s, const QString& sentence, QString* error = nullptr);
   // The cached WAV of one sentence under settings s (it may not exist yet).
   QString cacheFile(const VoiceSettings& s, const QString& sentence) const;
   // True while an announcement is being synthesised or played.
@@ -83,6 +86,7 @@ class VoiceJTalk : public QObject, public VoiceEngine {
     bool forSpeech = false;
   };
   void synthesise(const VoiceSettings& s, const QString& sentence, bool forSpeech);
+  QStringList arguments(const VoiceSettings& s, const QString& outFile) const;
   void startPrepared();
   void jobDone(const QString& file, bool ok);
   void advance();

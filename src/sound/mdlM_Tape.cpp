@@ -4,8 +4,8 @@
 #include <QCoreApplication>
 
 #include "forms.h"
-#include "operation/frmCtl.h"
 #include "operation/BoardEvents.h"
+#include "operation/frmCtl.h"
 #include "platform/AppSettings.h"
 #include "platform/Controls.h"
 #include "platform/Paths.h"
@@ -50,19 +50,33 @@ std::unique_ptr<VoiceEngine> createVoice() {
 
 void disableDesk() { Forms::frmCtl().grpM_Tape->setEnabled(false); }
 
-// The sound file chosen by a row's sound flag; empty for a flag other than 1..3.
-QString soundByFlag(int32_t position) {
-  const int16_t flag = GetTapeSound(position);
-  if (flag < 1 || flag > 3) return QString();
-  return Forms::frmOption().txtSelectSound[size_t(3 + flag)]->text();
+std::array<QString, 4> soundSlots() {
+  const frmOption& o = Forms::frmOption();
+  return {o.txtSelectSound[3]->text(), o.txtSelectSound[4]->text(), o.txtSelectSound[5]->text(),
+          o.txtSelectSound[6]->text()};
 }
+
+// The sound file chosen by a row's sound flag; empty for a flag other than 1..3.
+QString soundByFlag(int32_t position) { return PreSound(false, GetTapeSound(position), soundSlots()); }
 
 void playBefore(const QString& file, const char* channel) {
   if (file.isEmpty()) return;
-  const int16_t sync = opt(Forms::frmOption().Option7[0]) == -1 ? 1 : 0;
+  const int16_t sync = PreSoundSynchronous() ? 1 : 0;
   mdlSndAPI::PlaySnd(file, QLatin1String(channel), sync, 0);
 }
 }  // namespace
+
+QString PreSound(bool always, int16_t soundFlag, const std::array<QString, 4>& files) {
+  if (always) return files[0];
+  if (soundFlag < 1 || soundFlag > 3) return QString();
+  return files[size_t(soundFlag)];
+}
+
+QString PreSoundFor(int32_t position) {
+  return PreSound(opt(Forms::frmOption().Option2[2]) == -1, GetTapeSound(position), soundSlots());
+}
+
+bool PreSoundSynchronous() { return opt(Forms::frmOption().Option7[0]) == -1; }
 
 void LoadTapeData(const QString& folder, const QString& route) {
   if (osTurnsVoiceOff()) return;
@@ -127,9 +141,7 @@ void TapeNext() {
     TapePos = TapeCount;
     return;
   }
-  const QString file =
-      opt(Forms::frmOption().Option2[2]) == -1 ? Forms::frmOption().txtSelectSound[3]->text() : soundByFlag(TapePos);
-  playBefore(file, "S3");
+  playBefore(PreSoundFor(TapePos), "S3");
   TapeSpeak(TapePos);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,6 +24,14 @@ int16_t GetTapeStep(int32_t position);
 int16_t GetTapeSound(int32_t position);
 // The text of a row; empty outside 1..count.
 QString GetTapeText(int32_t position);
+// The sound "送り" plays before an announcement: slot 3 (txtSelectSound(3)) when the desk always plays
+// the same sound (Option2(2)), else the slot of the row's sound flag 1..3 (txtSelectSound(4..6));
+// empty for none. files holds txtSelectSound(3..6).
+QString PreSound(bool always, int16_t soundFlag, const std::array<QString, 4>& files);
+// The same for a row of the table that is loaded, from the options dialog's settings.
+QString PreSoundFor(int32_t position);
+// True when the sound before an announcement plays to its end before the voice speaks (Option7(0)).
+bool PreSoundSynchronous();
 // True when the voice component was created at start-up.
 bool VoiceUsable();
 // The voice component (null when none was created).

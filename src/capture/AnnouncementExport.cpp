@@ -1,0 +1,339 @@
+// The announcement export: synthesis through the voice's cache, the sounds before the lines decoded
+// with GStreamer, and the files written whole.
+#include "capture/AnnouncementExport.h"
+
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSpinBox>
+#include <QUrl>
+#include <cstdio>
+
+#include "platform/AppSettings.h"
+#include "platform/Mci.h"
+#include "platform/MsgBox.h"
+#include "platform/Paths.h"
+#include "settings/IniRecords.h"
+#include "settings/mdlIniIo.h"
+#include "sound/mdlM_Tape.h"
+
+namespace annexport {
+namespace {
+bool isMidi(const QString& file) {
+  const QString s = QFileInfo(file).suffix().toLower();
+  return s == QLatin1String("mid") || s == QLatin1String("midi");
+}
+
+void linkDecoded(GstElement*, GstPad* pad, gpointer sinkElement) {
+  GstPad* sink = gst_element_get_static_pad(GST_ELEMENT(sinkElement), "sink");
+  if (!gst_pad_is_linked(sink)) gst_pad_link(pad, sink);
+  gst_object_unref(sink);
+}
+
+QString csvField(const QString& s) {
+  if (!s.contains(QLatin1Char(',')) && !s.contains(QLatin1Char('"')) && !s.contains(QLatin1Char('\n')) &&
+      !s.contains(QLatin1Char('\r')))
+    return s;
+  QString q = s;
+  q.replace(QLatin1String("\""), QLatin1String("\"\""));
+  return QLatin1Char('"') + q + QLatin1Char('"');
+}
+}  // namespace
+
+bool decode(const QString& file, int rate, wav::Pcm& out, QString* error) {
+  auto fail = [error](const QString& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (!QFileInfo(file).isFile()) return fail(QStringLiteral("%1 がありません").arg(file));
+  if (!mci::ensureGstreamer()) return fail(QStringLiteral("GStreamer を使えません"));
+  GstElement* pipe = gst_pipeline_new(nullptr);
+  GstElement* conv = gst_element_factory_make("audioconvert", nullptr);
+  GstElement* res = gst_element_factory_make("audioresample", nullptr);
+  GstElement* sink = gst_element_factory_make("appsink", nullptr);
+  GstElement* src = nullptr;
+  GstElement* parse = nullptr;
+  GstElement* synth = nullptr;
+  if (isMidi(file)) {
+    const QString font = paths::generalMidiSoundFont();
+    src = gst_element_factory_make("filesrc", nullptr);
+    parse = gst_element_factory_make("midiparse", nullptr);
+    synth = gst_element_factory_make("fluiddec", nullptr);
+    if (src) g_object_set(src, "location", QFile::encodeName(file).constData(), nullptr);
+    if (synth && !font.isEmpty()) g_object_set(synth, "soundfont", QFile::encodeName(font).constData(), nullptr);
+    if (synth && g_object_class_find_property(G_OBJECT_GET_CLASS(synth), "synth-gain"))
+      g_object_set(synth, "synth-gain", 0.8, nullptr);
+    if (font.isEmpty()) {
+      for (GstElement* e : {src, parse, synth, conv, res, sink})
+        if (e) gst_object_unref(e);
+      gst_object_unref(pipe);
+      return fail(QStringLiteral("MIDI の音色（General MIDI サウンドフォント）がありません"));
+    }
+  } else {
+    src = gst_element_factory_make("uridecodebin", nullptr);
+    if (src) {
+      const QByteArray uri = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toEncoded();
+      g_object_set(src, "uri", uri.constData(), nullptr);
+    }
+  }
+  const bool midi = parse != nullptr;
+  if (!src || !conv || !res || !sink || (midi && !synth)) {
+    for (GstElement* e : {src, parse, synth, conv, res, sink})
+      if (e) gst_object_unref(e);
+    gst_object_unref(pipe);
+    return fail(QStringLiteral("音を読む GStreamer の部品がありません"));
+  }
+  GstCaps* caps = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "channels", G_TYPE_INT, 1,
+                                      "rate", G_TYPE_INT, rate, "layout", G_TYPE_STRING, "interleaved", nullptr);
+  g_object_set(sink, "caps", caps, "sync", FALSE, nullptr);
+  gst_caps_unref(caps);
+  gst_bin_add_many(GST_BIN(pipe), src, conv, res, sink, nullptr);
+  bool linked = gst_element_link_many(conv, res, sink, nullptr);
+  if (midi) {
+    gst_bin_add_many(GST_BIN(pipe), parse, synth, nullptr);
+    linked = linked && gst_element_link_many(src, parse, synth, conv, nullptr);
+  } else {
+    g_signal_connect(src, "pad-added", G_CALLBACK(linkDecoded), conv);
+  }
+  if (!linked) {
+    gst_object_unref(pipe);
+    return fail(QStringLiteral("%1 を読めません").arg(file));
+  }
+  out = wav::Pcm();
+  out.rate = rate;
+  out.channels = 1;
+  gst_element_set_state(pipe, GST_STATE_PLAYING);
+  GstAppSink* app = GST_APP_SINK(sink);
+  while (GstSample* sample = gst_app_sink_try_pull_sample(app, 30 * GST_SECOND)) {
+    GstBuffer* buf = gst_sample_get_buffer(sample);
+    GstMapInfo map;
+    if (buf && gst_buffer_map(buf, &map, GST_MAP_READ)) {
+      const qsizetype n = qsizetype(map.size / 2);
+      const qsizetype at = out.samples.size();
+      out.samples.resize(at + n);
+      memcpy(out.samples.data() + at, map.data, size_t(n) * 2);
+      gst_buffer_unmap(buf, &map);
+    }
+    gst_sample_unref(sample);
+  }
+  GstBus* bus = gst_element_get_bus(pipe);
+  GstMessage* err = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR);
+  QString why;
+  if (err) {
+    GError* e = nullptr;
+    gst_message_parse_error(err, &e, nullptr);
+    why = QString::fromUtf8(e ? e->message : "");
+    if (e) g_error_free(e);
+    gst_message_unref(err);
+  }
+  gst_object_unref(bus);
+  gst_element_set_state(pipe, GST_STATE_NULL);
+  gst_object_unref(pipe);
+  if (out.samples.isEmpty())
+    return fail(
+        QStringLiteral("%1 を読めません%2").arg(file, why.isEmpty() ? QString() : QStringLiteral("（%1）").arg(why)));
+  return true;
+}
+
+Result exportTable(const tapefile::Table& table, VoiceJTalk& voice, const VoiceSettings& settings, const Params& p,
+                   const QString& outDir, const std::function<void(int, int)>& progress) {
+  Result r;
+  QDir dir(outDir);
+  if (!QDir().mkpath(outDir)) {
+    r.error = QStringLiteral("フォルダを作れません: %1").arg(QDir::toNativeSeparators(outDir));
+    return r;
+  }
+  wav::Pcm all;
+  bool allStarted = false;
+  QMap<QString, wav::Pcm> sounds;  // decoded once each
+  const int total = int(table.rows.size());
+  for (int i = 0; i < total; ++i) {
+    const tapefile::TapeRec& row = table.rows[i];
+    // The line: its sentences as the desk speaks them, one after another.
+    wav::Pcm line;
+    bool lineStarted = false;
+    for (const QString& sentence : VoiceJTalk::sentences(VoiceJTalk::applyReadings(row.Text, settings.readings))) {
+      QString why;
+      wav::Pcm part;
+      if (!voice.synthesiseNow(settings, sentence, &why) ||
+          !wav::read(voice.cacheFile(settings, sentence), part, &why)) {
+        r.error = why;
+        return r;
+      }
+      part = wav::toMono(part);
+      if (!lineStarted) {
+        line = part;
+        lineStarted = true;
+      } else {
+        wav::mixInto(line, part, line.frames());
+      }
+    }
+    if (!lineStarted) line.rate = allStarted ? all.rate : 48000;
+    const QString name = QStringLiteral("%1.wav").arg(i + 1, 3, 10, QLatin1Char('0'));
+    if (const QString why = wav::write(dir.filePath(name), line); !why.isEmpty()) {
+      r.error = why;
+      return r;
+    }
+    r.lines << Line{i + 1, row.Text, row.Step, row.Sound, line.ms()};
+
+    if (!allStarted) {
+      all.rate = line.rate;
+      allStarted = true;
+    } else {
+      wav::appendSilence(all, p.pauseMs);
+    }
+    const QString soundFile = p.soundFor ? p.soundFor(i + 1, row.Sound) : QString();
+    const qint64 start = all.frames();
+    qint64 speechAt = start;
+    if (!soundFile.isEmpty() && QFileInfo(soundFile).isFile()) {
+      if (!sounds.contains(soundFile)) {
+        wav::Pcm s;
+        QString why;
+        if (!decode(soundFile, all.rate, s, &why)) {
+          r.error = why;
+          return r;
+        }
+        sounds.insert(soundFile, s);
+      }
+      const wav::Pcm& s = sounds[soundFile];
+      wav::mixInto(all, s, start);
+      // Played to its end before the voice, or under the voice from its start.
+      if (p.soundSynchronous) speechAt = start + s.frames();
+    }
+    wav::mixInto(all, line, speechAt);
+    if (progress) progress(i + 1, total);
+  }
+  if (const QString why = wav::write(dir.filePath(QStringLiteral("all.wav")), all); !why.isEmpty()) {
+    r.error = why;
+    return r;
+  }
+  r.allMs = all.ms();
+  QString csv = QStringLiteral("\xFEFFnumber,text,step,sound,ms\r\n");
+  for (const Line& l : r.lines)
+    csv += QStringLiteral("%1,%2,%3,%4,%5\r\n").arg(l.number).arg(csvField(l.text)).arg(l.step).arg(l.sound).arg(l.ms);
+  QSaveFile f(dir.filePath(QStringLiteral("list.csv")));
+  const QByteArray bytes = csv.toUtf8();
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+    r.error = QStringLiteral("list.csv を書き込めませんでした（%1）").arg(f.errorString());
+    return r;
+  }
+  r.ok = true;
+  return r;
+}
+
+int runCommandLine(const QString& route, const QString& outDir, int pauseMs) {
+  auto err = [](const QString& why) {
+    std::fprintf(stderr, "%s\n", why.toLocal8Bit().constData());
+    return 1;
+  };
+  // The desk's settings as the settings file keeps them (defaults without one).
+  IniFile ini;
+  QFile in4(mdlIniIo::IniFileName());
+  if (in4.open(QIODevice::ReadOnly)) ini::parse(in4.readAll(), ini);
+  Params p;
+  p.pauseMs = std::max(0, pauseMs);
+  const bool always = ini.Sound.Option2_2 == -1;
+  const std::array<QString, 4> files{ini.Sound.txtSelectSound3, ini.Sound.txtSelectSound4, ini.Sound.txtSelectSound5,
+                                     ini.Sound.txtSelectSound6};
+  p.soundFor = [always, files](int, int flag) { return mdlM_Tape::PreSound(always, int16_t(flag), files); };
+  p.soundSynchronous = ini.Sound.Option7_0 == -1;
+  const QString file = QFileInfo(route).isFile() ? route
+                                                 : paths::withSeparator(ini.DataDir.TapeDir) +
+                                                       QString::number(route.toLongLong()) + QStringLiteral("tp.csv");
+  const tapefile::Table table = tapefile::read(file);
+  if (!table.ok) return err(QStringLiteral("放送ファイル %1 を読めません").arg(QDir::toNativeSeparators(file)));
+  auto voice = VoiceJTalk::create(appsettings::path());
+  if (!voice) return err(QStringLiteral("音声合成（open_jtalk、辞書、声）が使えません"));
+  const Result r = exportTable(table, *voice, voice->settings(), p, outDir, [](int done, int total) {
+    std::fprintf(stderr, "\r%d / %d", done, total);
+    std::fflush(stderr);
+  });
+  std::fputc('\n', stderr);
+  if (!r.ok) return err(r.error);
+  std::printf("%s\n", QStringLiteral("%1 行を %2 に書き出しました（all.wav %3 ms）")
+                          .arg(r.lines.size())
+                          .arg(QDir::toNativeSeparators(outDir))
+                          .arg(r.allMs)
+                          .toLocal8Bit()
+                          .constData());
+  return 0;
+}
+
+void exportFromDesk(QWidget* owner, VoiceJTalk& voice, const VoiceSettings& settings) {
+  const QString title = QStringLiteral("放送を書き出す");
+  const int count = mdlM_Tape::GetTapeCount();
+  if (count == 0) {
+    MsgBox(QStringLiteral("系統を設定してから書き出してください（放送ファイルが読まれていません）。"), mb::Exclamation,
+           title);
+    return;
+  }
+  const auto s = appsettings::open();
+  QDialog dlg(owner);
+  dlg.setWindowTitle(title);
+  auto* form = new QFormLayout(&dlg);
+  auto* folder = new QLineEdit(s->value(QStringLiteral("announcements/folder"), QDir::homePath()).toString(), &dlg);
+  auto* browse = new QPushButton(QStringLiteral("参照..."), &dlg);
+  QObject::connect(browse, &QPushButton::clicked, &dlg, [&] {
+    const QString d = QFileDialog::getExistingDirectory(&dlg, QStringLiteral("書き出し先のフォルダ"), folder->text());
+    if (!d.isEmpty()) folder->setText(QDir::toNativeSeparators(d));
+  });
+  auto* folderRow = new QHBoxLayout;
+  folderRow->addWidget(folder, 1);
+  folderRow->addWidget(browse);
+  auto* pause = new QSpinBox(&dlg);
+  pause->setRange(0, 60000);
+  pause->setSingleStep(100);
+  pause->setSuffix(QStringLiteral(" ミリ秒"));
+  pause->setValue(s->value(QStringLiteral("announcements/pauseMs"), 1000).toInt());
+  form->addRow(QStringLiteral("書き出し先:"), folderRow);
+  form->addRow(QStringLiteral("all.wav の行の間:"), pause);
+  form->addRow(new QLabel(
+      QStringLiteral("%1 行を 001.wav からの番号付きファイル、list.csv、all.wav に書き出します。").arg(count), &dlg));
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+  buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("書き出す"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+  form->addRow(buttons);
+  if (dlg.exec() != QDialog::Accepted || folder->text().trimmed().isEmpty()) return;
+  const QString dir = QDir::fromNativeSeparators(folder->text().trimmed());
+  s->setValue(QStringLiteral("announcements/folder"), folder->text().trimmed());
+  s->setValue(QStringLiteral("announcements/pauseMs"), pause->value());
+  tapefile::Table table;
+  table.ok = true;
+  table.count = count;
+  for (int i = 1; i <= count; ++i)
+    table.rows.push_back({mdlM_Tape::GetTapeText(i), mdlM_Tape::GetTapeStep(i), mdlM_Tape::GetTapeSound(i)});
+  Params p;
+  p.pauseMs = s->value(QStringLiteral("announcements/pauseMs"), 1000).toInt();
+  p.soundFor = [](int position, int) { return mdlM_Tape::PreSoundFor(position); };
+  p.soundSynchronous = mdlM_Tape::PreSoundSynchronous();
+  QProgressDialog progress(QStringLiteral("放送を書き出しています..."), QString(), 0, count, owner);
+  progress.setWindowTitle(title);
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setMinimumDuration(0);
+  const Result r = exportTable(table, voice, settings, p, dir, [&](int done, int) {
+    progress.setValue(done);
+    QCoreApplication::processEvents();
+  });
+  if (r.ok)
+    MsgBox(QStringLiteral("%1 行を書き出しました。\r\n%2").arg(r.lines.size()).arg(QDir::toNativeSeparators(dir)),
+           mb::Information, title);
+  else
+    MsgBox(QStringLiteral("書き出せませんでした。\r\n") + r.error, mb::Exclamation, title);
+}
+}  // namespace annexport

@@ -1,0 +1,169 @@
+// The announcement export with the real voice, read back with sox: every line's file and its length
+// in list.csv, all.wav's length with the pauses and the sounds before the lines, silence in the pauses,
+// and the sound's tone where the desk plays it (before the voice, or under it).
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "capture/AnnouncementExport.h"
+#include "capture/Timing.h"
+#include "platform/ShiftJis.h"
+#include "sound/TapeFile.h"
+#include "sound/VoiceJTalk.h"
+#include "sound/mdlM_Tape.h"
+
+namespace {
+QString run(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  p.waitForFinished(60000);
+  return QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
+}
+qint64 samples(const QString& file) {
+  return run(QStringLiteral("soxi"), {QStringLiteral("-s"), file}).trimmed().toLongLong();
+}
+// A value of "sox FILE -n [trim ...] stat", e.g. "RMS     amplitude" or "Rough   frequency".
+double stat(const QString& file, const QString& key, qint64 from = -1, qint64 len = 0) {
+  QStringList args{file, QStringLiteral("-n")};
+  if (from >= 0) args << QStringLiteral("trim") << QStringLiteral("%1s").arg(from) << QStringLiteral("%1s").arg(len);
+  args << QStringLiteral("stat");
+  for (const QString& line : run(QStringLiteral("sox"), args).split(QLatin1Char('\n')))
+    if (line.startsWith(key)) return line.section(QLatin1Char(':'), 1).trimmed().toDouble();
+  return -1;
+}
+}  // namespace
+
+class tst_AnnouncementExport : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase();
+  void soundBeforeVoice();
+  void soundUnderVoice();
+  void badSoundStops();
+
+ private:
+  annexport::Result exportWith(bool synchronous, const QString& out);
+  QTemporaryDir dir_;
+  std::unique_ptr<VoiceJTalk> voice_;
+  tapefile::Table table_;
+  QString chime_, chime44_;
+};
+
+void tst_AnnouncementExport::initTestCase() {
+  QVERIFY(dir_.isValid());
+  if (QStandardPaths::findExecutable(QStringLiteral("sox")).isEmpty()) QSKIP("sox is not installed");
+  voice_ = VoiceJTalk::create(dir_.filePath(QStringLiteral("voice.ini")), dir_.filePath(QStringLiteral("cache")));
+  if (!voice_) QSKIP("Open JTalk is not installed (open_jtalk, its dictionary or a voice)");
+  // Two tones made by sox: 0.5 s of 1000 Hz at half scale (48 kHz mono, the voice's own format), and
+  // 0.25 s of 500 Hz in 44.1 kHz stereo, which the export must bring to the voice's format.
+  chime_ = dir_.filePath(QStringLiteral("chime.wav"));
+  chime44_ = dir_.filePath(QStringLiteral("chime44.wav"));
+  run(QStringLiteral("sox"),
+      {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("48000"), QStringLiteral("-c"), QStringLiteral("1"),
+       QStringLiteral("-b"), QStringLiteral("16"), chime_, QStringLiteral("synth"), QStringLiteral("0.5"),
+       QStringLiteral("sine"), QStringLiteral("1000"), QStringLiteral("vol"), QStringLiteral("0.5")});
+  run(QStringLiteral("sox"),
+      {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"), QStringLiteral("2"),
+       QStringLiteral("-b"), QStringLiteral("16"), chime44_, QStringLiteral("synth"), QStringLiteral("0.25"),
+       QStringLiteral("sine"), QStringLiteral("500"), QStringLiteral("vol"), QStringLiteral("0.5")});
+  QCOMPARE(samples(chime_), 24000);
+  // Line 1: no sound; line 2: sound 1 (the 1000 Hz tone); line 3 (two sentences, a comma in it): sound 2.
+  table_ =
+      tapefile::parse(sjis::encode(QStringLiteral("次は、本町です。,1,0\r\n毎度ご乗車ありがとうございます。,0,1\r\n"
+                                                  "\"次は、駅前、終点です。お忘れ物のないように。\",1,2\r\n")));
+  QVERIFY(table_.ok);
+  QCOMPARE(table_.count, 3);
+}
+
+annexport::Result tst_AnnouncementExport::exportWith(bool synchronous, const QString& out) {
+  annexport::Params p;
+  p.pauseMs = 700;
+  const std::array<QString, 4> files{QString(), chime_, chime44_, QString()};
+  p.soundFor = [files](int, int flag) { return mdlM_Tape::PreSound(false, int16_t(flag), files); };
+  p.soundSynchronous = synchronous;
+  return annexport::exportTable(table_, *voice_, voice_->settings(), p, out);
+}
+
+void tst_AnnouncementExport::soundBeforeVoice() {
+  const QString out = dir_.filePath(QStringLiteral("sync"));
+  const annexport::Result r = exportWith(true, out);
+  QVERIFY2(r.ok, qPrintable(r.error));
+  const QStringList names{QStringLiteral("001.wav"), QStringLiteral("002.wav"), QStringLiteral("003.wav"),
+                          QStringLiteral("all.wav"), QStringLiteral("list.csv")};
+  QCOMPARE(QDir(out).entryList(QDir::Files, QDir::Name), names);
+
+  // list.csv: number, text, step, sound, length in ms as sox measures the file.
+  QFile csv(QDir(out).filePath(QStringLiteral("list.csv")));
+  QVERIFY(csv.open(QIODevice::ReadOnly));
+  const QList<timing::Record> rec = timing::parseCsv(csv.readAll());
+  QCOMPARE(rec.size(), 4);
+  QCOMPARE(rec[0].fields, QStringList({"number", "text", "step", "sound", "ms"}));
+  qint64 lines[3];
+  for (int i = 0; i < 3; ++i) {
+    const QString file = QDir(out).filePath(names[i]);
+    lines[i] = samples(file);
+    QVERIFY2(lines[i] > 48000 / 2, qPrintable(file));  // at least half a second of speech
+    QCOMPARE(run(QStringLiteral("soxi"), {QStringLiteral("-r"), file}).trimmed(), QStringLiteral("48000"));
+    QCOMPARE(rec[i + 1].fields[0], QString::number(i + 1));
+    QCOMPARE(rec[i + 1].fields[1], table_.rows[i].Text);
+    QCOMPARE(rec[i + 1].fields[2].toInt(), int(table_.rows[i].Step));
+    QCOMPARE(rec[i + 1].fields[3].toInt(), int(table_.rows[i].Sound));
+    QCOMPARE(rec[i + 1].fields[4].toLongLong(), lines[i] * 1000 / 48000);
+    QVERIFY(stat(file, QStringLiteral("RMS     amplitude")) > 0.01);  // speech, not silence
+  }
+  // all.wav: line 1, pause, tone 1, line 2, pause, tone 2 (0.25 s at 48 kHz), line 3.
+  const QString all = QDir(out).filePath(QStringLiteral("all.wav"));
+  const qint64 pause = 700 * 48;
+  const qint64 tone2 = 12000;
+  QVERIFY(qAbs(samples(all) - (lines[0] + pause + 24000 + lines[1] + pause + tone2 + lines[2])) <= 4);
+  // The first pause is silent; the tone follows it at its own level and pitch.
+  QCOMPARE(stat(all, QStringLiteral("Maximum amplitude"), lines[0] + 100, pause - 200), 0.0);
+  const qint64 tone = lines[0] + pause;
+  QVERIFY(qAbs(stat(all, QStringLiteral("RMS     amplitude"), tone + 1000, 20000) - 0.5 / std::sqrt(2.0)) < 0.01);
+  QVERIFY(qAbs(stat(all, QStringLiteral("Rough   frequency"), tone + 1000, 20000) - 1000) < 30);
+  QVERIFY(qAbs(stat(all, QStringLiteral("Rough   frequency"), tone + 24000 + lines[1] + pause + 500, 11000) - 500) <
+          20);
+}
+
+// Played under the voice, the tone starts with the line: all.wav is no longer than the lines and
+// pauses, and all.wav minus the line alone is the tone.
+void tst_AnnouncementExport::soundUnderVoice() {
+  const QString out = dir_.filePath(QStringLiteral("async"));
+  const annexport::Result r = exportWith(false, out);
+  QVERIFY2(r.ok, qPrintable(r.error));
+  const QString all = QDir(out).filePath(QStringLiteral("all.wav"));
+  const QString line2 = QDir(out).filePath(QStringLiteral("002.wav"));
+  qint64 lines[3];
+  for (int i = 0; i < 3; ++i)
+    lines[i] = samples(QDir(out).filePath(QStringLiteral("%1.wav").arg(i + 1, 3, 10, QLatin1Char('0'))));
+  const qint64 pause = 700 * 48;
+  QVERIFY(qAbs(samples(all) - (lines[0] + lines[1] + lines[2] + 2 * pause)) <= 4);
+  const qint64 at = lines[0] + pause;
+  const QString part = dir_.filePath(QStringLiteral("part.wav"));
+  const QString diff = dir_.filePath(QStringLiteral("diff.wav"));
+  run(QStringLiteral("sox"),
+      {all, part, QStringLiteral("trim"), QStringLiteral("%1s").arg(at), QStringLiteral("24000s")});
+  run(QStringLiteral("sox"), {QStringLiteral("-m"), part, QStringLiteral("-v"), QStringLiteral("-1"), line2, diff,
+                              QStringLiteral("trim"), QStringLiteral("0s"), QStringLiteral("24000s")});
+  QVERIFY(qAbs(stat(diff, QStringLiteral("RMS     amplitude"), 1000, 20000) - 0.5 / std::sqrt(2.0)) < 0.02);
+  QVERIFY(qAbs(stat(diff, QStringLiteral("Rough   frequency"), 1000, 20000) - 1000) < 30);
+}
+
+void tst_AnnouncementExport::badSoundStops() {
+  const QString bad = dir_.filePath(QStringLiteral("bad.wav"));
+  QFile f(bad);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write("not a sound at all");
+  f.close();
+  annexport::Params p;
+  p.soundFor = [bad](int, int flag) { return flag == 1 ? bad : QString(); };
+  const annexport::Result r =
+      annexport::exportTable(table_, *voice_, voice_->settings(), p, dir_.filePath(QStringLiteral("bad")));
+  QVERIFY(!r.ok);
+  QVERIFY2(r.error.contains(QStringLiteral("bad.wav")), qPrintable(r.error));
+  QVERIFY(!QFileInfo::exists(dir_.filePath(QStringLiteral("bad/all.wav"))));
+}
+
+QTEST_MAIN(tst_AnnouncementExport)
+#include "tst_AnnouncementExport.moc"
