@@ -1,0 +1,266 @@
+// The remote control panel in a real browser: headless Chromium opens the page with the access key,
+// driven through its DevTools protocol with real pointer events; it keys sample route 12 and steps
+// it, and the fares read off the board's pixels and the page's mirror both match the route's CSV.
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "board/Segments.h"
+#include "common/FreshStart.h"
+#include "common/MsgBoxRecorder.h"
+#include "platform/AppSettings.h"
+#include "remote/RemoteClient.h"
+#include "remote/RemoteServer.h"
+#include "remote/RemoteSettings.h"
+
+namespace {
+// The stops of a route CSV: name and the 30 fares as the board shows them (0: a dark cell).
+struct Stop {
+  QString name;
+  QStringList cells;
+};
+QList<Stop> readCsv(const QString& path) {
+  QList<Stop> stops;
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return stops;
+  for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n')) {
+    if (line.trimmed().isEmpty() || line.startsWith(u'#')) continue;
+    const QStringList f = line.split(u',');
+    Stop s{f[0].trimmed(), {}};
+    for (int c = 1; c <= 30; ++c) {
+      const QString v = 1 + c < f.size() ? f[1 + c].trimmed() : QStringLiteral("0");
+      s.cells << (v == QLatin1String("0") ? QString() : v);
+    }
+    stops << s;
+  }
+  return stops;
+}
+
+// The fare cells read off the board's picture: the lit segments of each digit, as characters.
+QStringList readBoard(Form1& board) {
+  const QImage shot = board.grabBoard();
+  auto lit = [](QRgb c) { return qRed(c) > 200 && qGreen(c) > 150 && qBlue(c) < 170; };
+  QStringList out;
+  for (int i = 1; i <= 30; ++i) {
+    M_Degit* cell = board.Degit[size_t(i)];
+    QString text;
+    for (int k = 0; k < cell->Keta(); ++k) {
+      uint8_t bits = 0;
+      for (int s = 0; s < seg::Count; ++s) {
+        const QPoint p =
+            cell->pos() + M_Degit::segmentCentre(cell->DegitStyle(), cell->DegitSize(), cell->profile(), k, s);
+        if (shot.valid(p) && lit(shot.pixel(p))) bits |= seg::bit(s);
+      }
+      text += QLatin1Char(seg::charOf(bits));
+    }
+    out << text.trimmed();
+  }
+  return out;
+}
+
+// One page of Chromium, driven over its DevTools WebSocket.
+class DevTools {
+ public:
+  bool connectTo(const QUrl& url) {
+    QObject::connect(&ws_, &QWebSocket::textMessageReceived, [this](const QString& t) {
+      const QJsonObject o = QJsonDocument::fromJson(t.toUtf8()).object();
+      if (o.contains(QStringLiteral("id"))) replies_[o[QStringLiteral("id")].toInt()] = o;
+    });
+    ws_.open(url);
+    return QTest::qWaitFor([this] { return ws_.state() == QAbstractSocket::ConnectedState; }, 10000);
+  }
+  QJsonObject call(const QString& method, const QJsonObject& params = {}) {
+    const int id = ++next_;
+    QJsonObject m{{QStringLiteral("id"), id}, {QStringLiteral("method"), method}, {QStringLiteral("params"), params}};
+    ws_.sendTextMessage(QString::fromUtf8(QJsonDocument(m).toJson(QJsonDocument::Compact)));
+    QTest::qWaitFor([&] { return replies_.contains(id); }, 10000);
+    return replies_.take(id);
+  }
+  // The value of a JavaScript expression in the page.
+  QJsonValue eval(const QString& expression) {
+    const QJsonObject r = call(QStringLiteral("Runtime.evaluate"),
+                               {{QStringLiteral("expression"), expression}, {QStringLiteral("returnByValue"), true}});
+    return r[QStringLiteral("result")][QStringLiteral("result")][QStringLiteral("value")];
+  }
+  // A real click: the pointer pressed and released at the middle of the page's button.
+  bool click(const QString& button) {
+    const QJsonObject r =
+        eval(QStringLiteral(
+                 "(() => { const b = document.querySelector('[data-b=%1]'); if (!b) return null;"
+                 " const r = b.getBoundingClientRect(); return {x: r.x + r.width / 2, y: r.y + r.height / 2}; })()")
+                 .arg(button))
+            .toObject();
+    if (r.isEmpty()) return false;
+    for (const char* type : {"mousePressed", "mouseReleased"})
+      call(QStringLiteral("Input.dispatchMouseEvent"), {{QStringLiteral("type"), QLatin1String(type)},
+                                                        {QStringLiteral("x"), r[QStringLiteral("x")]},
+                                                        {QStringLiteral("y"), r[QStringLiteral("y")]},
+                                                        {QStringLiteral("button"), QStringLiteral("left")},
+                                                        {QStringLiteral("clickCount"), 1}});
+    return true;
+  }
+  bool disabled(const QString& button) {
+    return eval(QStringLiteral("document.querySelector('[data-b=%1]').disabled").arg(button)).toBool();
+  }
+  QStringList mirror() {
+    QStringList out;
+    for (const QJsonValue& v : eval(QStringLiteral("Array.from(document.querySelectorAll('#cells .fare')).map(e => "
+                                                   "e.classList.contains('dark') ? '' : e.textContent)"))
+                                   .toArray())
+      out << v.toString();
+    return out;
+  }
+
+ private:
+  QWebSocket ws_;
+  int next_ = 0;
+  QHash<int, QJsonObject> replies_;
+};
+}  // namespace
+
+class TestRemoteBrowser : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir;
+  QProcess chromium;
+  Windows w{};
+  remote::RemoteServer server;
+  MsgBoxRecorder boxes{mb::OK};
+  DevTools page;
+  QList<Stop> route12;
+
+  // Board and page show stop s (1-based) of route 12, within a deadline.
+  void expectStop(int s) {
+    const Stop& want = route12[s - 1];
+    QTRY_COMPARE_WITH_TIMEOUT(readBoard(*w.board), want.cells, 8000);
+    QTRY_COMPARE_WITH_TIMEOUT(page.mirror(), want.cells, 8000);
+    QTRY_COMPARE_WITH_TIMEOUT(page.eval(QStringLiteral("document.getElementById('stopName').textContent")).toString(),
+                              want.name, 8000);
+  }
+
+ private slots:
+  void initTestCase() {
+    const QString exe = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+    if (exe.isEmpty()) QSKIP("chromium is not installed");
+    QVERIFY(dir.isValid());
+    appsettings::setPathForTests(dir.filePath(QStringLiteral("584.ini")));
+    route12 = readCsv(QStringLiteral(TARVEL_SOURCE_DIR "/samples/12.csv"));
+    QCOMPARE(route12.size(), 12);
+    QVERIFY(QFile::exists(QStringLiteral(TARVEL_BINARY_DIR "/samples/12.hy3")));
+    w = freshStart();
+    w.opt->Text2[0]->setText(QStringLiteral(TARVEL_BINARY_DIR "/samples"));
+
+    remote::RemoteServer::Config c;
+    c.key = remote::makeKey();
+    QVERIFY(server.start(c));
+    const QString url = QStringLiteral("http://127.0.0.1:%1/?key=%2").arg(server.port()).arg(c.key);
+
+    const QString profile = dir.filePath(QStringLiteral("profile"));
+    QStringList args{QStringLiteral("--headless"),
+                     QStringLiteral("--disable-gpu"),
+                     QStringLiteral("--no-first-run"),
+                     QStringLiteral("--disable-background-networking"),
+                     QStringLiteral("--disable-component-update"),
+                     QStringLiteral("--disable-sync"),
+                     QStringLiteral("--user-data-dir=") + profile,
+                     QStringLiteral("--remote-debugging-address=127.0.0.1"),
+                     QStringLiteral("--remote-debugging-port=0"),
+                     QStringLiteral("--window-size=412,900"),
+                     url};
+    if (geteuid() == 0) args.prepend(QStringLiteral("--no-sandbox"));  // Chromium refuses root otherwise
+    chromium.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    chromium.setStandardOutputFile(QProcess::nullDevice());
+    chromium.start(exe, args);
+    QVERIFY(chromium.waitForStarted(10000));
+    // Chromium names its DevTools port in its profile folder once it listens.
+    const QString portFile = profile + QStringLiteral("/DevToolsActivePort");
+    QTRY_VERIFY_WITH_TIMEOUT(QFile(portFile).size() > 0, 30000);
+    QFile pf(portFile);
+    QVERIFY(pf.open(QIODevice::ReadOnly));
+    const int devPort = QString::fromLatin1(pf.readLine()).trimmed().toInt();
+    QVERIFY(devPort > 0);
+
+    // The page's own DevTools address, from Chromium's target list.
+    QNetworkAccessManager net;
+    QUrl pageSocket;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+          QNetworkReply* r =
+              net.get(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/json/list").arg(devPort))));
+          QTest::qWaitFor([r] { return r->isFinished(); }, 5000);
+          for (const QJsonValue& t : QJsonDocument::fromJson(r->readAll()).array())
+            if (t[QStringLiteral("type")] == QStringLiteral("page") &&
+                t[QStringLiteral("url")].toString().startsWith(QStringLiteral("http://127.0.0.1")))
+              pageSocket = QUrl(t[QStringLiteral("webSocketDebuggerUrl")].toString());
+          r->deleteLater();
+          return pageSocket.isValid();
+        }(),
+        20000);
+    QVERIFY(page.connectTo(pageSocket));
+    // The page connects its event stream with the key (its files came with the key's cookie).
+    QTRY_COMPARE_WITH_TIMEOUT(page.eval(QStringLiteral("document.getElementById('conn').textContent")).toString(),
+                              QStringLiteral("接続中"), 15000);
+    QTRY_COMPARE(server.clientCount(), 1);
+  }
+
+  void cleanupTestCase() {
+    if (chromium.state() != QProcess::NotRunning) {
+      chromium.terminate();
+      if (!chromium.waitForFinished(5000)) chromium.kill();
+      chromium.waitForFinished(5000);
+    }
+    server.stop();
+    Forms::destroyAll();
+  }
+
+  void keysRouteAndStepsIt() {
+    // No route yet: the page shows the step buttons disabled, as the panel has them.
+    QVERIFY(page.disabled(QStringLiteral("next")));
+    QVERIFY(!page.disabled(QStringLiteral("key1")));
+    for (const char* b : {"route", "key1", "key2", "section", "key1"}) QVERIFY(page.click(QString::fromLatin1(b)));
+    // What the phone keyed is on the panel itself, and mirrored back to the page.
+    QTRY_COMPARE(w.panel->Label2[0]->text(), QStringLiteral("12"));
+    QTRY_COMPARE(w.panel->Label2[2]->text(), QStringLiteral("1"));
+    QTRY_COMPARE(page.eval(QStringLiteral("document.getElementById('entryRoute').textContent")).toString(),
+                 QStringLiteral("12"));
+    QVERIFY(page.click(QStringLiteral("reset")));
+    QTRY_COMPARE_WITH_TIMEOUT(DataIo::StopCount, int16_t(12), 8000);
+    expectStop(1);
+    if (QTest::currentTestFailed()) return;
+    QTRY_VERIFY(!page.disabled(QStringLiteral("next")));
+
+    QVERIFY(page.click(QStringLiteral("next")));
+    expectStop(2);
+    if (QTest::currentTestFailed()) return;
+    QVERIFY(page.click(QStringLiteral("next")));
+    expectStop(3);
+    if (QTest::currentTestFailed()) return;
+    QVERIFY(page.click(QStringLiteral("back")));
+    expectStop(2);
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(DataIo::CurStop, int16_t(1));
+
+    // 表示消去 from the page blanks the board, and the page greys out what the panel disables.
+    QVERIFY(page.click(QStringLiteral("clear")));
+    QTRY_VERIFY(w.panel->Check1->isChecked());
+    QTRY_VERIFY(page.disabled(QStringLiteral("next")));
+    QTRY_COMPARE(readBoard(*w.board), QStringList(30, QString()));
+    QTRY_COMPARE(page.mirror(), QStringList(30, QString()));
+    // A click on the greyed button does nothing.
+    QVERIFY(page.click(QStringLiteral("next")));
+    QTest::qWait(300);
+    QCOMPARE(DataIo::CurStop, int16_t(1));
+    QVERIFY(page.click(QStringLiteral("clear")));
+    expectStop(2);
+  }
+};
+
+QTEST_MAIN(TestRemoteBrowser)
+#include "tst_RemoteBrowser.moc"
