@@ -91,6 +91,48 @@ class TestLcdSideFile : public QObject {
     QCOMPARE(dir.problems.size(), 1);
   }
 
+  // The sample routes' side files: read without a fault, a stop line for every stop; the Chinese
+  // names in simplified characters (none of the Japanese forms listed), the Korean ones in Hangul.
+  void samples_data() {
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<int>("stops");
+    QTest::addColumn<bool>("allLanguages");
+    QTest::addColumn<bool>("ic");
+    QTest::newRow("12") << "12" << 12 << true << false;
+    QTest::newRow("305") << "305" << 22 << false << false;
+    QTest::newRow("51") << "51" << 36 << false << true;
+  }
+  void samples() {
+    QFETCH(QString, route);
+    QFETCH(int, stops);
+    QFETCH(bool, allLanguages);
+    QFETCH(bool, ic);
+    const SideFile f = readSideFile(QStringLiteral(TARVEL_SOURCE_DIR "/samples/") + route + QStringLiteral("lcd.csv"));
+    for (const SideProblem& p : f.problems) qWarning("%s", qPrintable(p.message()));
+    QCOMPARE(f.problems.size(), 0);
+    QCOMPARE(f.stops.size(), stops);
+    QCOMPARE(f.stops.lastKey(), stops);
+    QVERIFY(!f.destination[Ja].isEmpty() && !f.destination[En].isEmpty());
+    QCOMPARE(f.hasIc(), ic);
+    if (ic) QCOMPARE(f.ic.size(), stops);
+    // Japanese forms that simplified Chinese writes otherwise (駅 站, 県 县, 館 馆, 東 东, 橋 桥, 緑 绿,
+    // 園 园, 団 团, 庁 厅 ...), and kana.
+    const QString japaneseOnly = QStringLiteral("駅県館東橋緑園団庁役ノヶ");
+    for (auto it = f.stops.begin(); it != f.stops.end(); ++it) {
+      const StopText& s = it.value();
+      QVERIFY2(!s.reading.isEmpty() && !s.name[En].isEmpty(), qPrintable(QString::number(it.key())));
+      if (!allLanguages) continue;
+      QVERIFY(!s.name[Zh].isEmpty() && !s.name[Ko].isEmpty());
+      for (QChar c : s.name[Zh]) {
+        QVERIFY2(!japaneseOnly.contains(c), qPrintable(s.name[Zh]));
+        QVERIFY2(c.unicode() < 0x3040 || c.unicode() > 0x30FF, qPrintable(s.name[Zh]));
+      }
+      for (QChar c : s.name[Ko])
+        QVERIFY2((c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3) || c.isDigit() || c == QLatin1Char(' '),
+                 qPrintable(s.name[Ko]));
+    }
+  }
+
   void templateReadsBack() {
     std::vector<FareRow> rows(3);
     rows[0].StopName = QStringLiteral("中央駅前");
