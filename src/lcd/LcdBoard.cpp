@@ -366,8 +366,10 @@ void LcdBoard::render(QPainter& p, QSizeF size, Lang lang, int page) {
     if (st != side_.stops.constEnd())
       text(p, Item::Reading, 0, st->reading, L.reading, Ja, false, 28 * s, Qt::AlignLeft, kGrey);
   }
-  const QString name = lang == Ja ? name_ : side_.stops.value(row_).name[lang];
-  text(p, Item::Name, 0, name, L.name, lang, true, 84 * s, Qt::AlignLeft, kWhite);
+  // A language without a name for this stop (the rotation skips it) falls back to the Japanese name.
+  const QString other = lang == Ja ? QString() : side_.stops.value(row_).name[lang];
+  text(p, Item::Name, 0, other.isEmpty() ? name_ : other, L.name, other.isEmpty() ? Ja : lang, true, 84 * s,
+       Qt::AlignLeft, kWhite);
 
   text(p, Item::FareTitle, 0, fixedText(Fixed::FareTable, lang), L.fareTitle, lang, true, 24 * s, Qt::AlignLeft,
        kWhite);

@@ -5,14 +5,8 @@
 #include <QImage>
 #include <cstdio>
 
-#include "board/Form1.h"
-#include "board/Segments.h"
+#include "common/BoardReader.h"
 #include "forms.h"
-
-namespace {
-// Lit segments are the amber of the fare cells; unlit ones are grey.
-bool lit(QRgb c) { return qRed(c) > 200 && qGreen(c) > 150 && qBlue(c) < 170; }
-}  // namespace
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -28,20 +22,8 @@ int main(int argc, char** argv) {
   }
   const QPoint origin = argc >= 4 ? QPoint(atoi(argv[2]), atoi(argv[3])) : QPoint(0, 0);
   Form1& board = Forms::Form1();
-  for (int i = 1; i <= 30; ++i) {
-    M_Degit* cell = board.Degit[i];
-    QString text;
-    for (int k = 0; k < cell->Keta(); ++k) {
-      uint8_t bits = 0;
-      for (int s = 0; s < seg::Count; ++s) {
-        const QPoint p = origin + cell->pos() +
-                         M_Degit::segmentCentre(cell->DegitStyle(), cell->DegitSize(), cell->profile(), k, s);
-        if (shot.valid(p) && lit(shot.pixel(p))) bits |= seg::bit(s);
-      }
-      text += QLatin1Char(seg::charOf(bits));
-    }
-    std::printf("%d:%s\n", i, text.trimmed().toUtf8().constData());
-  }
+  for (int i = 1; i <= 30; ++i)
+    std::printf("%d:%s\n", i, boardreader::readCell(shot, origin, board, i).toUtf8().constData());
   Forms::destroyAll();
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "lcd/LcdSideFile.h"
 #include "operation/DataIo.h"
 #include "platform/ShiftJis.h"
 
@@ -202,6 +203,29 @@ class tst_hy3tool : public QObject {
     QCOMPARE(r.out.isEmpty(), decodeCode != 0);
   }
 
+  // The LCD side-file template of a sample route: the reader takes it whole, one stop line per stop,
+  // the last stop as the destination; an existing side file is never overwritten.
+  void lcdTemplate() {
+    const QString route = QStringLiteral(TARVEL_BINARY_DIR "/samples/12.hy3");
+    Run r = hy3tool({"lcd-template", route});
+    QCOMPARE(r.code, 0);
+    const lcd::SideFile f = lcd::parseSideFile(r.out);
+    QCOMPARE(f.problems.size(), 0);
+    QCOMPARE(f.stops.size(), 12);
+    QCOMPARE(f.destination[lcd::Ja], QStringLiteral("ひばりが丘団地"));
+    QVERIFY(r.out.contains("#ic,12,270,270,260"));  // the cash fares to start the IC row from
+
+    QCOMPARE(hy3tool({"lcd-template", route, path("12lcd.csv")}).code, 0);
+    QCOMPARE(readAll(path("12lcd.csv")), r.out);
+    QVERIFY(writeAll(path("12lcd.csv"), "stop,1,てがき\n"));
+    r = hy3tool({"lcd-template", route, path("12lcd.csv")});
+    QCOMPARE(r.code, 1);
+    QVERIFY(r.err.contains("already exists"));
+    QCOMPARE(readAll(path("12lcd.csv")), QByteArray("stop,1,てがき\n"));
+    QVERIFY(writeAll(path("short.hy3"), QByteArray("\x02\x00", 2)));
+    QCOMPARE(hy3tool({"lcd-template", path("short.hy3")}).code, 1);
+  }
+
   // 2 is for a command line the tool does not understand; an input it cannot read is a failure.
   void usageAndUnreadableInput() {
     QCOMPARE(hy3tool({}).code, 2);
@@ -262,6 +286,7 @@ class tst_hy3tool : public QObject {
     QTest::addColumn<int>("section");  // a later section worth trying
     QTest::newRow("12") << "12" << 12 << 1;
     QTest::newRow("305") << "305" << 22 << 7;
+    QTest::newRow("51") << "51" << 36 << 1;
   }
   void samples() {
     QFETCH(QString, route);
@@ -285,7 +310,7 @@ class tst_hy3tool : public QObject {
         if (r > 1 && v > 0 && i < r && res.rows[size_t(r - 2)].Col[size_t(i)] > 0)
           QVERIFY(v >= res.rows[size_t(r - 2)].Col[size_t(i)]);
       }
-      QVERIFY(row.Col[31] >= 0 && row.Col[31] <= 3);
+      if (route != "51") QVERIFY(row.Col[31] >= 0 && row.Col[31] <= 3);
     }
     QCOMPARE(res.rows[size_t(stops - 1)].Col[1] > res.rows[1].Col[1], true);
     if (route == "305") {
@@ -293,6 +318,7 @@ class tst_hy3tool : public QObject {
       QVERIFY(longName);
     }
 
+    if (route == "51") return;  // a route for the LCD board's pages: no announcements
     // The announcement file: Shift_JIS, CR LF, three fields a line, a step for every stop after the first.
     const QByteArray tp = readAll(folder + route + "tp.csv");
     QVERIFY(!tp.isEmpty());

@@ -1,0 +1,417 @@
+// The LCD board on the real board and panel: after route setting and each step it shows the fares
+// the seven-segment board shows (read off the board's segments) and the stop's name; the lamp test,
+// late night, display clear and backlight; page and language turning on an injected clock; the
+// side file's faults reported; its settings kept; and no text clipped in any language at any size.
+#include <QPainter>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "common/BoardReader.h"
+#include "common/FreshStart.h"
+#include "common/Hy3Writer.h"
+#include "common/MsgBoxRecorder.h"
+#include "lcd/LcdBoard.h"
+#include "operation/PanelMenu.h"
+#include "platform/AppSettings.h"
+#include "platform/Controls.h"
+#include "settings/mdlIniIo.h"
+
+using namespace lcd;
+
+namespace {
+// Route 7: 40 stops, stop s issues ticket s; the fare of ticket c at stop s grows with the ride and
+// differs per ticket; tickets 7, 14, ... are "no alighting" (-1) at the stops right after them.
+int fare7(int s, int c) {
+  if (c > 40 || c > s) return 0;
+  if (c % 7 == 0 && s - c <= 2 && c != s) return -1;
+  return 100 + 10 * (s - c) + c % 3;
+}
+QString name7(int s) { return QStringLiteral("停留所%1").arg(s); }
+
+// Route 9: the longest texts the board meets, five-digit fares and IC fares.
+const QString kLongJa = QStringLiteral("市立総合医療センター前北口第二バスターミナル");
+int fare9(int s, int c) { return c <= s && c <= 40 ? 12000 + 37 * (s - c) : 0; }
+QString name9(int s) { return s == 40 ? kLongJa : QStringLiteral("北%1").arg(s); }
+
+// The fares the LCD drew, by ticket, over all its pages (in Japanese, at the default size).
+QMap<int, QString> drawnFares(LcdBoard* b, LcdBoard::Item item = LcdBoard::Item::Fare) {
+  QMap<int, QString> out;
+  const int pages = pageCount(b->tickets(), layoutFor(QSizeF(960, 540), b->hasIc()).grid.perPage());
+  for (int p = 0; p < pages; ++p) {
+    b->renderImage(QSize(960, 540), Ja, p);
+    for (const LcdBoard::DrawnText& d : b->drawnTexts())
+      if (d.item == item) out.insert(d.ticket, d.text);
+  }
+  return out;
+}
+
+QString drawn(LcdBoard* b, LcdBoard::Item item) {
+  for (const LcdBoard::DrawnText& d : b->drawnTexts())
+    if (d.item == item) return d.text;
+  return QString();
+}
+}  // namespace
+
+class TestLcdBoard : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir;
+  Windows w{};
+  LcdBoard* lcdb = nullptr;
+  qint64 ms = 0;
+  QString clippedRoute_;
+
+  void setRoute(const QString& keys) {
+    for (QChar c : keys) w.panel->CommandButton1_Click(c == 'R' ? 10 : c == 'S' ? 11 : c.digitValue());
+    w.panel->Command1_Click(1);
+  }
+
+  // The board's 30 cells as read off its segments, next to what the LCD drew for the same tickets;
+  // the tickets above 30 against the route's own fares.
+  void compareWithBoard(int row, bool late, int section) {
+    const QImage shot = w.board->grab().toImage();
+    const QMap<int, QString> lcdFares = drawnFares(lcdb);
+    for (int t = 1; t <= 30; ++t) {
+      const QString onBoard = boardreader::readCell(shot, QPoint(0, 0), *w.board, t);
+      const QString want = onBoard == QLatin1String("-1") ? QStringLiteral("—") : onBoard;
+      QVERIFY2(lcdFares.value(t) == want, qPrintable(QStringLiteral("row %1 ticket %2: board \"%3\", LCD \"%4\"")
+                                                         .arg(row)
+                                                         .arg(t)
+                                                         .arg(onBoard, lcdFares.value(t))));
+    }
+    for (int t = 31; t <= 40; ++t) {
+      const int v = t < section ? 0 : fare7(row, t) == -1 ? -1 : fare7(row, t) * (late ? 2 : 1);
+      const QString want = v == 0 ? QString() : v == -1 ? QStringLiteral("—") : QString::number(v);
+      QCOMPARE(lcdFares.value(t), want);
+    }
+    lcdb->renderImage(QSize(960, 540), Ja, 0);
+    QCOMPARE(drawn(lcdb, LcdBoard::Item::Name), name7(row));
+    QCOMPARE(drawn(lcdb, LcdBoard::Item::LateMark), late ? QStringLiteral("深夜") : QString());
+  }
+
+ private slots:
+  void initTestCase() {
+    QFile::remove(mdlIniIo::IniFileName());
+    appsettings::setPathForTests(dir.filePath(QStringLiteral("584.ini")));
+    frmCtl::endProcess() = [] {};
+    QVERIFY(hy3::write(dir.filePath("7.hy3"), hy3::route(40, name7, fare7)));
+    QVERIFY(hy3::write(dir.filePath("9.hy3"), hy3::route(40, name9, fare9)));
+    QFile side7(dir.filePath("7lcd.csv"));
+    QVERIFY(side7.open(QIODevice::WriteOnly));
+    side7.write(
+        "destination,終点,Terminus,,\n"
+        "stop,3,ていりゅうじょさん,Stop Three,,정류장 3\n"
+        "stop,4,ていりゅうじょよん,Stop Four,车站四,\n");
+    side7.close();
+    QFile side9(dir.filePath("9lcd.csv"));
+    QVERIFY(side9.open(QIODevice::WriteOnly));
+    QByteArray ic = "ic,40";
+    for (int t = 1; t <= 40; ++t) ic += ',' + QByteArray::number(fare9(40, t) - 120);
+    side9.write("destination," + kLongJa.toUtf8() +
+                ",City General Medical Center North Entrance Bus Terminal 2,市立综合医疗中心北口第二公交总站,"
+                "시립 종합 의료 센터 북쪽 입구 제2 버스 터미널\n"
+                "stop,40,しりつそうごういりょうせんたーまえきたぐちだいにばすたーみなる,"
+                "City General Medical Center North Entrance Bus Terminal 2,市立综合医疗中心北口第二公交总站,"
+                "시립 종합 의료 센터 북쪽 입구 제2 버스 터미널\n" +
+                ic + "\n");
+    side9.close();
+    w = freshStart();
+    w.opt->Text2[0]->setText(dir.path());
+    lcd::install();
+    lcdb = lcd::board();
+    QVERIFY(lcdb);
+  }
+
+  void init() {
+    // The picture rows of one route share one route setting (each costs the 3 s lamp test).
+    if (QByteArray(QTest::currentTestFunction()) == "noTextClipped" &&
+        QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(' '), 0, 0) == clippedRoute_)
+      return;
+    clippedRoute_.clear();
+    w = freshStart();
+    w.opt->Text2[0]->setText(dir.path());
+    lcdb->setClock([this] { return ms; });
+    lcdb->setLanguages({Ja, En, Zh, Ko});
+    lcdb->setPeriods(4000, 6000);
+    ms = 0;
+  }
+
+  void cleanupTestCase() {
+    lcdb->hide();
+    Forms::destroyAll();
+    QFile::remove(mdlIniIo::IniFileName());
+  }
+
+  void followsTheBoard() {
+    // During the lamp test the LCD shows its route-setting screen.
+    LcdBoard::Screen during = LcdBoard::Screen::Idle;
+    QString message;
+    QTimer::singleShot(1000, lcdb, [&] {
+      during = lcdb->screen();
+      lcdb->renderImage(QSize(960, 540), Ja, 0);
+      message = drawn(lcdb, LcdBoard::Item::Message);
+    });
+    setRoute(QStringLiteral("R7S3"));
+    QCOMPARE(during, LcdBoard::Screen::RouteSetting);
+    QCOMPARE(message, QStringLiteral("系統設定中"));
+    QCOMPARE(lcdb->screen(), LcdBoard::Screen::Stop);
+    QCOMPARE(lcdb->tickets(), 40);
+    compareWithBoard(3, false, 3);
+    for (int row = 4; row <= 9; ++row) {
+      w.panel->Command2_Click(1);
+      compareWithBoard(row, false, 3);
+    }
+    // 深夜料金 doubles from the next refresh on, as on the board.
+    w.panel->Check2->setChecked(true);
+    compareWithBoard(9, false, 3);
+    w.panel->Command2_Click(1);
+    compareWithBoard(10, true, 3);
+    w.panel->Command2_Click(0);
+    compareWithBoard(9, true, 3);
+    w.panel->Check2->setChecked(false);
+    // Display clear: nothing drawn; released: the stop again.
+    w.panel->Check1->setChecked(true);
+    lcdb->renderImage(QSize(960, 540), Ja, 0);
+    QCOMPARE(lcdb->screen(), LcdBoard::Screen::Blank);
+    QVERIFY(lcdb->drawnTexts().isEmpty());
+    w.panel->Check1->setChecked(false);
+    compareWithBoard(9, false, 3);
+  }
+
+  void followsToTheLastStop() {
+    setRoute(QStringLiteral("R7S1"));
+    compareWithBoard(1, false, 1);
+    for (int row = 2; row <= 40; ++row) w.panel->Command2_Click(1);
+    compareWithBoard(40, false, 1);
+  }
+
+  void backlightDims() {
+    setRoute(QStringLiteral("R7S1"));
+    w.panel->Option4[0]->setChecked(true);
+    QVERIFY(lcdb->dimmed());
+    const QImage off = lcdb->renderImage(QSize(960, 540), Ja, 0);
+    w.panel->Option4[1]->setChecked(true);
+    QVERIFY(!lcdb->dimmed());
+    const QImage on = lcdb->renderImage(QSize(960, 540), Ja, 0);
+    // The stop's name is white when lit and clearly darker when off.
+    const QRectF box = layoutFor(QSizeF(960, 540), false).name;
+    auto brightest = [&](const QImage& img) {
+      int most = 0;
+      for (int y = int(box.top()); y < int(box.bottom()); ++y)
+        for (int x = int(box.left()); x < int(box.right()); ++x) most = std::max(most, qGray(img.pixel(x, y)));
+      return most;
+    };
+    QVERIFY(brightest(on) > 230);
+    QVERIFY2(brightest(off) < 160, qPrintable(QString::number(brightest(off))));
+  }
+
+  void pagesAndLanguagesTurn() {
+    lcdb->resize(960, 540);
+    lcdb->show();
+    setRoute(QStringLiteral("R7S1"));
+    w.panel->Command2_Click(1);
+    w.panel->Command2_Click(1);  // row 3: Japanese, English, Korean (no Chinese name)
+    QCOMPARE(lcdb->availableLanguages(), (QList<Lang>{Ja, En, Ko}));
+    QCOMPARE(lcdb->pages(), 2);
+    struct Step {
+      qint64 at;
+      int page;
+      Lang lang;
+      QString name;
+    };
+    const Step steps[] = {{0, 0, Ja, name7(3)},
+                          {3999, 0, Ja, name7(3)},
+                          {4000, 0, En, QStringLiteral("Stop Three")},
+                          {6000, 1, En, QStringLiteral("Stop Three")},
+                          {8000, 1, Ko, QStringLiteral("정류장 3")},
+                          {12000, 0, Ja, name7(3)}};
+    for (const Step& s : steps) {
+      ms = s.at;
+      lcdb->tick();
+      QCOMPARE(lcdb->page(), s.page);
+      QCOMPARE(lcdb->language(), s.lang);
+      lcdb->renderImage(QSize(960, 540), lcdb->language(), lcdb->page());
+      QCOMPARE(drawn(lcdb, LcdBoard::Item::Name), s.name);
+      QCOMPARE(drawn(lcdb, LcdBoard::Item::PageMark), QStringLiteral("%1/2").arg(s.page + 1));
+      QCOMPARE(drawn(lcdb, LcdBoard::Item::NextLabel), fixedText(Fixed::Next, s.lang));
+    }
+    // A new stop starts again at page 1 in Japanese; a stop with no other names stays Japanese.
+    w.panel->Command2_Click(1);
+    QCOMPARE(lcdb->page(), 0);
+    QCOMPARE(lcdb->language(), Ja);
+    QCOMPARE(lcdb->availableLanguages(), (QList<Lang>{Ja, En, Zh}));
+    w.panel->Command2_Click(1);
+    QCOMPARE(lcdb->availableLanguages(), (QList<Lang>{Ja}));
+    // Only the chosen languages rotate.
+    w.panel->Command2_Click(0);
+    lcdb->setLanguages({Ja, Zh});
+    QCOMPARE(lcdb->availableLanguages(), (QList<Lang>{Ja, Zh}));
+    lcdb->hide();
+  }
+
+  void icRows() {
+    setRoute(QStringLiteral("R9S1"));
+    for (int row = 2; row <= 40; ++row) w.panel->Command2_Click(1);
+    QVERIFY(lcdb->hasIc());
+    const QMap<int, QString> cash = drawnFares(lcdb, LcdBoard::Item::Fare);
+    const QMap<int, QString> ic = drawnFares(lcdb, LcdBoard::Item::IcFare);
+    for (int t = 1; t <= 40; ++t) {
+      QCOMPARE(cash.value(t), QString::number(fare9(40, t)));
+      QCOMPARE(ic.value(t), QString::number(fare9(40, t) - 120));
+    }
+    lcdb->renderImage(QSize(960, 540), Ja, 0);
+    QCOMPARE(drawn(lcdb, LcdBoard::Item::CashLabel), QStringLiteral("現金"));
+    QCOMPARE(drawn(lcdb, LcdBoard::Item::IcLabel), QStringLiteral("IC"));
+  }
+
+  void sideFileFaultsReported() {
+    QFile bad(dir.filePath("12lcd.csv"));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("stop,1,いち,One\nstop,zwei,に,Two\n");
+    bad.close();
+    QVERIFY(hy3::write(dir.filePath("12.hy3"), hy3::route(5, name7, fare7)));
+    MsgBoxRecorder boxes;
+    lcdb->show();
+    setRoute(QStringLiteral("R12S1"));
+    QTRY_COMPARE(boxes.boxes.size(), 1);
+    QVERIFY2(boxes.boxes[0].prompt.contains(QStringLiteral("2行目 2列目")), qPrintable(boxes.boxes[0].prompt));
+    QCOMPARE(boxes.boxes[0].title, QStringLiteral("液晶表示器"));
+    // What is valid still shows.
+    lcdb->setLanguages({En});
+    lcdb->renderImage(QSize(960, 540), En, 0);
+    QCOMPARE(drawn(lcdb, LcdBoard::Item::Name), QStringLiteral("One"));
+    // Reported once per route setting, not at every step.
+    w.panel->Command2_Click(1);
+    QTest::qWait(50);
+    QCOMPARE(boxes.boxes.size(), 1);
+    lcdb->hide();
+  }
+
+  void panelMenuShowsAndHides() {
+    const auto& entries = panelmenu::entries();
+    const auto it = std::find_if(entries.begin(), entries.end(),
+                                 [](const panelmenu::Entry& e) { return e.text == QStringLiteral("液晶表示器"); });
+    QVERIFY(it != entries.end());
+    QVERIFY(!lcdb->isVisible());
+    it->action();
+    QVERIFY(lcdb->isVisible());
+    QVERIFY(it->checked());
+    it->action();
+    QVERIFY(!lcdb->isVisible());
+  }
+
+  void settingsKept() {
+    QTest::qWait(600);  // the shared board's own pending save goes first
+    {
+      QSettings s(appsettings::path(), QSettings::IniFormat);
+      s.setValue(QStringLiteral("lcd/geometry"), QRect(40, 50, 800, 450));
+      s.setValue(QStringLiteral("lcd/languages"), QStringLiteral("ko,ja"));
+      s.setValue(QStringLiteral("lcd/languageSeconds"), 2.5);
+      s.setValue(QStringLiteral("lcd/pageSeconds"), 3);
+    }
+    {
+      LcdBoard b;
+      QCOMPARE(b.geometry(), QRect(40, 50, 800, 450));
+      QCOMPARE(b.languages(), (QList<Lang>{Ja, Ko}));
+      QCOMPARE(b.languageMs(), 2500);
+      QCOMPARE(b.pageMs(), 3000);
+      b.show();
+      b.setGeometry(60, 70, 640, 360);
+      b.setPeriods(5000, 8000);
+      QTRY_COMPARE(QSettings(appsettings::path(), QSettings::IniFormat).value(QStringLiteral("lcd/geometry")).toRect(),
+                   QRect(60, 70, 640, 360));
+      QSettings s(appsettings::path(), QSettings::IniFormat);
+      QCOMPARE(s.value(QStringLiteral("lcd/visible")).toBool(), true);
+      QCOMPARE(s.value(QStringLiteral("lcd/languageSeconds")).toDouble(), 5.0);
+      QCOMPARE(s.value(QStringLiteral("lcd/pageSeconds")).toDouble(), 8.0);
+      b.hide();
+      QTRY_COMPARE(QSettings(appsettings::path(), QSettings::IniFormat).value(QStringLiteral("lcd/visible")).toBool(),
+                   false);
+    }
+    QFile::remove(appsettings::path());
+  }
+
+  // Every text the board draws, drawn alone with its face at its place: its ink stays inside its
+  // box and the window, in every language, at the smallest, the default and a large size.
+  void noTextClipped_data() {
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<int>("lang");
+    QTest::addColumn<QSize>("size");
+    for (const char* route : {"R9S1", "R7S3"})
+      for (int l = 0; l < kLangCount; ++l)
+        for (QSize s : {QSize(640, 360), QSize(960, 540), QSize(1920, 1080)})
+          QTest::addRow("%s %s %dx%d", route, qPrintable(langCode(Lang(l))), s.width(), s.height())
+              << QString::fromLatin1(route) << l << s;
+  }
+  void noTextClipped() {
+    QFETCH(QString, route);
+    QFETCH(int, lang);
+    QFETCH(QSize, size);
+    if (clippedRoute_ != route) {
+      setRoute(route);
+      for (int row = 2; row <= 40; ++row) w.panel->Command2_Click(1);
+      w.panel->Check2->setChecked(true);
+      w.panel->Command2_Click(0);
+      w.panel->Command2_Click(1);  // the last stop, late night: the widest fares
+      w.panel->Check2->setChecked(false);
+      clippedRoute_ = route;
+    }
+    lcdb->renderImage(size, Lang(lang), 1);
+    const QList<LcdBoard::DrawnText> texts = lcdb->drawnTexts();
+    QSet<LcdBoard::Item> items;
+    for (const LcdBoard::DrawnText& d : texts) items.insert(d.item);
+    for (LcdBoard::Item must : {LcdBoard::Item::Name, LcdBoard::Item::NextLabel, LcdBoard::Item::Destination,
+                                LcdBoard::Item::Fare, LcdBoard::Item::TicketNumber, LcdBoard::Item::LateMark,
+                                LcdBoard::Item::PageMark, LcdBoard::Item::FareTitle, LcdBoard::Item::Legend})
+      QVERIFY2(items.contains(must), qPrintable(QStringLiteral("item %1 not drawn").arg(int(must))));
+    const QRectF window(QPointF(0, 0), QSizeF(size));
+    for (const LcdBoard::DrawnText& d : texts) {
+      // The strip of the window around the box, wide enough to catch ink running out of it.
+      const QRect strip =
+          QRectF(0, d.box.top() - d.box.height(), size.width() + 200, d.box.height() * 3).toAlignedRect();
+      QImage img(strip.size(), QImage::Format_ARGB32_Premultiplied);
+      img.fill(Qt::transparent);
+      QPainter p(&img);
+      p.setRenderHint(QPainter::TextAntialiasing);
+      p.setFont(d.font);
+      p.setPen(Qt::black);
+      p.drawText(d.baseline - QPointF(strip.topLeft()), d.text);
+      p.end();
+      QRect ink;
+      for (int y = 0; y < img.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+          if (qAlpha(line[x]) > 0) ink |= QRect(x, y, 1, 1);
+      }
+      QVERIFY2(!ink.isNull(), qPrintable(d.text));
+      const QRectF inkF = QRectF(ink.translated(strip.topLeft()));
+      const QRectF allowed = d.box.adjusted(-1, -1, 1, 1);
+      QVERIFY2(allowed.contains(inkF) && window.contains(inkF),
+               qPrintable(QStringLiteral("\"%1\" ink %2,%3 %4x%5 outside its box %6,%7 %8x%9")
+                              .arg(d.text)
+                              .arg(inkF.x())
+                              .arg(inkF.y())
+                              .arg(inkF.width())
+                              .arg(inkF.height())
+                              .arg(d.box.x())
+                              .arg(d.box.y())
+                              .arg(d.box.width())
+                              .arg(d.box.height())));
+    }
+  }
+
+  // The faces really are the CJK faces of each language, not a fallback that lacks the glyphs.
+  void facesFound() {
+    setRoute(QStringLiteral("R9S1"));
+    for (int row = 2; row <= 40; ++row) w.panel->Command2_Click(1);
+    const char* const want[] = {"Noto Sans CJK JP", "Noto Sans CJK JP", "Noto Sans CJK SC", "Noto Sans CJK KR"};
+    for (int l = 0; l < kLangCount; ++l) {
+      lcdb->renderImage(QSize(960, 540), Lang(l), 0);
+      for (const LcdBoard::DrawnText& d : lcdb->drawnTexts())
+        if (d.item == LcdBoard::Item::Name) QCOMPARE(QFontInfo(d.font).family(), QString::fromLatin1(want[l]));
+    }
+  }
+};
+
+QTEST_MAIN(TestLcdBoard)
+#include "tst_LcdBoard.moc"
