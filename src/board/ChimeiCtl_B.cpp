@@ -1,9 +1,13 @@
 // ChimeiCtl_B: the stop-name dot matrix. Each character is written into a 16 x 16 scratch cell
-// and every black pixel lights one dot of the canvas; a long name scrolls from a timer.
+// and every black pixel lights one dot of the canvas; a long name scrolls from a timer. The canvas
+// is a description (the name's bytes, where its cells go, their colour and face) from which only the
+// rows in the window are drawn, so neither memory nor time grows with the length of a name.
 #include "board/ChimeiCtl_B.h"
 
 #include <QElapsedTimer>
 #include <QFontInfo>
+#include <QHash>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
@@ -31,6 +35,8 @@ constexpr double kStepMs = 0.5;
 constexpr double kMaxBacklogMs = 60000;
 // Display frames: the scroll runs its due steps and repaints at most this often.
 constexpr int kFrameMs = 16;
+// The rendered glyphs kept for the next frames; a name seldom has more different characters.
+constexpr int kGlyphCacheSize = 256;
 // During a wait nothing moves: the timer looks in this seldom, yet soon enough to notice a
 // ScrollStartWait shortened from the panel.
 constexpr int kWaitPollMs = 250;
@@ -80,6 +86,39 @@ bool minchoFor(int16_t fontMode, const SjisCode& c) {
   }
 }
 
+// One character as the 16 x 16 scratch cell shows it: bit i of rows[j] is the black pixel (i, j).
+struct Glyph {
+  std::array<uint16_t, 16> rows{};
+  bool transposed = false;
+};
+
+// What the canvas holds: stamps of cells, each with the colour, face choice and boldness it was
+// drawn with (a later change of them leaves drawn dots as they are).
+struct Stamp {
+  int x = 0, y = 0;
+  QString text;
+  uint32_t fore = 0;
+  int16_t fontMode = 0;
+  bool bold = false;
+};
+
+// A stop name laid out on the canvas: cell k (1-based) from bytes 2k - 1 and 2k, at y offset +
+// (k - 1) * pitch. The cells are read from the bytes only when their rows are drawn.
+struct Layout {
+  QByteArray bytes;
+  int cells = 0, offset = 0, pitch = 0;
+  uint32_t fore = 0;
+  int16_t fontMode = 0;
+  bool bold = false;
+  QString cell(int k) const {
+    QString c = sjis::decode(MidB_ASCII(bytes, 2 * k - 1, 2));
+    // A cell holding half of a double-byte character: the half that decodes to nothing (the
+    // replacement character) is left out; a trail byte that reads as a character of its own shows it.
+    c.remove(QChar(QChar::ReplacementCharacter));
+    return c;
+  }
+};
+
 QFont glyphFace(bool mincho, bool bold) {
   QFont f = jfont(mincho ? JFace::Mincho : JFace::Gothic, 16, bold);
   // Only exactly black pixels light a dot: the cell is written without any smoothing.
@@ -95,14 +134,21 @@ struct ChimeiCtl_B::Impl {
   bool bold = kDefBold;
 
   QSize viewport{36, kDisplayHeight};
-  QImage canvas{kCanvasWidth, kDisplayHeight, QImage::Format_RGB32};
+  int canvasHeight = kDisplayHeight;
+  Layout layout;
+  std::vector<Stamp> stamps;  // cells drawn one by one, over the layout
   int top = 0;
-  QImage glyph{16, 16, QImage::Format_RGB32};
+  QImage glyphCell{16, 16, QImage::Format_RGB32};
+  QHash<QString, Glyph> glyphs;
   QFont gothic = glyphFace(false, false), mincho = glyphFace(true, false);
   QFont lastFont = gothic;
+  // The rows of the canvas in the window, drawn when the window shows other rows or the canvas changed.
+  QImage window;
+  int windowTop = INT_MIN;
+  mutable QImage whole;  // the whole canvas, drawn only when asked for
 
-  // The scroll state of the original control: -1 stop, 0 run. While it runs, the pass is either
-  // in a wait (the window empty, the canvas below it) or rising step by step.
+  // The scroll state: -1 stop, 0 run. While it runs, the pass is either in a wait (the window
+  // empty, the canvas below it) or rising step by step.
   int16_t scrollState = -1;
   bool waiting = false, firstWait = false;
   double waitStart = 0;  // time source ms at which the present wait began
@@ -112,19 +158,111 @@ struct ChimeiCtl_B::Impl {
   QElapsedTimer clock;
   std::function<qint64()> now;
 
-  void clearCanvas() { canvas.fill(colorRef(back)); }
-  void setCanvasHeight(int h) {
-    if (canvas.height() != h) canvas = QImage(kCanvasWidth, h, QImage::Format_RGB32);
+  void clearCanvas() {
+    layout = Layout{};
+    stamps.clear();
+    windowTop = INT_MIN;
   }
+  void setCanvasHeight(int h) {
+    canvasHeight = h;
+    windowTop = INT_MIN;
+  }
+  const QFont& face(bool isMincho, bool isBold) {
+    if (isBold == bold) return isMincho ? mincho : gothic;
+    static const QFont g[2] = {glyphFace(false, false), glyphFace(false, true)};
+    static const QFont m[2] = {glyphFace(true, false), glyphFace(true, true)};
+    return isMincho ? m[isBold] : g[isBold];
+  }
+  const Glyph& glyph(const QString& text, int16_t mode, bool isBold);
+  void plot(QImage& into, int rowFrom, int x, int y, const Glyph& g, uint32_t colour) const;
+  void render(QImage& into, int rowFrom);
 };
+
+// Writes text into the 16 x 16 cell the way the board's dot matrix reads it.
+const Glyph& ChimeiCtl_B::Impl::glyph(const QString& text, int16_t mode, bool isBold) {
+  const QString key = QString::number(mode) + QLatin1Char(isBold ? 'b' : 'n') + text;
+  if (auto it = glyphs.constFind(key); it != glyphs.constEnd()) return *it;
+  if (glyphs.size() >= kGlyphCacheSize) glyphs.clear();
+  Glyph g;
+  glyphCell.fill(Qt::white);
+  if (!text.isEmpty()) {
+    // Vertical writing: the long-vowel mark becomes a vertical stroke, brackets and arrows turn,
+    // the two punctuation marks move from the lower left to the upper right of the cell.
+    int dx = 0, dy = 0;
+    QString written = text;
+    if (text == QStringLiteral("ー")) {
+      written = QStringLiteral("丨");
+    } else if (text == QStringLiteral("申") || text == QStringLiteral("山")) {
+      // Only FontMode 0 and 2 shift these two, not the start-up value -1.
+      dx = (mode == 0 || mode == 2) ? 1 : 0;
+    } else if (transposedInVertical(text)) {
+      g.transposed = true;
+    } else if (text == QStringLiteral("。") || text == QStringLiteral("、")) {
+      dx = 10;
+      dy = -10;
+    }
+    const QFont& f = face(minchoFor(mode, firstCode(written)), isBold);
+    QPainter gp(&glyphCell);
+    gp.setRenderHint(QPainter::Antialiasing, false);
+    gp.setRenderHint(QPainter::TextAntialiasing, false);
+    gp.setFont(f);
+    gp.setPen(Qt::black);
+    // The line's top-left goes to (dx, dy); Qt places the baseline.
+    gp.drawText(QPointF(dx, dy + QFontMetrics(f).ascent()), written);
+    gp.end();
+    for (int j = 0; j < 16; ++j) {
+      const QRgb* line = reinterpret_cast<const QRgb*>(glyphCell.constScanLine(j));
+      for (int i = 0; i < 16; ++i)
+        if ((line[i] & 0xFFFFFF) == 0) g.rows[size_t(j)] |= uint16_t(1u << i);
+    }
+  }
+  return *glyphs.insert(key, g);
+}
+
+// Lights the glyph's dots at canvas position (x, y) in an image that shows canvas rows from rowFrom
+// on; dots beyond the canvas are lost.
+void ChimeiCtl_B::Impl::plot(QImage& into, int rowFrom, int x, int y, const Glyph& g, uint32_t colour) const {
+  const QRgb dot = colorRef(colour).rgb();
+  const int rowTo = std::min(canvasHeight, rowFrom + into.height());
+  for (int j = 0; j < 16; ++j) {
+    const uint16_t bits = g.rows[size_t(j)];
+    if (!bits) continue;
+    for (int i = 0; i < 16; ++i) {
+      if (!(bits & (1u << i))) continue;
+      const int cx = g.transposed ? x + 2 * j : x + 2 * i;
+      const int cy = g.transposed ? y + 2 * i : y + 2 * j;
+      if (cx < 0 || cy < 0 || cx >= kCanvasWidth || cy < rowFrom || cy >= rowTo) continue;
+      reinterpret_cast<QRgb*>(into.scanLine(cy - rowFrom))[cx] = dot;
+    }
+  }
+}
+
+// Draws the canvas rows rowFrom .. rowFrom + height - 1 into the image: the background, then only
+// the cells that reach those rows.
+void ChimeiCtl_B::Impl::render(QImage& into, int rowFrom) {
+  into.fill(colorRef(back));
+  const int rowTo = rowFrom + into.height();
+  const Layout& l = layout;
+  if (l.cells > 0) {
+    int first = 0, last = l.cells - 1;
+    if (l.pitch > 0) {
+      // A cell's dots take the 31 rows from its top.
+      first = std::max(first, int(std::ceil(double(rowFrom - 30 - l.offset) / l.pitch)));
+      last = std::min(last, int(std::floor(double(rowTo - 1 - l.offset) / l.pitch)));
+    }
+    for (int k = first; k <= last; ++k)
+      plot(into, rowFrom, 2, l.offset + k * l.pitch, glyph(l.cell(k + 1), l.fontMode, l.bold), l.fore);
+  }
+  for (const Stamp& s : stamps) plot(into, rowFrom, s.x, s.y, glyph(s.text, s.fontMode, s.bold), s.fore);
+}
 
 ChimeiCtl_B::ChimeiCtl_B(QWidget* parent) : QWidget(parent), d(new Impl) {
   resize(35, 192);
   // Every pixel is painted by paintEvent: the board's picture underneath need not be drawn first.
   setAttribute(Qt::WA_OpaquePaintEvent);
-  d->canvas.fill(colorRef(d->back));
   d->clock.start();
   d->now = [this] { return d->clock.elapsed(); };
+  d->timer.setTimerType(Qt::PreciseTimer);
   d->timer.setInterval(kFrameMs);
   connect(&d->timer, &QTimer::timeout, this, &ChimeiCtl_B::advance);
 }
@@ -146,63 +284,24 @@ int32_t ChimeiCtl_B::ScrollStartWait() const { return d->wait; }
 void ChimeiCtl_B::setScrollStartWait(int32_t ms) { d->wait = ms; }
 
 void ChimeiCtl_B::DrawDot16(int x, int y, const QString& text) {
-  d->glyph.fill(Qt::white);
   if (text.isEmpty()) return;
-
-  // Vertical writing: the long-vowel mark becomes a vertical stroke, brackets and arrows turn,
-  // the two punctuation marks move from the lower left to the upper right of the cell.
-  int dx = 0, dy = 0;
-  bool transposed = false;
-  QString written = text;
-  if (text == QStringLiteral("ー")) {
-    written = QStringLiteral("丨");
-  } else if (text == QStringLiteral("申") || text == QStringLiteral("山")) {
-    // As the original has it: only FontMode 0 and 2 shift, not the start-up value -1.
-    dx = (d->fontMode == 0 || d->fontMode == 2) ? 1 : 0;
-  } else if (transposedInVertical(text)) {
-    transposed = true;
-  } else if (text == QStringLiteral("。") || text == QStringLiteral("、")) {
-    dx = 10;
-    dy = -10;
-  }
-
-  const QFont& f = minchoFor(d->fontMode, firstCode(written)) ? d->mincho : d->gothic;
-  d->lastFont = f;
-  {
-    QPainter gp(&d->glyph);
-    gp.setRenderHint(QPainter::Antialiasing, false);
-    gp.setRenderHint(QPainter::TextAntialiasing, false);
-    gp.setFont(f);
-    gp.setPen(Qt::black);
-    // The original writes with the top-left of the line at (dx, dy); Qt places the baseline.
-    gp.drawText(QPointF(dx, dy + QFontMetrics(f).ascent()), written);
-  }
-
-  const QRgb dot = colorRef(d->fore).rgb();
-  const int w = d->canvas.width(), h = d->canvas.height();
-  for (int j = 0; j < 16; ++j) {
-    const QRgb* line = reinterpret_cast<const QRgb*>(d->glyph.constScanLine(j));
-    for (int i = 0; i < 16; ++i) {
-      if ((line[i] & 0xFFFFFF) != 0) continue;
-      const int cx = transposed ? x + 2 * j : x + 2 * i;
-      const int cy = transposed ? y + 2 * i : y + 2 * j;
-      if (cx < 0 || cy < 0 || cx >= w || cy >= h) continue;  // off the canvas: lost
-      reinterpret_cast<QRgb*>(d->canvas.scanLine(cy))[cx] = dot;
-    }
-  }
+  d->lastFont =
+      d->face(minchoFor(d->fontMode, firstCode(text == QStringLiteral("ー") ? QStringLiteral("丨") : text)), d->bold);
+  d->stamps.push_back({x, y, text, d->fore, d->fontMode, d->bold});
+  d->windowTop = INT_MIN;
+  update(displayRect());
 }
 
 void ChimeiCtl_B::SetChimei(const QString& text) {
-  // The original processes pending messages here; this one returns at once and never pumps
-  // events, so callers may rely on nothing else running inside it.
+  // Returns at once and never processes events, so callers may rely on nothing else running inside it.
   d->clearCanvas();
   if (text.isEmpty()) {
-    // The scroll state stays as it is: a running scroll goes on moving the empty canvas.
+    // The scroll state stays as it is: a running scroll goes on moving the empty canvas, which
+    // keeps its height.
     d->top = 0;
-    update();
+    update(displayRect());
     return;
   }
-  d->setCanvasHeight(kDisplayHeight);
   const QByteArray bytes = sjis::encode(text);
   const int n = LenB_ASCII(bytes);
   d->top = d->viewport.height();
@@ -234,18 +333,27 @@ void ChimeiCtl_B::SetChimei(const QString& text) {
   }
   if (b >= 7) {
     d->setCanvasHeight(kCellPitch * b);
-    d->clearCanvas();
   } else {
+    d->setCanvasHeight(kDisplayHeight);
     d->top = 0;
   }
 
   // Cells beyond the end of the text are empty and draw nothing, so k stops at the last pair.
-  for (int k = 1; 2 * k - 1 <= n; ++k) {
-    QString cell = sjis::decode(MidB_ASCII(bytes, 2 * k - 1, 2));
-    // A cell holding half of a double-byte character: the half that decodes to nothing (the
-    // replacement character) is left out; a trail byte that reads as a character of its own shows it.
-    cell.remove(QChar(QChar::ReplacementCharacter));
-    DrawDot16(2, offset + (k - 1) * pitch, cell);
+  Layout& l = d->layout;
+  l.bytes = bytes;
+  l.cells = (n + 1) / 2;
+  l.offset = offset;
+  l.pitch = pitch;
+  l.fore = d->fore;
+  l.fontMode = d->fontMode;
+  l.bold = d->bold;
+  for (int k = l.cells; k >= 1; --k) {
+    // The face of the last character written, as the glyph cell would report it.
+    const QString cell = l.cell(k);
+    if (cell.isEmpty()) continue;
+    d->lastFont =
+        d->face(minchoFor(l.fontMode, firstCode(cell == QStringLiteral("ー") ? QStringLiteral("丨") : cell)), l.bold);
+    break;
   }
 
   d->scrollState = -1;
@@ -258,7 +366,7 @@ void ChimeiCtl_B::SetChimei(const QString& text) {
     d->waitStart = double(d->now());
     d->timer.start(std::clamp<int32_t>(d->wait, 1, kWaitPollMs));
   }
-  update();
+  update(displayRect());
 }
 
 int16_t ChimeiCtl_B::Mode() const { return d->mode; }
@@ -309,7 +417,11 @@ QVariantMap ChimeiCtl_B::WriteProperties() const {
   return bag;
 }
 
-const QImage& ChimeiCtl_B::canvas() const { return d->canvas; }
+const QImage& ChimeiCtl_B::canvas() const {
+  d->whole = QImage(kCanvasWidth, d->canvasHeight, QImage::Format_RGB32);
+  d->render(d->whole, 0);
+  return d->whole;
+}
 int ChimeiCtl_B::canvasTop() const { return d->top; }
 QSize ChimeiCtl_B::viewportSize() const { return d->viewport; }
 bool ChimeiCtl_B::scrolling() const { return d->scrollState != -1; }
@@ -322,6 +434,8 @@ void ChimeiCtl_B::setTimeSource(std::function<qint64()> now) {
   }
 }
 
+QRect ChimeiCtl_B::displayRect() const { return QRect(QPoint(0, 0), d->viewport) & rect(); }
+
 void ChimeiCtl_B::advance() {
   if (d->scrollState == -1) return;
   const double now = double(d->now());
@@ -329,7 +443,7 @@ void ChimeiCtl_B::advance() {
   if (!d->waiting && now - d->nextStep > kMaxBacklogMs) d->nextStep = now - kMaxBacklogMs;
   for (;;) {
     if (d->waiting) {
-      // ScrollStartWait is read afresh, as the running loop of the original reads it.
+      // ScrollStartWait is read afresh, so a wait shortened from the panel ends at once.
       const double end = d->waitStart + std::max<int32_t>(0, d->wait);
       if (now < end) break;
       d->waiting = false;
@@ -345,7 +459,7 @@ void ChimeiCtl_B::advance() {
       const double at = d->nextStep;
       d->nextStep += kStepMs;
       const int vh = d->viewport.height();
-      if (d->top + d->canvas.height() <= -vh) {
+      if (d->top + d->canvasHeight <= -vh) {
         // The name has left at the top and the window stayed empty one more height: wait again.
         d->top = vh;
         d->p = vh;
@@ -356,25 +470,44 @@ void ChimeiCtl_B::advance() {
     }
     if (!d->waiting) break;
   }
-  if (d->top != before) update();
-  // Frames while rising; a seldom look while waiting (the timer is stopped when the scroll ends).
+  // Only a move by a whole pixel shows; the display's own area is all that is drawn again.
+  if (d->top != before) update(displayRect());
   if (d->timer.isActive()) {
-    const double left = d->waitStart + std::max<int32_t>(0, d->wait) - now;
-    const int interval = d->waiting ? std::clamp(int(std::ceil(left)), 1, kWaitPollMs) : kFrameMs;
+    int interval = kFrameMs;
+    if (d->waiting) {
+      // A wait: look in seldom, and at its end.
+      const double left = d->waitStart + std::max<int32_t>(0, d->wait) - now;
+      interval = std::clamp(int(std::ceil(left)), 1, kWaitPollMs);
+    } else if (d->speed > 0 && 100.0 / d->speed > kFrameMs) {
+      // Slower than a pixel a frame: wake exactly when the name moves on by the next whole pixel,
+      // so the moves come evenly spaced instead of in frames that move and frames that do not.
+      double p = d->p, at = d->nextStep;
+      const int top = d->top;
+      int steps = 0;
+      for (; steps < 2 * kWaitPollMs; ++steps, at += kStepMs) {
+        p -= d->speed / 200.0;
+        if (int(std::lround(p)) != top) break;
+      }
+      interval = std::clamp(int(std::ceil(at - now)), 1, kWaitPollMs);
+    }
     if (d->timer.interval() != interval) d->timer.setInterval(interval);
   }
 }
 
-void ChimeiCtl_B::paintEvent(QPaintEvent*) {
+void ChimeiCtl_B::paintEvent(QPaintEvent* e) {
   QPainter p(this);
+  const QRect vp = displayRect();
   // The control's own surface shows only where a flat viewport leaves it uncovered.
-  p.fillRect(rect(), palette().color(QPalette::Button));
-  const QRect vp = QRect(QPoint(0, 0), d->viewport) & rect();
-  p.fillRect(vp, colorRef(d->back));
-  // Copy only the visible part of the canvas; scaling on a high-density screen keeps square dots.
-  const QRect onCanvas = vp.translated(0, -d->top) & d->canvas.rect();
-  if (!onCanvas.isEmpty()) {
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(onCanvas.translated(0, d->top), d->canvas, onCanvas);
+  const QRegion surface = QRegion(e->rect()) - vp;
+  for (const QRect& r : surface) p.fillRect(r, palette().color(QPalette::Button));
+  if (!e->rect().intersects(vp)) return;
+  // The window's rows of the canvas, drawn afresh only when the name moved or changed.
+  const int vh = d->viewport.height();
+  if (d->window.height() != vh) d->window = QImage(kCanvasWidth, vh, QImage::Format_RGB32), d->windowTop = INT_MIN;
+  if (d->windowTop != d->top) {
+    d->render(d->window, -d->top);
+    d->windowTop = d->top;
   }
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  p.drawImage(vp, d->window, vp);
 }

@@ -52,6 +52,8 @@ class ChimeiCtl_B : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  // The part of the control that the viewport covers: all that a new name or a move repaints.
+  QRect displayRect() const;
 
  private:
   struct Impl;

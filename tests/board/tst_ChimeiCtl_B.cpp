@@ -106,6 +106,9 @@ class tst_ChimeiCtl_B : public QObject {
   void emptyTextDuringScroll();
   void paintShowsVisiblePart();
   void timerDrivesScroll();
+  void shortNameAfterLong_data();
+  void shortNameAfterLong();
+  void tenThousandCharacters();
 };
 
 void tst_ChimeiCtl_B::layout_data() {
@@ -488,6 +491,63 @@ void tst_ChimeiCtl_B::timerDrivesScroll() {
   d.c.SetChimei(kSeven);
   d.ms = 10;
   QTRY_COMPARE_WITH_TIMEOUT(d.c.canvasTop(), 172, 2000);
+}
+
+void tst_ChimeiCtl_B::shortNameAfterLong_data() {
+  QTest::addColumn<QStringList>("before");
+  QTest::newRow("seven characters") << QStringList{kSeven};
+  QTest::newRow("through an empty text") << QStringList{kSeven, QString()};
+  QTest::newRow("while the long name scrolls") << QStringList{kSeven, QStringLiteral("scroll")};
+}
+
+// A short name after a long one: the canvas is the background everywhere but the short name's
+// dots, on the canvas and on the screen, as on a control that never showed the long name.
+void tst_ChimeiCtl_B::shortNameAfterLong() {
+  QFETCH(QStringList, before);
+  Matrix d;
+  d.c.setSpeed(2000);
+  for (const QString& name : before) {
+    if (name == QStringLiteral("scroll")) {
+      d.to(1500 + 20);  // the long name fills the window
+      continue;
+    }
+    d.c.SetChimei(name);
+  }
+  d.c.SetChimei(QStringLiteral("東"));
+  Matrix fresh;
+  fresh.c.SetChimei(QStringLiteral("東"));
+  const QList<QPoint> want = dots(fresh.c.canvas());
+  QVERIFY(!want.isEmpty());
+  for (const QImage& im : {d.c.canvas(), d.c.grab().toImage()}) {
+    QCOMPARE(dots(im), want);
+    for (int y = 0; y < im.height(); ++y)
+      for (int x = 0; x < std::min(35, im.width()); ++x)
+        if (!isDot(im, x, y))
+          QVERIFY2((im.pixel(x, y) & 0xFFFFFF) == (colorRef(kBack).rgb() & 0xFFFFFF),
+                   qPrintable(QStringLiteral("not the background at %1,%2").arg(x).arg(y)));
+  }
+}
+
+// A name of 10 000 characters scrolls like any long one: when its last cells reach the window, the
+// window shows exactly those characters in their places.
+void tst_ChimeiCtl_B::tenThousandCharacters() {
+  QString name;
+  for (int k = 0; k < 10000; ++k) name += kSeven.at(k % 7);
+  Matrix d;
+  d.c.setSpeed(2000);  // 10 px a step
+  d.c.setScrollStartWait(0);
+  d.c.SetChimei(name);
+  QVERIFY(d.c.scrolling());
+  d.to(16000);  // 32 000 steps: top 192 - 320 000, so cell 9995 stands at the window's top
+  QCOMPARE(d.c.canvasTop(), 192 - 320000);
+  const QImage shown = d.c.grab().toImage();
+  for (int k = 9995; k <= 10000; ++k) {
+    const int y = d.c.canvasTop() + (k - 1) * 32;
+    QVERIFY2(pattern(shown, y) == alone(name.mid(k - 1, 1)), qPrintable(QStringLiteral("cell %1").arg(k)));
+  }
+  d.to(16000 + 12);  // 240 px further: the name has left, the window stays empty before the wrap
+  QVERIFY(d.c.canvasTop() > -320000 - 192);
+  QVERIFY(uniform(d.c.grab().toImage(), kBack));
 }
 
 QTEST_MAIN(tst_ChimeiCtl_B)
