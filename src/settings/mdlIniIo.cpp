@@ -22,6 +22,7 @@
 #include "platform/MsgBox.h"
 #include "platform/Paths.h"
 #include "platform/RtError.h"
+#include "platform/Window.h"
 #include "settings/frmOption.h"
 
 namespace mdlIniIo {
@@ -174,7 +175,7 @@ void frmCtl::GetCtrlDataInfo() {
 
 void frmCtl::SetCtrlDataInfo() {
   const CtrlDataInfo& r = mdlIniIo::Ini.CtrlData;
-  move(tw(r.Left), tw(r.Top));
+  win::moveOntoScreen(this, QPoint(tw(r.Left), tw(r.Top)));  // the record keeps what it says
   // The bar positions are 16-bit on the control: a larger stored value overflows, one outside the
   // bar's range is refused; Qt would clamp both silently.
   for (int i = 0; i < 2; ++i) {

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QGuiApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QtTest>
 #include <cstring>
 #include <functional>
@@ -208,6 +210,30 @@ class tst_mdlIniIo : public QObject {
     QCOMPARE(b.left(2), QByteArray("\x07\x00", 2));
     QCOMPARE(b.mid(2, 7), sjis::encode(QStringLiteral("abc漢字")));
     QCOMPARE(b.size(), 435);
+  }
+
+  // Positions outside the screen (a monitor that is gone) put the windows on the screen's nearest
+  // edge; the records keep the stored values until the next save writes where the windows are.
+  void windowsOffTheScreenComeBack() {
+    IniFile f = marked();
+    f.CtrlData.Left = -300000;  // 20000 px to the left
+    f.CtrlData.Top = 1500;
+    f.Form = {300000, 150000};  // 20000 px to the right, 10000 px down
+    fixture::writeFile(file_, ini::serialize(f));
+    MsgBoxRecorder boxes;
+    fixture::startUp(file_);
+    QVERIFY(boxes.boxes.isEmpty());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect panel = Forms::frmCtl().frameGeometry(), board = Forms::Form1().frameGeometry();
+    QCOMPARE(panel.topLeft(), QPoint(screen.left(), 100));
+    QCOMPARE(board.bottomRight(), screen.bottomRight());
+    QCOMPARE(mdlIniIo::Ini.CtrlData.Left, -300000);
+    QCOMPARE(mdlIniIo::Ini.Form.Left, 300000);
+    mdlIniIo::SaveIni();
+    IniFile saved;
+    QCOMPARE(ini::parse(fixture::readFile(file_), saved), 0);
+    QCOMPARE(saved.CtrlData.Left, 0);
+    QCOMPARE(saved.Form.Left, (screen.right() + 1 - board.width()) * 15);
   }
 
   // The bars' change reaction runs only for a position that differs from the bar's.
