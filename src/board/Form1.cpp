@@ -118,7 +118,8 @@ void Form1::GetFormInfo() {
 }
 
 void Form1::SetFormInfo() {
-  move(tw(mdlIniIo::Ini.Form.Left), tw(mdlIniIo::Ini.Form.Top));
+  win::moveOntoScreen(
+      this, QPoint(tw(mdlIniIo::Ini.Form.Left), tw(mdlIniIo::Ini.Form.Top)));  // the record keeps what it says
 }
 
 void Form1::Degit_DblClick(int index) {

@@ -4,16 +4,43 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPainterPath>
 #include <QRegion>
+#include <QScreen>
 #include <QUrl>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 
 #include "platform/MsgBox.h"
 
 namespace win {
+QPoint placeOnScreens(const QRect& r, const QList<QRect>& screens) {
+  const QRect* nearest = nullptr;
+  qint64 best = 0;
+  for (const QRect& g : screens) {
+    if (g.intersects(r)) return r.topLeft();
+    const qint64 dx = std::max({0, g.left() - r.right(), r.left() - g.right()});
+    const qint64 dy = std::max({0, g.top() - r.bottom(), r.top() - g.bottom()});
+    if (!nearest || dx * dx + dy * dy < best) nearest = &g, best = dx * dx + dy * dy;
+  }
+  if (!nearest) return r.topLeft();
+  const QRect& g = *nearest;
+  return {std::max(g.left(), std::min(r.left(), g.right() - r.width() + 1)),
+          std::max(g.top(), std::min(r.top(), g.bottom() - r.height() + 1))};
+}
+
+void moveOntoScreen(QWidget* w, QPoint pos) {
+  QList<QRect> screens;
+  for (const QScreen* s : QGuiApplication::screens()) screens.append(s->availableGeometry());
+  // The frame's size, and the offset of the frame from the position a move() sets.
+  const QRect frame = w->frameGeometry();
+  const QPoint offset = w->pos() - frame.topLeft();
+  w->move(placeOnScreens(QRect(pos - offset, frame.size()), screens) + offset);
+}
+
 void setRoundRectRegion(QWidget* w, int left, int top, int right, int bottom, int ew, int eh) {
   // A 2 x 2 ellipse rounds just the corner pixel; build the region from rectangles so it stays exact.
   QRegion r(left, top, right - left, bottom - top);

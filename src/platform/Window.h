@@ -1,5 +1,8 @@
 // Window shapes, dragging a borderless window, opening a folder in the desktop's file browser.
 #pragma once
+#include <QList>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 
 class QWidget;
@@ -14,6 +17,12 @@ int systemMoveRequests();
 // Opens an existing local folder in the desktop's file browser; false for anything else. The text
 // is only ever a local path, never a URL or a command.
 bool openFolder(const QString& localPath);
+// Where a window of frame rect r goes so it can be seen: r itself when it touches one of the
+// screens, else r moved onto the nearest screen (its top-left corner when r is larger than it).
+QPoint placeOnScreens(const QRect& r, const QList<QRect>& screens);
+// Moves w to pos, or onto the nearest screen when w would lie outside every screen there (a second
+// monitor that is gone, a damaged setting).
+void moveOntoScreen(QWidget* w, QPoint pos);
 // Installs the real, widget-based message box behind MsgBox().
 void installWidgetMsgBox();
 }  // namespace win

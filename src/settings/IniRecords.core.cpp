@@ -58,6 +58,16 @@ class Reader {
   qsizetype pos_ = 0;
 };
 
+// Counts the bytes of the largest file: every text at the most a 16-bit count can say.
+class Sizer {
+ public:
+  void i16(int16_t) { bytes += 2; }
+  void i32(int32_t) { bytes += 4; }
+  void u32(uint32_t) { bytes += 4; }
+  void text(const QString&) { bytes += 2 + 0xFFFF; }
+  qint64 bytes = 0;
+};
+
 // One walk over the records in file order serves both directions, so the order is written once.
 template <class IO>
 void walk(IO& io, std::conditional_t<std::is_same_v<IO, Writer>, const IniFile, IniFile>& f) {
@@ -161,6 +171,16 @@ QByteArray serialize(const IniFile& f) {
   w.out.reserve(418 + 256);
   walk(w, f);
   return w.out;
+}
+
+qint64 maxFileBytes() {
+  static const qint64 n = [] {
+    Sizer s;
+    IniFile f;
+    walk(s, f);
+    return s.bytes;
+  }();
+  return n;
 }
 
 int parse(const QByteArray& bytes, IniFile& out) {

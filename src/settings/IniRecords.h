@@ -84,4 +84,6 @@ QByteArray serialize(const IniFile& f);
 // Reads the records from bytes. Returns 0 on success, else the failure number (62 when the
 // bytes end early, also inside a text); out keeps what was read before the failure.
 int parse(const QByteArray& bytes, IniFile& out);
+// The largest file the records can make (every text at its 65535-byte limit): no reader needs more.
+qint64 maxFileBytes();
 }  // namespace ini

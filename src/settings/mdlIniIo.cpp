@@ -2,9 +2,16 @@
 // The dialog's half (GetOptionInfo/SetOptionInfo) lives with the dialog in frmOption.cpp.
 #include "settings/mdlIniIo.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
+#include <csignal>
 #include <limits>
 #include <new>
 
@@ -15,6 +22,7 @@
 #include "platform/MsgBox.h"
 #include "platform/Paths.h"
 #include "platform/RtError.h"
+#include "platform/Window.h"
 #include "settings/frmOption.h"
 
 namespace mdlIniIo {
@@ -25,6 +33,60 @@ QString overrideName;
 
 QString failureText(const RtError& e) {
   return QStringLiteral("エラー Code:") + QString::number(e.Number) + QStringLiteral("\r\n内容:") + e.Description;
+}
+
+// A read-only file is the access failure; a read-only file system refuses the write itself.
+int refusedWrite(const QString& name) {
+  struct statvfs fs {};
+  const QByteArray dir = QFile::encodeName(QFileInfo(name).absolutePath());
+  if (::statvfs(dir.constData(), &fs) == 0 && (fs.f_flag & ST_RDONLY)) return rt::PermissionDenied;
+  return rt::PathFileAccess;
+}
+
+// Writes the settings aside and puts them in place only when whole, so a failed save leaves the last
+// good file as it was. Where the folder allows no file beside it but the settings file itself is
+// writable, the file is written in place instead. Every write is checked (unbuffered, so a refused
+// write shows at the write and not in a final flush that would go unnoticed).
+void writeSettings(const QString& name, const QByteArray& bytes) {
+  // Over a size limit a write fails with "file too large" instead of ending the process.
+  static const bool ignored = (::signal(SIGXFSZ, SIG_IGN), true);
+  Q_UNUSED(ignored);
+  const QFileInfo info(name);
+  if (info.exists() || info.isSymLink()) {
+    if (!info.isFile()) rtRaise(rt::PathFileAccess);  // a folder, a device, a pipe: never opened
+    if (::access(QFile::encodeName(name).constData(), W_OK) != 0) rtRaise(refusedWrite(name));
+  }
+  QSaveFile file(name);
+  file.setDirectWriteFallback(true);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    rtRaise(file.error() == QFileDevice::OpenError ? refusedWrite(name) : rtFromFile(file, true));
+  for (qsizetype done = 0; done < bytes.size();) {
+    const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+    if (n <= 0) rtRaise(rtFromFile(file, true));  // a second try after a short write names the cause
+    done += n;
+  }
+  if (!file.commit()) rtRaise(rtFromFile(file, true));
+}
+
+// Reads the settings file, which must be a regular file: a pipe or a device is never read (opening
+// without waiting, so a pipe cannot stall the start-up), and no more than the largest settings file
+// is read, so a stray huge file neither fills the memory nor holds up the start.
+QByteArray readSettings(const QString& name) {
+  const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) rtRaise(errno == ENOENT ? rt::FileNotFound : rt::PathFileAccess);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    rtRaise(rt::PathFileAccess);
+  }
+  QFile file;
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    rtRaise(rt::PathFileAccess);
+  }
+  QByteArray bytes = file.read(ini::maxFileBytes());
+  if (file.error() != QFileDevice::NoError) rtRaise(rtFromFile(file));
+  return bytes;
 }
 
 }  // namespace
@@ -50,19 +112,7 @@ void SaveIni() {
     Forms::frmCtl().GetCtrlDataInfo();
     board.GetFormInfo();
 
-    const QByteArray bytes = ini::serialize(Ini);
-    // Written aside and put in place only when whole: a failed save leaves the last good file as it was
-    // (the old way cut the file to nothing first and lost it on a full disk).
-    // Unbuffered, so a refused write shows at the write: a failure met only while flushing inside
-    // commit() goes unnoticed by QSaveFile here and would put the cut file in place.
-    QSaveFile file(IniFileName());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) rtRaise(rtFromFile(file, true));
-    for (qsizetype done = 0; done < bytes.size();) {
-      const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
-      if (n <= 0) rtRaise(rtFromFile(file, true));  // a second try after a short write names the cause
-      done += n;
-    }
-    if (!file.commit()) rtRaise(rtFromFile(file, true));
+    writeSettings(IniFileName(), ini::serialize(Ini));
   } catch (const RtException& e) {
     MsgBox(failureText(e.error()), mb::OKOnly);
   } catch (const std::bad_alloc&) {
@@ -76,13 +126,7 @@ void LoadIni() {
   if (name.isEmpty() || !QFileInfo::exists(name)) return;  // no settings yet: the start-up values stay
   try {
     // The file is read whole before anything is applied; a short file fails here with nothing applied.
-    QByteArray bytes;
-    {
-      QFile file(name);
-      if (!file.open(QIODevice::ReadOnly)) rtRaise(rtFromFile(file));
-      bytes = file.readAll();
-      if (file.error() != QFileDevice::NoError) rtRaise(rtFromFile(file));
-    }
+    const QByteArray bytes = readSettings(name);
     if (const int rc = ini::parse(bytes, Ini)) rtRaise(rc);
 
     Form1& board = Forms::Form1();
@@ -131,7 +175,7 @@ void frmCtl::GetCtrlDataInfo() {
 
 void frmCtl::SetCtrlDataInfo() {
   const CtrlDataInfo& r = mdlIniIo::Ini.CtrlData;
-  move(tw(r.Left), tw(r.Top));
+  win::moveOntoScreen(this, QPoint(tw(r.Left), tw(r.Top)));  // the record keeps what it says
   // The bar positions are 16-bit on the control: a larger stored value overflows, one outside the
   // bar's range is refused; Qt would clamp both silently.
   for (int i = 0; i < 2; ++i) {

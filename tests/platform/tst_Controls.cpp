@@ -1,8 +1,9 @@
-// The stand-in controls: check values 0/1/2 where the operator only ever makes 0 and 1, option
-// groups that may show no selection, twips.
+// The program's own controls: check values 0/1/2 where the operator only ever makes 0 and 1, option
+// groups that may show no selection, twips; and where a restored window goes among the screens.
 #include <QTest>
 
 #include "platform/Controls.h"
+#include "platform/Window.h"
 
 class TestControls : public QObject {
   Q_OBJECT
@@ -52,6 +53,24 @@ class TestControls : public QObject {
     QFETCH(qint64, twips);
     QFETCH(int, pixels);
     QCOMPARE(tw(twips), pixels);
+  }
+
+  // Two screens side by side: 1920x1080 and, to its right, 1280x1024.
+  void placeOnScreens_data() {
+    QTest::addColumn<QRect>("window");
+    QTest::addColumn<QPoint>("placed");
+    QTest::newRow("on the first") << QRect(100, 100, 400, 300) << QPoint(100, 100);
+    QTest::newRow("partly on the second") << QRect(3000, 900, 400, 300) << QPoint(3000, 900);
+    QTest::newRow("on a third that is gone") << QRect(3500, 200, 400, 300) << QPoint(2800, 200);
+    QTest::newRow("far to the left") << QRect(-5000, 500, 400, 300) << QPoint(0, 500);
+    QTest::newRow("below the first") << QRect(500, 2000, 400, 300) << QPoint(500, 780);
+    QTest::newRow("below the gap under the second") << QRect(2500, 1500, 400, 300) << QPoint(2500, 724);
+    QTest::newRow("larger than the screen") << QRect(-3000, -3000, 2500, 1200) << QPoint(0, 0);
+  }
+  void placeOnScreens() {
+    QFETCH(QRect, window);
+    QFETCH(QPoint, placed);
+    QCOMPARE(win::placeOnScreens(window, {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)}), placed);
   }
 };
 

@@ -1,9 +1,16 @@
 // The settings file against the real windows: a file written from the tables restores every control,
 // a save after start-up reads back identically, damaged files stop the restore with the loader's
 // message, and a failed save keeps the previous file whole.
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QGuiApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QtTest>
 #include <cstring>
+#include <functional>
 
 #include "IniBytes.h"
 #include "SettingsFixture.h"
@@ -11,11 +18,6 @@
 #include "common/MsgBoxRecorder.h"
 #include "platform/RtError.h"
 #include "platform/ShiftJis.h"
-
-#ifdef Q_OS_UNIX
-#include <signal.h>
-#include <sys/resource.h>
-#endif
 
 namespace {
 const QString kLoaderModule = QStringLiteral("\r\nモジュール:mdlIniIo.LoadIni()");
@@ -210,6 +212,30 @@ class tst_mdlIniIo : public QObject {
     QCOMPARE(b.size(), 435);
   }
 
+  // Positions outside the screen (a monitor that is gone) put the windows on the screen's nearest
+  // edge; the records keep the stored values until the next save writes where the windows are.
+  void windowsOffTheScreenComeBack() {
+    IniFile f = marked();
+    f.CtrlData.Left = -300000;  // 20000 px to the left
+    f.CtrlData.Top = 1500;
+    f.Form = {300000, 150000};  // 20000 px to the right, 10000 px down
+    fixture::writeFile(file_, ini::serialize(f));
+    MsgBoxRecorder boxes;
+    fixture::startUp(file_);
+    QVERIFY(boxes.boxes.isEmpty());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect panel = Forms::frmCtl().frameGeometry(), board = Forms::Form1().frameGeometry();
+    QCOMPARE(panel.topLeft(), QPoint(screen.left(), 100));
+    QCOMPARE(board.bottomRight(), screen.bottomRight());
+    QCOMPARE(mdlIniIo::Ini.CtrlData.Left, -300000);
+    QCOMPARE(mdlIniIo::Ini.Form.Left, 300000);
+    mdlIniIo::SaveIni();
+    IniFile saved;
+    QCOMPARE(ini::parse(fixture::readFile(file_), saved), 0);
+    QCOMPARE(saved.CtrlData.Left, 0);
+    QCOMPARE(saved.Form.Left, (screen.right() + 1 - board.width()) * 15);
+  }
+
   // The bars' change reaction runs only for a position that differs from the bar's.
   void barsReactOnlyToAChange_data() {
     QTest::addColumn<int>("bar0");
@@ -318,10 +344,10 @@ class tst_mdlIniIo : public QObject {
     QCOMPARE(fixture::readFile(dir_.filePath(QStringLiteral("plain"))), QByteArray("x"));
   }
 
-  // A write that the system refuses half-way (a size limit standing in for a full disk) shows the
-  // saver's message, and the previous settings file is still there byte for byte.
+  // A write that the system refuses half-way (a size limit, as a full disk would) shows the saver's
+  // message with failure 61, the process goes on (the limit's signal does not end it), and the
+  // previous settings file is still there byte for byte.
   void saveOverASizeLimitKeepsTheOldFile() {
-#ifdef Q_OS_UNIX
     {
       MsgBoxRecorder boxes;
       fixture::startUp(file_);
@@ -329,44 +355,153 @@ class tst_mdlIniIo : public QObject {
     }
     const QByteArray old = fixture::readFile(file_);
     QCOMPARE(old.size(), 428);
-    QProcess child;
-    child.setChildProcessModifier([] {
+    const Child c = child({QStringLiteral("save"), file_, QString(5000, QChar('a'))}, [] {
       const rlimit limit{2048, 2048};
       setrlimit(RLIMIT_FSIZE, &limit);
-      signal(SIGXFSZ, SIG_IGN);
     });
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--save-child"), file_});
-    QVERIFY(child.waitForFinished(60000));
-    QCOMPARE(child.exitCode(), 0);
-    const QString said = QString::fromUtf8(child.readAllStandardOutput());
-    QVERIFY2(said.startsWith(QStringLiteral("エラー Code:")), qPrintable(said));
-    QVERIFY(!said.contains(QStringLiteral("モジュール")));
+    QCOMPARE(c.crashed, false);
+    QCOMPARE(c.boxes, QStringList({failure(61), QStringLiteral("Text2(0)=") + QString(5000, QChar('a'))}));
     QCOMPARE(fixture::readFile(file_), old);
     QCOMPARE(QDir(dir_.path()).entryList({QStringLiteral("board.in4*")}, QDir::Files),
              QStringList{QStringLiteral("board.in4")});
-#else
-    QSKIP("needs a per-process file size limit");
-#endif
+  }
+
+  // Saving by an ordinary user (the test drops root's rights in the child): the safe save where a file
+  // can be made beside the settings, the write in place where only the file itself is writable, and
+  // the access failure for a file that is read-only or no regular file at all.
+  void saveWhereTheFolderOrFileRefuses_data() {
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<int>("fileMode");  // -1: a pipe of that name, -2: a folder of that name
+    QTest::addColumn<QStringList>("boxes");
+    const QString loader = failure(75) + kLoaderModule;
+    QTest::newRow("writable folder and file") << 0777 << 0666 << QStringList();
+    QTest::newRow("folder refuses a new file, the file is writable") << 0555 << 0666 << QStringList();
+    QTest::newRow("read-only file") << 0777 << 0444 << QStringList{failure(75)};
+    QTest::newRow("read-only file in a read-only folder") << 0555 << 0444 << QStringList{failure(75)};
+    QTest::newRow("a pipe") << 0777 << -1 << QStringList{loader, failure(75)};
+    QTest::newRow("a folder") << 0777 << -2 << QStringList{loader, failure(75)};
+  }
+  void saveWhereTheFolderOrFileRefuses() {
+    QFETCH(int, folderMode);
+    QFETCH(int, fileMode);
+    QFETCH(QStringList, boxes);
+    QTemporaryDir base;
+    QCOMPARE(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
+    const QString folder = base.filePath(QStringLiteral("settings"));
+    const QString file = folder + QStringLiteral("/board.in4");
+    QVERIFY(QDir().mkpath(folder));
+    const QByteArray old = ini::serialize(marked());
+    if (fileMode == -1) {
+      QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0666), 0);
+    } else if (fileMode == -2) {
+      QVERIFY(QDir().mkpath(file));
+    } else {
+      fixture::writeFile(file, old);
+      QCOMPARE(::chmod(QFile::encodeName(file).constData(), mode_t(fileMode)), 0);
+    }
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(folderMode)), 0);
+    const QString fareDir = QStringLiteral("新しい運賃フォルダ");
+    const Child c = child({QStringLiteral("save"), file, fareDir}, dropRoot);
+    ::chmod(QFile::encodeName(folder).constData(), 0777);
+    QCOMPARE(c.crashed, false);
+    QCOMPARE(c.boxes, boxes + QStringList{QStringLiteral("Text2(0)=") + fareDir});
+    if (boxes.isEmpty()) {
+      IniFile saved;
+      QCOMPARE(ini::parse(fixture::readFile(file), saved), 0);
+      QCOMPARE(saved.DataDir.FareDir, fareDir);
+    } else if (fileMode >= 0) {
+      QCOMPARE(fixture::readFile(file), old);
+    } else {
+      QVERIFY(QFileInfo::exists(file) && !QFileInfo(file).isFile());  // still the pipe or folder
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+             QStringList{QStringLiteral("board.in4")});
+  }
+
+  // A settings "file" that is no regular file is never read: the start-up neither hangs on a pipe nor
+  // reads a device, and shows the access failure. A huge file is read only as far as settings go.
+  void loadReadsOnlyRegularFilesAndOnlyAsFarAsSettingsGo_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("fareDir");
+    QTest::newRow("a pipe") << "pipe" << failure(75) + kLoaderModule << QString();
+    QTest::newRow("a device") << "device" << failure(75) + kLoaderModule << QString();
+    QTest::newRow("8 GB, good settings at the start") << "huge" << QString() << "before";
+  }
+  void loadReadsOnlyRegularFilesAndOnlyAsFarAsSettingsGo() {
+    QFETCH(QString, kind);
+    QFETCH(QString, box);
+    QFETCH(QString, fareDir);
+    if (kind == "pipe") {
+      QCOMPARE(::mkfifo(QFile::encodeName(file_).constData(), 0666), 0);
+    } else if (kind == "device") {
+      QVERIFY(QFile::link(QStringLiteral("/dev/zero"), file_));
+    } else {
+      fixture::writeFile(file_, ini::serialize(marked()));
+      QFile f(file_);
+      QVERIFY(f.open(QIODevice::ReadWrite) && f.resize(qint64(8) << 30));  // sparse: takes no room
+    }
+    // Under a 4 GB address-space limit a read of the whole file cannot succeed.
+    const Child c = child({QStringLiteral("load"), file_, QString()}, [] {
+      const rlimit limit{rlim_t(4) << 30, rlim_t(4) << 30};
+      setrlimit(RLIMIT_AS, &limit);
+    });
+    QFile::remove(file_);
+    QCOMPARE(c.crashed, false);
+    QCOMPARE(c.boxes.mid(0, c.boxes.size() - 1), box.isEmpty() ? QStringList() : QStringList{box});
+    QCOMPARE(c.boxes.last(), QStringLiteral("Text2(0)=") + fareDir);
+  }
+
+ private:
+  struct Child {
+    bool crashed = true;
+    QStringList boxes;  // every message box the child got, then its closing line
+  };
+  // Runs this test program as a child that starts up on a settings file and then loads or saves
+  // (see childMain); the child must end within 60 s.
+  static Child child(const QStringList& args, std::function<void()> modifier) {
+    QProcess p;
+    p.setChildProcessModifier(std::move(modifier));
+    p.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--child")} + args);
+    Child c;
+    if (!p.waitForFinished(60000)) {
+      p.kill();
+      p.waitForFinished();
+      return c;
+    }
+    c.crashed = p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0;
+    c.boxes = QString::fromUtf8(p.readAllStandardOutput()).split(QStringLiteral("\n--\n"), Qt::SkipEmptyParts);
+    return c;
+  }
+  // Root may write anywhere: the child runs as the unprivileged user, as the program's users do.
+  static void dropRoot() {
+    if (::geteuid() == 0) {
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+    }
   }
 };
 
-// The child of saveOverASizeLimitKeepsTheOldFile: starts up on the given file, makes the settings
-// larger than the limit and saves, printing the message box it got.
-static int saveChild(int argc, char** argv) {
+// The child of the tests above: starts up on the settings file argv[3]; "save" then sets the fare
+// folder to argv[4] and saves. It prints each message box it got, then "Text2(0)=" and the fare folder,
+// each followed by a "--" line.
+static int childMain(int argc, char** argv) {
   QApplication app(argc, argv);
   MsgBoxRecorder boxes;
-  fixture::startUp(QString::fromLocal8Bit(argv[2]));
-  Forms::frmOption().Text2[0]->setText(QString(5000, QChar('a')));
-  mdlIniIo::SaveIni();
+  fixture::startUp(QString::fromLocal8Bit(argv[3]));
+  if (std::strcmp(argv[2], "save") == 0) {
+    Forms::frmOption().Text2[0]->setText(QString::fromLocal8Bit(argv[4]));
+    mdlIniIo::SaveIni();
+  }
   QTextStream out(stdout);
-  for (const RecordedBox& b : boxes.boxes) out << b.prompt;
+  for (const RecordedBox& b : boxes.boxes) out << b.prompt << "\n--\n";
+  out << "Text2(0)=" << Forms::frmOption().Text2[0]->text() << "\n--\n";
   out.flush();
   Forms::destroyAll();
   return 0;
 }
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "--save-child") == 0) return saveChild(argc, argv);
+  if (argc == 5 && std::strcmp(argv[1], "--child") == 0) return childMain(argc, argv);
   QApplication app(argc, argv);
   tst_mdlIniIo t;
   return QTest::qExec(&t, argc, argv);
