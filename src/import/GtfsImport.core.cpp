@@ -119,15 +119,15 @@ std::optional<int> fare(const gtfs::Feed& feed, const QString& routeId, const QS
     if (prices.size() == 1) return prices.constBegin().value();
     return std::nullopt;
   }
+  // An empty field of a rule matches anything: look up each combination of given and empty fields.
+  const QHash<QString, int>& index = ic ? feed.lowestIcByRule : feed.lowestByRule;
   std::optional<int> best;
-  for (const gtfs::FareRule& r : feed.rules) {
-    if (!r.routeId.isEmpty() && r.routeId != routeId) continue;
-    if (!r.origin.isEmpty() && r.origin != a) continue;
-    if (!r.destination.isEmpty() && r.destination != b) continue;
-    const auto p = prices.constFind(r.fareId);
-    if (p == prices.constEnd()) continue;
-    if (!best || *p < *best) best = *p;
-  }
+  for (const QString& r : {routeId, QString()})
+    for (const QString& o : {a, QString()})
+      for (const QString& d : {b, QString()}) {
+        const auto it = index.constFind(gtfs::Feed::ruleKey(r, o, d));
+        if (it != index.constEnd() && (!best || *it < *best)) best = *it;
+      }
   return best;
 }
 
