@@ -312,6 +312,20 @@ bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors) {
         FareRule rule{r.value(rFare), r.value(rRoute), r.value(rOrigin), r.value(rDest)};
         if (!rule.fareId.isEmpty()) feed.rules << rule;
       });
+  for (const FareRule& rule : feed.rules) {
+    const QString key = Feed::ruleKey(rule.routeId, rule.origin, rule.destination);
+    auto keep = [&](QHash<QString, int>& index, const QHash<QString, int>& prices) {
+      const auto p = prices.constFind(rule.fareId);
+      if (p == prices.constEnd()) return;
+      auto it = index.find(key);
+      if (it == index.end())
+        index.insert(key, *p);
+      else
+        *it = std::min(*it, *p);
+    };
+    keep(feed.lowestByRule, feed.prices);
+    keep(feed.lowestIcByRule, feed.icPrices);
+  }
 
   // translations.txt: the older layout names trans_id, lang; the newer table_name, language.
   bool older = false;

@@ -63,6 +63,12 @@ struct Feed {
   QHash<QString, int> prices;                   // fare_id to price in yen
   QHash<QString, int> icPrices;                 // fare_id to the IC-card price, where the feed gives one
   QVector<FareRule> rules;
+  // The lowest price of the rules by route, origin and destination as written (empty fields kept),
+  // made by loadFeed so a fare is a few look-ups however many rules the feed has.
+  QHash<QString, int> lowestByRule, lowestIcByRule;
+  static QString ruleKey(const QString& route, const QString& origin, const QString& destination) {
+    return route + QChar(0x1F) + origin + QChar(0x1F) + destination;
+  }
   // Older layout: language to (Japanese text to its translation); the text is the key.
   QHash<QString, QHash<QString, QString>> textTranslations;
   QVector<Translation> translations;  // newer layout

@@ -119,15 +119,15 @@ std::optional<int> fare(const gtfs::Feed& feed, const QString& routeId, const QS
     if (prices.size() == 1) return prices.constBegin().value();
     return std::nullopt;
   }
+  // An empty field of a rule matches anything: look up each combination of given and empty fields.
+  const QHash<QString, int>& index = ic ? feed.lowestIcByRule : feed.lowestByRule;
   std::optional<int> best;
-  for (const gtfs::FareRule& r : feed.rules) {
-    if (!r.routeId.isEmpty() && r.routeId != routeId) continue;
-    if (!r.origin.isEmpty() && r.origin != a) continue;
-    if (!r.destination.isEmpty() && r.destination != b) continue;
-    const auto p = prices.constFind(r.fareId);
-    if (p == prices.constEnd()) continue;
-    if (!best || *p < *best) best = *p;
-  }
+  for (const QString& r : {routeId, QString()})
+    for (const QString& o : {a, QString()})
+      for (const QString& d : {b, QString()}) {
+        const auto it = index.constFind(gtfs::Feed::ruleKey(r, o, d));
+        if (it != index.constEnd() && (!best || *it < *best)) best = *it;
+      }
   return best;
 }
 
@@ -255,7 +255,7 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
   const bool hasIc = !feed.icPrices.isEmpty();
   int missing = 0;
   QString firstMissing;
-  std::optional<int> lowest;
+  std::optional<int> lowest, icLowest;
   for (int i = 0; i < n; ++i) {
     if (!res.stops[i].boarding) continue;
     for (int j = i + 1; j < n; ++j) {
@@ -271,7 +271,11 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
         if (missing++ == 0)
           firstMissing = QStringLiteral("%1 → %2").arg(res.stops[i].boardName, res.stops[j].boardName);
       }
-      if (hasIc) icCell[i][j] = fare(feed, res.routeId, zones[i], zones[j], true).value_or(0);
+      if (hasIc) {
+        const std::optional<int> ic = fare(feed, res.routeId, zones[i], zones[j], true);
+        icCell[i][j] = ic.value_or(0);
+        if (ic && (!icLowest || *ic < *icLowest)) icLowest = *ic;
+      }
     }
   }
   res.baseFare = lowest.value_or(0);
@@ -303,21 +307,21 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
                         .arg(res.tickets);
   if (res.tickets > kMaxTicket) res.warnings << QStringLiteral("%1 番を超える整理券の運賃は入りません").arg(kMaxTicket);
 
+  // What a ticket's cell shows at stop j: the fare from the stop that first issued it, the lowest
+  // fare at that stop itself, nothing before it.
+  auto ticketCell = [&](const std::vector<std::vector<int>>& fares, int base, int t, int j) {
+    const int issuer = firstIssuer[size_t(t - 1)];
+    return issuer < j ? fares[issuer][j] : issuer == j ? base : 0;
+  };
+
   // The fare table.
   res.rows.resize(size_t(n));
   for (int j = 0; j < n; ++j) {
     FareRow& row = res.rows[size_t(j)];
     row.StopName = res.stops[j].boardName;
     row.SeiriNum = int16_t(res.stops[j].ticket);
-    for (int t = 1; t <= std::min(res.tickets, kMaxTicket); ++t) {
-      const int issuer = firstIssuer[size_t(t - 1)];
-      int v = 0;
-      if (issuer < j)
-        v = cell[issuer][j];
-      else if (issuer == j)
-        v = res.baseFare;
-      row.Col[size_t(ticketColumn(t))] = int16_t(v);
-    }
+    for (int t = 1; t <= std::min(res.tickets, kMaxTicket); ++t)
+      row.Col[size_t(ticketColumn(t))] = int16_t(ticketCell(cell, res.baseFare, t, j));
     if (j == n - 1)
       row.Col[kStepColumn] = 3;
     else if (j > 0 && res.stops[j].headsign != res.stops[j - 1].headsign)
@@ -387,7 +391,8 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
                                   QStringLiteral("trip_headsign"), QString(), h, true));
   res.yomi = yomi.toUtf8();
 
-  QString jikoku = QStringLiteral("# row,seconds\n");
+  // The comment holds no comma: every reader takes it as a comment then.
+  QString jikoku = QStringLiteral("# row seconds (from this stop to the next)\n");
   for (int i = 0; i < n; ++i)
     if (res.stops[i].seconds >= 0) jikoku += QStringLiteral("%1,%2\n").arg(i + 1).arg(res.stops[i].seconds);
   res.jikoku = jikoku.toUtf8();
@@ -416,15 +421,8 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
   if (hasIc) {
     for (int j = 0; j < n; ++j) {
       QString line = QStringLiteral("ic,%1").arg(j + 1);
-      for (int t = 1; t <= res.tickets; ++t) {
-        const int issuer = firstIssuer[size_t(t - 1)];
-        int v = 0;
-        if (issuer < j)
-          v = icCell[issuer][j];
-        else if (issuer == j)
-          v = res.baseFare;
-        line += QStringLiteral(",%1").arg(v);
-      }
+      for (int t = 1; t <= res.tickets; ++t)
+        line += QStringLiteral(",%1").arg(ticketCell(icCell, icLowest.value_or(0), t, j));
       lcd += line + QLatin1Char('\n');
     }
   }

@@ -6,6 +6,7 @@
 #include "import/GtfsCsv.h"
 #include "import/GtfsFeed.h"
 #include "import/GtfsImport.h"
+#include "lcd/LcdSideFile.h"
 #include "platform/ShiftJis.h"
 #include "sound/TapeFile.h"
 
@@ -385,6 +386,24 @@ class TestGtfsImport : public QObject {
     const gtfsimport::Result r = importOf(s);
     QVERIFY2(r.ok, qPrintable(r.errors.join('\n')));
     QCOMPARE(sjis::decode(sjis::encode(r.rows[0].StopName)), QStringLiteral("海岸通り～港"));
+  }
+
+  void icFaresGoToTheLcdSideFile() {
+    feedfix::Spec s{names(3), {"A", "A", "B"}, "", "F0,,A,A\nF1,,A,B\n"};
+    auto f = feedfix::files(s);
+    f["fare_attributes.txt"] = "fare_id,price,ic_price\nF0,180,178\nF1,220,\n";
+    gtfs::Feed feed;
+    QVERIFY(feedfix::load(f, feed));
+    const gtfsimport::Result r = gtfsimport::build(feed, "T1");
+    QVERIFY(r.ok);
+    const lcd::SideFile side = lcd::parseSideFile(r.lcd);
+    QVERIFY(side.problems.isEmpty());
+    QCOMPARE(r.tickets, 1);  // stop 2 fares as stop 1
+    // Row 1: the lowest IC fare in the boarding stop's own column; row 2: 178 by IC from stop 1;
+    // row 3: no IC price for A to B (0, dark).
+    QCOMPARE(side.ic.value(1), (QVector<int16_t>{178}));
+    QCOMPARE(side.ic.value(2), (QVector<int16_t>{178}));
+    QCOMPARE(side.ic.value(3), (QVector<int16_t>{0}));
   }
 
   void announcementsAndStepColumn() {

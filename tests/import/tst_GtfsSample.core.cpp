@@ -9,6 +9,8 @@
 #include <map>
 #include <set>
 
+#include "capture/Timing.h"
+#include "lcd/LcdSideFile.h"
 #include "operation/DataIo.h"
 #include "platform/ShiftJis.h"
 
@@ -125,6 +127,20 @@ class TestGtfsSample : public QObject {
     const QString tp = sjis::decode(readAll(out + "/57tp.csv"));
     QVERIFY(tp.contains(QStringLiteral(
         "次は、末吉橋です。お降りの方はお知らせください。,1,0\r\nThe next stop is SueyoshiBashi.,0,0\r\n")));
+
+    // The side files, read by the readers of the LCD board and of the demonstration run.
+    const lcd::SideFile side = lcd::parseSideFile(readAll(out + "/57lcd.csv"));
+    QVERIFY(side.problems.isEmpty());
+    QCOMPARE(side.destination[lcd::Ja], QStringLiteral("末吉橋矢向循環"));
+    QCOMPARE(side.stops.size(), 21);
+    QCOMPARE(side.stops.value(9).reading, QStringLiteral("すえよしばし"));
+    QCOMPARE(side.stops.value(1).name[lcd::En], QStringLiteral("Kawasaki Station West Gate"));
+    const timing::Table times57 = timing::parse(readAll(out + "/57jikoku.csv"));
+    QVERIFY(times57.problems.isEmpty());
+    QCOMPARE(times57.seconds.size(), 20);     // every stop but the terminal
+    QCOMPARE(times57.forRow(1, -1), 120.0);   // 6:27 to 6:29
+    QCOMPARE(times57.forRow(3, -1), 0.0);     // 6:30 to 6:30
+    QCOMPARE(times57.forRow(20, -1), 120.0);  // 6:52 to 6:54
   }
 
   void zipAndFolderGiveTheSameFiles() {
