@@ -126,8 +126,16 @@ void AutoRun::scheduleFrom(int row) {
 
 bool AutoRun::deskInUse() const {
   const frmCtl& ctl = Forms::frmCtl();
-  return mdlM_Tape::VoiceUsable() && mdlM_Tape::GetTapeCount() > 0 && ctl.grpM_Tape->isEnabled() &&
-         ctl.cmdTapeNext->isEnabled();
+  if (!mdlM_Tape::VoiceUsable() || mdlM_Tape::GetTapeCount() == 0 || !ctl.grpM_Tape->isEnabled() ||
+      !ctl.cmdTapeNext->isEnabled())
+    return false;
+  // The desk speaks for the board only while the two agree: as many step announcements spoken as
+  // the board has stepped since the route was set. Stepped by hand alone, the board has left the
+  // desk behind, and the run steps it without announcements rather than speak another stop's.
+  int spokenSteps = 0;
+  for (int32_t p = 1; p <= mdlM_Tape::GetTapePos(); ++p)
+    if (mdlM_Tape::GetTapeStep(p) == 1) ++spokenSteps;
+  return spokenSteps == DataIo::CurStop - (DataIo::Section - 1);
 }
 
 void AutoRun::onStopShown(int row) {

@@ -20,6 +20,9 @@ class BoardMirror : public QObject {
   // Renders what has been painted since the last time now instead of at the next turn of the event
   // loop (tests, and a picture saved right after a change).
   void flush();
+  // True while the board is being rendered into the picture (its controls then paint for the mirror,
+  // not for the screen).
+  bool rendering() const { return rendering_; }
   // Renders the whole board again.
   void refreshAll();
 

@@ -7,25 +7,37 @@
 #include <QImageWriter>
 #include <QMutexLocker>
 #include <QSaveFile>
+#include <QThread>
 
 #include "capture/BoardMirror.h"
 
 namespace frameexport {
-QString writePng(const QImage& image, const QString& path) {
-  // Encoded in memory first: what reaches the disk is one write of a complete file.
+QByteArray encodePng(const QImage& image, QString* error) {
   QByteArray png;
-  {
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter w(&buffer, "png");
-    if (!w.write(image)) return QStringLiteral("画像を作れませんでした（%1）").arg(w.errorString());
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter w(&buffer, "png");
+  if (!w.write(image)) {
+    if (error) *error = QStringLiteral("画像を作れませんでした（%1）").arg(w.errorString());
+    return QByteArray();
   }
+  return png;
+}
+
+QString saveBytes(const QByteArray& bytes, const QString& path) {
   QSaveFile f(path);
   if (!f.open(QIODevice::WriteOnly))
     return QStringLiteral("%1 に書き込めません（%2）").arg(QDir::toNativeSeparators(path), f.errorString());
-  if (f.write(png) != png.size() || !f.commit())
+  if (f.write(bytes) != bytes.size() || !f.commit())
     return QStringLiteral("%1 を書き込めませんでした（%2）").arg(QDir::toNativeSeparators(path), f.errorString());
   return QString();
+}
+
+QString writePng(const QImage& image, const QString& path) {
+  // Encoded in memory first: what reaches the disk is one write of a complete file.
+  QString why;
+  const QByteArray png = encodePng(image, &why);
+  return png.isEmpty() ? why : saveBytes(png, path);
 }
 
 QString frameName(int n) { return QStringLiteral("frame_%1.png").arg(n, 5, 10, QLatin1Char('0')); }
@@ -33,8 +45,8 @@ QString frameName(int n) { return QStringLiteral("frame_%1.png").arg(n, 5, 10, Q
 
 SequenceExport::SequenceExport(BoardMirror& mirror, const Params& params, QObject* parent)
     : QObject(parent), mirror_(mirror), params_(params) {
-  // One writer keeps the files in order, so a stop leaves frames 1..n and nothing after them.
-  pool_.setMaxThreadCount(1);
+  // A few writers encode side by side.
+  pool_.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 6));
   timer_.setTimerType(Qt::PreciseTimer);
   connect(&timer_, &QTimer::timeout, this, &SequenceExport::tick);
 }
@@ -59,6 +71,7 @@ QString SequenceExport::error() const {
 void SequenceExport::start() {
   running_ = taking_ = true;
   taken_ = 0;
+  nextToWrite_ = 1;
   startMs_ = now();
   timer_.start(std::max(1, 1000 / std::max(1, params_.fps)) / 2 + 1);
   tick();
@@ -72,7 +85,7 @@ void SequenceExport::cancel() {
 
 void SequenceExport::tick() {
   if (!taking_) return;
-  if (failed_) {
+  if (failedAt_ != INT_MAX) {
     cancel();
     return;
   }
@@ -82,6 +95,10 @@ void SequenceExport::tick() {
   const qint64 elapsed = now() - startMs_;
   const int due = int(std::min<qint64>(total(), elapsed * params_.fps / 1000 + 1));
   while (taken_ < due) enqueue(mirror_.image(), ++taken_);
+  // Pictures waiting for the disk hold memory: past this many the writers cannot keep up with the
+  // board, and the export stops rather than grow without end.
+  if (pending_ > kMaxPending)
+    fail(taken_ - pending_ + 1, QStringLiteral("画像の書き込みが追いつきません（コマ数か倍率を下げてください）"));
   if (taken_ >= total()) {
     taking_ = false;
     timer_.stop();
@@ -93,30 +110,49 @@ void SequenceExport::enqueue(const QImage& board, int number) {
   ++pending_;
   const Params p = params_;
   pool_.start([this, board, number, p] {
-    if (!failed_) {
-      const QString why = frameexport::writePng(CaptureView::compose(board, p.factor, p.background),
-                                                QDir(p.folder).filePath(frameexport::frameName(number)));
-      if (why.isEmpty()) {
-        ++written_;
-      } else {
-        QMutexLocker lock(&errorLock_);
-        error_ = why;
-        failed_ = true;
+    QString why;
+    // Encoding, the costly part, runs side by side; the files reach the disk in their order, so a
+    // full disk leaves frames 1..n and nothing after them.
+    const QByteArray png = number < failedAt_
+                               ? frameexport::encodePng(CaptureView::compose(board, p.factor, p.background), &why)
+                               : QByteArray();
+    {
+      QMutexLocker lock(&orderLock_);
+      while (nextToWrite_ != number) turn_.wait(&orderLock_);
+      if (number < failedAt_) {
+        if (!png.isEmpty()) why = frameexport::saveBytes(png, QDir(p.folder).filePath(frameexport::frameName(number)));
+        if (!why.isEmpty()) fail(number, why);
       }
+      ++nextToWrite_;
+      turn_.wakeAll();
     }
     --pending_;
     QMetaObject::invokeMethod(this, &SequenceExport::checkDone, Qt::QueuedConnection);
   });
 }
 
+void SequenceExport::fail(int number, const QString& why) {
+  QMutexLocker lock(&errorLock_);
+  if (number >= failedAt_) return;
+  failedAt_ = number;
+  error_ = why;
+}
+
+int SequenceExport::written() const {
+  if (!running_) return done_;
+  return std::max(0, std::min(taken_, failedAt_.load() - 1) - pending_.load());
+}
+
 void SequenceExport::checkDone() {
   if (!running_) return;
-  emit progress(written_, total());
-  if (failed_ && taking_) {
+  emit progress(written(), total());
+  const bool failed = failedAt_ != INT_MAX;
+  if (failed && taking_) {
     taking_ = false;
     timer_.stop();
   }
   if (taking_ || pending_ > 0) return;
   running_ = false;
-  emit finished(!failed_ && written_ == total());
+  done_ = failed ? failedAt_ - 1 : taken_;
+  emit finished(!failed && done_ == total());
 }

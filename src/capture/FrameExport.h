@@ -8,7 +8,9 @@
 #include <QString>
 #include <QThreadPool>
 #include <QTimer>
+#include <QWaitCondition>
 #include <atomic>
+#include <climits>
 #include <functional>
 
 #include "capture/CaptureView.h"
@@ -17,6 +19,9 @@ namespace frameexport {
 // Writes image as PNG through a QSaveFile: an existing file is replaced only by a complete new one.
 // Returns an empty text on success, else the reason in Japanese.
 QString writePng(const QImage& image, const QString& path);
+// The two halves of writePng: the file's bytes, and their safe write.
+QByteArray encodePng(const QImage& image, QString* error);
+QString saveBytes(const QByteArray& bytes, const QString& path);
 // The name of frame number n (1-based) of a sequence.
 QString frameName(int n);
 }  // namespace frameexport
@@ -42,7 +47,8 @@ class SequenceExport : public QObject {
   bool running() const { return running_; }
   int total() const { return params_.fps * params_.seconds; }
   int taken() const { return taken_; }
-  int written() const { return written_; }
+  // Frames on disk, 1..written(): while running, those whose writing has ended.
+  int written() const;
   // The reason the export stopped short (empty when it did not).
   QString error() const;
 
@@ -58,6 +64,7 @@ class SequenceExport : public QObject {
  private:
   void enqueue(const QImage& board, int number);
   void checkDone();
+  void fail(int number, const QString& why);
   qint64 now() const;
 
   BoardMirror& mirror_;
@@ -69,9 +76,13 @@ class SequenceExport : public QObject {
   bool running_ = false;
   bool taking_ = false;
   int taken_ = 0;
-  std::atomic<int> written_{0};
   std::atomic<int> pending_{0};
-  std::atomic<bool> failed_{false};
+  std::atomic<int> failedAt_{INT_MAX};  // the first frame that could not be written
+  int done_ = 0;                        // frames left on disk at the end
+  static constexpr int kMaxPending = 600;
   mutable QMutex errorLock_;
+  QMutex orderLock_;
+  QWaitCondition turn_;
+  int nextToWrite_ = 1;  // under orderLock_
   QString error_;
 };

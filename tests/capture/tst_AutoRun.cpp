@@ -209,6 +209,15 @@ void tst_AutoRun::deskSpeaksBeforeStep() {
   at(60300);
   QCOMPARE(row(), 4);
   QVERIFY(events.indexOf(QStringLiteral("speak:次は停留所4@60300")) < events.indexOf(QStringLiteral("row:4@60300")));
+  // Stepped back by hand, the board is no longer where the desk is: the run steps on without
+  // speaking another stop's announcement.
+  at(61000);
+  w_.panel->Command2_Click(0);
+  QCOMPARE(row(), 3);
+  events.clear();
+  at(76000);
+  QCOMPARE(row(), 4);
+  QCOMPARE(events, QStringList{QStringLiteral("row:4@76000")});
   run.stop();
 }
 
