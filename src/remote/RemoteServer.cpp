@@ -347,7 +347,7 @@ void RemoteServer::onMessage(Client* c, const QString& text) {
   const QJsonObject m = doc.object();
   const QString type = m.value(QStringLiteral("type")).toString();
   const QJsonValue id = m.value(QStringLiteral("id"));
-  auto withId = [&id](QJsonObject o) {
+  auto withId = [id](QJsonObject o) {  // by value: it is also used after this message is gone
     if (!id.isUndefined()) o[QStringLiteral("id")] = id;
     return o;
   };

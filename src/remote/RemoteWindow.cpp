@@ -25,6 +25,7 @@ QImage RemoteWindow::qrCode(const QString& url, int modulePixels) {
 RemoteWindow::RemoteWindow(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("スマートフォンから操作"));
   setAttribute(Qt::WA_DeleteOnClose);
+  setMinimumWidth(560);
   const Settings s = load();
 
   chkEnabled = new QCheckBox(QStringLiteral("ローカルサーバーを使う（プログラムの起動時にも開始します）"));
@@ -42,7 +43,6 @@ RemoteWindow::RemoteWindow(QWidget* parent) : QDialog(parent) {
   lblStatus->setWordWrap(true);
   lblAddress = new QLabel;
   lblAddress->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  lblAddress->setWordWrap(true);
   lblKey = new QLabel;
   lblKey->setTextInteractionFlags(Qt::TextSelectableByMouse);
   picQr = new QLabel;
@@ -108,7 +108,7 @@ void RemoteWindow::refresh() {
   const QString key = svc.key();
   const bool hidden = !revealed_ && !key.isEmpty();
   // The key is a secret: on a shared or streamed screen it stays hidden until asked for.
-  auto masked = [&](QString u) { return hidden ? u.replace(key, QString(key.size(), u'●')) : u; };
+  auto masked = [&](QString u) { return hidden ? u.replace(key, QString(8, u'●')) : u; };
   QStringList shown;
   for (const QString& u : urls) shown << masked(u);
   lblAddress->setText(urls.isEmpty() ? QStringLiteral("（停止中）") : shown.join(QLatin1Char('\n')));

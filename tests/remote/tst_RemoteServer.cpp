@@ -469,7 +469,11 @@ class TestRemoteServer : public QObject {
     startServer(QString());
     EventClient c;
     QVERIFY(c.open(events()));
-    for (const char* b : {"route", "key7", "section", "key1", "reset", "next"}) c.send(press(QString::fromLatin1(b)));
+    for (const char* b : {"route", "key7", "section", "key1", "reset"}) c.send(press(QString::fromLatin1(b)));
+    // Sent during the lamp test, answered after it: the answer still names the request.
+    QJsonObject next = press(QStringLiteral("next"));
+    next[QStringLiteral("id")] = QStringLiteral("step-1");
+    c.send(next);
     QTRY_COMPARE_WITH_TIMEOUT(DataIo::CurStop, int16_t(1), 10000);
     QCOMPARE(DataIo::RouteText, QStringLiteral("7"));
     QJsonObject stop = c.waitFor(QStringLiteral("stop"));
@@ -478,6 +482,12 @@ class TestRemoteServer : public QObject {
     for (const QJsonObject& m : c.messages)
       if (m[QStringLiteral("type")] == QStringLiteral("result")) results << m[QStringLiteral("button")].toString();
     QCOMPARE(results, (QStringList{"route", "key7", "section", "key1", "reset", "next"}));
+    QCOMPARE(c.waitFor(QStringLiteral("result"), 0, 8000,
+                       [](const QJsonObject& m) {
+                         return m[QStringLiteral("button")] == QStringLiteral("next");
+                       })[QStringLiteral("id")]
+                 .toString(),
+             QStringLiteral("step-1"));
 
     int from = int(c.messages.size());
     c.send(press(QStringLiteral("clear")));
