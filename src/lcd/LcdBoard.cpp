@@ -83,8 +83,7 @@ const QColor kIcColour(0x62, 0xd2, 0xff);
 const QColor kWhite(0xf4, 0xf6, 0xfa);
 const QColor kGrey(0xa8, 0xb2, 0xc0);
 const QColor kLate(0xd6, 0x2e, 0x2e);
-// Backlight off: the panel stays readable in the bus's light, but dim.
-const QColor kDim(0, 0, 0, 130);
+constexpr int kDimFactor = 200;
 
 qint64 monotonicMs() {
   static QElapsedTimer t;
@@ -284,10 +283,47 @@ void LcdBoard::text(QPainter& p, Item item, int ticket, const QString& s, const 
   x = std::max(x, box.left());
   const double y = box.top() + (box.height() - (e.up + e.down) * px) / 2 + e.up * px;
   const QPointF at(x, y);
-  p.setFont(f);
-  p.setPen(colour);
-  p.drawText(at, s);
+  glyphs(p, at, s, f, colour);
   drawn_.append({item, ticket, s, box, f, at});
+}
+
+void LcdBoard::glyphs(QPainter& p, const QPointF& at, const QString& s, const QFont& f, const QColor& colour) {
+  // Every text but the smallest is drawn once into an image and copied from then on: large glyphs
+  // would otherwise be filled as outlines at every paint, which a full-screen board cannot afford.
+  if (f.pixelSize() <= 20) {
+    p.setFont(f);
+    p.setPen(colour);
+    p.drawText(at, s);
+    return;
+  }
+  const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  const QPointF whole(std::floor(at.x()), std::floor(at.y()));
+  const QPointF frac = at - whole;
+  const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
+                          .arg(s, f.key())
+                          .arg(colour.rgba())
+                          .arg(frac.x(), 0, 'f', 2)
+                          .arg(frac.y(), 0, 'f', 2)
+                          .arg(dpr);
+  auto it = spriteCache_.constFind(key);
+  if (it == spriteCache_.constEnd()) {
+    if (spriteCache_.size() > 400) spriteCache_.clear();
+    const QRectF ink = QFontMetricsF(f).boundingRect(s).adjusted(-3, -3, 3, 3).translated(frac);
+    const QRect area = ink.toAlignedRect();
+    Sprite sp;
+    sp.offset = area.topLeft();
+    sp.image = QImage((QSizeF(area.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    sp.image.setDevicePixelRatio(dpr);
+    sp.image.fill(Qt::transparent);
+    QPainter q(&sp.image);
+    q.setRenderHint(QPainter::TextAntialiasing);
+    q.setFont(f);
+    q.setPen(colour);
+    q.drawText(frac - QPointF(area.topLeft()), s);
+    q.end();
+    it = spriteCache_.insert(key, sp);
+  }
+  p.drawImage(whole + QPointF(it->offset), it->image);
 }
 
 QImage LcdBoard::renderImage(QSize size, Lang lang, int page) {
@@ -299,27 +335,36 @@ QImage LcdBoard::renderImage(QSize size, Lang lang, int page) {
 
 void LcdBoard::render(QPainter& p, QSizeF size, Lang lang, int page) {
   drawn_.clear();
-  p.setRenderHint(QPainter::Antialiasing);
+  // Edges of fills and frames are pixel-aligned enough without antialiasing, which at full-screen
+  // size costs more than the rest of the frame; rounded corners and text keep it.
+  p.setRenderHint(QPainter::Antialiasing, false);
   p.setRenderHint(QPainter::TextAntialiasing);
+  const auto rounded = [&p](const QRectF& r, double radius) {
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.drawRoundedRect(r, radius, radius);
+    p.setRenderHint(QPainter::Antialiasing, false);
+  };
   const bool ic = side_.hasIc();
   const Layout L = layoutFor(size, ic);
   const double s = L.scale;
-  p.fillRect(QRectF(QPointF(), size), kBack);
+  // Backlight off: every colour darker, the panel still readable in the bus's light.
+  const auto shade = [this](const QColor& c) { return dimmed_ ? c.darker(kDimFactor) : c; };
+  p.fillRect(QRectF(QPointF(), size), shade(kBack));
   if (screen_ == Screen::Blank) return;  // 表示消去: the display is dark
 
   // Header band: route number and destination.
   QLinearGradient g(L.header.topLeft(), L.header.bottomLeft());
-  g.setColorAt(0, kHeaderTop);
-  g.setColorAt(1, kHeaderBottom);
+  g.setColorAt(0, shade(kHeaderTop));
+  g.setColorAt(1, shade(kHeaderBottom));
   p.fillRect(L.header, g);
   p.setPen(Qt::NoPen);
-  p.setBrush(kWhite);
-  p.drawRoundedRect(L.routeBox, 6 * s, 6 * s);
+  p.setBrush(shade(kWhite));
+  rounded(L.routeBox, 6 * s);
   const bool stop = screen_ == Screen::Stop;
   if (stop && !route_.isEmpty()) {
     text(p, Item::RouteLabel, 0, fixedText(Fixed::Route, lang), L.routeLabel, lang, false, 100, Qt::AlignHCenter,
-         kHeaderBottom);
-    text(p, Item::RouteNumber, 0, route_, L.routeNumber, Ja, true, 100, Qt::AlignHCenter, kHeaderBottom);
+         shade(kHeaderBottom));
+    text(p, Item::RouteNumber, 0, route_, L.routeNumber, Ja, true, 100, Qt::AlignHCenter, shade(kHeaderBottom));
   }
   if (stop) {
     QString dest = side_.destination[lang];
@@ -331,60 +376,58 @@ void LcdBoard::render(QPainter& p, QSizeF size, Lang lang, int page) {
         dest = DataIo::FareData[DataIo::StopCount].StopName;
     }
     text(p, Item::Destination, 0, destinationText(dest, destLang), L.destination, destLang, true, 36 * s, Qt::AlignLeft,
-         kWhite);
+         shade(kWhite));
     if (lateNight_) {
       p.setPen(Qt::NoPen);
-      p.setBrush(kLate);
-      p.drawRoundedRect(L.lateMark, 6 * s, 6 * s);
+      p.setBrush(shade(kLate));
+      rounded(L.lateMark, 6 * s);
       text(p, Item::LateMark, 0, fixedText(Fixed::LateNight, lang), L.lateMark.adjusted(8 * s, 4 * s, -8 * s, -4 * s),
-           lang, true, 100, Qt::AlignHCenter, kWhite);
+           lang, true, 100, Qt::AlignHCenter, shade(kWhite));
     }
   }
 
   // The bar over the fare grid.
-  p.fillRect(L.fareBar, kBar);
+  p.fillRect(L.fareBar, shade(kBar));
   if (screen_ == Screen::RouteSetting) {
     const QRectF area(0, L.nextArea.top(), size.width(), size.height() - L.nextArea.top());
     text(p, Item::Message, 0, fixedText(Fixed::RouteSetting, Ja), area.adjusted(80 * s, 100 * s, -80 * s, -100 * s), Ja,
-         true, 96 * s, Qt::AlignHCenter, kAmber);
-    if (dimmed_) p.fillRect(QRectF(QPointF(), size), kDim);
+         true, 96 * s, Qt::AlignHCenter, shade(kAmber));
     return;
   }
   if (!stop) {
-    if (dimmed_) p.fillRect(QRectF(QPointF(), size), kDim);
     return;
   }
 
   // Next stop: "次は", the reading above the name.
-  p.setPen(QPen(kAmber, std::max(1.0, 2 * s)));
+  p.setPen(QPen(shade(kAmber), std::max(1.0, 2 * s)));
   p.setBrush(Qt::NoBrush);
-  p.drawRoundedRect(L.nextLabel, 8 * s, 8 * s);
+  rounded(L.nextLabel, 8 * s);
   text(p, Item::NextLabel, 0, fixedText(Fixed::Next, lang), L.nextLabel.adjusted(8 * s, 6 * s, -8 * s, -6 * s), lang,
-       true, 40 * s, Qt::AlignHCenter, kAmber);
+       true, 40 * s, Qt::AlignHCenter, shade(kAmber));
   if (lang == Ja) {
     const auto st = side_.stops.constFind(row_);
     if (st != side_.stops.constEnd())
-      text(p, Item::Reading, 0, st->reading, L.reading, Ja, false, 28 * s, Qt::AlignLeft, kGrey);
+      text(p, Item::Reading, 0, st->reading, L.reading, Ja, false, 28 * s, Qt::AlignLeft, shade(kGrey));
   }
   // A language without a name for this stop (the rotation skips it) falls back to the Japanese name.
   const QString other = lang == Ja ? QString() : side_.stops.value(row_).name[lang];
   text(p, Item::Name, 0, other.isEmpty() ? name_ : other, L.name, other.isEmpty() ? Ja : lang, true, 84 * s,
-       Qt::AlignLeft, kWhite);
+       Qt::AlignLeft, shade(kWhite));
 
   text(p, Item::FareTitle, 0, fixedText(Fixed::FareTable, lang), L.fareTitle, lang, true, 24 * s, Qt::AlignLeft,
-       kWhite);
+       shade(kWhite));
   p.setPen(Qt::NoPen);
-  p.setBrush(kBand);
-  p.drawRoundedRect(L.legend, 4 * s, 4 * s);
+  p.setBrush(shade(kBand));
+  rounded(L.legend, 4 * s);
   text(p, Item::Legend, 0, fixedText(Fixed::TicketNo, lang), L.legend.adjusted(8 * s, 2 * s, -8 * s, -2 * s), lang,
-       false, 18 * s, Qt::AlignHCenter, kWhite);
+       false, 18 * s, Qt::AlignHCenter, shade(kWhite));
 
   const int perPage = L.grid.perPage();
   const int n = pageCount(tickets_, perPage);
   page = std::clamp(page, 0, n - 1);
   if (n > 1)
     text(p, Item::PageMark, 0, QStringLiteral("%1/%2").arg(page + 1).arg(n), L.pageMark, Ja, true, 24 * s,
-         Qt::AlignRight, kWhite);
+         Qt::AlignRight, shade(kWhite));
 
   // The fare grid: ticket number in its band, the fare below (cash over IC where the route has IC).
   const auto [first, last] = pageTickets(page, tickets_, perPage);
@@ -398,9 +441,9 @@ void LcdBoard::render(QPainter& p, QSizeF size, Lang lang, int page) {
     const double bandH = c.height() * (ic ? 0.28 : 0.36);
     const QRectF band(c.left(), c.top(), c.width(), bandH);
     p.setPen(Qt::NoPen);
-    p.setBrush(kBand);
+    p.setBrush(shade(kBand));
     p.drawRect(band);
-    p.setPen(QPen(kCellLine, 1));
+    p.setPen(QPen(shade(kCellLine), 1));
     p.setBrush(Qt::NoBrush);
     p.drawRect(c);
     const QRectF numberBox = band.adjusted(4 * s, 1 * s, -4 * s, -1 * s);
@@ -412,7 +455,7 @@ void LcdBoard::render(QPainter& p, QSizeF size, Lang lang, int page) {
     const QPointF nat(numberBox.center().x() - nfm.horizontalAdvance(number) / 2,
                       numberBox.top() + (numberBox.height() - (ne.up + ne.down) * numberFont.pixelSize()) / 2 +
                           ne.up * numberFont.pixelSize());
-    p.setPen(kWhite);
+    p.setPen(shade(kWhite));
     p.drawText(nat, number);
     drawn_.append({Item::TicketNumber, t, number, numberBox, numberFont, nat});
 
@@ -425,13 +468,11 @@ void LcdBoard::render(QPainter& p, QSizeF size, Lang lang, int page) {
       const Extent e = extent(Ja, true);
       const QPointF at(box.right() - fm.horizontalAdvance(v),
                        box.top() + (box.height() - (e.up + e.down) * f.pixelSize()) / 2 + e.up * f.pixelSize());
-      p.setFont(f);
-      p.setPen(colour);
-      p.drawText(at, v);
+      glyphs(p, at, v, f, colour);
       drawn_.append({item, t, v, box, f, at});
     };
     if (!ic) {
-      fareLine(Item::Fare, fare(t), body.adjusted(c.width() * 0.14, 2 * s, -c.width() * 0.14, -2 * s), kAmber);
+      fareLine(Item::Fare, fare(t), body.adjusted(c.width() * 0.14, 2 * s, -c.width() * 0.14, -2 * s), shade(kAmber));
     } else {
       const double half = body.height() / 2;
       const QRectF cash(body.left(), body.top(), body.width(), half);
@@ -440,15 +481,14 @@ void LcdBoard::render(QPainter& p, QSizeF size, Lang lang, int page) {
       const double labelW = body.width() * 0.34;
       text(p, Item::CashLabel, t, fixedText(Fixed::Cash, lang),
            QRectF(cash.left() + 4 * s, cash.top() + 2 * s, labelW - 6 * s, half - 4 * s), lang, false, 16 * s,
-           Qt::AlignLeft, kGrey);
+           Qt::AlignLeft, shade(kGrey));
       text(p, Item::IcLabel, t, fixedText(Fixed::Ic, lang),
            QRectF(icLine.left() + 4 * s, icLine.top() + 2 * s, labelW - 6 * s, half - 4 * s), lang, false, 16 * s,
-           Qt::AlignLeft, kGrey);
-      fareLine(Item::Fare, fare(t), cash.adjusted(labelW, 1 * s, -6 * s, -1 * s), kAmber);
-      fareLine(Item::IcFare, icFare(t), icLine.adjusted(labelW, 1 * s, -6 * s, -1 * s), kIcColour);
+           Qt::AlignLeft, shade(kGrey));
+      fareLine(Item::Fare, fare(t), cash.adjusted(labelW, 1 * s, -6 * s, -1 * s), shade(kAmber));
+      fareLine(Item::IcFare, icFare(t), icLine.adjusted(labelW, 1 * s, -6 * s, -1 * s), shade(kIcColour));
     }
   }
-  if (dimmed_) p.fillRect(QRectF(QPointF(), size), kDim);
 }
 
 void LcdBoard::paintEvent(QPaintEvent*) {
@@ -458,6 +498,7 @@ void LcdBoard::paintEvent(QPaintEvent*) {
 
 void LcdBoard::resizeEvent(QResizeEvent*) {
   fitCache_.clear();
+  spriteCache_.clear();
   // A new size may hold more or fewer tickets a page: keep the page in range.
   page_ = std::min(page_, pages() - 1);
   tick();

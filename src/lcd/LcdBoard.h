@@ -3,6 +3,7 @@
 #pragma once
 #include <QFont>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QTimer>
 #include <QWidget>
@@ -99,6 +100,7 @@ class LcdBoard : public QWidget {
   QFont fitted(const QString& text, QSizeF box, lcd::Lang lang, bool bold, double maxPx);
   void text(QPainter& p, Item item, int ticket, const QString& s, const QRectF& box, lcd::Lang lang, bool bold,
             double maxPx, Qt::Alignment align, const QColor& colour);
+  void glyphs(QPainter& p, const QPointF& at, const QString& s, const QFont& f, const QColor& colour);
   void restart();
   void schedule();
   void saveSoon();
@@ -128,6 +130,11 @@ class LcdBoard : public QWidget {
 
   QList<DrawnText> drawn_;
   QHash<QString, QFont> fitCache_;
+  struct Sprite {
+    QImage image;
+    QPoint offset;  // of the image from the whole-pixel baseline point
+  };
+  QHash<QString, Sprite> spriteCache_;
 };
 
 namespace lcd {

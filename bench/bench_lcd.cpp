@@ -1,0 +1,185 @@
+// Benchmark of the LCD board on a real X display (its own Xvfb, 1920×1080): the repaint of a page
+// turn and of a language change at full-screen size, against the repaint of a bare Qt window of the
+// same size; and the processor time the board takes while it stands at a stop (pages and languages
+// turning), against the bare window idling. Run by "./tarvel.sh bench"; not part of the tests.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+#include "board/Form1.h"
+#include "common/Hy3Writer.h"
+#include "forms.h"
+#include "lcd/LcdBoard.h"
+#include "operation/frmCtl.h"
+#include "platform/AppSettings.h"
+#include "platform/MsgBox.h"
+#include "settings/frmOption.h"
+
+namespace {
+constexpr QSize kSize(1920, 1080);
+
+class Bare : public QWidget {
+ protected:
+  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(7, 10, 16)); }
+};
+
+void runFor(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+double cpuSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
+
+// Median time in ms of a synchronous repaint after step() changed what is shown.
+template <class Step>
+double repaintMs(QWidget* w, int n, Step step) {
+  std::vector<double> t;
+  for (int i = 0; i < n; ++i) {
+    step(i);
+    QElapsedTimer e;
+    e.start();
+    w->repaint();
+    QApplication::sync();
+    t.push_back(e.nsecsElapsed() / 1e6);
+  }
+  std::sort(t.begin(), t.end());
+  return t[t.size() / 2];
+}
+
+// Share of one core used during ms of the event loop.
+double idlePercent(int ms) {
+  const double c0 = cpuSeconds();
+  runFor(ms);
+  return 100.0 * (cpuSeconds() - c0) / (ms / 1000.0);
+}
+
+int child(int argc, char** argv) {
+  QApplication app(argc, argv);
+  setMsgBoxHandler([](const QString&, int, const QString&) { return 1; });
+  QTemporaryDir dir;
+  appsettings::setPathForTests(dir.filePath(QStringLiteral("bench.ini")));
+  // 60 tickets with cash and IC fares and names in four languages: three pages at full-screen size.
+  // Short names: the seven-segment board's stop name then stands still and costs nothing.
+  auto name = [](int s) { return QStringLiteral("北山%1").arg(s); };
+  auto col = [](int s, int c) { return c <= s && c <= 60 ? 180 + 20 * (s - c) : 0; };
+  hy3::write(dir.filePath(QStringLiteral("60.hy3")), hy3::route(60, name, col));
+  QFile side(dir.filePath(QStringLiteral("60lcd.csv")));
+  side.open(QIODevice::WriteOnly);
+  side.write("destination,県営北山団地,Kitayama Housing Estate,北山住宅区,기타야마 단지\n");
+  for (int s = 1; s <= 60; ++s) {
+    side.write("stop," + QByteArray::number(s) +
+               ",しりつそうごういりょうせんたー,City General Medical Center,"
+               "市立综合医疗中心,시립 종합 의료 센터\n");
+    QByteArray ic = "ic," + QByteArray::number(s);
+    for (int t = 1; t <= 60; ++t) ic += ',' + QByteArray::number(std::max(0, col(s, t) - 2));
+    side.write(ic + "\n");
+  }
+  side.close();
+
+  Forms::Form1().Form_Load();
+  Forms::frmOption().Text2[0]->setText(dir.path());
+  lcd::install();
+  LcdBoard* b = lcd::board();
+  b->resize(kSize);
+  b->show();
+  frmCtl& panel = Forms::frmCtl();
+  for (int k : {10, 6, 0, 11, 1}) panel.CommandButton1_Click(k);
+  panel.Command1_Click(1);
+  panel.Option4[1]->setChecked(true);  // backlight ON1
+  for (int s = 1; s < 60; ++s) panel.Command2_Click(1);
+  runFor(500);
+  if (b->pages() < 2) {
+    std::printf("lcd: the route did not load\n");
+    std::fflush(stdout);
+    return 1;
+  }
+
+  Bare bare;
+  bare.resize(kSize);
+  bare.show();
+  runFor(500);
+
+  qint64 ms = 0;
+  b->setClock([&] { return ms; });
+  // Pages alone, then languages alone: each step is exactly one change.
+  b->setPeriods(3600000, 6000);
+  const double pageMs = repaintMs(b, 60, [&](int i) {
+    ms = qint64(i + 1) * 6000;
+    b->tick();
+  });
+  b->setPeriods(4000, 3600000);
+  const double langMs = repaintMs(b, 60, [&](int i) {
+    ms = qint64(i + 1) * 4000;
+    b->tick();
+  });
+  b->setPeriods(4000, 6000);
+  const double bareMs = repaintMs(&bare, 60, [](int) {});
+  std::printf(
+      "repaint at 1920x1080: page turn %.2f ms, language change %.2f ms, bare window %.2f ms "
+      "(ratios %.1f, %.1f; goal: under 5 ms)\n",
+      pageMs, langMs, bareMs, pageMs / bareMs, langMs / bareMs);
+  std::fflush(stdout);
+
+  // Standing at a stop with the real clock: pages every 6 s, languages every 4 s.
+  b->setClock([] {
+    static QElapsedTimer t;
+    if (!t.isValid()) t.start();
+    return t.elapsed();
+  });
+  bare.hide();
+  const double lcdIdle = idlePercent(12000);
+  b->hide();
+  bare.show();
+  const double bareIdle = idlePercent(12000);
+  std::printf("standing at a stop, 12 s: LCD board %.2f %% of a core, bare window %.2f %% (goal: under 1 %%)\n",
+              lcdIdle, bareIdle);
+  std::fflush(stdout);
+  // End here: tearing the windows down is no part of the measurement.
+  std::_Exit(0);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && QByteArray(argv[1]) == "--child") return child(argc, argv);
+  // The parent starts an X server of its own so the numbers are those of a real display.
+  QCoreApplication app(argc, argv);
+  QString display;
+  for (int n = 90; n < 140 && display.isEmpty(); ++n)
+    if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) &&
+        !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+      display = QStringLiteral(":%1").arg(n);
+  QProcess xvfb;
+  xvfb.start(QStringLiteral("Xvfb"),
+             {display, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1920x1080x24"),
+              QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+  if (!xvfb.waitForStarted()) {
+    std::printf("bench_lcd: Xvfb is not installed\n");
+    return 1;
+  }
+  QThread::msleep(1000);
+  QProcess c;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("DISPLAY"), display);
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  c.setProcessEnvironment(env);
+  c.setProcessChannelMode(QProcess::ForwardedChannels);
+  c.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child")});
+  c.waitForFinished(180000);
+  xvfb.terminate();
+  xvfb.waitForFinished(3000);
+  return c.exitCode();
+}
