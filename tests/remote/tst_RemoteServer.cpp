@@ -461,6 +461,14 @@ class TestRemoteServer : public QObject {
     QCOMPARE(s2[QStringLiteral("announcement")][QStringLiteral("position")].toInt(), 3);
     emit BoardEvents::instance().announcementEnded(3);
     QCOMPARE(late.waitFor(QStringLiteral("announcement"))[QStringLiteral("state")].toString(), QStringLiteral("ended"));
+
+    // A server started in the middle of the trip knows the stop on the board too.
+    startServer(QString());
+    EventClient fresh;
+    QVERIFY(fresh.open(events()));
+    const QJsonObject s3 = fresh.waitFor(QStringLiteral("snapshot"));
+    QCOMPARE(s3[QStringLiteral("stop")][QStringLiteral("index")].toInt(), 6);
+    QCOMPARE(s3[QStringLiteral("name")].toString(), stopName(6));
   }
 
   // Presses from the stream click the panel's own buttons: a press sent during the lamp test runs
