@@ -242,6 +242,12 @@ void RemoteServer::setUpRoutes() {
                page(QStringLiteral("page.css"), "text/css; charset=utf-8"));
   http_->route(QStringLiteral("/page.js"), QHttpServerRequest::Method::Get,
                page(QStringLiteral("page.js"), "text/javascript; charset=utf-8"));
+  http_->route(QStringLiteral("/overlay"), QHttpServerRequest::Method::Get,
+               page(QStringLiteral("overlay.html"), "text/html; charset=utf-8"));
+  http_->route(QStringLiteral("/overlay.css"), QHttpServerRequest::Method::Get,
+               page(QStringLiteral("overlay.css"), "text/css; charset=utf-8"));
+  http_->route(QStringLiteral("/overlay.js"), QHttpServerRequest::Method::Get,
+               page(QStringLiteral("overlay.js"), "text/javascript; charset=utf-8"));
   http_->route(QStringLiteral("/api/state"), QHttpServerRequest::Method::Get,
                [this] { return jsonResponse(board_->snapshot(), QHttpServerResponse::StatusCode::Ok); });
   // For scripts: {"button": "next"}; the answer says whether the press was taken.
