@@ -219,6 +219,11 @@ void RemoteServer::passToHttp(QTcpSocket* socket) {
     if (socket->bytesToWrite() == 0) socket->disconnectFromHost();
   });
   connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+  // A body that does not arrive (or an answer that is never read) does not hold the connection.
+  auto* deadline = new QTimer(socket);
+  deadline->setSingleShot(true);
+  connect(deadline, &QTimer::timeout, socket, &QTcpSocket::abort);
+  deadline->start(30000);
   gate_->hand(socket);
   QMetaObject::invokeMethod(socket, &QTcpSocket::readyRead, Qt::QueuedConnection);
 }
