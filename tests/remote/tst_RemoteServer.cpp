@@ -1,8 +1,12 @@
 // The local server on a real board and panel: where it listens, the rules every request and
 // connection is screened by, malformed and oversized messages, the flood limit, the event stream
 // as the panel is operated, presses through the panel's own buttons, the key's renewal, the QR code.
+#include <QApplication>
+#include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -12,6 +16,7 @@
 #include "common/Hy3Writer.h"
 #include "common/MsgBoxRecorder.h"
 #include "operation/BoardEvents.h"
+#include "operation/PanelMenu.h"
 #include "platform/AppSettings.h"
 #include "platform/Controls.h"
 #include "remote/Remote.h"
@@ -531,6 +536,47 @@ class TestRemoteServer : public QObject {
     QCOMPARE(svc.key(), kept);
     s.enabled = false;
     svc.apply(s);
+  }
+
+  // The panel's menu opens the window; the key and its QR code stay hidden until asked for.
+  void settingsWindow() {
+    const quint16 port = freePort();
+    remote::Settings s;
+    s.enabled = true;
+    s.port = port;
+    s.allowOthers = true;
+    remote::Service& svc = remote::Service::instance();
+    svc.apply(s);
+    remote::install();  // the program's own call: the menu entry, then the server as the settings say
+    const panelmenu::Entry* entry = nullptr;
+    for (const panelmenu::Entry& e : panelmenu::entries())
+      if (e.text == QStringLiteral("スマートフォンから操作...")) entry = &e;
+    QVERIFY(entry);
+    entry->action();
+    remote::RemoteWindow* win = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+      if (auto* r = qobject_cast<remote::RemoteWindow*>(t); r && r->isVisible()) win = r;
+    QVERIFY(win);
+    const QString key = svc.key();
+    QVERIFY(win->lblStatus->text().contains(QString::number(port)));
+    QVERIFY(!win->lblKey->text().contains(key));
+    QVERIFY(!win->lblAddress->text().contains(key));
+    QVERIFY(win->picQr->pixmap().isNull());
+    win->cmdReveal->click();
+    QCOMPARE(win->lblKey->text(), key);
+    QVERIFY(win->lblAddress->text().contains(QStringLiteral(":%1/?key=%2").arg(port).arg(key)));
+    QVERIFY(!win->picQr->pixmap().isNull());
+    // Other devices off, applied from the window: loopback only, no key, nothing to show.
+    win->chkOthers->setChecked(false);
+    win->cmdApply->click();
+    QCOMPARE(listeners(port), QStringList{QStringLiteral("127.0.0.1")});
+    QCOMPARE(win->lblKey->text().contains(key), false);
+    QVERIFY(win->picQr->pixmap().isNull());
+    win->chkEnabled->setChecked(false);
+    win->cmdApply->click();
+    QVERIFY(!svc.running());
+    QCOMPARE(remote::load().enabled, false);
+    win->close();
   }
 
   // The QR code a phone scans carries the address and key exactly (read back by zbarimg).
