@@ -260,6 +260,20 @@ class TestRemoteServer : public QObject {
     QCOMPARE(QJsonDocument::fromJson(r.body).object()[QStringLiteral("error")].toString(), QStringLiteral("disabled"));
   }
 
+  // The page's cookie carries the server's own key, never text from the request.
+  void pageCookie() {
+    const QString key = remote::makeKey();
+    startServer(key);
+    HttpReply r = rawHttp(server->port(), fill("GET /?key=%KEY% HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 0, key));
+    QCOMPARE(r.status, 200);
+    QVERIFY(r.head.contains("Set-Cookie: tarvel_key=" + key.toLatin1() + "; Path=/; HttpOnly; SameSite=Strict"));
+    startServer(QString());
+    r = rawHttp(server->port(), "GET /?key=x%0D%0AX-Injected:%201 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    QCOMPARE(r.status, 200);
+    QVERIFY(!r.head.contains("X-Injected"));
+    QVERIFY(!r.head.contains("Set-Cookie"));
+  }
+
   void webSocketRules_data() {
     QTest::addColumn<bool>("withKey");
     QTest::addColumn<QString>("origin");
