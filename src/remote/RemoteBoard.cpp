@@ -42,17 +42,6 @@ int backlightState() {
   return -1;
 }
 
-// What the page mirrors as on/off besides the enabled state.
-struct Lamp {
-  bool lampTest = false;
-  int shownRow = 0;      // the row whose fares were shown last (0: none yet)
-  int announcement = 0;  // the position being spoken (0: none)
-  QString announcementText;
-};
-Lamp& lamp() {
-  static Lamp l;
-  return l;
-}
 }  // namespace
 
 const QStringList& RemoteBoard::buttonNames() {
@@ -99,17 +88,17 @@ RemoteBoard::RemoteBoard(QObject* parent) : QObject(parent) {
     o[QStringLiteral("route")] = route;
     o[QStringLiteral("section")] = section;
     o[QStringLiteral("stopCount")] = stopCount;
-    lamp().shownRow = 0;
+    lamp_.shownRow = 0;
     emitMessage(o);
   });
   connect(&ev, &BoardEvents::lampTest, this, [this, type](bool running) {
-    lamp().lampTest = running;
+    lamp_.lampTest = running;
     QJsonObject o = type("lampTest");
     o[QStringLiteral("running")] = running;
     emitMessage(o);
   });
   connect(&ev, &BoardEvents::stopShown, this, [this](int row) {
-    lamp().shownRow = row;
+    lamp_.shownRow = row;
     QJsonObject o = stopObject(row);
     o[QStringLiteral("type")] = QStringLiteral("stop");
     emitMessage(o);
@@ -130,8 +119,8 @@ RemoteBoard::RemoteBoard(QObject* parent) : QObject(parent) {
     emitMessage(o);
   });
   connect(&ev, &BoardEvents::announcementStarted, this, [this, type](int position, const QString& text) {
-    lamp().announcement = position;
-    lamp().announcementText = text;
+    lamp_.announcement = position;
+    lamp_.announcementText = text;
     QJsonObject o = type("announcement");
     o[QStringLiteral("state")] = QStringLiteral("started");
     o[QStringLiteral("position")] = position;
@@ -139,7 +128,7 @@ RemoteBoard::RemoteBoard(QObject* parent) : QObject(parent) {
     emitMessage(o);
   });
   connect(&ev, &BoardEvents::announcementEnded, this, [this, type](int position) {
-    if (lamp().announcement == position) lamp().announcement = 0;
+    if (lamp_.announcement == position) lamp_.announcement = 0;
     QJsonObject o = type("announcement");
     o[QStringLiteral("state")] = QStringLiteral("ended");
     o[QStringLiteral("position")] = position;
@@ -155,6 +144,10 @@ RemoteBoard::RemoteBoard(QObject* parent) : QObject(parent) {
     connect(b, &QAbstractButton::toggled, this, &RemoteBoard::schedulePanelCheck);
     connect(b, &QAbstractButton::clicked, this, &RemoteBoard::schedulePanelCheck);
   }
+  // A server started during a trip: the board shows the current stop once a route has been shown
+  // (表示消去 becomes usable at that moment and stays so).
+  if (DataIo::StopCount > 0 && Forms::frmCtl().Check1->isEnabledTo(&Forms::frmCtl()))
+    lamp_.shownRow = DataIo::CurStop + 1;
   lastPanel_ = panelState();
 }
 
@@ -219,8 +212,8 @@ QJsonObject RemoteBoard::snapshot() const {
   o[QStringLiteral("route")] = DataIo::RouteText;
   o[QStringLiteral("section")] = DataIo::StopCount > 0 ? QJsonValue(DataIo::Section) : QJsonValue();
   o[QStringLiteral("stopCount")] = DataIo::StopCount;
-  if (lamp().shownRow > 0)
-    o[QStringLiteral("stop")] = stopObject(lamp().shownRow);
+  if (lamp_.shownRow > 0)
+    o[QStringLiteral("stop")] = stopObject(lamp_.shownRow);
   else
     o[QStringLiteral("stop")] = QJsonValue();
   o[QStringLiteral("cells")] = cells();
@@ -228,19 +221,19 @@ QJsonObject RemoteBoard::snapshot() const {
   QString name;
   if (Forms::frmCtl().Check1->isChecked())
     name.clear();
-  else if (lamp().lampTest)
+  else if (lamp_.lampTest)
     name = QStringLiteral("系統選別中");
-  else if (lamp().shownRow > 0)
-    name = DataIo::FareData[lamp().shownRow].StopName;
+  else if (lamp_.shownRow > 0)
+    name = DataIo::FareData[lamp_.shownRow].StopName;
   o[QStringLiteral("name")] = name;
-  o[QStringLiteral("lampTest")] = lamp().lampTest;
+  o[QStringLiteral("lampTest")] = lamp_.lampTest;
   o[QStringLiteral("clear")] = Forms::frmCtl().Check1->isChecked();
   o[QStringLiteral("backlight")] = backlightState();
   o[QStringLiteral("lateNight")] = chk(Forms::frmCtl().Check2) == 1;
-  if (lamp().announcement > 0) {
+  if (lamp_.announcement > 0) {
     QJsonObject a;
-    a[QStringLiteral("position")] = lamp().announcement;
-    a[QStringLiteral("text")] = lamp().announcementText;
+    a[QStringLiteral("position")] = lamp_.announcement;
+    a[QStringLiteral("text")] = lamp_.announcementText;
     o[QStringLiteral("announcement")] = a;
   } else {
     o[QStringLiteral("announcement")] = QJsonValue();

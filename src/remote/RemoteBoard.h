@@ -57,6 +57,13 @@ class RemoteBoard : public QObject {
     std::function<void(Press)> done;
   };
   std::deque<Pending> pending_;
+  // What the board shows that the events tell but its controls do not.
+  struct Lamp {
+    bool lampTest = false;
+    int shownRow = 0;      // the row whose fares were shown last (0: none yet)
+    int announcement = 0;  // the position being spoken (0: none)
+    QString announcementText;
+  } lamp_;
   bool running_ = false;
   bool panelCheckQueued_ = false;
   QJsonObject lastPanel_;

@@ -6,6 +6,9 @@
 #include <QString>
 
 namespace remote {
+inline constexpr int kMaxHeadBytes = 8 * 1024;  // request line and headers
+inline constexpr int kMaxBodyBytes = 4 * 1024;  // a request body (POST /api/press)
+
 struct RequestHead {
   enum class State { Incomplete, Complete, Malformed, TooLarge } state = State::Incomplete;
   QByteArray method;

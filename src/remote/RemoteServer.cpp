@@ -204,6 +204,7 @@ void RemoteServer::onHead(QTcpSocket* socket) {
 void RemoteServer::refuse(QTcpSocket* socket, int status, const QByteArray& reason) {
   socket->setProperty("tarvelScreening", false);
   disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
+  for (QTimer* t : socket->findChildren<QTimer*>(Qt::FindDirectChildrenOnly)) t->stop();
   const QByteArray body = reason + "\n";
   QByteArray r = "HTTP/1.1 " + QByteArray::number(status) + ' ' + statusText(status) + "\r\n";
   r += "Content-Type: text/plain; charset=utf-8\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
@@ -219,20 +220,25 @@ void RemoteServer::passToHttp(QTcpSocket* socket) {
     if (socket->bytesToWrite() == 0) socket->disconnectFromHost();
   });
   connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+  // A body that does not arrive (or an answer that is never read) does not hold the connection.
+  auto* deadline = new QTimer(socket);
+  deadline->setSingleShot(true);
+  connect(deadline, &QTimer::timeout, socket, &QTcpSocket::abort);
+  deadline->start(30000);
   gate_->hand(socket);
   QMetaObject::invokeMethod(socket, &QTcpSocket::readyRead, Qt::QueuedConnection);
 }
 
 void RemoteServer::setUpRoutes() {
-  auto page = [](const QString& file, const QByteArray& type) {
-    return [file, type](const QHttpServerRequest& req) {
+  auto page = [this](const QString& file, const QByteArray& type) {
+    return [this, file, type] {
       QHttpServerResponse r(type, resource(file));
       secure(r);
-      // The page's own files and its stream carry the key as a cookie from here on.
-      const QString key = QUrlQuery(req.url()).queryItemValue(QStringLiteral("key"), QUrl::FullyDecoded);
-      if (!key.isEmpty())
+      // The page's own files and its stream carry the key as a cookie from here on. The request was
+      // let in with this very key: the cookie is ours, never text taken from the request.
+      if (!config_.key.isEmpty())
         r.setHeader("Set-Cookie",
-                    QByteArray(kKeyCookie) + '=' + key.toLatin1() + "; Path=/; HttpOnly; SameSite=Strict");
+                    QByteArray(kKeyCookie) + '=' + config_.key.toLatin1() + "; Path=/; HttpOnly; SameSite=Strict");
       return r;
     };
   };
@@ -242,6 +248,12 @@ void RemoteServer::setUpRoutes() {
                page(QStringLiteral("page.css"), "text/css; charset=utf-8"));
   http_->route(QStringLiteral("/page.js"), QHttpServerRequest::Method::Get,
                page(QStringLiteral("page.js"), "text/javascript; charset=utf-8"));
+  http_->route(QStringLiteral("/overlay"), QHttpServerRequest::Method::Get,
+               page(QStringLiteral("overlay.html"), "text/html; charset=utf-8"));
+  http_->route(QStringLiteral("/overlay.css"), QHttpServerRequest::Method::Get,
+               page(QStringLiteral("overlay.css"), "text/css; charset=utf-8"));
+  http_->route(QStringLiteral("/overlay.js"), QHttpServerRequest::Method::Get,
+               page(QStringLiteral("overlay.js"), "text/javascript; charset=utf-8"));
   http_->route(QStringLiteral("/api/state"), QHttpServerRequest::Method::Get,
                [this] { return jsonResponse(board_->snapshot(), QHttpServerResponse::StatusCode::Ok); });
   // For scripts: {"button": "next"}; the answer says whether the press was taken.

@@ -13,6 +13,8 @@
 #include <QWebSocketServer>
 #include <memory>
 
+#include "remote/RemoteRequest.h"
+
 class QTcpSocket;
 class QWebSocket;
 
@@ -20,8 +22,6 @@ namespace remote {
 class RemoteBoard;
 
 // The limits the server enforces (tests read them to go just past them).
-inline constexpr int kMaxHeadBytes = 8 * 1024;       // request line and headers
-inline constexpr int kMaxBodyBytes = 4 * 1024;       // a request body (POST /api/press)
 inline constexpr int kMaxMessageBytes = 4 * 1024;    // one WebSocket message from a client
 inline constexpr int kBurstMessages = 20;            // messages a connection may send at once ...
 inline constexpr int kMessagesPerSecond = 10;        // ... and steadily

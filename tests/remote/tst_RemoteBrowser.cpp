@@ -1,6 +1,7 @@
 // The remote control panel in a real browser: headless Chromium opens the page with the access key,
 // driven through its DevTools protocol with real pointer events; it keys sample route 12 and steps
-// it, and the fares read off the board's pixels and the page's mirror both match the route's CSV.
+// it, and the fares read off the board's pixels and the page's mirror both match the route's CSV;
+// the overlay page then shows the same stop.
 #include <unistd.h>
 
 #include <QDir>
@@ -259,6 +260,21 @@ class TestRemoteBrowser : public QObject {
     QCOMPARE(DataIo::CurStop, int16_t(1));
     QVERIFY(page.click(QStringLiteral("clear")));
     expectStop(2);
+    if (QTest::currentTestFailed()) return;
+
+    // The overlay page, opened in the same browser (its cookie holds the key), shows the same stop.
+    page.call(QStringLiteral("Page.navigate"),
+              {{QStringLiteral("url"), QStringLiteral("http://127.0.0.1:%1/overlay").arg(server.port())}});
+    const Stop& want = route12[1];
+    QTRY_COMPARE_WITH_TIMEOUT(page.eval(QStringLiteral("document.getElementById('name').textContent")).toString(),
+                              want.name, 8000);
+    QStringList lit;
+    for (int i = 0; i < 30; ++i)
+      if (!want.cells[i].isEmpty()) lit << QStringLiteral("%1%2").arg(i + 1).arg(want.cells[i]);
+    QCOMPARE(page.eval(QStringLiteral("Array.from(document.querySelectorAll('#fares .fare')).map(e => e.textContent)"))
+                 .toVariant()
+                 .toStringList(),
+             lit);
   }
 };
 

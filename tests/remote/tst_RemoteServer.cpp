@@ -1,8 +1,12 @@
 // The local server on a real board and panel: where it listens, the rules every request and
 // connection is screened by, malformed and oversized messages, the flood limit, the event stream
 // as the panel is operated, presses through the panel's own buttons, the key's renewal, the QR code.
+#include <QApplication>
+#include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -12,6 +16,7 @@
 #include "common/Hy3Writer.h"
 #include "common/MsgBoxRecorder.h"
 #include "operation/BoardEvents.h"
+#include "operation/PanelMenu.h"
 #include "platform/AppSettings.h"
 #include "platform/Controls.h"
 #include "remote/Remote.h"
@@ -255,6 +260,20 @@ class TestRemoteServer : public QObject {
     QCOMPARE(QJsonDocument::fromJson(r.body).object()[QStringLiteral("error")].toString(), QStringLiteral("disabled"));
   }
 
+  // The page's cookie carries the server's own key, never text from the request.
+  void pageCookie() {
+    const QString key = remote::makeKey();
+    startServer(key);
+    HttpReply r = rawHttp(server->port(), fill("GET /?key=%KEY% HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 0, key));
+    QCOMPARE(r.status, 200);
+    QVERIFY(r.head.contains("Set-Cookie: tarvel_key=" + key.toLatin1() + "; Path=/; HttpOnly; SameSite=Strict"));
+    startServer(QString());
+    r = rawHttp(server->port(), "GET /?key=x%0D%0AX-Injected:%201 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    QCOMPARE(r.status, 200);
+    QVERIFY(!r.head.contains("X-Injected"));
+    QVERIFY(!r.head.contains("Set-Cookie"));
+  }
+
   void webSocketRules_data() {
     QTest::addColumn<bool>("withKey");
     QTest::addColumn<QString>("origin");
@@ -461,6 +480,14 @@ class TestRemoteServer : public QObject {
     QCOMPARE(s2[QStringLiteral("announcement")][QStringLiteral("position")].toInt(), 3);
     emit BoardEvents::instance().announcementEnded(3);
     QCOMPARE(late.waitFor(QStringLiteral("announcement"))[QStringLiteral("state")].toString(), QStringLiteral("ended"));
+
+    // A server started in the middle of the trip knows the stop on the board too.
+    startServer(QString());
+    EventClient fresh;
+    QVERIFY(fresh.open(events()));
+    const QJsonObject s3 = fresh.waitFor(QStringLiteral("snapshot"));
+    QCOMPARE(s3[QStringLiteral("stop")][QStringLiteral("index")].toInt(), 6);
+    QCOMPARE(s3[QStringLiteral("name")].toString(), stopName(6));
   }
 
   // Presses from the stream click the panel's own buttons: a press sent during the lamp test runs
@@ -523,6 +550,47 @@ class TestRemoteServer : public QObject {
     QCOMPARE(svc.key(), kept);
     s.enabled = false;
     svc.apply(s);
+  }
+
+  // The panel's menu opens the window; the key and its QR code stay hidden until asked for.
+  void settingsWindow() {
+    const quint16 port = freePort();
+    remote::Settings s;
+    s.enabled = true;
+    s.port = port;
+    s.allowOthers = true;
+    remote::Service& svc = remote::Service::instance();
+    svc.apply(s);
+    remote::install();  // the program's own call: the menu entry, then the server as the settings say
+    const panelmenu::Entry* entry = nullptr;
+    for (const panelmenu::Entry& e : panelmenu::entries())
+      if (e.text == QStringLiteral("スマートフォンから操作...")) entry = &e;
+    QVERIFY(entry);
+    entry->action();
+    remote::RemoteWindow* win = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+      if (auto* r = qobject_cast<remote::RemoteWindow*>(t); r && r->isVisible()) win = r;
+    QVERIFY(win);
+    const QString key = svc.key();
+    QVERIFY(win->lblStatus->text().contains(QString::number(port)));
+    QVERIFY(!win->lblKey->text().contains(key));
+    QVERIFY(!win->lblAddress->text().contains(key));
+    QVERIFY(win->picQr->pixmap().isNull());
+    win->cmdReveal->click();
+    QCOMPARE(win->lblKey->text(), key);
+    QVERIFY(win->lblAddress->text().contains(QStringLiteral(":%1/?key=%2").arg(port).arg(key)));
+    QVERIFY(!win->picQr->pixmap().isNull());
+    // Other devices off, applied from the window: loopback only, no key, nothing to show.
+    win->chkOthers->setChecked(false);
+    win->cmdApply->click();
+    QCOMPARE(listeners(port), QStringList{QStringLiteral("127.0.0.1")});
+    QCOMPARE(win->lblKey->text().contains(key), false);
+    QVERIFY(win->picQr->pixmap().isNull());
+    win->chkEnabled->setChecked(false);
+    win->cmdApply->click();
+    QVERIFY(!svc.running());
+    QCOMPARE(remote::load().enabled, false);
+    win->close();
   }
 
   // The QR code a phone scans carries the address and key exactly (read back by zbarimg).

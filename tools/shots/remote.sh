@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Screenshots of the remote control panel for the README: the real program under Xvfb with its local
 # server on for the run (loopback only), route 305 keyed and stepped through the server, the page
-# taken by headless Chromium as a phone held upright and a tablet held sideways.
-# Writes docs/remote-phone.png and docs/remote-tablet.png. Usage: tools/shots/remote.sh BUILD_DIR
+# taken by headless Chromium as a phone held upright and a tablet held sideways, and the overlay page.
+# Writes docs/remote-phone.png, docs/remote-tablet.png, docs/remote-overlay.png.
+# Usage: tools/shots/remote.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -31,10 +32,13 @@ sleep 1
 flags=(--headless --disable-gpu --no-first-run --disable-background-networking --disable-component-update
   --disable-sync --hide-scrollbars --virtual-time-budget=3000)
 [ "$(id -u)" -eq 0 ] && flags+=(--no-sandbox)
-shot() {  # $1 size, $2 output
-  chromium "${flags[@]}" --user-data-dir="$work/profile-$1" --window-size="$1" --screenshot="$2" "$base/" \
+shot() {  # $1 size, $2 output, $3 page
+  chromium "${flags[@]}" --user-data-dir="$work/profile-$1" --window-size="$1" --screenshot="$2" "$base/${3:-}" \
     >/dev/null 2>&1
 }
 shot 412,1100 "$root/docs/remote-phone.png"
 shot 1180,820 "$root/docs/remote-tablet.png"
-echo "wrote docs/remote-phone.png and docs/remote-tablet.png"
+flags+=(--default-background-color=00000000)
+shot 1280,200 "$root/docs/remote-overlay.png" overlay
+convert "$root/docs/remote-overlay.png" -trim +repage "$root/docs/remote-overlay.png"  # the bar only
+echo "wrote docs/remote-phone.png, docs/remote-tablet.png and docs/remote-overlay.png"

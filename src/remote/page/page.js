@@ -124,6 +124,12 @@
       $("conn").textContent = "未接続";
       $("conn").className = "conn off";
       Object.values(buttons).forEach((b) => (b.disabled = true));
+      // A renewed key shuts this page out: say so instead of only trying again.
+      fetch("api/state" + (key ? `?key=${encodeURIComponent(key)}` : ""))
+        .then((r) => {
+          if (r.status === 401) say("アクセスキーが違います。Tarvel の QR コードを読み直してください");
+        })
+        .catch(() => {});
       setTimeout(connect, retry);
       retry = Math.min(retry * 2, 8000);
     };
