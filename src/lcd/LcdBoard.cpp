@@ -97,6 +97,8 @@ LcdBoard* theBoard = nullptr;
 LcdBoard::LcdBoard(QWidget* parent) : QWidget(parent, Qt::Window), clock_(monotonicMs) {
   setWindowTitle(kTitle);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // The panel keeps the keyboard (and the pedals that send keys) when the board opens.
+  setAttribute(Qt::WA_ShowWithoutActivating);
   setMinimumSize(480, 270);
   resize(int(kDesignW), int(kDesignH));
   turn_.setSingleShot(true);
@@ -308,7 +310,8 @@ void LcdBoard::glyphs(QPainter& p, const QPointF& at, const QString& s, const QF
   auto it = spriteCache_.constFind(key);
   if (it == spriteCache_.constEnd()) {
     if (spriteCache_.size() > 400) spriteCache_.clear();
-    const QRectF ink = QFontMetricsF(f).boundingRect(s).adjusted(-3, -3, 3, 3).translated(frac);
+    const QFontMetricsF fm(f);
+    const QRectF ink = (fm.boundingRect(s) | fm.tightBoundingRect(s)).adjusted(-3, -3, 3, 3).translated(frac);
     const QRect area = ink.toAlignedRect();
     Sprite sp;
     sp.offset = area.topLeft();
