@@ -97,6 +97,8 @@ LcdBoard* theBoard = nullptr;
 LcdBoard::LcdBoard(QWidget* parent) : QWidget(parent, Qt::Window), clock_(monotonicMs) {
   setWindowTitle(kTitle);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // The panel keeps the keyboard (and the pedals that send keys) when the board opens.
+  setAttribute(Qt::WA_ShowWithoutActivating);
   setMinimumSize(480, 270);
   resize(int(kDesignW), int(kDesignH));
   turn_.setSingleShot(true);
@@ -308,7 +310,8 @@ void LcdBoard::glyphs(QPainter& p, const QPointF& at, const QString& s, const QF
   auto it = spriteCache_.constFind(key);
   if (it == spriteCache_.constEnd()) {
     if (spriteCache_.size() > 400) spriteCache_.clear();
-    const QRectF ink = QFontMetricsF(f).boundingRect(s).adjusted(-3, -3, 3, 3).translated(frac);
+    const QFontMetricsF fm(f);
+    const QRectF ink = (fm.boundingRect(s) | fm.tightBoundingRect(s)).adjusted(-3, -3, 3, 3).translated(frac);
     const QRect area = ink.toAlignedRect();
     Sprite sp;
     sp.offset = area.topLeft();
@@ -509,14 +512,14 @@ void LcdBoard::moveEvent(QMoveEvent*) { saveSoon(); }
 
 void LcdBoard::showEvent(QShowEvent*) {
   tick();
-  saveSoon();
+  saveSettings();
   if (problemsPending_ && screen_ == Screen::Stop) QTimer::singleShot(0, this, &LcdBoard::reportProblems);
 }
 
 void LcdBoard::hideEvent(QHideEvent* e) {
   turn_.stop();
   // Minimising is not hiding: the board comes back at the next start only when it was open.
-  if (!e->spontaneous()) saveSoon();
+  if (!e->spontaneous()) saveSettings();
 }
 
 void LcdBoard::contextMenuEvent(QContextMenuEvent* e) {
@@ -608,8 +611,23 @@ void install() {
   {
     const std::unique_ptr<QSettings> s = appsettings::open();
     // First start: beside the seven-segment board, which sits at the screen's top-left.
-    if (!s->contains(QStringLiteral("lcd/geometry")))
-      b->move(Forms::Form1().frameGeometry().right() + 16, Forms::Form1().y());
+    if (!s->contains(QStringLiteral("lcd/geometry"))) {
+      const QRect board = Forms::Form1().frameGeometry();
+      const QScreen* screen = Forms::Form1().screen();
+      const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+      // Right of the board where the screen has room; else below it, at the left, small enough to
+      // leave the control panel at the bottom-right uncovered.
+      QPoint at(board.right() + 16, board.top());
+      if (at.x() + b->width() > avail.right()) {
+        at = QPoint(avail.left(), board.bottom() + 16);
+        int w = b->width();
+        if (Forms::frmCtlExists()) w = std::min(w, Forms::frmCtl().frameGeometry().left() - 16 - avail.left());
+        w = std::min(w, (avail.bottom() - at.y()) * 16 / 9);
+        w = std::max(w, b->minimumWidth());
+        b->resize(w, w * 9 / 16);
+      }
+      b->move(std::max(at.x(), avail.left()), std::max(at.y(), avail.top()));
+    }
   }
   BoardEvents& ev = BoardEvents::instance();
   QObject::connect(&ev, &BoardEvents::routeSet, b, [b] { b->onRouteSet(); });

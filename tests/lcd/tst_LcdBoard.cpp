@@ -354,9 +354,10 @@ class TestLcdBoard : public QObject {
       w.panel->Command2_Click(0);
       w.panel->Command2_Click(1);  // the last stop, late night: the widest fares
       w.panel->Check2->setChecked(false);
+      w.panel->Option4[1]->setChecked(true);  // backlight on: the name in full white
       clippedRoute_ = route;
     }
-    lcdb->renderImage(size, Lang(lang), 1);
+    const QImage frame = lcdb->renderImage(size, Lang(lang), 1);
     const QList<LcdBoard::DrawnText> texts = lcdb->drawnTexts();
     QSet<LcdBoard::Item> items;
     for (const LcdBoard::DrawnText& d : texts) items.insert(d.item);
@@ -385,6 +386,23 @@ class TestLcdBoard : public QObject {
       }
       QVERIFY2(!ink.isNull(), qPrintable(d.text));
       const QRectF inkF = QRectF(ink.translated(strip.topLeft()));
+      if (d.item == LcdBoard::Item::Name) {
+        // The board's own picture carries the whole name where it was measured: the white of the
+        // name in the frame spans the ink of the name drawn alone.
+        QRect white;
+        const QRect area = d.box.toAlignedRect().adjusted(-4, -4, 4, 4) & frame.rect();
+        for (int y = area.top(); y <= area.bottom(); ++y)
+          for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(frame.pixel(x, y)) > 200) white |= QRect(x, y, 1, 1);
+        QVERIFY2(std::abs(white.left() - inkF.left()) <= 2 && std::abs(white.right() - inkF.right()) <= 2 &&
+                     std::abs(white.top() - inkF.top()) <= 2 && std::abs(white.bottom() - inkF.bottom()) <= 2,
+                 qPrintable(QStringLiteral("\"%1\": painted %2,%3 %4x%5")
+                                .arg(d.text)
+                                .arg(white.x())
+                                .arg(white.y())
+                                .arg(white.width())
+                                .arg(white.height())));
+      }
       const QRectF allowed = d.box.adjusted(-1, -1, 1, 1);
       QVERIFY2(allowed.contains(inkF) && window.contains(inkF),
                qPrintable(QStringLiteral("\"%1\" ink %2,%3 %4x%5 outside its box %6,%7 %8x%9")
