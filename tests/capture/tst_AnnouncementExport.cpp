@@ -41,6 +41,7 @@ class tst_AnnouncementExport : public QObject {
   void soundBeforeVoice();
   void soundUnderVoice();
   void badSoundStops();
+  void commandLine();
 
  private:
   annexport::Result exportWith(bool synchronous, const QString& out);
@@ -163,6 +164,52 @@ void tst_AnnouncementExport::badSoundStops() {
   QVERIFY(!r.ok);
   QVERIFY2(r.error.contains(QStringLiteral("bad.wav")), qPrintable(r.error));
   QVERIFY(!QFileInfo::exists(dir_.filePath(QStringLiteral("bad/all.wav"))));
+}
+
+// The real program, without a display: a copy beside which no settings file lies, so no sound goes
+// before the lines; the voice's cache in a folder of the test's.
+void tst_AnnouncementExport::commandLine() {
+  QTemporaryDir work;
+  for (const char* f : {"584", "libTZP4Res.so"})
+    QVERIFY(QFile::copy(QStringLiteral(TARVEL_BINARY_DIR "/app/") + QLatin1String(f), work.filePath(QLatin1String(f))));
+  QFile::setPermissions(work.filePath(QStringLiteral("584")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QFile tp(work.filePath(QStringLiteral("3tp.csv")));
+  QVERIFY(tp.open(QIODevice::WriteOnly));
+  tp.write(sjis::encode(QStringLiteral("次は、本町です。,1,0\r\n毎度ご乗車ありがとうございます。,0,1\r\n")));
+  tp.close();
+  auto run584 = [&](const QStringList& args, int* code) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), work.filePath(QStringLiteral("cache")));
+    env.remove(QStringLiteral("DISPLAY"));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(work.path());
+    p.start(work.filePath(QStringLiteral("584")), args);
+    p.waitForFinished(120000);
+    *code = p.exitCode();
+    return QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
+  };
+  int code = -1;
+  QString out = run584({QStringLiteral("--export-announcements"), work.filePath(QStringLiteral("3tp.csv")),
+                        QStringLiteral("out"), QStringLiteral("--pause"), QStringLiteral("300")},
+                       &code);
+  QVERIFY2(code == 0, qPrintable(out));
+  const QString dir = work.filePath(QStringLiteral("out"));
+  QCOMPARE(QDir(dir).entryList(QDir::Files, QDir::Name), QStringList({"001.wav", "002.wav", "all.wav", "list.csv"}));
+  const qint64 a = samples(QDir(dir).filePath(QStringLiteral("001.wav")));
+  const qint64 b = samples(QDir(dir).filePath(QStringLiteral("002.wav")));
+  QCOMPARE(samples(QDir(dir).filePath(QStringLiteral("all.wav"))), a + 300 * 48 + b);
+
+  // The route by its number, from the announcement folder (the current folder without settings).
+  out = run584({QStringLiteral("--export-announcements"), QStringLiteral("3"), QStringLiteral("by-number")}, &code);
+  QVERIFY2(code == 0, qPrintable(out));
+  QVERIFY(QFileInfo::exists(work.filePath(QStringLiteral("by-number/all.wav"))));
+  out = run584({QStringLiteral("--export-announcements"), QStringLiteral("99"), QStringLiteral("none")}, &code);
+  QCOMPARE(code, 1);
+  QVERIFY2(out.contains(QStringLiteral("99tp.csv")), qPrintable(out));
+  QVERIFY(!QFileInfo::exists(work.filePath(QStringLiteral("none"))));
+  run584({QStringLiteral("--export-announcements"), QStringLiteral("3")}, &code);
+  QCOMPARE(code, 2);  // no output folder
 }
 
 QTEST_MAIN(tst_AnnouncementExport)
