@@ -62,8 +62,8 @@ int main(int argc, char** argv) {
                                  QStringLiteral("all.wav の行と行の間の無音（ミリ秒、既定 1000）。"),
                                  QStringLiteral("MS"), QStringLiteral("1000"));
   cli.addOption(pause);
-  cli.addPositionalArgument(QStringLiteral("OUTDIR"),
-                            QStringLiteral("--export-announcements の書き出し先のフォルダ。"));
+  cli.addPositionalArgument(QStringLiteral("OUTDIR"), QStringLiteral("--export-announcements の書き出し先のフォルダ。"),
+                            QStringLiteral("[OUTDIR]"));
   if (!cli.parse(app.arguments())) {
     std::fprintf(stderr, "%s\n", qPrintable(cli.errorText()));
     std::fputs(qPrintable(cli.helpText()), stderr);
