@@ -8,6 +8,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -69,7 +71,16 @@ double cpuPercent(int seconds) {
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-    std::printf("bench_capture: needs an X display (run it under Xvfb)\n");
+    // The figures belong to a real X server: without one, run again under a virtual one.
+    if (argc < 2 || QByteArray(argv[1]) != "--under-xvfb") {
+      QCoreApplication probe(argc, argv);
+      const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+      if (!xvfbRun.isEmpty())
+        return QProcess::execute(xvfbRun,
+                                 {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1600x1000x24"),
+                                  QCoreApplication::applicationFilePath(), QStringLiteral("--under-xvfb")});
+    }
+    std::printf("bench_capture: needs an X display (xvfb-run was not found)\n");
     return 0;
   }
   qputenv("QT_QPA_PLATFORM", "xcb");
