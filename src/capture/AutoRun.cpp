@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "capture/Training.h"
 #include "forms.h"
 #include "operation/BoardEvents.h"
 #include "operation/DataIo.h"
@@ -51,6 +52,7 @@ AutoRun::AutoRun() {
 
 bool AutoRun::start(double defaultSeconds, int speed) {
   if (DataIo::StopCount < 2 || DataIo::CurStop + 1 >= DataIo::StopCount) return false;
+  Training::instance().stop();  // a trip runs itself or is practised, not both
   timing_ = TripTiming::forRoute(defaultSeconds, speed);
   state_ = State::Running;
   followOnAt_ = -1;

@@ -35,6 +35,8 @@ Training::Training() {
 
 bool Training::start(const Params& p) {
   if (DataIo::StopCount < 2 || DataIo::CurStop + 1 >= DataIo::StopCount) return false;
+  // The trainee steps the board: a demonstration run would step it for them.
+  AutoRun::instance().stop();
   params_ = p;
   timing_ = TripTiming::forRoute(p.defaultSeconds, p.speed);
   startRow_ = DataIo::CurStop + 1;

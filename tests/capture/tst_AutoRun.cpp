@@ -236,6 +236,13 @@ void tst_AutoRun::stopEnds() {
   QVERIFY(run.start(30, 10));
   setRoute(false);
   QCOMPARE(run.state(), AutoRun::State::Idle);
+  // A trip runs itself or is practised, not both.
+  QVERIFY(run.start(30, 10));
+  QVERIFY(Training::instance().start({30, 1, 5, false}));
+  QCOMPARE(run.state(), AutoRun::State::Idle);
+  QVERIFY(run.start(30, 10));
+  QVERIFY(!Training::instance().running());
+  run.stop();
   // Nothing starts at the last stop.
   for (int i = 0; i < 4; ++i) w_.panel->Command2_Click(1);
   QVERIFY(!run.start(30, 1));
