@@ -9,11 +9,30 @@ BoardMirror::BoardMirror(QWidget* board, QObject* parent) : QObject(parent), boa
   flushTimer_.setSingleShot(true);
   flushTimer_.setInterval(0);
   connect(&flushTimer_, &QTimer::timeout, this, &BoardMirror::flush);
+  unexposedTimer_.setInterval(40);
+  connect(&unexposedTimer_, &QTimer::timeout, this, &BoardMirror::refreshAll);
   watch(board);
+  followExposure();
   refreshAll();
 }
 
+void BoardMirror::followExposure() {
+  if (!board_) return;
+  QWindow* w = board_->windowHandle();
+  if (w && w != window_) {
+    if (window_) window_->removeEventFilter(this);
+    window_ = w;
+    w->installEventFilter(this);
+  }
+  const bool exposed = w && w->isExposed() && board_->isVisible();
+  if (exposed)
+    unexposedTimer_.stop();
+  else if (!unexposedTimer_.isActive())
+    unexposedTimer_.start();
+}
+
 BoardMirror::~BoardMirror() {
+  if (window_) window_->removeEventFilter(this);
   if (!board_) return;
   board_->removeEventFilter(this);
   for (QWidget* w : board_->findChildren<QWidget*>()) w->removeEventFilter(this);
@@ -53,8 +72,14 @@ void BoardMirror::flush() {
 
 bool BoardMirror::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
+    case QEvent::Expose:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::WindowStateChange:
+      if (watched == board_ || watched == window_) QTimer::singleShot(0, this, &BoardMirror::followExposure);
+      break;
     case QEvent::Paint:
-      if (!rendering_ && board_) {
+      if (!rendering_ && board_ && watched->isWidgetType()) {
         auto* w = static_cast<QWidget*>(watched);
         const QPoint offset = w == board_ ? QPoint() : w->mapTo(board_.data(), QPoint());
         dirty_ += static_cast<QPaintEvent*>(event)->region().translated(offset);

@@ -1,6 +1,7 @@
 // A picture of the board that follows it live: whatever part of the board (or any control on it)
 // paints on the screen is rendered again into this picture, so views beyond the board never make
-// the board paint more than it does.
+// the board paint more than it does. While the board is not on the screen (minimised, hidden) it
+// paints nothing, and the picture is rendered whole at the display's pace instead.
 #pragma once
 #include <QImage>
 #include <QObject>
@@ -8,6 +9,7 @@
 #include <QRegion>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 class BoardMirror : public QObject {
   Q_OBJECT
@@ -35,9 +37,12 @@ class BoardMirror : public QObject {
 
  private:
   void watch(QWidget* w);
+  void followExposure();
   QPointer<QWidget> board_;
   QImage image_;
   QRegion dirty_;
   QTimer flushTimer_;
+  QTimer unexposedTimer_;  // renders the whole board while it is not on the screen
+  QPointer<QWindow> window_;
   bool rendering_ = false;
 };

@@ -152,6 +152,20 @@ void tst_CaptureView::followsBoard() {
   w_.board->setPicture(keep);
   w_.panel->Command2_Click(0);
   QTRY_COMPARE(same(), QString());
+
+  // The board off the screen paints nothing; the view still follows it. (A grab makes the board
+  // paint, which the view follows: what the grabs above left is rendered first, and the view is
+  // read before the board is grabbed again.)
+  QCoreApplication::processEvents();
+  v.mirror().flush();
+  w_.board->hide();
+  w_.panel->Command2_Click(1);
+  QTest::qWait(200);
+  const QImage hidden = shown(v);
+  QCOMPARE(firstDifference(hidden, enlarge(w_.board->grabBoard(), 3)), QString());
+  w_.board->show();
+  w_.panel->Command2_Click(0);
+  QTRY_COMPARE(same(), QString());
 }
 
 void tst_CaptureView::background() {
