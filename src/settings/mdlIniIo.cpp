@@ -89,6 +89,17 @@ QByteArray readSettings(const QString& name) {
   return bytes;
 }
 
+// The file and folder settings come back through the code page: each gets the name it has on disk
+// (a folder typed with 〜 is stored with the code page's ～ and found again here).
+void findPathsOnDisk(IniFile& f) {
+  for (QString* p : {&f.DataDir.FareDir, &f.DataDir.TapeDir, &f.Sound.txtSelectSound0, &f.Sound.txtSelectSound1,
+                     &f.Sound.txtSelectSound7, &f.Sound.txtSelectSound8, &f.Sound.txtSelectSound9,
+                     &f.Sound.txtSelectSound10, &f.Sound.txtSelectSound3, &f.Sound.txtSelectSound4,
+                     &f.Sound.txtSelectSound5, &f.Sound.txtSelectSound6, &f.SeirikenPrev.txtSeiriPlgDir})
+    *p = paths::onDisk(*p);
+  for (QString& p : f.Panel.txtSelectPanel) p = paths::onDisk(p);
+}
+
 }  // namespace
 
 QString IniFileName() {
@@ -128,6 +139,7 @@ void LoadIni() {
     // The file is read whole before anything is applied; a short file fails here with nothing applied.
     const QByteArray bytes = readSettings(name);
     if (const int rc = ini::parse(bytes, Ini)) rtRaise(rc);
+    findPathsOnDisk(Ini);
 
     Form1& board = Forms::Form1();
     const auto& d = Ini.Degit;

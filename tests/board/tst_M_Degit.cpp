@@ -14,6 +14,7 @@
 
 #include "board/M_Degit.h"
 #include "board/Segments.h"
+#include "common/ModalWatchdog.h"
 #include "platform/Controls.h"
 #include "platform/TZP4Res.h"
 
@@ -117,6 +118,7 @@ void whenDialogOpens(std::function<void(QDialog*)> f) {
 
 class tst_M_Degit : public QObject {
   Q_OBJECT
+  ModalWatchdog watchdog_;  // a dialog left open fails the test instead of hanging it
 
  private slots:
   void segmentTable();

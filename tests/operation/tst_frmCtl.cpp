@@ -14,6 +14,7 @@
 #include "board/mdl584_000.h"
 #include "common/FreshStart.h"
 #include "common/Hy3Writer.h"
+#include "common/ModalWatchdog.h"
 #include "common/MsgBoxRecorder.h"
 #include "forms.h"
 #include "operation/BoardEvents.h"
@@ -49,6 +50,7 @@ QString wideName(int s) { return QStringLiteral("第") + fullWidth(s); }
 
 class TestFrmCtl : public QObject {
   Q_OBJECT
+  ModalWatchdog watchdog_;  // a dialog left open fails the test instead of hanging it
   QTemporaryDir dir;
   Form1* board = nullptr;
   frmCtl* panel = nullptr;
