@@ -1,5 +1,5 @@
-// Files chosen in folders whose names code page 932 writes with its own forms of 〜 ‖ − ¢ £ ¬: a sound,
-// a user panel and a plug-in are chosen through the real dialogs, saved, found again after a restart
+// Files chosen in folders whose names code page 932 writes with its own forms of 〜 ‖ − ¢ £ ¬: a fare
+// folder, a sound, a user panel and a plug-in are chosen through the real dialogs, saved, found again after a restart
 // and used. A folder with a character the code page cannot hold is refused in the dialog.
 #include <QFileDialog>
 #include <QMessageBox>
@@ -7,8 +7,10 @@
 
 #include "SettingsFixture.h"
 #include "board/Form1.h"
+#include "common/Hy3Writer.h"
 #include "common/ModalWatchdog.h"
 #include "common/MsgBoxRecorder.h"
+#include "operation/DataIo.h"
 #include "platform/Mci.h"
 #include "platform/ShiftJis.h"
 #include "preview/ModalDriver.h"
@@ -18,6 +20,9 @@
 namespace {
 // The folder as a Linux input method types it: every character in its JIS form.
 const QString kTyped = QStringLiteral("音\u301C声\u2016\u2212\u00A2\u00A3\u00AC");
+
+QString name(int s) { return QStringLiteral("停留所%1").arg(s); }
+int fare(int s, int c) { return c <= 30 ? 100 + 10 * s + c : 0; }
 
 QImage solid(QSize s, QColor c) {
   QImage img(s, QImage::Format_RGB32);
@@ -54,6 +59,8 @@ class TestCp932Paths : public QObject {
     frmOption& opt = Forms::frmOption();
     if (kind == "sound")
       opt.cmdSelectSound_Click(0);
+    else if (kind == "folder")
+      opt.Command3_Click(0);
     else if (kind == "panel")
       opt.Command6_Click(0);
     else
@@ -65,12 +72,15 @@ class TestCp932Paths : public QObject {
   static QString chosenText(const QString& kind) {
     frmOption& opt = Forms::frmOption();
     if (kind == "sound") return opt.txtSelectSound[0]->text();
+    if (kind == "folder") return opt.Text2[0]->text();
     if (kind == "panel") return opt.txtSelectPanel[0]->text();
     return opt.txtSeiriPlgDir->text();
   }
   // Puts a file of the kind into folder; its path.
   static QString makeFile(const QString& kind, const QString& folder) {
     if (!QDir().mkpath(folder)) return QString();
+    if (kind == "folder")
+      return hy3::write(folder + QStringLiteral("/12.hy3"), hy3::route(3, name, fare)) ? folder : QString();
     if (kind == "sound") {
       const QString f = folder + QStringLiteral("/チャイム.wav");
       return testsounds::tone(f, 100) ? f : QString();
@@ -96,6 +106,7 @@ class TestCp932Paths : public QObject {
 
   void kinds_data() {
     QTest::addColumn<QString>("kind");
+    QTest::newRow("fare folder") << "folder";
     QTest::newRow("sound") << "sound";
     QTest::newRow("user panel") << "panel";
     QTest::newRow("plug-in") << "plugin";
@@ -130,6 +141,13 @@ class TestCp932Paths : public QObject {
       mdlSndAPI::CloseAllSnd();
       QVERIFY2(sent.size() > 1 && sent[1].startsWith("open \"" + file.toUtf8() + '"'),
                sent.isEmpty() ? "nothing sent" : sent.join('\n').constData());
+    } else if (kind == "folder") {
+      frmCtl& panel = Forms::frmCtl();
+      for (int k : {10, 1, 2, 11, 1}) panel.CommandButton1_Click(k);  // 系統 12, 区間 1
+      panel.Command1_Click(1);
+      QCOMPARE(boxes.boxes.size(), 0);
+      QCOMPARE(DataIo::StopCount, int16_t(3));
+      QCOMPARE(Forms::Form1().Degit[1]->Value(), QVariant(fare(1, 1)));
     } else if (kind == "panel") {
       Forms::frmCtl().Option4_Click(0);
       QCOMPARE(Forms::Form1().picture().size(), QSize(40, 30));
@@ -143,6 +161,7 @@ class TestCp932Paths : public QObject {
   void unholdableFolderRefused_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("character");
+    QTest::newRow("fare folder, é") << "folder" << QStringLiteral("é");
     QTest::newRow("sound, é") << "sound" << QStringLiteral("é");
     QTest::newRow("user panel, hangul") << "panel" << QStringLiteral("한");
     QTest::newRow("plug-in, 𠮷") << "plugin" << QStringLiteral("𠮷");
