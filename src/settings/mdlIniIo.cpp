@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
-#include <csignal>
 #include <limits>
 #include <new>
 
@@ -22,6 +21,7 @@
 #include "platform/MsgBox.h"
 #include "platform/Paths.h"
 #include "platform/RtError.h"
+#include "platform/SafeSave.h"
 #include "platform/Window.h"
 #include "settings/frmOption.h"
 
@@ -48,9 +48,7 @@ int refusedWrite(const QString& name) {
 // writable, the file is written in place instead. Every write is checked (unbuffered, so a refused
 // write shows at the write and not in a final flush that would go unnoticed).
 void writeSettings(const QString& name, const QByteArray& bytes) {
-  // Over a size limit a write fails with "file too large" instead of ending the process.
-  static const bool ignored = (::signal(SIGXFSZ, SIG_IGN), true);
-  Q_UNUSED(ignored);
+  const safesave::FileSizeSignalIgnored noSignal;  // a size limit is then a failed write (61)
   const QFileInfo info(name);
   if (info.exists() || info.isSymLink()) {
     if (!info.isFile()) rtRaise(rt::PathFileAccess);  // a folder, a device, a pipe: never opened
