@@ -3,6 +3,7 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QStringList>
 
 #include "platform/Controls.h"
@@ -25,6 +26,23 @@ QStringList nameFilters(const QByteArray& filter) {
     out << (desc.endsWith(bracket) ? desc : desc + QStringLiteral(" ") + bracket);
   }
   return out;
+}
+// The settings and the companion's callers hold paths in code page 932. A path with a character
+// the code page cannot hold would be stored and used with "?" in its place and name nothing, so
+// the dialog refuses it, naming the character; true when path may be handed back.
+bool holdable(QWidget* owner, const QString& path) {
+  const char32_t c = sjis::firstUnholdable(path);
+  if (c == 0) return true;
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("使えない文字"),
+                  QStringLiteral("選んだパスには、設定に記録できない文字「%1」(U+%2) が含まれています。\n\n"
+                                 "この文字を含まない名前のフォルダーやファイルを選んでください。\n%3")
+                      .arg(QString::fromUcs4(&c, 1))
+                      .arg(uint(c), 4, 16, QLatin1Char('0'))
+                      .arg(QDir::toNativeSeparators(path)),
+                  QMessageBox::Ok, owner);
+  box.setObjectName(QStringLiteral("unholdablePath"));
+  box.exec();
+  return false;
 }
 }  // namespace
 
@@ -54,15 +72,21 @@ QByteArray Tz3FileDlg(QWidget* owner, qint32, const QByteArray& filter, const QB
   // Patterns such as "*.4SP" name files that other systems write in any case.
   dlg.setFilter(dlg.filter() & ~QDir::CaseSensitive);
   if (!initial.isEmpty()) dlg.selectFile(sjis::decode(initial));
-  if (dlg.exec() != QDialog::Accepted) return {};
-  const QStringList files = dlg.selectedFiles();
-  if (files.isEmpty()) return {};
-  return sjis::encode(QDir::toNativeSeparators(files.first()));
+  // A refused choice opens the dialog again where it was, until a usable file or a cancel.
+  for (;;) {
+    if (dlg.exec() != QDialog::Accepted) return {};
+    const QStringList files = dlg.selectedFiles();
+    if (files.isEmpty()) return {};
+    if (holdable(&dlg, files.first())) return sjis::encode(QDir::toNativeSeparators(files.first()));
+  }
 }
 
 QByteArray Tz3FolderDlg(QWidget* owner, const QByteArray& prompt) {
-  const QString dir = QFileDialog::getExistingDirectory(owner, sjis::decode(prompt), QString(),
-                                                        QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-  if (dir.isEmpty()) return {};
+  QString dir;
+  do {
+    dir = QFileDialog::getExistingDirectory(owner, sjis::decode(prompt), dir,
+                                            QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    if (dir.isEmpty()) return {};
+  } while (!holdable(owner, dir));
   return sjis::encode(QDir::toNativeSeparators(dir));
 }

@@ -11,13 +11,14 @@
 #include <memory>
 
 #include "platform/Barcode.h"
+#include "platform/Paths.h"
 #include "platform/ShiftJis.h"
 #include "platform/TZP4Res.h"
 #include "preview/TicketPlugin.h"
 
 namespace {
 
-std::optional<ticket::Plugin> open(const QByteArray& path) { return ticket::load(sjis::decode(path)); }
+std::optional<ticket::Plugin> open(const QByteArray& path) { return ticket::load(paths::fromCp932(path)); }
 
 QColor rgb(qint64 v) { return QColor(int((v >> 16) & 0xFF), int((v >> 8) & 0xFF), int(v & 0xFF)); }
 

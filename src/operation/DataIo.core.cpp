@@ -24,14 +24,14 @@ QString msgEmpty() { return QStringLiteral("指定した系統はデータの数
 QString msgSection() {
   return QStringLiteral("指定した区間はデータの数よりも多いです...\r\n  解決法：正しい区間を入力して下さい.");
 }
-// The old reader stored the 302nd row into nothing and failed half-way, with CurStop and StopCount
-// already describing a route the table could not hold. We refuse such a file before anything changes.
+// The table holds 301 rows: a file with more would leave CurStop and StopCount describing a route the
+// table cannot hold, so such a file is refused before anything changes.
 QString msgTooMany() {
   return QStringLiteral(
       "指定した系統はデータの数が多すぎます(301件まで)...\r\n  解決法：停留所の数を301以下にして下さい.");
 }
 
-// Numbers going into the table become 16-bit integers the way the old run-time converted them:
+// Numbers going into the table become 16-bit integers by the file format's conversion rule:
 // rounded half to even, 6 when the result does not fit, 13 for text that is no number.
 int16_t toInt16(const QVariant& value) {
   double d = 0;

@@ -1,4 +1,4 @@
-// Small stand-ins for the original toolkit's controls and values: twips, COLORREF, check values
+// Small controls and values the windows are built from: twips, COLORREF colours, check values
 // 0/1/2, option buttons whose groups may show no selection, colour buttons, picture boxes.
 #pragma once
 #include <QAbstractButton>

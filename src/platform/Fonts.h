@@ -1,4 +1,5 @@
-// Typefaces: ask for the Windows face first, then the free stand-in installed on this system.
+// Typefaces: ask for the face the settings name first, then the free face of the same kind installed
+// on this system.
 #pragma once
 #include <QFont>
 

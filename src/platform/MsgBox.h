@@ -3,7 +3,7 @@
 #include <QString>
 #include <functional>
 
-// Button and icon flags, and the answers, numbered as the message boxes of the original platform.
+// Button and icon flags, and the answers, numbered as the settings and callers store them.
 namespace mb {
 enum : int {
   OKOnly = 0,

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "platform/ShiftJis.h"
+
 namespace paths {
 QString withSeparator(const QString& folder) {
   if (folder.isEmpty()) return folder;
@@ -29,6 +31,38 @@ QString exeDir() {
 QString besideExe(const QString& extension) {
   return withSeparator(exeDir()) + exeBaseName() + extension;
 }
+
+QString onDisk(const QString& path) {
+  if (path.isEmpty() || !sjis::hasCounterparts(path) || QFileInfo::exists(path)) return path;
+  // Walk down from the first folder that exists, matching each further part by its folded name.
+  const QString clean = QDir::cleanPath(QDir::fromNativeSeparators(path));
+  QStringList parts = clean.split(QLatin1Char('/'));
+  QString at = parts.takeFirst();
+  if (at.isEmpty()) at = QStringLiteral("/");
+  const bool relative = QDir::isRelativePath(clean);
+  if (relative) parts.prepend(at), at = QStringLiteral(".");
+  for (const QString& part : parts) {
+    const QString direct = QDir(at).filePath(part);
+    if (QFileInfo::exists(direct)) {
+      at = direct;
+      continue;
+    }
+    const QString folded = sjis::foldCounterparts(part);
+    QString found;
+    for (const QString& entry :
+         QDir(at).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+      if (sjis::foldCounterparts(entry) == folded) {
+        found = entry;
+        break;
+      }
+    if (found.isEmpty()) return path;
+    at = QDir(at).filePath(found);
+  }
+  if (relative && at.startsWith(QStringLiteral("./"))) at = at.mid(2);
+  return QDir::toNativeSeparators(at);
+}
+
+QString fromCp932(const QByteArray& path) { return onDisk(sjis::decode(path)); }
 
 bool isNormalFile(const QString& path) {
   if (path.isEmpty()) return false;

@@ -3,36 +3,7 @@
 
 #include <QSaveFile>
 
-#ifdef Q_OS_UNIX
-#include <signal.h>
-#endif
-
 namespace safesave {
-namespace {
-#ifdef Q_OS_UNIX
-// While it lives, a write beyond the file-size limit fails with an error instead of raising
-// SIGXFSZ, whose default action ends the process before the failure can be reported.
-class FileSizeSignalIgnored {
- public:
-  FileSizeSignalIgnored() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    restore_ = sigaction(SIGXFSZ, &ignore, &old_) == 0;
-  }
-  ~FileSizeSignalIgnored() {
-    if (restore_) sigaction(SIGXFSZ, &old_, nullptr);
-  }
-  FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
-  FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
-
- private:
-  struct sigaction old_ {};
-  bool restore_ = false;
-};
-#endif
-}  // namespace
-
 bool write(const QString& path, const QByteArray& bytes, QString* why) {
 #ifdef Q_OS_UNIX
   const FileSizeSignalIgnored noSignal;

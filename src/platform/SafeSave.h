@@ -4,7 +4,34 @@
 #include <QByteArray>
 #include <QString>
 
+#ifdef Q_OS_UNIX
+#include <signal.h>
+#endif
+
 namespace safesave {
+#ifdef Q_OS_UNIX
+// While it lives, a write beyond the file-size limit fails with an error instead of raising
+// SIGXFSZ, whose default action ends the process before the failure can be reported.
+class FileSizeSignalIgnored {
+ public:
+  FileSizeSignalIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    restore_ = sigaction(SIGXFSZ, &ignore, &old_) == 0;
+  }
+  ~FileSizeSignalIgnored() {
+    if (restore_) sigaction(SIGXFSZ, &old_, nullptr);
+  }
+  FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+  FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+
+ private:
+  struct sigaction old_ {};
+  bool restore_ = false;
+};
+#endif
+
 // Writes bytes to path through a temporary file beside it and puts it in place only when every byte
 // was written; false when anything failed, with the old file (if any) unchanged and why (when given)
 // saying what failed in the system's words. A file-size limit reached on the way is reported as a

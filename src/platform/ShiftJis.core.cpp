@@ -7,12 +7,25 @@
 
 namespace sjis {
 namespace {
+// The JIS form and the code page's form of the characters the two tables map differently.
+struct Counterpart {
+  char32_t jis, cp932;
+  const char* bytes;
+};
+constexpr Counterpart kCounterparts[] = {
+    {U'\u301C', U'\uFF5E', "\x81\x60"}, {U'\u2016', U'\u2225', "\x81\x61"}, {U'\u2212', U'\uFF0D', "\x81\x7C"},
+    {U'\u00A2', U'\uFFE0', "\x81\x91"}, {U'\u00A3', U'\uFFE1', "\x81\x92"}, {U'\u00AC', U'\uFFE2', "\x81\xCA"},
+    {U'\u2014', U'\u2015', "\x81\x5C"},
+};
+
 // Qt writes an unencodable character as FC FC; code page 932 writes one "?". Encode character by
 // character so the replacement is exact, remembering what each character became.
 QByteArray encodeOne(char32_t ucs) {
   static QHash<char32_t, QByteArray> cache;
   auto it = cache.constFind(ucs);
   if (it != cache.constEnd()) return *it;
+  for (const Counterpart& c : kCounterparts)
+    if (c.jis == ucs) return cache.insert(ucs, QByteArray(c.bytes, 2)).value();
   QStringEncoder enc("Shift_JIS");
   const QString one = QString::fromUcs4(&ucs, 1);
   QByteArray out = enc.encode(one);
@@ -82,6 +95,27 @@ QString decode(const QByteArray& bytes) {
     i += len;
   }
   return out;
+}
+
+char32_t firstUnholdable(const QString& text) {
+  for (char32_t ucs : text.toUcs4())
+    if (ucs >= 0x80 && ucs != U'?' && encodeOne(ucs) == "?") return ucs;
+  return 0;
+}
+
+QString foldCounterparts(const QString& text) {
+  QString out = text;
+  for (QChar& ch : out)
+    for (const Counterpart& c : kCounterparts)
+      if (ch.unicode() == c.jis) ch = QChar(char16_t(c.cp932));
+  return out;
+}
+
+bool hasCounterparts(const QString& text) {
+  for (QChar ch : text)
+    for (const Counterpart& c : kCounterparts)
+      if (ch.unicode() == c.jis || ch.unicode() == c.cp932) return true;
+  return false;
 }
 
 int byteLength(const QString& text) { return int(encode(text).size()); }

@@ -109,6 +109,6 @@ void frmOption::Command6_Click(int k) {
   const QByteArray filter =
       sjis::fileFilter({"ビットマップ(*.bmp)", "*.bmp", "GIF画像(*.gif)", "*.gif", "JPEG画像(*.jpg)", "*.jpg"});
   const QString path =
-      sjis::decode(Tz3FileDlg(this, 0, filter, QByteArray(), sjis::encode(QStringLiteral("パネル画像の選択"))));
+      paths::fromCp932(Tz3FileDlg(this, 0, filter, QByteArray(), sjis::encode(QStringLiteral("パネル画像の選択"))));
   if (!path.isEmpty()) txtSelectPanel[k]->setText(path);
 }

@@ -10,6 +10,7 @@
 #include "forms.h"
 #include "operation/frmCtl.h"
 #include "platform/MsgBox.h"
+#include "platform/Paths.h"
 #include "platform/ShiftJis.h"
 #include "settings/frmOption.h"
 
@@ -79,7 +80,7 @@ void frmOption::chkUseSeiriPrev_Click() {
 void frmOption::Command1_Click() {
   const QByteArray filter = sjis::fileFilter({"整理券プラグイン(*.4SP)", "*.4SP"});
   const QString path =
-      sjis::decode(Tz3FileDlg(this, 0, filter, QByteArray(), sjis::encode(QStringLiteral("プラグインの選択"))));
+      paths::fromCp932(Tz3FileDlg(this, 0, filter, QByteArray(), sjis::encode(QStringLiteral("プラグインの選択"))));
   if (path.isEmpty()) return;
   // The old plug-in's companies go even when the new one is refused; its list and notes stay.
   Forms::frmCtl().Combo1->clear();

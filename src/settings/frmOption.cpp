@@ -15,6 +15,7 @@
 #include "operation/frmCtl.h"
 #include "platform/Clock.h"
 #include "platform/Fonts.h"
+#include "platform/Paths.h"
 #include "platform/RtError.h"
 #include "platform/ShiftJis.h"
 #include "platform/TZP4Res.h"
@@ -733,7 +734,7 @@ void frmOption::SetOptionInfo() {
 }
 
 QString frmOption::GetPathString() {
-  return sjis::decode(Tz3FolderDlg(this, sjis::encode(QStringLiteral("フォルダーを選択してください"))));
+  return paths::fromCp932(Tz3FolderDlg(this, sjis::encode(QStringLiteral("フォルダーを選択してください"))));
 }
 
 void frmOption::GetBtnColor(ColorButton* objBtn) {
@@ -784,7 +785,7 @@ void frmOption::cmdSelectSound_Click(int i) {
   const QByteArray filter =
       sjis::fileFilter({"Waveサウンド(*.wav)", "*.wav", "MP3サウンド(*.mp3)", "*.mp3", "MIDIシーケンス(*.mid)", "*.mid"});
   const QString path =
-      sjis::decode(Tz3FileDlg(this, 0, filter, QByteArray(), sjis::encode(QStringLiteral("サウンドの選択"))));
+      paths::fromCp932(Tz3FileDlg(this, 0, filter, QByteArray(), sjis::encode(QStringLiteral("サウンドの選択"))));
   if (!path.isEmpty()) txtSelectSound[i]->setText(path);
 }
 

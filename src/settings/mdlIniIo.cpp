@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
-#include <csignal>
 #include <limits>
 #include <new>
 
@@ -22,6 +21,7 @@
 #include "platform/MsgBox.h"
 #include "platform/Paths.h"
 #include "platform/RtError.h"
+#include "platform/SafeSave.h"
 #include "platform/Window.h"
 #include "settings/frmOption.h"
 
@@ -48,9 +48,7 @@ int refusedWrite(const QString& name) {
 // writable, the file is written in place instead. Every write is checked (unbuffered, so a refused
 // write shows at the write and not in a final flush that would go unnoticed).
 void writeSettings(const QString& name, const QByteArray& bytes) {
-  // Over a size limit a write fails with "file too large" instead of ending the process.
-  static const bool ignored = (::signal(SIGXFSZ, SIG_IGN), true);
-  Q_UNUSED(ignored);
+  const safesave::FileSizeSignalIgnored noSignal;  // a size limit is then a failed write (61)
   const QFileInfo info(name);
   if (info.exists() || info.isSymLink()) {
     if (!info.isFile()) rtRaise(rt::PathFileAccess);  // a folder, a device, a pipe: never opened
@@ -87,6 +85,17 @@ QByteArray readSettings(const QString& name) {
   QByteArray bytes = file.read(ini::maxFileBytes());
   if (file.error() != QFileDevice::NoError) rtRaise(rtFromFile(file));
   return bytes;
+}
+
+// The file and folder settings come back through the code page: each gets the name it has on disk
+// (a folder typed with 〜 is stored with the code page's ～ and found again here).
+void findPathsOnDisk(IniFile& f) {
+  for (QString* p : {&f.DataDir.FareDir, &f.DataDir.TapeDir, &f.Sound.txtSelectSound0, &f.Sound.txtSelectSound1,
+                     &f.Sound.txtSelectSound7, &f.Sound.txtSelectSound8, &f.Sound.txtSelectSound9,
+                     &f.Sound.txtSelectSound10, &f.Sound.txtSelectSound3, &f.Sound.txtSelectSound4,
+                     &f.Sound.txtSelectSound5, &f.Sound.txtSelectSound6, &f.SeirikenPrev.txtSeiriPlgDir})
+    *p = paths::onDisk(*p);
+  for (QString& p : f.Panel.txtSelectPanel) p = paths::onDisk(p);
 }
 
 }  // namespace
@@ -128,6 +137,7 @@ void LoadIni() {
     // The file is read whole before anything is applied; a short file fails here with nothing applied.
     const QByteArray bytes = readSettings(name);
     if (const int rc = ini::parse(bytes, Ini)) rtRaise(rc);
+    findPathsOnDisk(Ini);
 
     Form1& board = Forms::Form1();
     const auto& d = Ini.Degit;

@@ -35,7 +35,6 @@ void PlaySnd(const QString& file, const QString& suffix, int16_t synchronous, in
   } else {
     mciSendStringA("stop " + alias);
     mciSendStringA("play " + alias + " from 0");
-    // The original yielded its time slice here (a sleep of 0); nothing to do on an event loop.
   }
 }
 

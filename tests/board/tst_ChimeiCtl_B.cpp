@@ -1,6 +1,7 @@
 // Tests of the stop-name dot matrix, read from its pixels: cell layout, vertical-writing forms,
 // face choice, half-width cells, the stored properties and the timer-driven scroll.
 #include <QFontInfo>
+#include <QPainter>
 #include <QTimer>
 #include <QtTest>
 #include <climits>
@@ -77,6 +78,25 @@ Pattern shiftedRight(const Pattern& p, int by) {
     for (int i = 0; i + by < 16; ++i) out[j][i + by] = p[j][i];
   return out;
 }
+// The character drawn by the test itself in the free face of that name at 16 px, without smoothing,
+// into a 16 x 16 bitmap whose top is the top of the line.
+Pattern rendered(const QString& text, const QString& family) {
+  QFont f(family);
+  f.setPixelSize(16);
+  f.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
+  QImage im(16, 16, QImage::Format_RGB32);
+  im.fill(Qt::white);
+  {
+    QPainter p(&im);
+    p.setFont(f);
+    p.setPen(Qt::black);
+    p.drawText(QPointF(0, QFontMetricsF(f).ascent()), text);
+  }
+  Pattern out{};
+  for (int j = 0; j < 16; ++j)
+    for (int i = 0; i < 16; ++i) out[j][i] = (im.pixel(i, j) & 0xFFFFFF) == 0;
+  return out;
+}
 bool uniform(const QImage& im, uint32_t ref) {
   for (int y = 0; y < im.height(); ++y)
     for (int x = 0; x < im.width(); ++x)
@@ -93,6 +113,8 @@ class tst_ChimeiCtl_B : public QObject {
   void verticalForms();
   void faces_data();
   void faces();
+  void glyphsOfTheFreeFaces_data();
+  void glyphsOfTheFreeFaces();
   void byteCells_data();
   void byteCells();
   void bold();
@@ -235,6 +257,30 @@ void tst_ChimeiCtl_B::faces() {
   const Pattern gothic = alone(text, -1), minchoRef = alone(text, 1);
   QVERIFY(gothic != minchoRef);
   const Pattern want = mincho ? minchoRef : shiftedRight(gothic, shift);
+  QCOMPARE(pattern(d.c.canvas(), cellTop(text)), want);
+}
+
+// One glyph per face against the test's own drawing of it: a glyph of the wrong size, face or place
+// fails. The display uses the free faces here (the faces test checks which one it took).
+void tst_ChimeiCtl_B::glyphsOfTheFreeFaces_data() {
+  QTest::addColumn<int>("fontMode");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("family");
+  QTest::newRow("gothic 東") << -1 << QStringLiteral("東") << QStringLiteral("IPAGothic");
+  QTest::newRow("gothic あ") << -1 << QStringLiteral("あ") << QStringLiteral("IPAGothic");
+  QTest::newRow("mincho 東") << 1 << QStringLiteral("東") << QStringLiteral("IPAMincho");
+  QTest::newRow("mincho あ") << 1 << QStringLiteral("あ") << QStringLiteral("IPAMincho");
+}
+void tst_ChimeiCtl_B::glyphsOfTheFreeFaces() {
+  QFETCH(int, fontMode);
+  QFETCH(QString, text);
+  QFETCH(QString, family);
+  Matrix d;
+  d.c.setFontMode(int16_t(fontMode));
+  d.c.SetChimei(text);
+  if (QFontInfo(d.c.glyphFont()).family() != family) QSKIP("the board's own face is installed here");
+  const Pattern want = rendered(text, family);
+  QVERIFY(count(want) > 20);
   QCOMPARE(pattern(d.c.canvas(), cellTop(text)), want);
 }
 

@@ -1,5 +1,6 @@
 // Tests of the digit cell and its settings dialog: what the face shows is decoded from its pixels,
-// by sampling the pixel of every segment that M_Degit::segmentCentre names.
+// by sampling the pixel of every segment that M_Degit::segmentCentre names, and again through the
+// segments found in the lamp-test face itself (decodeByRegions), so swapped or mirrored segments fail.
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDialog>
@@ -9,11 +10,15 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
+#include <climits>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "board/M_Degit.h"
 #include "board/Segments.h"
+#include "common/ModalWatchdog.h"
 #include "platform/Controls.h"
 #include "platform/TZP4Res.h"
 
@@ -83,6 +88,102 @@ int groups(std::set<std::pair<int, int>> pts) {
   return n;
 }
 
+// A second reading of the face that owes nothing to the control's geometry or its segment table.
+// The segments are found in the lamp-test face of the same design: its lit pixels fall into seven
+// separate regions per cell; the wide regions are the top, middle and bottom bars (by height), the
+// tall ones the left and right uprights (upper and lower). A digit is then read by which regions are
+// lit, through a seven-segment table written out here by hand.
+struct Region {
+  char name;  // 'a'..'g': top, upper right, lower right, bottom, lower left, upper left, middle
+  std::vector<std::pair<int, int>> px;
+};
+std::vector<std::vector<Region>> lampRegions(const QImage& lamp, QRgb lit) {
+  auto pts = pixelsOf(lamp, lit);
+  std::vector<Region> all;
+  while (!pts.empty()) {
+    Region r{'?', {}};
+    std::vector<std::pair<int, int>> stack{*pts.begin()};
+    pts.erase(pts.begin());
+    while (!stack.empty()) {
+      const auto p = stack.back();
+      stack.pop_back();
+      r.px.push_back(p);
+      const auto [x, y] = p;
+      for (const auto& q : {std::pair{x + 1, y}, std::pair{x - 1, y}, std::pair{x, y + 1}, std::pair{x, y - 1}})
+        if (pts.erase(q)) stack.push_back(q);
+    }
+    all.push_back(std::move(r));
+  }
+  auto centre = [](const Region& r) {
+    double x = 0, y = 0;
+    for (const auto& p : r.px) x += p.first, y += p.second;
+    return QPointF(x / double(r.px.size()), y / double(r.px.size()));
+  };
+  std::sort(all.begin(), all.end(), [&](const Region& l, const Region& r) { return centre(l).x() < centre(r).x(); });
+  std::vector<std::vector<Region>> cells;
+  for (size_t i = 0; i + 7 <= all.size(); i += 7) {
+    std::vector<Region> cell(all.begin() + long(i), all.begin() + long(i) + 7);
+    std::vector<Region*> wide, tall;
+    double midX = 0;
+    for (Region& r : cell) {
+      int x0 = INT_MAX, x1 = INT_MIN, y0 = INT_MAX, y1 = INT_MIN;
+      for (const auto& [x, y] : r.px)
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+      (x1 - x0 > y1 - y0 ? wide : tall).push_back(&r);
+      midX += centre(r).x() / 7;
+    }
+    if (wide.size() != 3 || tall.size() != 4) return {};
+    auto byY = [&](Region* l, Region* r) { return centre(*l).y() < centre(*r).y(); };
+    std::sort(wide.begin(), wide.end(), byY);
+    wide[0]->name = 'a', wide[1]->name = 'g', wide[2]->name = 'd';
+    std::vector<Region*> left, right;
+    for (Region* r : tall) (centre(*r).x() < midX ? left : right).push_back(r);
+    if (left.size() != 2 || right.size() != 2) return {};
+    std::sort(left.begin(), left.end(), byY);
+    std::sort(right.begin(), right.end(), byY);
+    left[0]->name = 'f', left[1]->name = 'e', right[0]->name = 'b', right[1]->name = 'c';
+    cells.push_back(std::move(cell));
+  }
+  return cells;
+}
+// The face of d read through the regions of its design's lamp-test face: one character per cell,
+// '.' for all dim, '#' for a region neither wholly lit nor wholly dim, '?' for no character.
+QString decodeByRegions(const M_Degit& d) {
+  M_Degit lamp;
+  lamp.ReadProperties(d.WriteProperties());
+  lamp.setKeta(d.Keta());
+  lamp.setDegitStyle(d.DegitStyle());
+  lamp.setDegitSize(d.DegitSize());
+  lamp.ResetDegit(true);
+  const QRgb lit = rgbOf(d.DegitForeColor()), dim = rgbOf(d.BaseForeColor());
+  const auto cells = lampRegions(lamp.face(), rgbOf(lamp.DegitForeColor()));
+  if (int(cells.size()) != d.Keta()) return QStringLiteral("cells: %1").arg(cells.size());
+  static const std::map<QString, QChar> digits = {
+      {"abcdef", '0'}, {"bc", '1'},  {"abdeg", '2'},   {"abcdg", '3'},  {"bcfg", '4'}, {"acdfg", '5'},
+      {"acdefg", '6'}, {"abc", '7'}, {"abcdefg", '8'}, {"abcdfg", '9'}, {"g", '-'},
+  };
+  QString out;
+  for (const auto& cell : cells) {
+    QString on;
+    bool bad = false;
+    for (char name : {'a', 'b', 'c', 'd', 'e', 'f', 'g'})
+      for (const Region& r : cell)
+        if (r.name == name) {
+          int n = 0;
+          for (const auto& [x, y] : r.px) n += d.face().pixel(x, y) == lit;
+          if (n == int(r.px.size()))
+            on += QLatin1Char(name);
+          else if (n != 0)
+            bad = true;
+          for (const auto& [x, y] : r.px)
+            if (d.face().pixel(x, y) != lit && d.face().pixel(x, y) != dim) bad = true;
+        }
+    const auto it = digits.find(on);
+    out += bad ? QChar('#') : on.isEmpty() ? QChar('.') : it == digits.end() ? QChar('?') : it->second;
+  }
+  return out;
+}
+
 struct Design {
   int style, size;
   Profile profile;
@@ -117,6 +218,7 @@ void whenDialogOpens(std::function<void(QDialog*)> f) {
 
 class tst_M_Degit : public QObject {
   Q_OBJECT
+  ModalWatchdog watchdog_;  // a dialog left open fails the test instead of hanging it
 
  private slots:
   void segmentTable();
@@ -253,6 +355,8 @@ void tst_M_Degit::everyDesignDrawsEveryCharacter() {
     d.setValue(QStringLiteral("-0123456789"));
     if (decode(d) != "-0123456789") qWarning() << nameOf(g);
     QCOMPARE(decode(d), QStringLiteral("-0123456789"));
+    if (decodeByRegions(d) != "-0123456789") qWarning() << nameOf(g);
+    QCOMPARE(decodeByRegions(d), QStringLiteral("-0123456789"));
   }
 }
 

@@ -11,9 +11,11 @@
 
 #include "board/ChimeiCtl_B.h"
 #include "board/Form1.h"
+#include "board/M_Degit.h"
 #include "board/mdl584_000.h"
 #include "common/FreshStart.h"
 #include "common/Hy3Writer.h"
+#include "common/ModalWatchdog.h"
 #include "common/MsgBoxRecorder.h"
 #include "forms.h"
 #include "operation/BoardEvents.h"
@@ -49,6 +51,7 @@ QString wideName(int s) { return QStringLiteral("第") + fullWidth(s); }
 
 class TestFrmCtl : public QObject {
   Q_OBJECT
+  ModalWatchdog watchdog_;  // a dialog left open fails the test instead of hanging it
   QTemporaryDir dir;
   Form1* board = nullptr;
   frmCtl* panel = nullptr;
@@ -454,6 +457,43 @@ class TestFrmCtl : public QObject {
     QCOMPARE(plays(), 3);
     mci::setRecording(false);
     mdlSndAPI::CloseAllSnd();
+  }
+
+  // The lamp test lights every segment of all 30 cells (each segment's pixels are found in a blank
+  // cell of the same design, where every segment shows dim) and shows 系統選別中.
+  void lampTestLightsEverySegment() {
+    keys("R12S1");
+    QList<QImage> faces;
+    QImage name;
+    auto c = connect(&BoardEvents::instance(), &BoardEvents::lampTest, this, [&](bool on) {
+      if (!on) return;
+      for (int i = 1; i <= 30; ++i) faces << board->Degit[i]->face();
+      name = board->ChimeiCtl->canvas();
+    });
+    panel->Command1_Click(1);
+    disconnect(c);
+    QCOMPARE(faces.size(), 30);
+    QCOMPARE(name, dotsOf(QStringLiteral("系統選別中")));
+    for (int i = 1; i <= 30; ++i) {
+      const M_Degit* cell = board->Degit[i];
+      M_Degit blank;
+      blank.ReadProperties(cell->WriteProperties());
+      blank.setKeta(cell->Keta());
+      blank.setDegitStyle(cell->DegitStyle());
+      blank.setDegitSize(cell->DegitSize());
+      blank.ResetDegit(false);
+      const QRgb lit = colorRef(cell->DegitForeColor()).rgb(), dim = colorRef(cell->BaseForeColor()).rgb();
+      const QImage& face = faces[i - 1];
+      int segmentPixels = 0;
+      for (int y = 0; y < face.height(); ++y)
+        for (int x = 0; x < face.width(); ++x) {
+          const bool segment = blank.face().pixel(x, y) == dim;
+          segmentPixels += segment;
+          if (segment != (face.pixel(x, y) == lit))
+            QFAIL(qPrintable(QStringLiteral("cell %1 at %2,%3").arg(i).arg(x).arg(y)));
+        }
+      QVERIFY(segmentPixels > 7 * cell->Keta());
+    }
   }
 
   // Steps keyed during the lamp test reach the panel only at the refresh that follows it.

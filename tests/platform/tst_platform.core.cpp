@@ -1,6 +1,7 @@
 // The platform layer: code page 932 text, folder settings, failure descriptions, the wait.
 #include <QDir>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -33,8 +34,55 @@ class TestPlatform : public QObject {
     QCOMPARE(sjis::byteLength(text), int(bytes.size()));
   }
 
+  // The JIS forms that input methods type take the code page bytes of their counterparts, and the
+  // bytes read back as the code page's own form (bytes from the published code page 932 table).
+  void counterparts_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("codePageForm");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("wave dash") << QStringLiteral("\u301C") << QStringLiteral("\uFF5E") << QByteArray("\x81\x60");
+    QTest::newRow("double vertical line")
+        << QStringLiteral("\u2016") << QStringLiteral("\u2225") << QByteArray("\x81\x61");
+    QTest::newRow("minus sign") << QStringLiteral("\u2212") << QStringLiteral("\uFF0D") << QByteArray("\x81\x7C");
+    QTest::newRow("cent") << QStringLiteral("\u00A2") << QStringLiteral("\uFFE0") << QByteArray("\x81\x91");
+    QTest::newRow("pound") << QStringLiteral("\u00A3") << QStringLiteral("\uFFE1") << QByteArray("\x81\x92");
+    QTest::newRow("not sign") << QStringLiteral("\u00AC") << QStringLiteral("\uFFE2") << QByteArray("\x81\xCA");
+  }
+  void counterparts() {
+    QFETCH(QString, typed);
+    QFETCH(QString, codePageForm);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(sjis::encode(typed), bytes);
+    QCOMPARE(sjis::encode(codePageForm), bytes);
+    QCOMPARE(sjis::decode(bytes), codePageForm);
+    QCOMPARE(sjis::firstUnholdable(QStringLiteral("a") + typed), char32_t(0));
+    QCOMPARE(sjis::foldCounterparts(typed), sjis::foldCounterparts(codePageForm));
+  }
+
+  // A folder typed with the JIS forms is found again from the bytes the settings hold.
+  void pathsFindTheirNameOnDisk() {
+    QTemporaryDir dir;
+    const QString typed = dir.filePath(QStringLiteral("音\u301C声\u2016\u2212\u00A2\u00A3\u00AC"));
+    QVERIFY(QDir().mkpath(typed + QStringLiteral("/下\u301C")));
+    const QString file = typed + QStringLiteral("/下\u301C/a.wav");
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    const QByteArray stored = sjis::encode(file);
+    QVERIFY(!stored.contains('?'));
+    QVERIFY(sjis::decode(stored) != file);     // read back in the code page's forms ...
+    QCOMPARE(paths::fromCp932(stored), file);  // ... and found on disk under the typed name
+    QCOMPARE(paths::onDisk(file), file);
+    const QString missing = dir.filePath(QStringLiteral("\uFF5Eなし/a.wav"));
+    QCOMPARE(paths::onDisk(missing), missing);
+  }
+
   void unencodableIsOneQuestionMark() {
-    QCOMPARE(sjis::encode(QStringLiteral("a〜한b")), QByteArray("a??b"));  // U+301C and hangul
+    QCOMPARE(sjis::encode(QStringLiteral("aé한b")), QByteArray("a??b"));
+    QCOMPARE(sjis::encode(QStringLiteral("𠮷")), QByteArray("?"));
+    QCOMPARE(sjis::firstUnholdable(QStringLiteral("曲é한")), char32_t(U'é'));
+    QCOMPARE(sjis::firstUnholdable(QStringLiteral("曲𠮷")), char32_t(0x20BB7));
+    QCOMPARE(sjis::firstUnholdable(QStringLiteral("曲?")), char32_t(0));
     QCOMPARE(sjis::byteLength(QStringLiteral("한")), 1);
     QVERIFY(!sjis::representable(QStringLiteral("한")));
     QVERIFY(sjis::representable(QStringLiteral("停留所")));

@@ -8,6 +8,7 @@
 
 #include "board/Form1.h"
 #include "common/FreshStart.h"
+#include "common/ModalWatchdog.h"
 #include "common/MsgBoxRecorder.h"
 #include "forms.h"
 #include "operation/frmCtl.h"
@@ -32,6 +33,7 @@ uint32_t labelColour(const QLabel* l) { return toColorRef(l->palette().color(QPa
 
 class TestBacklight : public QObject {
   Q_OBJECT
+  ModalWatchdog watchdog_;  // a dialog left open fails the test instead of hanging it
   QTemporaryDir dir;
   Form1* board = nullptr;
   frmCtl* panel = nullptr;

@@ -13,6 +13,7 @@
 #include "board/Form1.h"
 #include "common/FreshStart.h"
 #include "common/Hy3Writer.h"
+#include "common/ModalWatchdog.h"
 #include "common/MsgBoxRecorder.h"
 #include "forms.h"
 #include "operation/DataIo.h"
@@ -56,6 +57,7 @@ QImage drawn(const QString& plugin, const QString& stop, const QString& date, co
 
 class TestPreview : public QObject {
   Q_OBJECT
+  ModalWatchdog watchdog_;  // a dialog left open fails the test instead of hanging it
   QTemporaryDir dir;
   Form1* board = nullptr;
   frmCtl* panel = nullptr;

@@ -9,6 +9,7 @@
 
 #include "SettingsFixture.h"
 #include "board/ChimeiCtl_B.h"
+#include "common/ModalWatchdog.h"
 #include "common/MsgBoxRecorder.h"
 
 namespace {
@@ -45,6 +46,7 @@ class UrlCatcher : public QObject {
 
 class tst_frmOption : public QObject {
   Q_OBJECT
+  ModalWatchdog watchdog_;  // a dialog left open fails the test instead of hanging it
   QTemporaryDir dir_;
 
  private slots:

@@ -97,6 +97,16 @@ void tst_TapeDesk::sampleRoute() {
   QCOMPARE(mdlM_Tape::GetTapePos(), 1);
   QCOMPARE(DataIo::CurStop, int16_t(start + 1));
   QVERIFY(mci::recorded().isEmpty());
+  // Forward to rows 2 and 3 (both flagged) steps twice; 戻し onto flagged row 2 steps the board back,
+  // and the board shows that stop's name and fares together.
+  ctl.cmdTapeNext_Click();
+  ctl.cmdTapeNext_Click();
+  QCOMPARE(mdlM_Tape::GetTapePos(), 3);
+  QCOMPARE(DataIo::CurStop, int16_t(start + 3));
+  ctl.cmdTapeBack_Click();
+  QCOMPARE(mdlM_Tape::GetTapePos(), 2);
+  QCOMPARE(DataIo::CurStop, int16_t(start + 2));
+  QCOMPARE(Forms::Form1().Degit[1]->Value(), QVariant(int(DataIo::FareData[start + 3].Col[1])));
   ctl.cmdTapeStop_Click();
   QVERIFY(!voice()->isSpeaking());
   QCOMPARE(boxes.boxes.size(), 0);

@@ -1,6 +1,6 @@
 // panelgen: draws the board's built-in panel picture at build time — a black rounded panel on a light
 // grey surround, the stop-name window with 運賃は / まで, the 8-8-8-6 grid of ruled compartments, the
-// 整理券 tag and the children's-fare line — in a 256-colour palette like the original bitmap, and
+// 整理券 tag and the children's-fare line — in a 256-colour palette, as the board's panel pictures are, and
 // writes it as a C++ source holding the PNG bytes, so the program starts without drawing it.
 #include <QBuffer>
 #include <QGuiApplication>
@@ -12,7 +12,7 @@
 #include "platform/SafeSave.h"
 
 namespace {
-// The board's gothic face, or its free stand-in.
+// The board's gothic face, or the free gothic face installed on this system.
 QFont gothic(int px, bool bold) {
   QFont f;
   f.setFamilies({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic")});
