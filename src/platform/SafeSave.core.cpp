@@ -2,6 +2,7 @@
 #include "platform/SafeSave.h"
 
 #include <QSaveFile>
+#include <mutex>
 
 #ifdef Q_OS_UNIX
 #include <signal.h>
@@ -9,34 +10,24 @@
 
 namespace safesave {
 namespace {
+// A write beyond the file-size limit then fails with an error instead of raising SIGXFSZ, whose
+// default action ends the process before the failure can be reported. Set once for the process
+// (saves may run on worker threads), never put back: no part of this program wants that signal.
+void ignoreFileSizeSignal() {
 #ifdef Q_OS_UNIX
-// While it lives, a write beyond the file-size limit fails with an error instead of raising
-// SIGXFSZ, whose default action ends the process before the failure can be reported.
-class FileSizeSignalIgnored {
- public:
-  FileSizeSignalIgnored() {
+  static std::once_flag once;
+  std::call_once(once, [] {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
-    restore_ = sigaction(SIGXFSZ, &ignore, &old_) == 0;
-  }
-  ~FileSizeSignalIgnored() {
-    if (restore_) sigaction(SIGXFSZ, &old_, nullptr);
-  }
-  FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
-  FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
-
- private:
-  struct sigaction old_ {};
-  bool restore_ = false;
-};
+    sigaction(SIGXFSZ, &ignore, nullptr);
+  });
 #endif
+}
 }  // namespace
 
 bool write(const QString& path, const QByteArray& bytes, QString* why) {
-#ifdef Q_OS_UNIX
-  const FileSizeSignalIgnored noSignal;
-#endif
+  ignoreFileSizeSignal();
   QSaveFile file(path);
   const auto fail = [&](const QString& what) {
     if (why) *why = what;

@@ -8,6 +8,7 @@ namespace safesave {
 // Writes bytes to path through a temporary file beside it and puts it in place only when every byte
 // was written; false when anything failed, with the old file (if any) unchanged and why (when given)
 // saying what failed in the system's words. A file-size limit reached on the way is reported as a
-// failure instead of ending the process.
+// failure instead of ending the process (the first save sets the process to ignore SIGXFSZ).
+// Safe to call from any thread.
 bool write(const QString& path, const QByteArray& bytes, QString* why = nullptr);
 }  // namespace safesave
