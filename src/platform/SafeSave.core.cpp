@@ -9,7 +9,6 @@
 #endif
 
 namespace safesave {
-namespace {
 // A write beyond the file-size limit then fails with an error instead of raising SIGXFSZ, whose
 // default action ends the process before the failure can be reported. Set once for the process
 // (saves may run on worker threads), never put back: no part of this program wants that signal.
@@ -24,7 +23,6 @@ void ignoreFileSizeSignal() {
   });
 #endif
 }
-}  // namespace
 
 bool write(const QString& path, const QByteArray& bytes, QString* why) {
   ignoreFileSizeSignal();

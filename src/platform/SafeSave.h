@@ -11,4 +11,7 @@ namespace safesave {
 // failure instead of ending the process (the first save sets the process to ignore SIGXFSZ).
 // Safe to call from any thread.
 bool write(const QString& path, const QByteArray& bytes, QString* why = nullptr);
+// Sets the process to ignore SIGXFSZ (once): every write beyond a file-size limit then fails with an
+// error its caller reports. write() does it itself; the program does it at start, for every writer.
+void ignoreFileSizeSignal();
 }  // namespace safesave
