@@ -18,7 +18,6 @@
 #include <QMap>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSpinBox>
 #include <QUrl>
 #include <cstdio>
@@ -27,6 +26,7 @@
 #include "platform/Mci.h"
 #include "platform/MsgBox.h"
 #include "platform/Paths.h"
+#include "platform/SafeSave.h"
 #include "settings/IniRecords.h"
 #include "settings/mdlIniIo.h"
 #include "sound/mdlM_Tape.h"
@@ -225,10 +225,8 @@ Result exportTable(const tapefile::Table& table, VoiceJTalk& voice, const VoiceS
   QString csv = QStringLiteral("\xFEFFnumber,text,step,sound,ms\r\n");
   for (const Line& l : r.lines)
     csv += QStringLiteral("%1,%2,%3,%4,%5\r\n").arg(l.number).arg(csvField(l.text)).arg(l.step).arg(l.sound).arg(l.ms);
-  QSaveFile f(dir.filePath(QStringLiteral("list.csv")));
-  const QByteArray bytes = csv.toUtf8();
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-    r.error = QStringLiteral("list.csv を書き込めませんでした（%1）").arg(f.errorString());
+  if (QString why; !safesave::write(dir.filePath(QStringLiteral("list.csv")), csv.toUtf8(), &why)) {
+    r.error = QStringLiteral("list.csv を書き込めませんでした（%1）").arg(why);
     return r;
   }
   r.ok = true;

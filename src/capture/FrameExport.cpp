@@ -6,10 +6,10 @@
 #include <QElapsedTimer>
 #include <QImageWriter>
 #include <QMutexLocker>
-#include <QSaveFile>
 #include <QThread>
 
 #include "capture/BoardMirror.h"
+#include "platform/SafeSave.h"
 
 namespace frameexport {
 QByteArray encodePng(const QImage& image, QString* error) {
@@ -25,11 +25,9 @@ QByteArray encodePng(const QImage& image, QString* error) {
 }
 
 QString saveBytes(const QByteArray& bytes, const QString& path) {
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly))
-    return QStringLiteral("%1 に書き込めません（%2）").arg(QDir::toNativeSeparators(path), f.errorString());
-  if (f.write(bytes) != bytes.size() || !f.commit())
-    return QStringLiteral("%1 を書き込めませんでした（%2）").arg(QDir::toNativeSeparators(path), f.errorString());
+  QString why;
+  if (!safesave::write(path, bytes, &why))
+    return QStringLiteral("%1 を書き込めませんでした（%2）").arg(QDir::toNativeSeparators(path), why);
   return QString();
 }
 

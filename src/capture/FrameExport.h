@@ -16,7 +16,7 @@
 #include "capture/CaptureView.h"
 
 namespace frameexport {
-// Writes image as PNG through a QSaveFile: an existing file is replaced only by a complete new one.
+// Writes image as PNG, every write checked: an existing file is replaced only by a complete new one.
 // Returns an empty text on success, else the reason in Japanese.
 QString writePng(const QImage& image, const QString& path);
 // The two halves of writePng: the file's bytes, and their safe write.

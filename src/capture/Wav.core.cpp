@@ -2,9 +2,10 @@
 #include "capture/Wav.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
+
+#include "platform/SafeSave.h"
 
 namespace wav {
 namespace {
@@ -85,10 +86,8 @@ QByteArray encode(const Pcm& pcm) {
 
 QString write(const QString& path, const Pcm& pcm) {
   const QByteArray bytes = encode(pcm);
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) return QStringLiteral("%1 に書き込めません（%2）").arg(path, f.errorString());
-  if (f.write(bytes) != bytes.size() || !f.commit())
-    return QStringLiteral("%1 を書き込めませんでした（%2）").arg(path, f.errorString());
+  QString why;
+  if (!safesave::write(path, bytes, &why)) return QStringLiteral("%1 を書き込めませんでした（%2）").arg(path, why);
   return QString();
 }
 

@@ -17,7 +17,7 @@ struct Pcm {
 bool parse(const QByteArray& bytes, Pcm& out, QString* error = nullptr);
 bool read(const QString& path, Pcm& out, QString* error = nullptr);
 QByteArray encode(const Pcm& pcm);
-// Through a QSaveFile; an empty text on success, else the reason.
+// Saved whole or not at all, every write checked; an empty text on success, else the reason.
 QString write(const QString& path, const Pcm& pcm);
 // One channel: the average of all channels.
 Pcm toMono(const Pcm& pcm);

@@ -2,12 +2,26 @@
 #include "platform/SafeSave.h"
 
 #include <QSaveFile>
+#include <mutex>
 
 namespace safesave {
-bool write(const QString& path, const QByteArray& bytes, QString* why) {
+// A write beyond the file-size limit then fails with an error instead of raising SIGXFSZ, whose
+// default action ends the process before the failure can be reported. Set once for the process
+// (saves may run on worker threads), never put back: no part of this program wants that signal.
+void ignoreFileSizeSignal() {
 #ifdef Q_OS_UNIX
-  const FileSizeSignalIgnored noSignal;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, nullptr);
+  });
 #endif
+}
+
+bool write(const QString& path, const QByteArray& bytes, QString* why) {
+  ignoreFileSizeSignal();
   QSaveFile file(path);
   const auto fail = [&](const QString& what) {
     if (why) *why = what;

@@ -25,20 +25,8 @@ bool dot(QRgb c) { return qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) < 100; }
 
 int readFares(const QImage& shot, QPoint origin) {
   Form1& board = Forms::Form1();
-  for (int i = 1; i <= 30; ++i) {
-    M_Degit* cell = board.Degit[i];
-    QString text;
-    for (int k = 0; k < cell->Keta(); ++k) {
-      uint8_t bits = 0;
-      for (int s = 0; s < seg::Count; ++s) {
-        const QPoint p =
-            origin + cell->pos() + M_Degit::segmentCentre(cell->DegitStyle(), cell->DegitSize(), cell->profile(), k, s);
-        if (shot.valid(p) && lit(shot.pixel(p))) bits |= seg::bit(s);
-      }
-      text += QLatin1Char(seg::charOf(bits));
-    }
-    std::printf("%d:%s\n", i, text.trimmed().toUtf8().constData());
-  }
+  for (int i = 1; i <= 30; ++i)
+    std::printf("%d:%s\n", i, boardreader::readCell(shot, origin, board, i).toUtf8().constData());
   return 0;
 }
 

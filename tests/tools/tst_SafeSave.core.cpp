@@ -1,8 +1,10 @@
-// Saves that run out of room: every tool that writes a file, run under a file-size limit smaller
-// than its output, fails with a message and leaves the file that was there before untouched.
+// Saves that run out of room: every tool that writes a file, and the program's announcement export,
+// run under a file-size limit smaller than their output, fail with a message and leave the file
+// that was there before untouched.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -66,20 +68,31 @@ class tst_SafeSave : public QObject {
     QByteArray csv;
     for (int r = 1; r <= 10; ++r) csv += "stop" + QByteArray::number(r) + ',' + QByteArray::number(r) + ",170\n";
     QVERIFY(writeAll(dir_.filePath(QStringLiteral("route.csv")), csv));
+    // The program keeps its settings beside itself: a copy of it, so none are left in the build.
+    QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("app")));
+    for (const char* f : {"584", "libTZP4Res.so"})
+      QVERIFY(QFile::copy(QStringLiteral(TARVEL_BINARY_DIR "/app/") + f, dir_.filePath(QStringLiteral("app/")) + f));
+    QVERIFY(writeAll(dir_.filePath(QStringLiteral("12tp.csv")), "次は、市役所前です。,1,0\r\n"));
   }
 
   void toolsUnderASizeLimit_data() {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<bool>("ignoreSignal");
+    QTest::addColumn<QString>("inFolder");  // OUT is a folder, and this the file in it that must stay
     const QString csv = dir_.filePath(QStringLiteral("route.csv"));
     const QString app = QStringLiteral(TARVEL_BINARY_DIR "/app/");
     const QString shots = QStringLiteral(TARVEL_BINARY_DIR "/shots/");
     for (bool ignore : {true, false}) {
       const char* how = ignore ? "signal ignored" : "signal at its default";
-      QTest::addRow("hy3tool encode, %s", how) << app + "hy3tool" << QStringList{"encode", csv, "OUT"} << ignore;
-      QTest::addRow("panelgen, %s", how) << app + "panelgen" << QStringList{"OUT"} << ignore;
-      QTest::addRow("picture, %s", how) << shots + "shot_degit" << QStringList{"OUT"} << ignore;
+      QTest::addRow("hy3tool encode, %s", how)
+          << app + "hy3tool" << QStringList{"encode", csv, "OUT"} << ignore << QString();
+      QTest::addRow("panelgen, %s", how) << app + "panelgen" << QStringList{"OUT"} << ignore << QString();
+      QTest::addRow("picture, %s", how) << shots + "shot_degit" << QStringList{"OUT"} << ignore << QString();
+      QTest::addRow("announcement export, %s", how)
+          << dir_.filePath(QStringLiteral("app/584"))
+          << QStringList{"--export-announcements", dir_.filePath(QStringLiteral("12tp.csv")), "OUT"} << ignore
+          << QStringLiteral("001.wav");
     }
   }
   void toolsUnderASizeLimit() {
@@ -87,23 +100,30 @@ class tst_SafeSave : public QObject {
     QFETCH(QString, program);
     QFETCH(QStringList, args);
     QFETCH(bool, ignoreSignal);
+    QFETCH(QString, inFolder);
     QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
+    if (program.endsWith(QLatin1String("/584")) &&
+        QStandardPaths::findExecutable(QStringLiteral("open_jtalk")).isEmpty())
+      QSKIP("the announcement export needs Open JTalk");
     // Unlimited, the tool writes more than the limit allows: the limit really bites below.
-    const QString whole = dir_.filePath(QStringLiteral("whole.out"));
+    QTemporaryDir scratch;
+    const QString whole = inFolder.isEmpty() ? scratch.filePath(QStringLiteral("whole.out")) : scratch.path();
     Run r = run(program, args, whole, false, false);
     QVERIFY(r.finished);
     QCOMPARE(r.code, 0);
-    QVERIFY2(QFileInfo(whole).size() > qint64(kLimit), qPrintable(QString::number(QFileInfo(whole).size())));
+    const QString written = inFolder.isEmpty() ? whole : scratch.filePath(inFolder);
+    QVERIFY2(QFileInfo(written).size() > qint64(kLimit), qPrintable(QString::number(QFileInfo(written).size())));
 
     QTemporaryDir target;
-    const QString out = target.filePath(QStringLiteral("kept.out"));
-    QVERIFY(writeAll(out, "the previous file"));
+    const QString kept = target.filePath(inFolder.isEmpty() ? QStringLiteral("kept.out") : inFolder);
+    const QString out = inFolder.isEmpty() ? kept : target.path();
+    QVERIFY(writeAll(kept, "the previous file"));
     r = run(program, args, out, true, ignoreSignal);
     QVERIFY(r.finished);
     QCOMPARE(r.code, 1);
-    QVERIFY2(QString::fromLocal8Bit(r.err).contains(out), r.err.constData());
-    QCOMPARE(readAll(out), QByteArray("the previous file"));
-    QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.out")});
+    QVERIFY2(QString::fromLocal8Bit(r.err).contains(QFileInfo(kept).fileName()), r.err.constData());
+    QCOMPARE(readAll(kept), QByteArray("the previous file"));
+    QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(kept).fileName()});
 #else
     QSKIP("needs a per-process file size limit");
 #endif

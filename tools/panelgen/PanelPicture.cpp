@@ -1,7 +1,7 @@
 // panelgen: draws the board's built-in panel picture at build time — a black rounded panel on a light
 // grey surround, the stop-name window with 運賃は / まで, the 8-8-8-6 grid of ruled compartments, the
-// 整理券 tag and the children's-fare line — in a 256-colour palette, as the board's panel pictures are, and
-// writes it as a C++ source holding the PNG bytes, so the program starts without drawing it.
+// 整理券 tag and the children's-fare line — in a 256-colour palette, and writes it as a C++ source
+// holding the PNG bytes, so the program starts without drawing it.
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
