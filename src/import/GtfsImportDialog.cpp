@@ -304,10 +304,19 @@ bool GtfsImportDialog::importChosen() {
     return false;
   }
   const QString fareDir = options::fareFolder(), tapeDir = options::tapeFolder();
-  const QString hy3 = QDir(fareDir.isEmpty() ? QStringLiteral(".") : fareDir).filePath(number + QStringLiteral(".hy3"));
-  if (QFileInfo::exists(hy3) &&
-      MsgBox(QStringLiteral("系統 %1 の運賃データはすでにあります。置き換えますか？").arg(number),
-             mb::YesNo + mb::Question, QStringLiteral("GTFSから取り込み")) != mb::Yes)
+  // Any of the route's files already there (the fare file, its announcements, its side files) is
+  // replaced only when the operator says so.
+  const QDir fares(fareDir.isEmpty() ? QStringLiteral(".") : fareDir);
+  const QDir tapes(tapeDir.isEmpty() ? QStringLiteral(".") : tapeDir);
+  QStringList existing;
+  for (const QString& f :
+       {number + QStringLiteral(".hy3"), number + QStringLiteral("jikoku.csv"), number + QStringLiteral("lcd.csv")})
+    if (QFileInfo::exists(fares.filePath(f))) existing << f;
+  for (const QString& f : {number + QStringLiteral("tp.csv"), number + QStringLiteral("yomi.csv")})
+    if (QFileInfo::exists(tapes.filePath(f))) existing << f;
+  if (!existing.isEmpty() && MsgBox(QStringLiteral("系統 %1 のファイル (%2) はすでにあります。置き換えますか？")
+                                        .arg(number, existing.join(QStringLiteral("、"))),
+                                    mb::YesNo + mb::Question, QStringLiteral("GTFSから取り込み")) != mb::Yes)
     return false;
   QString error;
   if (!gtfsimport::write(result_, number, fareDir, tapeDir, error)) {
