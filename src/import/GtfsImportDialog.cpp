@@ -140,6 +140,7 @@ GtfsImportDialog::GtfsImportDialog(QWidget* parent) : QDialog(parent) {
     const QString trip = item->data(0, kTripRole).toString();
     if (trip.isEmpty() || trip == tripId_) return;
     tripId_ = trip;
+    appsettings::open()->setValue(QStringLiteral("import/lastTrip"), trip);
     rebuild();
   });
   resize(1100, 700);
@@ -231,7 +232,10 @@ void GtfsImportDialog::feedLoaded(std::shared_ptr<gtfs::Feed> feed, QStringList 
     item->setExpanded(true);
   }
   summary->setText(QStringLiteral("系統 %1 本を読みました。取り込む便を選んでください。").arg(feed_->routes.size()));
-  if (first) routeList->setCurrentItem(first);
+  // The pattern chosen last time when the feed still has it, else the first.
+  const QString last = appsettings::open()->value(QStringLiteral("import/lastTrip")).toString();
+  if (last.isEmpty() || !choose(last))
+    if (first) routeList->setCurrentItem(first);
   emit loaded(true);
 }
 
@@ -343,6 +347,9 @@ void installPanelMenu() {
                     if (!dialog) {
                       dialog = new GtfsImportDialog(&Forms::frmCtl());
                       dialog->setAttribute(Qt::WA_DeleteOnClose);
+                      // It opens on the feed read last time, when that is still there.
+                      const QString last = appsettings::open()->value(QStringLiteral("import/lastFeed")).toString();
+                      if (!last.isEmpty() && QFileInfo::exists(last)) dialog->openFeed(last);
                     }
                     dialog->show();
                     dialog->raise();
