@@ -343,7 +343,7 @@ bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors) {
         xValue = h.column(QStringLiteral("field_value"));
       },
       [&](const Record& r) {
-        const QString lang = r.value(xLang).trimmed();
+        const QString lang = r.value(xLang).trimmed().toLower();  // "ja-Hrkt", "ja-hrkt" alike
         const QString translation = r.value(xText);
         if (lang.isEmpty() || translation.isEmpty()) return;
         if (older) {
@@ -360,13 +360,14 @@ bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors) {
 
 QString translate(const Feed& feed, const QString& language, const QString& table, const QString& field,
                   const QString& recordId, const QString& text, bool partialOk) {
-  const bool kana = language == QLatin1String("ja-Hrkt");
+  const QString lang = language.toLower();
+  const bool kana = lang == QLatin1String("ja-hrkt");
   auto finish = [&](const QString& s) { return kana ? fullWidthKana(s) : s; };
   if (text.isEmpty() && recordId.isEmpty()) return QString();
   // The newer layout: a translation of this very record first, then one of the text.
   QString byValue;
   for (const Translation& t : feed.translations) {
-    if (t.language != language || t.table != table) continue;
+    if (t.language != lang || t.table != table) continue;
     if (!t.field.isEmpty() && t.field != field) continue;
     if (!recordId.isEmpty() && t.recordId == recordId) return finish(t.translation);
     if (byValue.isEmpty() && !text.isEmpty() && t.fieldValue == text) byValue = t.translation;
@@ -374,7 +375,7 @@ QString translate(const Feed& feed, const QString& language, const QString& tabl
   if (!byValue.isEmpty()) return finish(byValue);
   if (text.isEmpty()) return QString();
   bool covered = false, anyHit = false;
-  const QString composed = composeByKeys(feed.textTranslations.value(language), text, covered, anyHit);
+  const QString composed = composeByKeys(feed.textTranslations.value(lang), text, covered, anyHit);
   if (!anyHit) return QString();
   if (!covered && !partialOk) return QString();
   return finish(composed);

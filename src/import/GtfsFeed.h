@@ -69,7 +69,7 @@ struct Feed {
   static QString ruleKey(const QString& route, const QString& origin, const QString& destination) {
     return route + QChar(0x1F) + origin + QChar(0x1F) + destination;
   }
-  // Older layout: language to (Japanese text to its translation); the text is the key.
+  // Older layout: language (lower case) to (Japanese text to its translation); the text is the key.
   QHash<QString, QHash<QString, QString>> textTranslations;
   QVector<Translation> translations;  // newer layout
   QStringList warnings;               // things read past (a bad time, an unknown stop ...)

@@ -140,6 +140,7 @@ GtfsImportDialog::GtfsImportDialog(QWidget* parent) : QDialog(parent) {
     const QString trip = item->data(0, kTripRole).toString();
     if (trip.isEmpty() || trip == tripId_) return;
     tripId_ = trip;
+    appsettings::open()->setValue(QStringLiteral("import/lastTrip"), trip);
     rebuild();
   });
   resize(1100, 700);
@@ -231,7 +232,10 @@ void GtfsImportDialog::feedLoaded(std::shared_ptr<gtfs::Feed> feed, QStringList 
     item->setExpanded(true);
   }
   summary->setText(QStringLiteral("系統 %1 本を読みました。取り込む便を選んでください。").arg(feed_->routes.size()));
-  if (first) routeList->setCurrentItem(first);
+  // The pattern chosen last time when the feed still has it, else the first.
+  const QString last = appsettings::open()->value(QStringLiteral("import/lastTrip")).toString();
+  if (last.isEmpty() || !choose(last))
+    if (first) routeList->setCurrentItem(first);
   emit loaded(true);
 }
 
@@ -304,10 +308,19 @@ bool GtfsImportDialog::importChosen() {
     return false;
   }
   const QString fareDir = options::fareFolder(), tapeDir = options::tapeFolder();
-  const QString hy3 = QDir(fareDir.isEmpty() ? QStringLiteral(".") : fareDir).filePath(number + QStringLiteral(".hy3"));
-  if (QFileInfo::exists(hy3) &&
-      MsgBox(QStringLiteral("系統 %1 の運賃データはすでにあります。置き換えますか？").arg(number),
-             mb::YesNo + mb::Question, QStringLiteral("GTFSから取り込み")) != mb::Yes)
+  // Any of the route's files already there (the fare file, its announcements, its side files) is
+  // replaced only when the operator says so.
+  const QDir fares(fareDir.isEmpty() ? QStringLiteral(".") : fareDir);
+  const QDir tapes(tapeDir.isEmpty() ? QStringLiteral(".") : tapeDir);
+  QStringList existing;
+  for (const QString& f :
+       {number + QStringLiteral(".hy3"), number + QStringLiteral("jikoku.csv"), number + QStringLiteral("lcd.csv")})
+    if (QFileInfo::exists(fares.filePath(f))) existing << f;
+  for (const QString& f : {number + QStringLiteral("tp.csv"), number + QStringLiteral("yomi.csv")})
+    if (QFileInfo::exists(tapes.filePath(f))) existing << f;
+  if (!existing.isEmpty() && MsgBox(QStringLiteral("系統 %1 のファイル (%2) はすでにあります。置き換えますか？")
+                                        .arg(number, existing.join(QStringLiteral("、"))),
+                                    mb::YesNo + mb::Question, QStringLiteral("GTFSから取り込み")) != mb::Yes)
     return false;
   QString error;
   if (!gtfsimport::write(result_, number, fareDir, tapeDir, error)) {
@@ -334,6 +347,9 @@ void installPanelMenu() {
                     if (!dialog) {
                       dialog = new GtfsImportDialog(&Forms::frmCtl());
                       dialog->setAttribute(Qt::WA_DeleteOnClose);
+                      // It opens on the feed read last time, when that is still there.
+                      const QString last = appsettings::open()->value(QStringLiteral("import/lastFeed")).toString();
+                      if (!last.isEmpty() && QFileInfo::exists(last)) dialog->openFeed(last);
                     }
                     dialog->show();
                     dialog->raise();

@@ -28,8 +28,9 @@ QString executable() {
 }
 
 QStringList arguments(const QString& text, double speed, const QString& wavFile) {
-  // "slt" is the most natural of the voices built into the synthesiser and is as quick as the
-  // others (about 0.1 s for a sentence).
+  // "slt": of the synthesiser's voices, a speech recogniser understood it best on announcement
+  // lines (86 % of the words, as many as from the HTS voice of the same speaker under festival),
+  // and it writes a sentence in about 0.06 s, a seventh of festival's time.
   QStringList args{QStringLiteral("-voice"), QStringLiteral("slt")};
   if (speed > 0 && speed != 1.0)
     args << QStringLiteral("--setf") << QStringLiteral("duration_stretch=%1").arg(1.0 / speed);

@@ -237,7 +237,7 @@ class TestGtfsImport : public QObject {
         "stops,stop_name,ja-Hrkt,ちゅうおうえき,S1,,\n"
         "stops,stop_name,en,Chuo Station,,,中央駅\n"
         "stops,stop_name,ja-Hrkt,ﾁｭｳｵｳｴｷ(ﾁｶﾞｲ),,,中央駅\n"
-        "stops,stop_name,ko,중앙역,S1,,\n"
+        "stops,stop_name,KO,중앙역,S1,,\n"
         "routes,route_long_name,ja-Hrkt,まちがい,S1,,\n";
     QTest::newRow("newer: by record id") << newer << "中央駅"
                                          << "ja-Hrkt"

@@ -109,6 +109,7 @@ class TestGtfsImportDialog : public QObject {
     QVERIFY(!d->importChosen());
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes[0].buttons, mb::YesNo + mb::Question);
+    QVERIFY(boxes.boxes[0].prompt.contains("57.hy3") && boxes.boxes[0].prompt.contains("57yomi.csv"));
     QCOMPARE(QFileInfo(dir.filePath("fares/57.hy3")).size(), 10);
     boxes.setAnswer(mb::Yes);
     QVERIFY(d->importChosen());

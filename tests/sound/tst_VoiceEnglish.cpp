@@ -1,7 +1,9 @@
 // English announcement lines and a route's readings: which sentences are English, the English
-// synthesiser really speaking them (told apart from Open JTalk by the WAV it writes), and the
-// route's reading file merged under the user's table.
+// synthesiser really speaking them (told apart from Open JTalk by the WAV it writes, and heard back
+// as English words by a speech recogniser), and the route's reading file merged under the user's table.
+#include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -109,6 +111,16 @@ class tst_VoiceEnglish : public QObject {
     QCOMPARE(en.rate, 16000u);
     QVERIFY2(en.seconds > 1.0 && en.seconds < 6.0, qPrintable(QString::number(en.seconds)));
     QVERIFY(en.rms > 0.02 && ja.rms > 0.02);
+    // A recogniser of English speech hears the words (it takes 16 kHz mono, as written).
+    const QString recogniser = QStandardPaths::findExecutable("pocketsphinx_continuous");
+    if (!recogniser.isEmpty()) {
+      QProcess asr;
+      asr.start(recogniser,
+                {"-infile", voice->cacheFile(voice->settings(), parts[1]), "-logfn", QProcess::nullDevice()});
+      QVERIFY(asr.waitForFinished(60000));
+      const QString heard = QString::fromUtf8(asr.readAllStandardOutput()).toLower();
+      QVERIFY2(heard.contains("next stop"), qPrintable(heard));
+    }
     // A faster speaking rate makes the English line shorter.
     VoiceSettings fast = voice->settings();
     fast.speed = 1.5;
