@@ -14,16 +14,18 @@ QList<Record> parseCsv(const QByteArray& bytes) {
   Record cur;
   QString field;
   bool quoted = false, fieldStarted = false;
+  bool firstQuoted = false;  // a quoted first field is data, even when it starts with '#'
   int line = 1;
   cur.line = 1;
   auto endRecord = [&] {
     cur.fields << field;
     const bool blank = cur.fields.size() == 1 && cur.fields[0].isEmpty() && !fieldStarted;
-    const bool comment = !cur.fields.isEmpty() && cur.fields[0].startsWith(QLatin1Char('#')) && !fieldStarted;
+    // A comment line ends where its line ends, commas and all.
+    const bool comment = cur.fields[0].startsWith(QLatin1Char('#')) && !firstQuoted;
     if (!blank && !comment) out << cur;
     cur = Record();
     field.clear();
-    fieldStarted = false;
+    fieldStarted = firstQuoted = false;
   };
   for (int i = 0; i < text.size(); ++i) {
     const QChar c = text[i];
@@ -42,6 +44,7 @@ QList<Record> parseCsv(const QByteArray& bytes) {
       continue;
     }
     if (c == QLatin1Char('"') && field.isEmpty()) {
+      if (cur.fields.isEmpty()) firstQuoted = true;
       quoted = fieldStarted = true;
     } else if (c == QLatin1Char(',')) {
       cur.fields << field;
@@ -82,9 +85,19 @@ QString fileFor(const QString& fareFolder, const QString& routeText) {
 }
 
 Table read(const QString& path) {
+  // A timing file is a line a stop: anything larger, or anything but a plain file, is not one.
+  constexpr qint64 kMaxBytes = 4 * 1024 * 1024;
+  if (!paths::isNormalFile(path)) return Table();
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return Table();
-  return parse(f.readAll());
+  const QByteArray bytes = f.read(kMaxBytes + 1);
+  if (bytes.size() > kMaxBytes) {
+    Table t;
+    t.found = true;
+    t.problems << QStringLiteral("時刻ファイルが大きすぎます（4 MiB まで）");
+    return t;
+  }
+  return parse(bytes);
 }
 }  // namespace timing
 

@@ -123,6 +123,8 @@ void tst_AutoRun::timingFile_data() {
   QTest::addColumn<int>("problems");
   QTest::newRow("plain") << QByteArray("1,10\n2,2.5\n") << "1=10 2=2.5" << 0;
   QTest::newRow("bom, CR LF, comments, blank lines") << QByteArray("\xEF\xBB\xBF#x\r\n\r\n3,7\r\n") << "3=7" << 0;
+  QTest::newRow("comment holding commas") << QByteArray("# stop,seconds,note\n2,5\n") << "2=5" << 0;
+  QTest::newRow("quoted first field is data") << QByteArray("\"#1\",5\n") << "" << 1;
   QTest::newRow("quoted fields") << QByteArray("\"1\",\"12\"\n") << "1=12" << 0;
   QTest::newRow("seconds not given") << QByteArray("1,\n2,5\n") << "2=5" << 0;
   QTest::newRow("bad records skipped") << QByteArray("0,5\n-1,5\n2,-3\nx,4\n3,abc\n4,6\n") << "4=6" << 5;
