@@ -19,11 +19,13 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryFile>
 #include <QUrl>
 #include <cstdio>
 
 #include "platform/AppSettings.h"
 #include "platform/Mci.h"
+#include "platform/MidiRender.h"
 #include "platform/MsgBox.h"
 #include "platform/Paths.h"
 #include "platform/SafeSave.h"
@@ -60,39 +62,30 @@ bool decode(const QString& file, int rate, wav::Pcm& out, QString* error) {
     return false;
   };
   if (!QFileInfo(file).isFile()) return fail(QStringLiteral("%1 がありません").arg(file));
+  if (isMidi(file)) {
+    // Rendered with its tempo map by the synthesiser that plays it, then read as any wave file.
+    const QString font = paths::generalMidiSoundFont();
+    if (font.isEmpty()) return fail(QStringLiteral("MIDI の音色（General MIDI サウンドフォント）がありません"));
+    QString why;
+    const QByteArray rendered = midirender::renderWav(file, font, &why);
+    if (rendered.isEmpty()) return fail(QStringLiteral("%1 を読めません（%2）").arg(file, why));
+    QTemporaryFile wave(QDir::tempPath() + QStringLiteral("/tarvel-midi-XXXXXX.wav"));
+    if (!wave.open() || wave.write(rendered) != rendered.size() || !wave.flush())
+      return fail(QStringLiteral("一時ファイルに書き込めません（%1）").arg(wave.errorString()));
+    return decode(wave.fileName(), rate, out, error);
+  }
   if (!mci::ensureGstreamer()) return fail(QStringLiteral("GStreamer を使えません"));
   GstElement* pipe = gst_pipeline_new(nullptr);
   GstElement* conv = gst_element_factory_make("audioconvert", nullptr);
   GstElement* res = gst_element_factory_make("audioresample", nullptr);
   GstElement* sink = gst_element_factory_make("appsink", nullptr);
-  GstElement* src = nullptr;
-  GstElement* parse = nullptr;
-  GstElement* synth = nullptr;
-  if (isMidi(file)) {
-    const QString font = paths::generalMidiSoundFont();
-    src = gst_element_factory_make("filesrc", nullptr);
-    parse = gst_element_factory_make("midiparse", nullptr);
-    synth = gst_element_factory_make("fluiddec", nullptr);
-    if (src) g_object_set(src, "location", QFile::encodeName(file).constData(), nullptr);
-    if (synth && !font.isEmpty()) g_object_set(synth, "soundfont", QFile::encodeName(font).constData(), nullptr);
-    if (synth && g_object_class_find_property(G_OBJECT_GET_CLASS(synth), "synth-gain"))
-      g_object_set(synth, "synth-gain", 0.8, nullptr);
-    if (font.isEmpty()) {
-      for (GstElement* e : {src, parse, synth, conv, res, sink})
-        if (e) gst_object_unref(e);
-      gst_object_unref(pipe);
-      return fail(QStringLiteral("MIDI の音色（General MIDI サウンドフォント）がありません"));
-    }
-  } else {
-    src = gst_element_factory_make("uridecodebin", nullptr);
-    if (src) {
-      const QByteArray uri = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toEncoded();
-      g_object_set(src, "uri", uri.constData(), nullptr);
-    }
+  GstElement* src = gst_element_factory_make("uridecodebin", nullptr);
+  if (src) {
+    const QByteArray uri = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toEncoded();
+    g_object_set(src, "uri", uri.constData(), nullptr);
   }
-  const bool midi = parse != nullptr;
-  if (!src || !conv || !res || !sink || (midi && !synth)) {
-    for (GstElement* e : {src, parse, synth, conv, res, sink})
+  if (!src || !conv || !res || !sink) {
+    for (GstElement* e : {src, conv, res, sink})
       if (e) gst_object_unref(e);
     gst_object_unref(pipe);
     return fail(QStringLiteral("音を読む GStreamer の部品がありません"));
@@ -102,13 +95,8 @@ bool decode(const QString& file, int rate, wav::Pcm& out, QString* error) {
   g_object_set(sink, "caps", caps, "sync", FALSE, nullptr);
   gst_caps_unref(caps);
   gst_bin_add_many(GST_BIN(pipe), src, conv, res, sink, nullptr);
-  bool linked = gst_element_link_many(conv, res, sink, nullptr);
-  if (midi) {
-    gst_bin_add_many(GST_BIN(pipe), parse, synth, nullptr);
-    linked = linked && gst_element_link_many(src, parse, synth, conv, nullptr);
-  } else {
-    g_signal_connect(src, "pad-added", G_CALLBACK(linkDecoded), conv);
-  }
+  const bool linked = gst_element_link_many(conv, res, sink, nullptr);
+  g_signal_connect(src, "pad-added", G_CALLBACK(linkDecoded), conv);
   if (!linked) {
     gst_object_unref(pipe);
     return fail(QStringLiteral("%1 を読めません").arg(file));

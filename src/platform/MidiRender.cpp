@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QtEndian>
 #include <cstring>
+#include <mutex>
 
 namespace midirender {
 namespace {
@@ -77,6 +78,8 @@ void putHeader(QByteArray& wav, quint32 dataBytes) {
 int soundFontLoads() { return loads; }
 
 QByteArray renderWav(const QString& midiFile, const QString& soundFont, QString* why) {
+  static std::mutex oneAtATime;  // the one synthesiser renders one file at a time
+  const std::lock_guard<std::mutex> lock(oneAtATime);
   const QByteArray path = QFile::encodeName(midiFile);
   if (!fluid_is_midifile(path.constData())) {
     if (why) *why = QStringLiteral("%1 is no MIDI file").arg(midiFile);

@@ -10,7 +10,7 @@ inline constexpr int kSampleRate = 44100;  // stereo, 16-bit
 // The whole file as a WAV image (44-byte header, 16-bit stereo at kSampleRate): every note at the
 // time the file's tempo changes put it, then the release of the last notes until it falls silent
 // (at most two seconds). Empty, with why (when given) said, when the file is no MIDI file or no
-// sound font can be loaded.
+// sound font can be loaded. Safe to call from any thread (one file is rendered at a time).
 QByteArray renderWav(const QString& midiFile, const QString& soundFont, QString* why = nullptr);
 // How many times a sound font has been loaded in this process (for tests).
 int soundFontLoads();

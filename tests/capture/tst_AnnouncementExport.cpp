@@ -9,6 +9,7 @@
 #include "capture/AnnouncementExport.h"
 #include "capture/Timing.h"
 #include "platform/ShiftJis.h"
+#include "sound/SoundFiles.h"
 #include "sound/TapeFile.h"
 #include "sound/VoiceJTalk.h"
 #include "sound/mdlM_Tape.h"
@@ -42,6 +43,7 @@ class tst_AnnouncementExport : public QObject {
   void soundUnderVoice();
   void badSoundStops();
   void commandLine();
+  void midiSoundKeepsItsTempo();
 
  private:
   annexport::Result exportWith(bool synchronous, const QString& out);
@@ -210,6 +212,29 @@ void tst_AnnouncementExport::commandLine() {
   QVERIFY(!QFileInfo::exists(work.filePath(QStringLiteral("none"))));
   run584({QStringLiteral("--export-announcements"), QStringLiteral("3")}, &code);
   QCOMPARE(code, 2);  // no output folder
+}
+
+// A MIDI sound before a line is decoded with its tempo change: hits at 0, 0.6 and 1.2 s at 100 beats
+// a minute, then 0.4 s apart at 150, the whole 2 s long.
+void tst_AnnouncementExport::midiSoundKeepsItsTempo() {
+  QTemporaryDir dir;
+  QFile f(dir.filePath(QStringLiteral("tempo.mid")));
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(testsounds::midiFile(1, {{0, 600000}, {960, 400000}}, {{0, 480}, {480, 480}, {960, 480}, {1440, 480}}));
+  f.close();
+  wav::Pcm pcm;
+  QString why;
+  QVERIFY2(annexport::decode(f.fileName(), 44100, pcm, &why), qPrintable(why));
+  testsounds::Pcm got;
+  got.rate = pcm.rate;
+  for (qint16 s : pcm.samples) got.samples.append(s / 32768.0f);
+  QVERIFY2(got.ms() >= 1950 && got.ms() <= 4100, qPrintable(QString::number(got.ms())));
+  const QList<int> onsets = got.onsetsMs();
+  QString list;
+  for (int v : onsets) list += QString::number(v) + QLatin1Char(' ');
+  QCOMPARE(onsets.size(), 4);
+  const int expected[] = {0, 600, 1200, 1600};
+  for (int i = 1; i < 4; ++i) QVERIFY2(std::abs(onsets[i] - onsets[0] - expected[i]) <= 25, qPrintable(list));
 }
 
 QTEST_MAIN(tst_AnnouncementExport)
