@@ -24,6 +24,7 @@
 #include <cstdio>
 
 #include "platform/AppSettings.h"
+#include "platform/CsvField.h"
 #include "platform/Mci.h"
 #include "platform/MidiRender.h"
 #include "platform/MsgBox.h"
@@ -46,14 +47,6 @@ void linkDecoded(GstElement*, GstPad* pad, gpointer sinkElement) {
   gst_object_unref(sink);
 }
 
-QString csvField(const QString& s) {
-  if (!s.contains(QLatin1Char(',')) && !s.contains(QLatin1Char('"')) && !s.contains(QLatin1Char('\n')) &&
-      !s.contains(QLatin1Char('\r')))
-    return s;
-  QString q = s;
-  q.replace(QLatin1String("\""), QLatin1String("\"\""));
-  return QLatin1Char('"') + q + QLatin1Char('"');
-}
 }  // namespace
 
 bool decode(const QString& file, int rate, wav::Pcm& out, QString* error) {
@@ -212,7 +205,8 @@ Result exportTable(const tapefile::Table& table, VoiceJTalk& voice, const VoiceS
   r.allMs = all.ms();
   QString csv = QStringLiteral("\xFEFFnumber,text,step,sound,ms\r\n");
   for (const Line& l : r.lines)
-    csv += QStringLiteral("%1,%2,%3,%4,%5\r\n").arg(l.number).arg(csvField(l.text)).arg(l.step).arg(l.sound).arg(l.ms);
+    csv +=
+        QStringLiteral("%1,%2,%3,%4,%5\r\n").arg(l.number).arg(csv::field(l.text)).arg(l.step).arg(l.sound).arg(l.ms);
   if (QString why; !safesave::write(dir.filePath(QStringLiteral("list.csv")), csv.toUtf8(), &why)) {
     r.error = QStringLiteral("list.csv を書き込めませんでした（%1）").arg(why);
     return r;

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "operation/Hy3Csv.h"
+#include "platform/CsvField.h"
 #include "platform/ShiftJis.h"
 
 namespace gtfsimport {
@@ -55,15 +56,6 @@ QString replaceUnwritable(const QString& text) {
     out += sjis::representable(one) ? one : QString(kReplacement);
   }
   return out;
-}
-
-QString csvField(const QString& s) {
-  if (!s.contains(QLatin1Char(',')) && !s.contains(QLatin1Char('"')) && !s.contains(QLatin1Char('\n')) &&
-      !s.contains(QLatin1Char('\r')))
-    return s;
-  QString q = s;
-  q.replace(QLatin1String("\""), QLatin1String("\"\""));
-  return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
 // An announcement's text field: the desk's reader takes a quoted field whole and knows no doubled
@@ -380,7 +372,7 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
   auto addReading = [&](const QString& text, const QString& reading) {
     if (text.isEmpty() || reading.isEmpty() || reading == text || seen.contains(text)) return;
     seen << text;
-    yomi += csvField(text) + QLatin1Char(',') + csvField(reading) + QLatin1Char('\n');
+    yomi += csv::field(text) + QLatin1Char(',') + csv::field(reading) + QLatin1Char('\n');
   };
   for (const StopLine& s : res.stops) addReading(s.boardName, s.reading);
   QStringList heads{res.headsign};
@@ -407,16 +399,16 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
   const QString tTable = QStringLiteral("trips"), tField = QStringLiteral("trip_headsign");
   QString lcd = QStringLiteral("# destination,ja,en,zh,ko / stop,row,reading,en,zh,ko / ic,row,fares by ticket\n");
   lcd += QStringLiteral("destination,%1,%2,%3,%4\n")
-             .arg(csvField(res.headsign), csvField(headEn),
-                  csvField(chinese(feed, tTable, tField, QString(), trip->headsign.trimmed())),
-                  csvField(gtfs::translate(feed, QStringLiteral("ko"), tTable, tField, QString(),
-                                           trip->headsign.trimmed())));
+             .arg(csv::field(res.headsign), csv::field(headEn),
+                  csv::field(chinese(feed, tTable, tField, QString(), trip->headsign.trimmed())),
+                  csv::field(gtfs::translate(feed, QStringLiteral("ko"), tTable, tField, QString(),
+                                             trip->headsign.trimmed())));
   for (int i = 0; i < n; ++i) {
     const StopLine& s = res.stops[i];
-    lcd +=
-        QStringLiteral("stop,%1,%2,%3,%4,%5\n")
-            .arg(i + 1)
-            .arg(csvField(isKana(s.reading) ? s.reading : QString()), csvField(s.en), csvField(s.zh), csvField(s.ko));
+    lcd += QStringLiteral("stop,%1,%2,%3,%4,%5\n")
+               .arg(i + 1)
+               .arg(csv::field(isKana(s.reading) ? s.reading : QString()), csv::field(s.en), csv::field(s.zh),
+                    csv::field(s.ko));
   }
   if (hasIc) {
     for (int j = 0; j < n; ++j) {

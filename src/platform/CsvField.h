@@ -1,0 +1,15 @@
+// One field of a CSV record as written to a file: quoted, with its quotes doubled, only when it holds
+// a comma, a quote or a line end, so plain fields stay readable in any editor.
+#pragma once
+#include <QString>
+
+namespace csv {
+inline QString field(const QString& s) {
+  if (!s.contains(QLatin1Char(',')) && !s.contains(QLatin1Char('"')) && !s.contains(QLatin1Char('\n')) &&
+      !s.contains(QLatin1Char('\r')))
+    return s;
+  QString q = s;
+  q.replace(QLatin1String("\""), QLatin1String("\"\""));
+  return QLatin1Char('"') + q + QLatin1Char('"');
+}
+}  // namespace csv
