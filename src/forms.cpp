@@ -4,9 +4,10 @@
 #include <memory>
 
 #include "board/Form1.h"
-#include "platform/Mci.h"
 #include "operation/frmCtl.h"
+#include "platform/Mci.h"
 #include "settings/frmOption.h"
+#include "sound/VoiceJTalk.h"
 
 namespace Forms {
 namespace {
@@ -40,6 +41,7 @@ std::unique_ptr<::frmOption> option;
 
 void StartUp() {
   mci::startGstreamer();
+  VoiceJTalk::startSearch();
   Form1().Form_Load();
 }
 

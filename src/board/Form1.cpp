@@ -26,9 +26,24 @@ struct Row {
   int labelX[8];
 };
 constexpr Row kRows[4] = {
-    {1, 8, 600, 375, {1245, 2115, 2970, 3840, 4710, 5565, 6435, 7305}, {1245, 2115, 2970, 3840, 4695, 5565, 6420, 7290}},
-    {9, 8, 1170, 945, {1245, 2115, 2970, 3840, 4710, 5565, 6435, 7305}, {1245, 2115, 2970, 3840, 4695, 5565, 6420, 7290}},
-    {17, 8, 1740, 1500, {1245, 2110, 2975, 3840, 4705, 5570, 6435, 7300}, {1245, 2115, 2970, 3840, 4695, 5565, 6420, 7290}},
+    {1,
+     8,
+     600,
+     375,
+     {1245, 2115, 2970, 3840, 4710, 5565, 6435, 7305},
+     {1245, 2115, 2970, 3840, 4695, 5565, 6420, 7290}},
+    {9,
+     8,
+     1170,
+     945,
+     {1245, 2115, 2970, 3840, 4710, 5565, 6435, 7305},
+     {1245, 2115, 2970, 3840, 4695, 5565, 6420, 7290}},
+    {17,
+     8,
+     1740,
+     1500,
+     {1245, 2110, 2975, 3840, 4705, 5570, 6435, 7300},
+     {1245, 2115, 2970, 3840, 4695, 5565, 6420, 7290}},
     {25, 6, 2280, 2055, {1245, 2115, 2970, 3840, 4710, 5565}, {1245, 2108, 2971, 3834, 4697, 5560}},
 };
 }  // namespace
@@ -89,7 +104,6 @@ void Form1::Form_Load() {
   Forms::frmOption();
   ::frmCtl& panel = Forms::frmCtl();
   move(0, 0);
-  show();
   panel.show();
   panel.raise();
   auto bottomRight = [&panel] {
@@ -105,8 +119,10 @@ void Form1::Form_Load() {
     if (panel.pos() == placed && bottomRight() != placed) panel.move(bottomRight());
   });
   win::setRoundRectRegion(this, 0, 0, width(), height(), 2, 2);
-  update();
   mdlIniIo::LoadIni();
+  // The board appears once its settings are applied: in its saved place, with its saved colours,
+  // and not behind a message the load may have shown.
+  show();
 }
 
 // The region belongs to the window once set; there is nothing to free.
@@ -166,17 +182,19 @@ QImage Form1::grabBoard() { return grab().toImage(); }
 
 void Form1::paintEvent(QPaintEvent* e) {
   QPainter p(this);
-  p.drawImage(e->rect(), surface_, QRectF(QPointF(e->rect().topLeft()) * surface_.devicePixelRatio(),
-                                          QSizeF(e->rect().size()) * surface_.devicePixelRatio()));
+  p.drawImage(e->rect(), surface_,
+              QRectF(QPointF(e->rect().topLeft()) * surface_.devicePixelRatio(),
+                     QSizeF(e->rect().size()) * surface_.devicePixelRatio()));
 }
 
-// The picture is drawn at build time (tools/panelgen); here it is only decoded.
-extern const unsigned char kBuiltInPanelPng[];
-extern const std::size_t kBuiltInPanelPngSize;
+// The picture is drawn at build time (tools/panelgen) and kept as pixels: shown without decoding.
+extern const int kBuiltInPanelWidth, kBuiltInPanelHeight;
+extern const uint32_t kBuiltInPanelPixels[];
 
 QImage Form1::builtInPanel() {
-  static const QImage panel =
-      QImage::fromData(kBuiltInPanelPng, int(kBuiltInPanelPngSize), "PNG").convertToFormat(QImage::Format_RGB32);
+  // The image reads the pixels where they lie; drawing on a copy detaches it first.
+  static const QImage panel(reinterpret_cast<const uchar*>(kBuiltInPanelPixels), kBuiltInPanelWidth,
+                            kBuiltInPanelHeight, kBuiltInPanelWidth * 4, QImage::Format_RGB32);
   return panel;
 }
 

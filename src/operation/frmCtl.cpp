@@ -55,6 +55,55 @@ class WrapButton : public QPushButton {
   }
 };
 
+// A group on the panel: its caption on the panel's black above a framed, filled body.
+class PanelGroup : public QGroupBox {
+ public:
+  PanelGroup(const QString& title, QWidget* parent, uint32_t body, uint32_t caption, uint32_t border)
+      : QGroupBox(title, parent), body_(colorRef(body)), caption_(colorRef(caption)), border_(colorRef(border)) {}
+  static constexpr int kCaptionHeight = 12;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QRect frame = rect().adjusted(0, kCaptionHeight, 0, 0);
+    p.fillRect(frame, body_);
+    p.setPen(border_);
+    p.drawRect(frame.adjusted(0, 0, -1, -1));
+    p.setPen(caption_);
+    p.drawText(QRect(3, 0, width() - 3, kCaptionHeight + 2), Qt::AlignLeft | Qt::AlignBottom, title());
+  }
+
+ private:
+  QColor body_, caption_, border_;
+};
+
+// A label framed by a thin line of its own colour, apart from its text's colour.
+class FramedLabel : public QLabel {
+ public:
+  FramedLabel(QWidget* parent, uint32_t border) : QLabel(parent), border_(colorRef(border)) {}
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QLabel::paintEvent(e);
+    QPainter p(this);
+    p.setPen(border_);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
+
+ private:
+  QColor border_;
+};
+
+// The scroll bar of a wheel, as wide as the wheel leaves it.
+class WheelBar : public QScrollBar {
+ public:
+  WheelBar(int width, QWidget* parent) : QScrollBar(Qt::Vertical, parent), width_(width) {}
+  QSize sizeHint() const override { return {width_, QScrollBar::sizeHint().height()}; }
+
+ private:
+  int width_;
+};
+
 const uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF, kYellow = rgbRef(255, 255, 0);
 
 QLabel* label(QWidget* parent, const QString& text, QRect r, uint32_t fore, int64_t back = -1,
@@ -138,9 +187,14 @@ void frmCtl::buildLayout() {
     for (int d = 0; d <= 9; ++d) l->addItem(QString::number(d));
     l->setVerticalScrollBarPolicy(scrollBarWidth > 0 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    l->setStyleSheet(QStringLiteral("QListWidget{background:white;color:black;border:1px solid #404040;}"
-                                    "QScrollBar:vertical{width:%1px;}")
-                         .arg(scrollBarWidth));
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::Base, Qt::white);
+    pal.setColor(QPalette::Text, Qt::black);
+    pal.setColor(QPalette::WindowText, QColor(0x40, 0x40, 0x40));  // the frame's line
+    l->setPalette(pal);
+    l->setFrameStyle(QFrame::Box | QFrame::Plain);
+    l->setLineWidth(1);
+    if (scrollBarWidth > 0) l->setVerticalScrollBar(new WheelBar(scrollBarWidth, l));
     l->setCurrentRow(-1);
     l->clearSelection();
     return l;
@@ -162,10 +216,9 @@ void frmCtl::buildLayout() {
   // The keypad face.
   Frame1[1] = blackFrame(this, twRect(30, -60, 1995, 2625));
   QFrame* kf = Frame1[1];
-  Label9 = new QLabel(kf);
+  Label9 = new FramedLabel(kf, 0xC0C0C0);
   Label9->setGeometry(twRect(255, 165, 1545, 330));
-  Label9->setFrameStyle(QFrame::Box | QFrame::Plain);
-  Label9->setStyleSheet(QStringLiteral("QLabel{border:1px solid #C0C0C0;background:black;}"));
+  setLabelColors(Label9, kWhite, kBlack);
   const uint32_t orange = rgbRef(255, 128, 0);
   Label2[0] = label(kf, QString(), twRect(225, 180, 810, 315), orange, -1, Qt::AlignRight | Qt::AlignVCenter);
   // The dash's box is only 10 px tall: drawn from its top, the dash of the 19 px face falls level with
@@ -177,8 +230,8 @@ void frmCtl::buildLayout() {
   const int rowY[3] = {570, 975, 1395};  // 7 8 9, 4 5 6, 1 2 3
   for (int k = 1; k <= 9; ++k) {
     const int row = 2 - (k - 1) / 3, col = (k - 1) % 3;
-    CommandButton1[k] = button<QPushButton>(kf, QString::number(k), twRect(colX[col], rowY[row], 450, 390),
-                                            rgbRef(224, 224, 224));
+    CommandButton1[k] =
+        button<QPushButton>(kf, QString::number(k), twRect(colX[col], rowY[row], 450, 390), rgbRef(224, 224, 224));
   }
   CommandButton1[0] = button<QPushButton>(kf, QStringLiteral("0"), twRect(330, 1815, 450, 405), rgbRef(224, 224, 224));
   CommandButton1[10] = button<QPushButton>(kf, QStringLiteral("系統"), twRect(810, 1815, 450, 390), kYellow);
@@ -210,11 +263,8 @@ void frmCtl::buildLayout() {
   }
 
   // The announcement desk.
-  grpM_Tape = new QGroupBox(QStringLiteral("音合使用不可"), this);
+  grpM_Tape = new PanelGroup(QStringLiteral("音合使用不可"), this, rgbRef(150, 150, 150), kYellow, 0x606060);
   grpM_Tape->setGeometry(twRect(2085, 1260, 1290, 1275));
-  grpM_Tape->setStyleSheet(
-      QStringLiteral("QGroupBox{background:rgb(150,150,150);color:rgb(255,255,0);border:1px solid #606060;"
-                     "margin-top:12px;}QGroupBox::title{subcontrol-origin:margin;left:3px;color:rgb(255,255,0);}"));
   grpM_Tape->setEnabled(false);
   const QRect g = grpM_Tape->rect();
   const int bw = (g.width() - 9) / 2, bh = (g.height() - 20) / 2;
@@ -229,10 +279,8 @@ void frmCtl::buildLayout() {
   connect(cmdTapeSet, &QPushButton::clicked, this, [this] { cmdTapeSet_Click(); });
 
   // The backlight.
-  Frame2 = new QGroupBox(QStringLiteral("バックライト"), this);
+  Frame2 = new PanelGroup(QStringLiteral("バックライト"), this, kBlack, kWhite, 0x808080);
   Frame2->setGeometry(twRect(3465, 60, 1695, 720));
-  Frame2->setStyleSheet(QStringLiteral("QGroupBox{background:black;color:white;border:1px solid #808080;"
-                                       "margin-top:12px;}QGroupBox::title{subcontrol-origin:margin;left:3px;}"));
   auto* backlight = new OptionGroup(this);
   const QString bl[3] = {QStringLiteral("OFF"), QStringLiteral("ON1"), QStringLiteral("ON2")};
   const int obw = (Frame2->width() - 8) / 3;
@@ -251,11 +299,15 @@ void frmCtl::buildLayout() {
   const uint32_t lightOrange = rgbRef(255, 192, 128);
   Label3[0] = label(Frame6, QStringLiteral("ｽｸﾛｰﾙ速度"), twRect(60, 150, 960, 240), kWhite);
   Label3[1] = label(Frame6, QStringLiteral("ｽｸﾛｰﾙ間隔"), twRect(60, 645, 960, 240), kWhite);
-  Label1[0] = label(Frame6, QStringLiteral("1"), twRect(1050, 135, 570, 255), lightOrange, kBlack,
-                    Qt::AlignRight | Qt::AlignVCenter);
-  Label1[1] = label(Frame6, QStringLiteral("0"), twRect(1050, 615, 570, 255), lightOrange, kBlack,
-                    Qt::AlignRight | Qt::AlignVCenter);
-  for (QLabel* l : Label1) l->setStyleSheet(QStringLiteral("QLabel{border:1px solid #C0C0C0;padding-right:2px;}"));
+  const QRect valueBox[2] = {twRect(1050, 135, 570, 255), twRect(1050, 615, 570, 255)};
+  for (int i = 0; i < 2; ++i) {
+    Label1[i] = new FramedLabel(Frame6, 0xC0C0C0);
+    Label1[i]->setText(QString::number(1 - i));
+    Label1[i]->setGeometry(valueBox[i]);
+    Label1[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label1[i]->setContentsMargins(0, 0, 3, 0);
+    setLabelColors(Label1[i], lightOrange, kBlack);
+  }
   // Both bars have their maximum at the left end and start at the right end.
   HScroll1[0] = new ReversedScrollBar(Frame6);
   HScroll1[0]->setGeometry(twRect(120, 405, 1440, 180));
@@ -269,10 +321,16 @@ void frmCtl::buildLayout() {
   }
   Check2 = new QCheckBox(QStringLiteral("深夜料金"), Frame6);
   Check2->setGeometry(twRect(105, 1125, 1515, 270));
-  Check2->setAutoFillBackground(true);
-  Check2->setStyleSheet(QStringLiteral("QCheckBox{background:rgb(0,0,128);color:rgb(255,255,192);padding-left:3px;}"));
+  setLabelColors(Check2, rgbRef(255, 255, 192), rgbRef(0, 0, 128));
+  {
+    // A check box fills its background from the button role.
+    QPalette pal = Check2->palette();
+    pal.setColor(QPalette::Button, QColor(0, 0, 128));
+    Check2->setPalette(pal);
+  }
   Check2->setFocusPolicy(Qt::TabFocus);
-  connect(Check2, &QCheckBox::stateChanged, this, [this] { emit BoardEvents::instance().lateNightChanged(chk(Check2) == 1); });
+  connect(Check2, &QCheckBox::stateChanged, this,
+          [this] { emit BoardEvents::instance().lateNightChanged(chk(Check2) == 1); });
 
   Command4 = button<QPushButton>(this, QStringLiteral("設定..."), twRect(3450, 2250, 840, 300));
   Command8 = button<QPushButton>(this, QStringLiteral("ﾊﾞｰｼﾞｮﾝ"), twRect(4290, 2250, 870, 300));
@@ -439,7 +497,8 @@ void frmCtl::Check1_Click() {
     board.Timer1->stop();
     board.TimeDegit[0]->setValue(QString());
     board.TimeDegit[1]->setValue(QString());
-    for (QWidget* w : std::initializer_list<QWidget*>{Frame1[0], Frame1[1], Command2[0], Command2[1], grpM_Tape, Frame6})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{Frame1[0], Frame1[1], Command2[0], Command2[1], grpM_Tape, Frame6})
       w->setEnabled(false);
   } else {
     for (QWidget* w : std::initializer_list<QWidget*>{Frame1[0], Frame1[1], Command2[0], Command2[1], Frame6})
@@ -466,8 +525,9 @@ void frmCtl::Command4_Click() {
 
 QString frmCtl::VersionText() {
   const QString crlf = QStringLiteral("\r\n");
-  return QStringLiteral("型番：") + paths::exeBaseName() + crlf + QStringLiteral("バージョン：%1.%2.%3").arg(4).arg(0).arg(0) +
-         crlf + crlf + QStringLiteral("配布：Tarvel プロジェクト（MIT ライセンス）") + crlf +
+  return QStringLiteral("型番：") + paths::exeBaseName() + crlf +
+         QStringLiteral("バージョン：%1.%2.%3").arg(4).arg(0).arg(0) + crlf + crlf +
+         QStringLiteral("配布：Tarvel プロジェクト（MIT ライセンス）") + crlf +
          QStringLiteral("開発：Tarvel の開発者たち 2026-%1").arg(clk::now().date().year(), 4, 10, QLatin1Char('0')) +
          crlf;
 }

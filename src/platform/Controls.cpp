@@ -9,9 +9,12 @@ int chk(const QAbstractButton* b) {
   // Qt numbers the states 0 unchecked, 1 partial, 2 checked; the settings number them 0, 1 checked, 2 grey.
   if (auto cb = qobject_cast<const QCheckBox*>(b)) {
     switch (cb->checkState()) {
-      case Qt::Checked: return 1;
-      case Qt::PartiallyChecked: return 2;
-      default: return 0;
+      case Qt::Checked:
+        return 1;
+      case Qt::PartiallyChecked:
+        return 2;
+      default:
+        return 0;
     }
   }
   return b->isChecked() ? 1 : 0;
@@ -90,10 +93,17 @@ ColorButton::ColorButton(QWidget* parent) : QPushButton(parent) { setFaceColor(c
 
 void ColorButton::setFaceColor(uint32_t ref) {
   color_ = ref & 0xFFFFFF;
-  const QColor c = colorRef(color_);
-  setStyleSheet(QStringLiteral("QPushButton{background-color:%1;border:1px outset #808080;}"
-                               "QPushButton:pressed{border-style:inset;}")
-                    .arg(c.name()));
+  update();
+}
+
+// The button's own face, and inside its frame the chosen colour exactly as stored.
+void ColorButton::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  QStyleOptionButton o;
+  initStyleOption(&o);
+  paintBareFace(this, p, o);
+  const QRect inner = rect().adjusted(3, 3, -3, -3).translated(isDown() ? QPoint(1, 1) : QPoint());
+  p.fillRect(inner, colorRef(color_));
 }
 
 PictureBox::PictureBox(QWidget* parent, QColor background) : QWidget(parent), background_(background) {
@@ -130,11 +140,15 @@ QColor captionColor(const QWidget* w, QPalette::ColorRole role) {
   return w->palette().color(w->isEnabled() ? QPalette::Active : QPalette::Disabled, role);
 }
 
+// The face colour and caption colour through the palette, which the style's own button painting
+// reads; a disabled button keeps its face and greys its caption.
 void setButtonFace(QAbstractButton* b, uint32_t ref, uint32_t textRef) {
-  b->setStyleSheet(QStringLiteral("QAbstractButton{background-color:%1;color:%2;border:2px outset %1;}"
-                                  "QAbstractButton:pressed,QAbstractButton:checked{border-style:inset;}"
-                                  "QAbstractButton:disabled{color:#808080;}")
-                       .arg(colorRef(ref).name(), colorRef(textRef).name()));
+  QPalette pal = b->palette();
+  for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    pal.setColor(group, QPalette::Button, colorRef(ref));
+    pal.setColor(group, QPalette::ButtonText, colorRef(group == QPalette::Disabled ? 0x808080 : textRef));
+  }
+  b->setPalette(pal);
 }
 
 void setLabelColors(QWidget* w, uint32_t fore, int64_t back) {

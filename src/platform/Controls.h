@@ -21,7 +21,9 @@ inline QRect twRect(int x, int y, int w, int h) { return QRect(tw(x), tw(y), tw(
 constexpr int pxToTw(int px) { return px * 15; }
 
 // COLORREF (0x00BBGGRR) to and from QColor.
-inline QColor colorRef(uint32_t ref) { return QColor(int(ref & 0xFF), int((ref >> 8) & 0xFF), int((ref >> 16) & 0xFF)); }
+inline QColor colorRef(uint32_t ref) {
+  return QColor(int(ref & 0xFF), int((ref >> 8) & 0xFF), int((ref >> 16) & 0xFF));
+}
 inline uint32_t toColorRef(const QColor& c) {
   return uint32_t(c.red()) | (uint32_t(c.green()) << 8) | (uint32_t(c.blue()) << 16);
 }
@@ -43,6 +45,7 @@ class OptionButton : public QRadioButton {
   Q_OBJECT
  public:
   explicit OptionButton(const QString& text, QWidget* parent = nullptr);
+
  protected:
   void nextCheckState() override;
 };
@@ -52,6 +55,7 @@ class OptionToggle : public QPushButton {
   Q_OBJECT
  public:
   explicit OptionToggle(const QString& text, QWidget* parent = nullptr);
+
  protected:
   void nextCheckState() override;
 };
@@ -62,6 +66,7 @@ class OptionGroup : public QObject {
  public:
   explicit OptionGroup(QObject* parent = nullptr) : QObject(parent) {}
   void add(QAbstractButton* b);
+
  private:
   std::vector<QAbstractButton*> buttons_;
 };
@@ -89,6 +94,10 @@ class ColorButton : public QPushButton {
   explicit ColorButton(QWidget* parent = nullptr);
   uint32_t faceColor() const { return color_; }
   void setFaceColor(uint32_t ref);
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
  private:
   uint32_t color_ = 0xC0C0C0;
 };
@@ -103,9 +112,11 @@ class PictureBox : public QWidget {
   // Clears the kept picture to the background colour.
   void Cls();
   void setBackground(QColor c) { background_ = c; }
+
  protected:
   void resizeEvent(QResizeEvent*) override;
   void paintEvent(QPaintEvent*) override;
+
  private:
   QImage image_;
   QColor background_;

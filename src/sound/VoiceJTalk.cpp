@@ -17,6 +17,9 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <future>
+#include <mutex>
+#include <optional>
 
 #include "platform/Mci.h"
 #include "platform/Paths.h"
@@ -47,10 +50,31 @@ bool hasSpeakable(const QString& s) {
 }
 }  // namespace
 
+namespace {
+// What the engine needs from the system: the program, the dictionary and the installed voices.
+struct Installation {
+  QString exe, dic;
+  QStringList voices;
+};
+Installation findInstallation() {
+  return {paths::openJTalkExecutable(), paths::openJTalkDictionary(), VoiceJTalk::installedVoices()};
+}
+// The search started early on a worker thread, taken by the first create().
+std::future<Installation>& pendingSearch() {
+  static std::future<Installation> f;
+  return f;
+}
+}  // namespace
+
+void VoiceJTalk::startSearch() {
+  if (!pendingSearch().valid()) pendingSearch() = std::async(std::launch::async, findInstallation);
+}
+
 std::unique_ptr<VoiceJTalk> VoiceJTalk::create(const QString& settingsFile, const QString& cacheDir) {
-  const QString exe = paths::openJTalkExecutable();
-  const QString dic = paths::openJTalkDictionary();
-  if (exe.isEmpty() || dic.isEmpty() || installedVoices().isEmpty()) return nullptr;
+  const Installation found = pendingSearch().valid() ? pendingSearch().get() : findInstallation();
+  const QString& exe = found.exe;
+  const QString& dic = found.dic;
+  if (exe.isEmpty() || dic.isEmpty() || found.voices.isEmpty()) return nullptr;
   mci::startGstreamer();
   QString cache = cacheDir;
   if (cache.isEmpty())
@@ -87,7 +111,13 @@ VoiceJTalk::~VoiceJTalk() {
   }
 }
 
+// Scanned once per process (the start-up search does it on a worker thread); voices are installed
+// with the system's packages, not while the program runs.
 QStringList VoiceJTalk::installedVoices() {
+  static std::mutex lock;
+  static std::optional<QStringList> found;
+  const std::lock_guard<std::mutex> guard(lock);
+  if (found) return *found;
   QStringList out;
   for (const QString& dir : paths::htsVoiceFolders()) {
     QDirIterator it(dir, {QStringLiteral("*.htsvoice")}, QDir::Files, QDirIterator::Subdirectories);
@@ -95,6 +125,7 @@ QStringList VoiceJTalk::installedVoices() {
   }
   out.sort();
   out.removeDuplicates();
+  found = out;
   return out;
 }
 

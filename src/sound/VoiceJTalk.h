@@ -31,6 +31,8 @@ class VoiceJTalk : public QObject, public VoiceEngine {
  public:
   // The engine when open_jtalk, its dictionary and at least one voice are installed, else null.
   // settingsFile: the engine's own small settings file; cacheDir: empty for the user's cache.
+  // Starts looking for the engine's files on a worker thread, so the next create() finds them ready.
+  static void startSearch();
   static std::unique_ptr<VoiceJTalk> create(const QString& settingsFile, const QString& cacheDir = QString());
   // Every .htsvoice file in the system's voice folders, sorted.
   static QStringList installedVoices();
