@@ -6,6 +6,8 @@
 #include "board/Form1.h"
 #include "operation/frmCtl.h"
 #include "platform/Mci.h"
+#include "preview/mdlSeiriken.h"
+#include "settings/Options.h"
 #include "settings/frmOption.h"
 #include "sound/VoiceJTalk.h"
 
@@ -35,6 +37,9 @@ std::unique_ptr<::frmOption> option;
   if (!option) {
     option = std::make_unique<::frmOption>();
     option->Form_Load();
+    // The dialog shows the option record; its plug-in page the notes of the chosen plug-in.
+    options::loadDialog(*option);
+    mdlSeiriken::ApplyPlugin(options::values().SeirikenPrev.txtSeiriPlgDir, option.get(), false);
   }
   return *option;
 }
@@ -52,5 +57,6 @@ void destroyAll() {
   ctl.reset();
   option.reset();
   board.reset();
+  options::resetForTests();
 }
 }  // namespace Forms

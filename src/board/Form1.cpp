@@ -101,7 +101,6 @@ Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
 void Form1::Form_Load() {
   mdl584_000::ResetAllDegit();
   mdl584_000::SetDefaultProp();
-  Forms::frmOption();
   ::frmCtl& panel = Forms::frmCtl();
   move(0, 0);
   panel.show();

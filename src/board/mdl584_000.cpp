@@ -6,6 +6,7 @@
 #include "platform/Fonts.h"
 #include "platform/MsgBox.h"
 #include "platform/RtError.h"
+#include "settings/Options.h"
 #include "settings/frmOption.h"
 
 namespace mdl584_000 {
@@ -18,16 +19,13 @@ void ResetAllDegit() {
 }
 
 void SetDefaultProp() {
-  ::frmOption& opt = Forms::frmOption();
-  setChk(opt.Check1, 1);
-  opt.Command5[0]->setFaceColor(rgbRef(255, 255, 255));
-  opt.Command5[1]->setFaceColor(0xC0FFC0);
-  opt.Command5[2]->setFaceColor(0x80C0FF);
+  options::setCheck1(1);
+  options::setPanelColours(rgbRef(255, 255, 255), 0xC0FFC0, 0x80C0FF);
   Form1& board = Forms::Form1();
   board.setPicture(board.imgRes[0]);
   board.imgRes[1] = board.imgRes[0];
   board.imgRes[2] = board.imgRes[0];
-  opt.SetProp();
+  frmOption::SetProp();
 }
 
 namespace {
@@ -41,8 +39,8 @@ QString number(int n, int16_t pad) {
   return fullWidth(pad != 0 ? QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')) : QString::number(n));
 }
 
-const char* const kFirstLabel[12] = {"", "", "な し", "な し", "無 券", "無 券", "券なし", "券なし",
-                                     "券無し", "券無し", "", ""};
+const char* const kFirstLabel[12] = {"",       "",       "な し",  "な し",  "無 券", "無 券",
+                                     "券なし", "券なし", "券無し", "券無し", "",      ""};
 }  // namespace
 
 void SeirikenNumSet(int16_t style, int16_t pad) {

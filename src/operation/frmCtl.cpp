@@ -28,6 +28,7 @@
 #include "platform/TZP4Res.h"
 #include "platform/Wait.h"
 #include "platform/Window.h"
+#include "settings/Options.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIo.h"
 #include "sound/mdlM_Tape.h"
@@ -392,11 +393,10 @@ void frmCtl::closeEvent(QCloseEvent* e) {
 }
 
 void frmCtl::Command1_Click(int f) {
-  ::frmOption& opt = Forms::frmOption();
   Form1& board = Forms::Form1();
-  mdlSndAPI::PlaySnd(opt.txtSelectSound[0]->text(), QStringLiteral("S1"), 0, 0);
-  const QString fareDir = paths::withSeparator(opt.Text2[0]->text());
-  const QString tapeDir = paths::withSeparator(opt.Text2[1]->text());
+  mdlSndAPI::PlaySnd(options::values().Sound.txtSelectSound0, QStringLiteral("S1"), 0, 0);
+  const QString fareDir = options::fareFolder();
+  const QString tapeDir = options::tapeFolder();
   QString route, section;
   if (f == 1) {
     route = Label2[0]->text();
@@ -430,7 +430,8 @@ void frmCtl::Command1_Click(int f) {
   Command2[1]->setEnabled(true);
   Check1->setEnabled(true);
   emit events.panelStateChanged();
-  TicketDate = opt.Option4[2]->isChecked() ? opt.Label10->text() : clk::todayMdy();
+  const SeirikenPrevInfo& date = options::values().SeirikenPrev;
+  TicketDate = date.Option4_2 != 0 ? date.Label10 : clk::todayMdy();
   DispData(int16_t(DataIo::CurStop + 1));
 }
 
@@ -442,24 +443,25 @@ void frmCtl::Command2_Click(int i) {
     if (!(DataIo::CurStop + 1 < DataIo::StopCount)) return;
     DataIo::CurStop = int16_t(DataIo::CurStop + 1);
   }
-  ::frmOption& opt = Forms::frmOption();
+  const SoundInfo& snd = options::values().Sound;
   int slot = -1;
-  if (opt.Option2[0]->isChecked()) {
+  if (snd.Option2_0 != 0) {
     slot = 7;
   } else {
-    const int k = opt.Combo1->currentIndex() + 1;
+    const int k = snd.Combo1 + 1;
     if (k >= 1 && k <= DataIo::kCols) {
       const int v = DataIo::FareData[DataIo::CurStop + 1].Col[k];
       if (v >= 1 && v <= 3) slot = 7 + v;
     }
   }
-  if (slot >= 0)
-    mdlSndAPI::PlaySnd(opt.txtSelectSound[slot]->text(), QStringLiteral("S2"), opt.Option6[0]->isChecked() ? 1 : 0, 0);
+  const QString* stepSound[4] = {&snd.txtSelectSound7, &snd.txtSelectSound8, &snd.txtSelectSound9,
+                                 &snd.txtSelectSound10};
+  if (slot >= 0) mdlSndAPI::PlaySnd(*stepSound[slot - 7], QStringLiteral("S2"), snd.Option6_0 != 0 ? 1 : 0, 0);
   DispData(int16_t(DataIo::CurStop + 1));
 }
 
 void frmCtl::CommandButton1_Click(int k) {
-  mdlSndAPI::PlaySnd(Forms::frmOption().txtSelectSound[1]->text(), QStringLiteral("S1"), 0, 0);
+  mdlSndAPI::PlaySnd(options::values().Sound.txtSelectSound1, QStringLiteral("S1"), 0, 0);
   if (k == 10) {
     EntryTarget = Target::Route;
     Label2[0]->clear();
@@ -474,11 +476,11 @@ void frmCtl::CommandButton1_Click(int k) {
 }
 
 void frmCtl::List2_Click(int) {
-  mdlSndAPI::PlaySnd(Forms::frmOption().txtSelectSound[1]->text(), QStringLiteral("S1"), 0, 0);
+  mdlSndAPI::PlaySnd(options::values().Sound.txtSelectSound1, QStringLiteral("S1"), 0, 0);
 }
 
 void frmCtl::List3_Click(int) {
-  mdlSndAPI::PlaySnd(Forms::frmOption().txtSelectSound[0]->text(), QStringLiteral("S1"), 0, 0);
+  mdlSndAPI::PlaySnd(options::values().Sound.txtSelectSound0, QStringLiteral("S1"), 0, 0);
 }
 
 void frmCtl::Frame1_DblClick(int f) {
@@ -574,7 +576,7 @@ void frmCtl::DispData(int16_t row) {
 
 void frmCtl::showFares(int16_t row) {
   Form1& board = Forms::Form1();
-  ::frmOption& opt = Forms::frmOption();
+  const options::Record& opt = options::values();
   const FareRow& r = DataIo::FareData[row];
   const bool lateNight = chk(Check2) == 1;
   for (int i = DataIo::Section; i <= 30; ++i) {
@@ -583,24 +585,25 @@ void frmCtl::showFares(int16_t row) {
     // Doubling in full width: a late-night fare above the 16-bit range still shows its true value.
     board.Degit[i]->setValue(lateNight && v != -1 ? 2 * v : v);
   }
-  auto cell = [&](int k) { return board.Degit[qBound(0, opt.Combo4[k]->currentIndex() + 1, 30)]; };
-  if (chk(opt.Check3[0]) == 1) cell(0)->setValue(chk(opt.Check3[4]) == 1 ? row - 1 : int(row));
-  if (chk(opt.Check3[1]) == 1) cell(1)->setValue(int(r.SeiriNum));
-  if (chk(opt.Check3[2]) == 1) cell(2)->setValue(DataIo::RouteText);
-  if (chk(opt.Check3[3]) == 1) {
-    const int k = qBound(0, opt.Combo4[4]->currentIndex() + 1, DataIo::kCols);
-    cell(3)->setValue(int(r.Col[k]));
+  const DegitInfo& info = opt.Degit;
+  auto cell = [&](int16_t combo) { return board.Degit[qBound(0, combo + 1, 30)]; };
+  if (info.Check3_0 == 1) cell(info.Combo4_0)->setValue(info.Check3_4 == 1 ? row - 1 : int(row));
+  if (info.Check3_1 == 1) cell(info.Combo4_1)->setValue(int(r.SeiriNum));
+  if (info.Check3_2 == 1) cell(info.Combo4_2)->setValue(DataIo::RouteText);
+  if (info.Check3_3 == 1) {
+    const int k = qBound(0, info.Combo4_4 + 1, DataIo::kCols);
+    cell(info.Combo4_3)->setValue(int(r.Col[k]));
   }
   QString date;
-  if (opt.Option4[1]->isChecked())
+  if (opt.SeirikenPrev.Option4_1 != 0)
     date = TicketDate;
-  else if (opt.Option4[2]->isChecked())
-    date = opt.Label10->text();
+  else if (opt.SeirikenPrev.Option4_2 != 0)
+    date = opt.SeirikenPrev.Label10;
   else
     date = clk::todayMdy();
   picSeirikenPrev->Cls();
-  if (chk(opt.chkUseSeiriPrev) == 1) {
-    TZ4_DrawSeiriken(sjis::encode(opt.txtSeiriPlgDir->text()), &picSeirikenPrev->image(), sjis::encode(r.StopName),
+  if (opt.SeirikenPrev.chkUseSeiriPrev == 1) {
+    TZ4_DrawSeiriken(sjis::encode(opt.SeirikenPrev.txtSeiriPlgDir), &picSeirikenPrev->image(), sjis::encode(r.StopName),
                      sjis::encode(date), sjis::encode(clk::timeHms()), qint32(DataIo::RouteText.toLongLong()),
                      r.SeiriNum, row, Combo1->currentIndex());
     picSeirikenPrev->update();

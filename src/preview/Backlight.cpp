@@ -1,6 +1,5 @@
 // The backlight handler of the control panel, the panel-picture reactions of the options dialog,
 // and the picture loader with its failure numbers.
-#include "operation/BoardEvents.h"
 #include "preview/Backlight.h"
 
 #include <QFile>
@@ -9,12 +8,14 @@
 
 #include "board/Form1.h"
 #include "forms.h"
+#include "operation/BoardEvents.h"
 #include "operation/frmCtl.h"
 #include "platform/MsgBox.h"
 #include "platform/Paths.h"
 #include "platform/RtError.h"
 #include "platform/ShiftJis.h"
 #include "platform/TZP4Res.h"
+#include "settings/Options.h"
 #include "settings/frmOption.h"
 
 bool FileExist(const QString& path) { return paths::isNormalFile(path); }
@@ -72,16 +73,17 @@ QString ErrorText(int number) {
 
 void frmCtl::Option4_Click(int k) {
   Form1& board = Forms::Form1();
-  ::frmOption& opt = Forms::frmOption();
+  const options::Record& opt = options::values();
   if (k < 0 || k > 2) {
     MsgBox(backlight::ErrorText(rt::OutOfRange), mb::OKOnly | mb::Critical, QStringLiteral("エラー"));
     return;
   }
-  const uint32_t colour = opt.Command5[k]->faceColor();
+  const uint32_t colour = opt.Panel.Command5[k];
   // The "ユーザーパネル" button of each state's group: OFF, ON1, ON2.
   try {
-    if (opt.Option3[1]->isChecked() && opt.Option3[frmOption::kUserPanel[k]]->isChecked()) {
-      const QString path = opt.txtSelectPanel[k]->text();
+    const int16_t user[3] = {opt.Panel.Option3_6, opt.Panel.Option3_2, opt.Panel.Option3_5};
+    if (opt.Panel.Option3_1 != 0 && user[k] != 0) {
+      const QString path = opt.Panel.txtSelectPanel[k];
       // A user panel that is not there (or not named) leaves the board as it is, without a word.
       if (FileExist(path)) board.setPicture(backlight::LoadPanelPicture(path));
     } else {

@@ -47,14 +47,20 @@ QString FixedDateText(const SYSTEMTIME& date) {
 
 }  // namespace mdlSeiriken
 
-bool frmOption::SetPlgin(const QString& path) {
+bool frmOption::SetPlgin(const QString& path) { return mdlSeiriken::ApplyPlugin(path, this, true); }
+
+namespace mdlSeiriken {
+bool ApplyPlugin(const QString& path, frmOption* dlg, bool panelToo) {
   if (path.isEmpty()) return false;
   const QByteArray p = sjis::encode(path);
   PlgInfo info;
   if (TZ4_GetPlgInfo(p, &info) == 0) return false;
-  TZ4_SetPlgComment(p, txtPlginComment);
-  List1->clear();
-  List1->addItems(mdlSeiriken::CapabilityLines(info));
+  if (dlg) {
+    TZ4_SetPlgComment(p, dlg->txtPlginComment);
+    dlg->List1->clear();
+    dlg->List1->addItems(CapabilityLines(info));
+  }
+  if (!panelToo) return true;
   frmCtl& panel = Forms::frmCtl();
   PictureBox* box = panel.picSeirikenPrev;
   const QSize old = box->size();
@@ -68,6 +74,7 @@ bool frmOption::SetPlgin(const QString& path) {
   if (info.CorpSwitch >= 1) TZ4_SetCorpAddList(p, panel.Combo1);
   return true;
 }
+}  // namespace mdlSeiriken
 
 void frmOption::chkUseSeiriPrev_Click() {
   const bool on = chk(chkUseSeiriPrev) == 1;

@@ -6,7 +6,13 @@
 
 #include "platform/TZP4Res.h"
 
+class frmOption;
+
 namespace mdlSeiriken {
+// Takes in a plug-in: its notes and capability lines on the dialog (when it exists), and with
+// panelToo the preview's size and the company list on the control panel. False when the file is
+// no plug-in (nothing changes then).
+bool ApplyPlugin(const QString& path, frmOption* dlg, bool panelToo);
 // The capability lines of a plug-in record (six, or ten with barcodes), worded for List1.
 QStringList CapabilityLines(const PlgInfo& info);
 // The fixed date as Label10 shows it: year unpadded, month and day in two digits ("2009/02/05").

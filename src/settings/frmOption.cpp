@@ -20,6 +20,7 @@
 #include "platform/ShiftJis.h"
 #include "platform/TZP4Res.h"
 #include "platform/Window.h"
+#include "settings/Options.h"
 #include "settings/mdlIniIo.h"
 
 namespace {
@@ -118,28 +119,6 @@ QComboBox* dropDownList(QWidget* parent) {
   c->setEditable(false);  // choosing an entry is all these lists allow
   c->setMaxVisibleItems(12);
   return c;
-}
-
-// The values the loader hands to controls; a value the control cannot hold is the run-time's
-// "invalid property value", and the loader reports it.
-void putCheck(QAbstractButton* b, int16_t v) {
-  if (v < 0 || v > 2) rtRaise(rt::InvalidPropertyValue);
-  setChk(b, v);
-}
-void putList(QComboBox* c, int16_t v) {
-  if (v < -1 || v >= c->count()) rtRaise(rt::InvalidPropertyValue);
-  c->setCurrentIndex(v);
-}
-int16_t listPos(const QComboBox* c) { return int16_t(c->currentIndex()); }
-int16_t chk16(const QAbstractButton* b) { return int16_t(chk(b)); }
-int16_t opt16(const QAbstractButton* b) { return int16_t(opt(b)); }
-
-// The backlight mode chosen on the control panel: OFF 0, ON1 1, anything else ON2.
-int backlightMode() {
-  frmCtl& c = Forms::frmCtl();
-  if (opt(c.Option4[0])) return 0;
-  if (opt(c.Option4[1])) return 1;
-  return 2;
 }
 
 }  // namespace
@@ -543,7 +522,6 @@ void frmOption::Form_Load() {
     c->setCurrentIndex(0);
   }
   AddComboItem();
-  Label10->setText(clk::now().date().toString(QStringLiteral("yyyy/MM/dd")));
 }
 
 void frmOption::AddComboItem() {
@@ -562,16 +540,17 @@ void frmOption::AddComboItem() {
 
 void frmOption::SetProp() {
   Form1& board = Forms::Form1();
+  const options::Record& o = options::values();
   // 1. Labels shown or hidden; 2. their texts; they get style and colour even while hidden.
-  const bool shown = chk(Check1) == 1;
+  const bool shown = o.Panel.Check1 == 1;
   for (int i = 1; i <= 30; ++i) board.lblSeiriNum[i]->setVisible(shown);
-  mdl584_000::SeirikenNumSet(int16_t(Combo2->currentIndex()), int16_t(chk(Check2)));
+  mdl584_000::SeirikenNumSet(o.Panel.Combo2, o.Panel.Check2);
   // 3. The colour of the backlight mode chosen now; the other modes' colours wait for their switch.
-  const int mode = backlightMode();
-  const uint32_t labelColour = Command5[mode]->faceColor();
+  const int mode = options::backlightMode();
+  const uint32_t labelColour = o.Panel.Command5[mode];
   for (int i = 1; i <= 30; ++i) setLabelColors(board.lblSeiriNum[i], labelColour);
   // 4, 5. Fare cells, then the clock cells, in the same three colours.
-  const uint32_t back = Command8[0]->faceColor(), base = Command8[1]->faceColor(), lit = Command8[2]->faceColor();
+  const uint32_t back = o.Degit.Command8[0], base = o.Degit.Command8[1], lit = o.Degit.Command8[2];
   for (int i = 1; i <= 30; ++i) {
     board.Degit[i]->setColours(back, base, lit);
   }
@@ -579,159 +558,19 @@ void frmOption::SetProp() {
     clock->setColours(back, base, lit);
   }
   // 6..8. The stop-name display.
-  board.ChimeiCtl->setBackColor(Command9[0]->faceColor());
-  board.ChimeiCtl->setForeColor(Command9[1]->faceColor());
-  board.ChimeiCtl->setFontMode(int16_t(Combo3->currentIndex()));
-  board.ChimeiCtl->setFontBold(chk(Check4) == 1);
+  board.ChimeiCtl->setBackColor(o.Chimei.Command9[0]);
+  board.ChimeiCtl->setForeColor(o.Chimei.Command9[1]);
+  board.ChimeiCtl->setFontMode(o.Chimei.Combo3);
+  board.ChimeiCtl->setFontBold(o.Chimei.Check4 == 1);
   // 9. The backlight again, which puts this mode's panel picture on the board.
   Forms::frmCtl().Option4_Click(mode);
 }
 
-void frmOption::GetOptionInfo() {
-  IniFile& f = mdlIniIo::Ini;
-  f.DataDir.FareDir = Text2[0]->text();
-  f.DataDir.TapeDir = Text2[1]->text();
+void frmOption::GetOptionInfo() { options::store(mdlIniIo::Ini); }
 
-  PanelInfo& p = f.Panel;
-  p.Check1 = chk16(Check1);
-  for (int k = 0; k < 3; ++k) p.Command5[k] = Command5[k]->faceColor();
-  p.Combo2 = listPos(Combo2);
-  p.Check2 = chk16(Check2);
-  p.Option3_0 = opt16(Option3[0]);
-  p.Option3_1 = opt16(Option3[1]);
-  p.Option3_7 = opt16(Option3[7]);
-  p.Option3_6 = opt16(Option3[6]);
-  p.Option3_3 = opt16(Option3[3]);
-  p.Option3_2 = opt16(Option3[2]);
-  p.Option3_4 = opt16(Option3[4]);
-  p.Option3_5 = opt16(Option3[5]);
-  for (int k = 0; k < 3; ++k) p.txtSelectPanel[k] = txtSelectPanel[k]->text();
-
-  DegitInfo& d = f.Degit;
-  for (int k = 0; k < 3; ++k) d.Command8[k] = Command8[k]->faceColor();
-  d.Check3_0 = chk16(Check3[0]);
-  d.Combo4_0 = listPos(Combo4[0]);
-  d.Check3_4 = chk16(Check3[4]);
-  d.Check3_1 = chk16(Check3[1]);
-  d.Combo4_1 = listPos(Combo4[1]);
-  d.Check3_2 = chk16(Check3[2]);
-  d.Combo4_2 = listPos(Combo4[2]);
-  d.Check3_3 = chk16(Check3[3]);
-  d.Combo4_4 = listPos(Combo4[4]);
-  d.Combo4_3 = listPos(Combo4[3]);
-
-  ChimeiInfo& c = f.Chimei;
-  c.Command9[0] = Command9[0]->faceColor();
-  c.Command9[1] = Command9[1]->faceColor();
-  c.Combo3 = listPos(Combo3);
-  c.Check4 = chk16(Check4);
-
-  SoundInfo& s = f.Sound;
-  s.txtSelectSound0 = txtSelectSound[0]->text();
-  s.txtSelectSound1 = txtSelectSound[1]->text();
-  s.Option2_0 = opt16(Option2[0]);
-  s.Option2_1 = opt16(Option2[1]);
-  s.Option6_0 = opt16(Option6[0]);
-  s.Option6_1 = opt16(Option6[1]);
-  s.txtSelectSound7 = txtSelectSound[7]->text();
-  s.Combo1 = listPos(Combo1);
-  s.txtSelectSound8 = txtSelectSound[8]->text();
-  s.txtSelectSound9 = txtSelectSound[9]->text();
-  s.txtSelectSound10 = txtSelectSound[10]->text();
-  s.Option2_2 = opt16(Option2[2]);
-  s.Option2_3 = opt16(Option2[3]);
-  s.Option7_0 = opt16(Option7[0]);
-  s.Option7_1 = opt16(Option7[1]);
-  s.txtSelectSound3 = txtSelectSound[3]->text();
-  s.txtSelectSound4 = txtSelectSound[4]->text();
-  s.txtSelectSound5 = txtSelectSound[5]->text();
-  s.txtSelectSound6 = txtSelectSound[6]->text();
-
-  SeirikenPrevInfo& sp = f.SeirikenPrev;
-  sp.chkUseSeiriPrev = chk16(chkUseSeiriPrev);
-  sp.txtSeiriPlgDir = txtSeiriPlgDir->text();
-  sp.Option4_0 = opt16(Option4[0]);
-  sp.Option4_1 = opt16(Option4[1]);
-  sp.Option4_2 = opt16(Option4[2]);
-  sp.Label10 = Label10->text();
-}
-
-// Restores the dialog from the records. Check boxes and option buttons run their reactions as the
-// operator's change would; a value that a control cannot hold stops the restore there.
-void frmOption::SetOptionInfo() {
-  const IniFile& f = mdlIniIo::Ini;
-  const PanelInfo& p = f.Panel;
-  Text2[0]->setText(f.DataDir.FareDir);
-  Text2[1]->setText(f.DataDir.TapeDir);
-  putCheck(Check1, p.Check1);
-  for (int k = 0; k < 3; ++k) Command5[k]->setFaceColor(p.Command5[k]);
-  putList(Combo2, p.Combo2);
-  putCheck(Check2, p.Check2);
-
-  setOpt(Option3[0], p.Option3_0);
-  setOpt(Option3[1], p.Option3_1);
-  setOpt(Option3[7], p.Option3_7);
-  setOpt(Option3[6], p.Option3_6);
-  setOpt(Option3[3], p.Option3_3);
-  setOpt(Option3[2], p.Option3_2);
-  setOpt(Option3[4], p.Option3_4);
-  setOpt(Option3[5], p.Option3_5);
-  for (int k = 0; k < 3; ++k) txtSelectPanel[k]->setText(p.txtSelectPanel[k]);
-
-  // The board's panel picture with the restored panel settings.
-  Forms::frmCtl().Option4_Click(backlightMode());
-
-  const DegitInfo& d = f.Degit;
-  for (int k = 0; k < 3; ++k) Command8[k]->setFaceColor(d.Command8[k]);
-  putCheck(Check3[0], d.Check3_0);
-  putList(Combo4[0], d.Combo4_0);
-  putCheck(Check3[4], d.Check3_4);
-  putCheck(Check3[1], d.Check3_1);
-  putList(Combo4[1], d.Combo4_1);
-  putCheck(Check3[2], d.Check3_2);
-  putList(Combo4[2], d.Combo4_2);
-  putCheck(Check3[3], d.Check3_3);
-  putList(Combo4[4], d.Combo4_4);
-  putList(Combo4[3], d.Combo4_3);
-  M_Degit1->setColours(Command8[0]->faceColor(), Command8[1]->faceColor(), Command8[2]->faceColor());
-
-  const ChimeiInfo& c = f.Chimei;
-  Command9[0]->setFaceColor(c.Command9[0]);
-  Command9[1]->setFaceColor(c.Command9[1]);
-  putList(Combo3, c.Combo3);
-  putCheck(Check4, c.Check4);
-
-  const SoundInfo& s = f.Sound;
-  txtSelectSound[0]->setText(s.txtSelectSound0);
-  txtSelectSound[1]->setText(s.txtSelectSound1);
-  setOpt(Option6[0], s.Option6_0);
-  setOpt(Option6[1], s.Option6_1);
-  setOpt(Option2[0], s.Option2_0);
-  setOpt(Option2[1], s.Option2_1);
-  txtSelectSound[7]->setText(s.txtSelectSound7);
-  putList(Combo1, s.Combo1);
-  txtSelectSound[8]->setText(s.txtSelectSound8);
-  txtSelectSound[9]->setText(s.txtSelectSound9);
-  txtSelectSound[10]->setText(s.txtSelectSound10);
-  setOpt(Option7[0], s.Option7_0);
-  setOpt(Option7[1], s.Option7_1);
-  setOpt(Option2[2], s.Option2_2);
-  setOpt(Option2[3], s.Option2_3);
-  txtSelectSound[3]->setText(s.txtSelectSound3);
-  txtSelectSound[4]->setText(s.txtSelectSound4);
-  txtSelectSound[5]->setText(s.txtSelectSound5);
-  txtSelectSound[6]->setText(s.txtSelectSound6);
-
-  const SeirikenPrevInfo& sp = f.SeirikenPrev;
-  putCheck(chkUseSeiriPrev, sp.chkUseSeiriPrev);
-  txtSeiriPlgDir->setText(sp.txtSeiriPlgDir);
-  setOpt(Option4[0], sp.Option4_0);
-  setOpt(Option4[1], sp.Option4_1);
-  setOpt(Option4[2], sp.Option4_2);
-  Label10->setText(sp.Label10);
-
-  SetPlgin(txtSeiriPlgDir->text());  // its result does not matter here
-}
+// Restores the options from the records. Check boxes and option buttons act as the operator's
+// change would; a value that a control cannot hold stops the restore there.
+void frmOption::SetOptionInfo() { options::restore(mdlIniIo::Ini); }
 
 QString frmOption::GetPathString() {
   return paths::fromCp932(Tz3FolderDlg(this, sjis::encode(QStringLiteral("フォルダーを選択してください"))));
@@ -782,8 +621,8 @@ void frmOption::Command3_Click(int i) {
 void frmOption::Command10_Click(int i) { win::openFolder(Text2[i]->text()); }
 
 void frmOption::cmdSelectSound_Click(int i) {
-  const QByteArray filter =
-      sjis::fileFilter({"Waveサウンド(*.wav)", "*.wav", "MP3サウンド(*.mp3)", "*.mp3", "MIDIシーケンス(*.mid)", "*.mid"});
+  const QByteArray filter = sjis::fileFilter(
+      {"Waveサウンド(*.wav)", "*.wav", "MP3サウンド(*.mp3)", "*.mp3", "MIDIシーケンス(*.mid)", "*.mid"});
   const QString path =
       paths::fromCp932(Tz3FileDlg(this, 0, filter, QByteArray(), sjis::encode(QStringLiteral("サウンドの選択"))));
   if (!path.isEmpty()) txtSelectSound[i]->setText(path);

@@ -96,9 +96,10 @@ class frmOption : public QDialog {
 
   // Operations.
   void Form_Load();
-  void SetProp();
-  void GetOptionInfo();
-  void SetOptionInfo();
+  // The board's options from the option record: the dialog need not exist.
+  static void SetProp();
+  static void GetOptionInfo();
+  static void SetOptionInfo();
   bool SetPlgin(const QString& path);
   QString GetPathString();
   void GetBtnColor(ColorButton* objBtn);

@@ -1,5 +1,5 @@
 // The settings file: SaveIni and LoadIni, and the copies between the records and the control panel.
-// The dialog's half (GetOptionInfo/SetOptionInfo) lives with the dialog in frmOption.cpp.
+// The options' half goes through the option record (settings/Options.h).
 #include "settings/mdlIniIo.h"
 
 #include <fcntl.h>
@@ -23,6 +23,7 @@
 #include "platform/RtError.h"
 #include "platform/SafeSave.h"
 #include "platform/Window.h"
+#include "settings/Options.h"
 #include "settings/frmOption.h"
 
 namespace mdlIniIo {
@@ -117,7 +118,7 @@ void SaveIni() {
       c.Shift = board.Degit[i]->Shift();
       c.FillZero = board.Degit[i]->FillZero();
     }
-    Forms::frmOption().GetOptionInfo();
+    options::store(Ini);
     Forms::frmCtl().GetCtrlDataInfo();
     board.GetFormInfo();
 
@@ -157,11 +158,10 @@ void LoadIni() {
     board.ChimeiCtl->setBackColor(Ini.Chimei.Command9[0]);
     board.ChimeiCtl->setForeColor(Ini.Chimei.Command9[1]);
 
-    frmOption& dlg = Forms::frmOption();
-    dlg.SetOptionInfo();
+    options::restore(Ini);
     Forms::frmCtl().SetCtrlDataInfo();
     board.SetFormInfo();
-    dlg.SetProp();
+    frmOption::SetProp();
   } catch (const RtException& e) {
     if (e.number() == rt::BadFileName || e.number() == rt::FileNotFound) return;
     MsgBox(failureText(e.error()) + QStringLiteral("\r\nモジュール:mdlIniIo.LoadIni()"), mb::OKOnly);

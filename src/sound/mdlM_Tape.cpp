@@ -10,6 +10,7 @@
 #include "platform/Controls.h"
 #include "platform/Paths.h"
 #include "platform/TZP4Res.h"
+#include "settings/Options.h"
 #include "settings/frmOption.h"
 #include "sound/RouteReadings.h"
 #include "sound/TapeFile.h"
@@ -51,9 +52,8 @@ std::unique_ptr<VoiceEngine> createVoice() {
 void disableDesk() { Forms::frmCtl().grpM_Tape->setEnabled(false); }
 
 std::array<QString, 4> soundSlots() {
-  const frmOption& o = Forms::frmOption();
-  return {o.txtSelectSound[3]->text(), o.txtSelectSound[4]->text(), o.txtSelectSound[5]->text(),
-          o.txtSelectSound[6]->text()};
+  const SoundInfo& s = options::values().Sound;
+  return {s.txtSelectSound3, s.txtSelectSound4, s.txtSelectSound5, s.txtSelectSound6};
 }
 
 // The sound file chosen by a row's sound flag; empty for a flag other than 1..3.
@@ -73,10 +73,10 @@ QString PreSound(bool always, int16_t soundFlag, const std::array<QString, 4>& f
 }
 
 QString PreSoundFor(int32_t position) {
-  return PreSound(opt(Forms::frmOption().Option2[2]) == -1, GetTapeSound(position), soundSlots());
+  return PreSound(options::values().Sound.Option2_2 != 0, GetTapeSound(position), soundSlots());
 }
 
-bool PreSoundSynchronous() { return opt(Forms::frmOption().Option7[0]) == -1; }
+bool PreSoundSynchronous() { return options::values().Sound.Option7_0 != 0; }
 
 void LoadTapeData(const QString& folder, const QString& route) {
   if (osTurnsVoiceOff()) return;
