@@ -65,6 +65,22 @@ IniFile marked() {
 }
 }  // namespace
 
+// Every control of the dialog as the operator sees it: value, text, enabled and shown.
+QStringList dialogState(frmOption& o) {
+  QStringList out;
+  for (QWidget* w : o.findChildren<QWidget*>()) {
+    QString line = QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') +
+                   QString::number(w->isEnabledTo(&o)) + QString::number(w->isVisibleTo(&o));
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) line += QLatin1Char(' ') + QString::number(chk(b)) + b->text();
+    if (auto* c = qobject_cast<ColorButton*>(w)) line += QStringLiteral(" #%1").arg(c->faceColor(), 6, 16);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) line += QLatin1Char(' ') + e->text();
+    if (auto* l = qobject_cast<QLabel*>(w)) line += QLatin1Char(' ') + l->text();
+    if (auto* c = qobject_cast<QComboBox*>(w)) line += QLatin1Char(' ') + QString::number(c->currentIndex());
+    out << line;
+  }
+  return out;
+}
+
 class tst_mdlIniIo : public QObject {
   Q_OBJECT
   QTemporaryDir dir_;
@@ -180,6 +196,73 @@ class tst_mdlIniIo : public QObject {
     mdlIniIo::SaveIni();
     QCOMPARE(boxes.boxes.size(), 0);
     QCOMPARE(fixture::readFile(file_), handWritten());
+  }
+
+  // Start-up leaves the options dialog unbuilt; built later it shows what the dialog shows when the
+  // same values are keyed into its controls in the file's order, its own reactions running.
+  void dialogBuiltAfterTheRestoreShowsTheSame() {
+    fixture::writeFile(file_, handWritten());
+    MsgBoxRecorder boxes;
+    fixture::startUp(file_);
+    QCOMPARE(boxes.boxes.size(), 0);
+    QVERIFY(!Forms::frmOptionExists());
+    const QStringList lazily = dialogState(Forms::frmOption());
+
+    IniFile f;
+    QCOMPARE(ini::parse(handWritten(), f), 0);
+    fixture::startUp(QString());
+    frmOption& o = Forms::frmOption();
+    const PanelInfo& p = f.Panel;
+    o.Text2[0]->setText(f.DataDir.FareDir);
+    o.Text2[1]->setText(f.DataDir.TapeDir);
+    setChk(o.Check1, p.Check1);
+    for (int k = 0; k < 3; ++k) o.Command5[k]->setFaceColor(p.Command5[k]);
+    o.Combo2->setCurrentIndex(p.Combo2);
+    setChk(o.Check2, p.Check2);
+    const int16_t opt3[8] = {p.Option3_0, p.Option3_1, p.Option3_7, p.Option3_6,
+                             p.Option3_3, p.Option3_2, p.Option3_4, p.Option3_5};
+    const int opt3Index[8] = {0, 1, 7, 6, 3, 2, 4, 5};
+    for (int i = 0; i < 8; ++i) setOpt(o.Option3[opt3Index[i]], opt3[i]);
+    for (int k = 0; k < 3; ++k) o.txtSelectPanel[k]->setText(p.txtSelectPanel[k]);
+    const DegitInfo& d = f.Degit;
+    for (int k = 0; k < 3; ++k) o.Command8[k]->setFaceColor(d.Command8[k]);
+    setChk(o.Check3[0], d.Check3_0);
+    o.Combo4[0]->setCurrentIndex(d.Combo4_0);
+    setChk(o.Check3[4], d.Check3_4);
+    setChk(o.Check3[1], d.Check3_1);
+    o.Combo4[1]->setCurrentIndex(d.Combo4_1);
+    setChk(o.Check3[2], d.Check3_2);
+    o.Combo4[2]->setCurrentIndex(d.Combo4_2);
+    setChk(o.Check3[3], d.Check3_3);
+    o.Combo4[4]->setCurrentIndex(d.Combo4_4);
+    o.Combo4[3]->setCurrentIndex(d.Combo4_3);
+    for (int k = 0; k < 2; ++k) o.Command9[k]->setFaceColor(f.Chimei.Command9[k]);
+    o.Combo3->setCurrentIndex(f.Chimei.Combo3);
+    setChk(o.Check4, f.Chimei.Check4);
+    const SoundInfo& s = f.Sound;
+    const QString* texts[11] = {&s.txtSelectSound0, &s.txtSelectSound1, nullptr,
+                                &s.txtSelectSound3, &s.txtSelectSound4, &s.txtSelectSound5,
+                                &s.txtSelectSound6, &s.txtSelectSound7, &s.txtSelectSound8,
+                                &s.txtSelectSound9, &s.txtSelectSound10};
+    for (int i = 0; i < 11; ++i)
+      if (texts[i]) o.txtSelectSound[i]->setText(*texts[i]);
+    setOpt(o.Option6[0], s.Option6_0);
+    setOpt(o.Option6[1], s.Option6_1);
+    setOpt(o.Option2[0], s.Option2_0);
+    setOpt(o.Option2[1], s.Option2_1);
+    o.Combo1->setCurrentIndex(s.Combo1);
+    setOpt(o.Option7[0], s.Option7_0);
+    setOpt(o.Option7[1], s.Option7_1);
+    setOpt(o.Option2[2], s.Option2_2);
+    setOpt(o.Option2[3], s.Option2_3);
+    const SeirikenPrevInfo& sp = f.SeirikenPrev;
+    setChk(o.chkUseSeiriPrev, sp.chkUseSeiriPrev);
+    o.txtSeiriPlgDir->setText(sp.txtSeiriPlgDir);
+    setOpt(o.Option4[0], sp.Option4_0);
+    setOpt(o.Option4[1], sp.Option4_1);
+    setOpt(o.Option4[2], sp.Option4_2);
+    o.Label10->setText(sp.Label10);
+    QCOMPARE(dialogState(o), lazily);
   }
 
   void saveAfterStartUpIs428BytesAndReadsBack() {
