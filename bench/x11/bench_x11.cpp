@@ -197,6 +197,7 @@ StartUp startOnce(XScreen& s, const std::vector<std::string>& argv, const std::s
       kMaxMs,
       [&](const XRectangle& r, double t) {
         last = t;
+        if (getenv("BENCH_TRACE")) std::fprintf(stderr, "%7.1f ms  %d,%d %dx%d\n", t - t0, r.x, r.y, r.width, r.height);
         if (meets(r, kBoard)) lastBoard = t;
         if (meets(r, panel)) lastPanel = t;
       },

@@ -103,8 +103,6 @@ void Form1::Form_Load() {
   mdl584_000::SetDefaultProp();
   ::frmCtl& panel = Forms::frmCtl();
   move(0, 0);
-  panel.show();
-  panel.raise();
   auto bottomRight = [&panel] {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QSize outer = panel.frameGeometry().size().expandedTo(panel.size());
@@ -119,9 +117,14 @@ void Form1::Form_Load() {
   });
   win::setRoundRectRegion(this, 0, 0, width(), height(), 2, 2);
   mdlIniIo::LoadIni();
-  // The board appears once its settings are applied: in its saved place, with its saved colours,
-  // and not behind a message the load may have shown.
+  // The windows appear once their settings are applied: in their saved places, with their saved
+  // colours, and not behind a message the load may have shown. The board first, so it is drawn
+  // first; the panel in front of it.
   show();
+  panel.show();
+  panel.raise();
+  // Where the frame is known as soon as the window is shown, the panel is placed by it at once.
+  if (panel.pos() == placed && bottomRight() != placed) panel.move(bottomRight());
 }
 
 // The region belongs to the window once set; there is nothing to free.

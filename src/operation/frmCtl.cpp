@@ -563,6 +563,8 @@ void frmCtl::DispData(int16_t row) {
   pendingRow_ = 0;
   for (;;) {
     showFares(row);
+    // The name goes with its fares before the pass of events, so both reach the screen in one repaint.
+    Forms::Form1().ChimeiCtl->SetChimei(DataIo::FareData[row].StopName);
     wait::DoEvents();
     if (pendingRow_ == 0) break;
     row = std::exchange(pendingRow_, int16_t(0));
@@ -570,7 +572,6 @@ void frmCtl::DispData(int16_t row) {
   }
   refreshing_ = false;
   if (row < 0) return;  // display clear came last: the board stays blank
-  Forms::Form1().ChimeiCtl->SetChimei(DataIo::FareData[row].StopName);
   emit BoardEvents::instance().stopShown(row);
 }
 
