@@ -411,10 +411,11 @@ void frmOption::buildPage4() {
   Option7[0]->setChecked(true);
   Option2[2]->setChecked(true);
 
+  // The note takes its two lines from just under the sub-pages to the bottom of the page.
   Label1[7] = label(p,
                     QStringLiteral("「放送前のサウンド」再生時は、停名のスクロールが停止することがありますので、"
                                    "あらかじめご了承ください。"),
-                    240, 4620, 7560, 360, true);
+                    240, 4560, 7560, 390, true);
 }
 
 void frmOption::buildPage5() {

@@ -58,6 +58,55 @@ class tst_frmOption : public QObject {
     Forms::destroyAll();
   }
 
+  // Every caption on every page is whole at 96 dpi: given room to spare, no control draws more of
+  // its caption than at its own size. (A wrapping label gets more height only, so it wraps alike.)
+  void captionsWholeOnEveryPage() {
+    frmOption& o = Forms::frmOption();
+    auto ink = [](const QImage& im) {
+      QHash<QRgb, int> n;
+      for (int y = 0; y < im.height(); ++y)
+        for (int x = 0; x < im.width(); ++x) ++n[im.pixel(x, y)];
+      int most = 0;
+      for (int c : n) most = std::max(most, c);
+      return im.width() * im.height() - most;
+    };
+    QStringList cut;
+    for (QWidget* w : o.findChildren<QWidget*>()) {
+      const auto* l = qobject_cast<QLabel*>(w);
+      auto* b = qobject_cast<QAbstractButton*>(w);
+      // Labels with text and no frame (a frame grows with the label), check boxes and option buttons.
+      const bool caption = (l && !l->text().isEmpty() && l->frameShape() == QFrame::NoFrame) ||
+                           qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w);
+      if (!caption) continue;
+      // Only the caption counts, not a check box's or option button's indicator left of it.
+      int left = 0;
+      if (b) {
+        QStyleOptionButton so;
+        so.initFrom(b);
+        const bool box = qobject_cast<QCheckBox*>(w);
+        left = w->style()
+                   ->subElementRect(box ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator, &so, w)
+                   .right() +
+               1;
+      }
+      auto captionInk = [&] {
+        const QImage im = w->grab().toImage();
+        return ink(im.copy(left, 0, im.width() - left, im.height()));
+      };
+      const QSize own = w->size();
+      captionInk();  // the first drawing polishes the control
+      const int shown = captionInk();
+      // A caption longer than its line wraps (a label, or an option button that wraps its caption).
+      const bool wraps = (l && l->wordWrap()) || (b && w->fontMetrics().horizontalAdvance(b->text()) > w->width());
+      w->resize(wraps ? own.width() : own.width() * 2, own.height() * 3);
+      const int whole = captionInk();
+      w->resize(own);
+      const QString text = l ? l->text() : b->text();
+      if (whole > shown + 3) cut << QStringLiteral("%1 (%2 of %3)").arg(text).arg(shown).arg(whole);
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("\n"))));
+  }
+
   void startValues() {
     frmOption& o = Forms::frmOption();
     QCOMPARE(o.windowTitle(), QStringLiteral("オプション"));
