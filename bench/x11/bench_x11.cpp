@@ -2,7 +2,9 @@
 // against two bare Qt windows, the CPU of one step, of a scrolling name and of a very long name, and
 // the spacing of the scroll's moves. Starts its own Xvfb; run by "./tarvel.sh bench".
 //
-//   bench_x11 [--display :N] [--rounds N] [--exe PATH-TO-584]
+//   bench_x11 [--display :N] [--rounds N] [--exe PATH-TO-584] [--also PATH-TO-ANOTHER-584]
+// --also starts a second build of the program in the same start-up rounds (say, the one before a
+// change), so both are measured against the same bare windows in one run.
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -346,13 +348,14 @@ void gapLine(const char* what, const std::vector<double>& g) {
 int main(int argc, char** argv) {
   std::string display = ":231";
   int rounds = 31;
-  QString exe = QStringLiteral(TARVEL_BINARY_DIR "/app/584");
+  QString exe = QStringLiteral(TARVEL_BINARY_DIR "/app/584"), also;
   const QString benchDir = QStringLiteral(TARVEL_BINARY_DIR "/bench");
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];
     if (a == "--display") display = argv[i + 1];
     if (a == "--rounds") rounds = std::max(0, std::atoi(argv[i + 1]));  // 0: no start-up rounds
     if (a == "--exe") exe = QString::fromLocal8Bit(argv[i + 1]);
+    if (a == "--also") also = QString::fromLocal8Bit(argv[i + 1]);
   }
   XScreen s;
   if (!s.start(display)) {
@@ -375,7 +378,13 @@ int main(int argc, char** argv) {
   writeRoute(routes + QStringLiteral("/9.hy3"), {QStringLiteral("東"), huge, QStringLiteral("東")});
 
   // 1. Start-up, alternating the three programs round by round.
-  std::vector<double> bare, label, board, panel;
+  std::vector<double> bare, label, board, panel, alsoBoard, alsoPanel;
+  const QString alsoDir = work.filePath(QStringLiteral("also"));
+  std::string alsoExe;
+  if (!also.isEmpty()) {
+    QDir().mkpath(alsoDir);
+    alsoExe = copyProgram(also, alsoDir);
+  }
   const std::string bareExe = (benchDir + QStringLiteral("/bare_widget")).toStdString();
   const std::string labelExe = (benchDir + QStringLiteral("/bare_label")).toStdString();
   if (rounds > 0) startOnce(s, {plainExe}, plain.toStdString(), true);  // the first start fills the caches
@@ -385,6 +394,11 @@ int main(int argc, char** argv) {
     const StartUp u = startOnce(s, {plainExe}, plain.toStdString(), true);
     board.push_back(u.board);
     panel.push_back(u.panel);
+    if (!alsoExe.empty()) {
+      const StartUp a = startOnce(s, {alsoExe}, alsoDir.toStdString(), true);
+      alsoBoard.push_back(a.board);
+      alsoPanel.push_back(a.panel);
+    }
   }
   const double mBare = median(bare), mLabel = median(label), mBoard = median(board), mPanel = median(panel);
 
@@ -438,6 +452,9 @@ int main(int argc, char** argv) {
               rounds);
   std::printf("  bare 564x234 QWidget: %.1f ms; bare window with one IPA Gothic label: %.1f ms (%.2fx)\n", mBare,
               mLabel, mLabel / mBare);
+  if (!alsoExe.empty())
+    std::printf("  the other build (--also): board %.0f ms = %.2f×, panel %.0f ms = %.2f×\n", median(alsoBoard),
+                median(alsoBoard) / mBare, median(alsoPanel), median(alsoPanel) / mBare);
   std::printf("\n| figure | now | goal |\n|---|---|---|\n");
   std::printf("| exec → board painted, vs a bare 564 × 234 QWidget | %.0f ms vs %.0f ms = %.2f× | ≤ 1.7× |\n", mBoard,
               mBare, mBoard / mBare);
