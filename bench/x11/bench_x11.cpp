@@ -346,7 +346,12 @@ void gapLine(const char* what, const std::vector<double>& g) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string display = ":231";
+  // The first display from :231 on that no X server holds.
+  std::string display;
+  for (int n = 231; display.empty() && n < 300; ++n)
+    if (!QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) &&
+        !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+      display = ":" + std::to_string(n);
   int rounds = 31;
   QString exe = QStringLiteral(TARVEL_BINARY_DIR "/app/584"), also;
   const QString benchDir = QStringLiteral(TARVEL_BINARY_DIR "/bench");
