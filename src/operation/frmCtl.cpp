@@ -105,6 +105,46 @@ class WheelBar : public QScrollBar {
   int width_;
 };
 
+// The panel's layout: every control's place in twips of the control it lies on, as the board keeps
+// its cells in a table. Rows of equal controls give their left edges.
+struct Tw {
+  int x, y, w, h;
+  QRect px() const { return twRect(x, y, w, h); }
+  Tw left(int at) const { return {at, y, w, h}; }
+};
+namespace layout {
+// The two entry faces lie at the same place.
+constexpr Tw Face{30, -60, 1995, 2625};
+// The wheel face.
+constexpr Tw Label5{225, 255, 1530, 375}, Label6{240, 705, 705, 240}, Label7{1425, 705, 360, 240};
+constexpr Tw RouteWheel{0, 915, 465, 315}, SectionWheel{0, 915, 225, 315};
+constexpr int RouteWheelX[5] = {90, 285, 480, 675, 870}, SectionWheelX[3] = {1230, 1470, 1710};
+constexpr int RouteWheelBar = 465 - 195;  // the part of a route wheel its right neighbour leaves
+constexpr Tw Picture1{1065, 825, 165, 465}, WheelReset{105, 1455, 1845, 315};
+// The keypad face: the display, the keys 1..9 in rows 7 8 9, 4 5 6, 1 2 3, then 0, 系統, 区間.
+constexpr Tw Label9{255, 165, 1545, 330}, Label2_0{225, 180, 810, 315}, Label2_1{1125, 180, 150, 150},
+    Label2_2{1290, 180, 465, 270};
+constexpr Tw Key{0, 0, 450, 390};
+constexpr int KeyX[3] = {330, 810, 1290}, KeyY[3] = {570, 975, 1395};
+constexpr Tw Key0{330, 1815, 450, 405}, KeyRoute{810, 1815, 450, 390}, KeySection{1290, 1815, 450, 390};
+constexpr Tw KeypadReset{330, 2250, 1380, 315};
+// Display clear, the step buttons, the announcement desk and its four buttons.
+constexpr Tw Check1{2130, 75, 1275, 375}, StepBack{2070, 495, 645, 750}, StepNext{2730, 495, 690, 750};
+constexpr Tw grpM_Tape{2085, 1260, 1290, 1275};
+constexpr Tw TapeBack{45, 225, 570, 480}, TapeNext{660, 225, 570, 480}, TapeStop{45, 735, 570, 480},
+    TapeSet{660, 735, 570, 480};
+// The backlight, its three buttons side by side.
+constexpr Tw Frame2{3465, 60, 1695, 720}, Backlight{0, 240, 525, 420};
+constexpr int BacklightX[3] = {30, 585, 1140};
+// The scroll settings.
+constexpr Tw Frame6{3450, 780, 1725, 1410}, Label3_0{60, 150, 960, 240}, Label3_1{60, 645, 960, 240};
+constexpr Tw Label1_0{1050, 135, 570, 255}, Label1_1{1050, 615, 570, 255};
+constexpr Tw HScroll1_0{120, 405, 1440, 180}, HScroll1_1{135, 900, 1410, 180}, Check2{105, 1125, 1515, 270};
+// Settings and version; the ticket preview beyond the panel's first width.
+constexpr Tw Command4{3450, 2250, 840, 300}, Command8{4290, 2250, 870, 300}, Check4{4935, 45, 330, 300};
+constexpr Tw Label4{5370, 135, 1800, 240}, picSeirikenPrev{5415, 390, 3300, 1395}, Combo1{5430, 2160, 3000, 300};
+}  // namespace layout
+
 const uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF, kYellow = rgbRef(255, 255, 0);
 
 QLabel* label(QWidget* parent, const QString& text, QRect r, uint32_t fore, int64_t back = -1,
@@ -175,12 +215,12 @@ frmCtl::~frmCtl() {
 
 void frmCtl::buildLayout() {
   // The wheel face, behind the keypad face at first.
-  Frame1[0] = blackFrame(this, twRect(30, -60, 1995, 2625));
+  Frame1[0] = blackFrame(this, layout::Face.px());
   QFrame* wf = Frame1[0];
-  Label5 = label(wf, QStringLiteral("系統設定"), twRect(225, 255, 1530, 375), kWhite, -1, Qt::AlignCenter);
+  Label5 = label(wf, QStringLiteral("系統設定"), layout::Label5.px(), kWhite, -1, Qt::AlignCenter);
   Label5->setFont(jfont(JFace::PGothic, 19));
-  Label6 = label(wf, QStringLiteral("系　統"), twRect(240, 705, 705, 240), kWhite, kBlack, Qt::AlignCenter);
-  Label7 = label(wf, QStringLiteral("区間"), twRect(1425, 705, 360, 240), kWhite, kBlack, Qt::AlignCenter);
+  Label6 = label(wf, QStringLiteral("系　統"), layout::Label6.px(), kWhite, kBlack, Qt::AlignCenter);
+  Label7 = label(wf, QStringLiteral("区間"), layout::Label7.px(), kWhite, kBlack, Qt::AlignCenter);
   auto wheel = [](QWidget* parent, QRect r, int scrollBarWidth) {
     auto* l = new QListWidget(parent);
     l->setGeometry(r);
@@ -201,48 +241,44 @@ void frmCtl::buildLayout() {
     return l;
   };
   // Each route wheel lies over the scroll bar of the one to its left, so the row reads as five digits.
-  const int x2[5] = {90, 285, 480, 675, 870};
   for (int w = 0; w < 5; ++w) {
-    List2[w] = wheel(wf, twRect(x2[w], 915, 465, 315), tw(465 - 195));
+    List2[w] = wheel(wf, layout::RouteWheel.left(layout::RouteWheelX[w]).px(), tw(layout::RouteWheelBar));
     connect(List2[w], &QListWidget::itemClicked, this, [this, w] { List2_Click(w); });
   }
-  Picture1 = blackFrame(wf, twRect(1065, 825, 165, 465));
-  const int x3[3] = {1230, 1470, 1710};
+  Picture1 = blackFrame(wf, layout::Picture1.px());
   for (int w = 0; w < 3; ++w) {
-    List3[w] = wheel(wf, twRect(x3[w], 915, 225, 315), 0);
+    List3[w] = wheel(wf, layout::SectionWheel.left(layout::SectionWheelX[w]).px(), 0);
     connect(List3[w], &QListWidget::itemClicked, this, [this, w] { List3_Click(w); });
   }
-  Command1[0] = button<QPushButton>(wf, QStringLiteral("リセット"), twRect(105, 1455, 1845, 315));
+  Command1[0] = button<QPushButton>(wf, QStringLiteral("リセット"), layout::WheelReset.px());
 
   // The keypad face.
-  Frame1[1] = blackFrame(this, twRect(30, -60, 1995, 2625));
+  Frame1[1] = blackFrame(this, layout::Face.px());
   QFrame* kf = Frame1[1];
   Label9 = new FramedLabel(kf, 0xC0C0C0);
-  Label9->setGeometry(twRect(255, 165, 1545, 330));
+  Label9->setGeometry(layout::Label9.px());
   setLabelColors(Label9, kWhite, kBlack);
   const uint32_t orange = rgbRef(255, 128, 0);
-  Label2[0] = label(kf, QString(), twRect(225, 180, 810, 315), orange, -1, Qt::AlignRight | Qt::AlignVCenter);
+  Label2[0] = label(kf, QString(), layout::Label2_0.px(), orange, -1, Qt::AlignRight | Qt::AlignVCenter);
   // The dash's box is only 10 px tall: drawn from its top, the dash of the 19 px face falls level with
   // the middle of the digits beside it.
-  Label2[1] = label(kf, QStringLiteral("-"), twRect(1125, 180, 150, 150), orange, -1, Qt::AlignHCenter | Qt::AlignTop);
-  Label2[2] = label(kf, QString(), twRect(1290, 180, 465, 270), orange, -1, Qt::AlignRight | Qt::AlignVCenter);
+  Label2[1] = label(kf, QStringLiteral("-"), layout::Label2_1.px(), orange, -1, Qt::AlignHCenter | Qt::AlignTop);
+  Label2[2] = label(kf, QString(), layout::Label2_2.px(), orange, -1, Qt::AlignRight | Qt::AlignVCenter);
   for (QLabel* l : Label2) l->setFont(jfont(JFace::Gothic, 19));
-  const int colX[3] = {330, 810, 1290};
-  const int rowY[3] = {570, 975, 1395};  // 7 8 9, 4 5 6, 1 2 3
   for (int k = 1; k <= 9; ++k) {
     const int row = 2 - (k - 1) / 3, col = (k - 1) % 3;
-    CommandButton1[k] =
-        button<QPushButton>(kf, QString::number(k), twRect(colX[col], rowY[row], 450, 390), rgbRef(224, 224, 224));
+    const Tw key{layout::KeyX[col], layout::KeyY[row], layout::Key.w, layout::Key.h};
+    CommandButton1[k] = button<QPushButton>(kf, QString::number(k), key.px(), rgbRef(224, 224, 224));
   }
-  CommandButton1[0] = button<QPushButton>(kf, QStringLiteral("0"), twRect(330, 1815, 450, 405), rgbRef(224, 224, 224));
-  CommandButton1[10] = button<QPushButton>(kf, QStringLiteral("系統"), twRect(810, 1815, 450, 390), kYellow);
-  CommandButton1[11] = button<QPushButton>(kf, QStringLiteral("区間"), twRect(1290, 1815, 450, 390), kYellow);
+  CommandButton1[0] = button<QPushButton>(kf, QStringLiteral("0"), layout::Key0.px(), rgbRef(224, 224, 224));
+  CommandButton1[10] = button<QPushButton>(kf, QStringLiteral("系統"), layout::KeyRoute.px(), kYellow);
+  CommandButton1[11] = button<QPushButton>(kf, QStringLiteral("区間"), layout::KeySection.px(), kYellow);
   for (int k = 0; k <= 11; ++k) {
     CommandButton1[k]->setFont(k <= 9 ? jfont(JFace::PGothic, 21, true) : jfont(JFace::PGothic, 11));
     CommandButton1[k]->setToolTip(k <= 9 ? QStringLiteral("キー %1 でも押せます").arg(k) : QString());
     connect(CommandButton1[k], &QPushButton::clicked, this, [this, k] { CommandButton1_Click(k); });
   }
-  Command1[1] = button<QPushButton>(kf, QStringLiteral("リセット"), twRect(330, 2250, 1380, 315));
+  Command1[1] = button<QPushButton>(kf, QStringLiteral("リセット"), layout::KeypadReset.px());
   for (int f = 0; f < 2; ++f) {
     Command1[f]->setToolTip(QStringLiteral("Enter キーでも押せます（前にある面のリセット）"));
     connect(Command1[f], &QPushButton::clicked, this, [this, f] { Command1_Click(f); });
@@ -250,12 +286,12 @@ void frmCtl::buildLayout() {
   }
 
   // Display clear and the step buttons.
-  Check1 = button<QPushButton>(this, QStringLiteral("表示消去"), twRect(2130, 75, 1275, 375));
+  Check1 = button<QPushButton>(this, QStringLiteral("表示消去"), layout::Check1.px());
   Check1->setCheckable(true);
   Check1->setEnabled(false);
   connect(Check1, &QPushButton::toggled, this, [this] { Check1_Click(); });
-  Command2[0] = button<WrapButton>(this, QStringLiteral("データ戻し"), twRect(2070, 495, 645, 750), kYellow);
-  Command2[1] = button<WrapButton>(this, QStringLiteral("データ送り"), twRect(2730, 495, 690, 750), kYellow);
+  Command2[0] = button<WrapButton>(this, QStringLiteral("データ戻し"), layout::StepBack.px(), kYellow);
+  Command2[1] = button<WrapButton>(this, QStringLiteral("データ送り"), layout::StepNext.px(), kYellow);
   Command2[0]->setToolTip(QStringLiteral("← または PageUp キーでも押せます"));
   Command2[1]->setToolTip(QStringLiteral("→ または PageDown キーでも押せます"));
   for (int i = 0; i < 2; ++i) {
@@ -265,14 +301,12 @@ void frmCtl::buildLayout() {
 
   // The announcement desk.
   grpM_Tape = new PanelGroup(QStringLiteral("音合使用不可"), this, rgbRef(150, 150, 150), kYellow, 0x606060);
-  grpM_Tape->setGeometry(twRect(2085, 1260, 1290, 1275));
+  grpM_Tape->setGeometry(layout::grpM_Tape.px());
   grpM_Tape->setEnabled(false);
-  const QRect g = grpM_Tape->rect();
-  const int bw = (g.width() - 9) / 2, bh = (g.height() - 20) / 2;
-  cmdTapeBack = button<QPushButton>(grpM_Tape, QStringLiteral("戻し"), QRect(3, 15, bw, bh));
-  cmdTapeNext = button<QPushButton>(grpM_Tape, QStringLiteral("送り"), QRect(6 + bw, 15, bw, bh));
-  cmdTapeStop = button<QPushButton>(grpM_Tape, QStringLiteral("■"), QRect(3, 17 + bh, bw, bh));
-  cmdTapeSet = button<QPushButton>(grpM_Tape, QStringLiteral("調整"), QRect(6 + bw, 17 + bh, bw, bh));
+  cmdTapeBack = button<QPushButton>(grpM_Tape, QStringLiteral("戻し"), layout::TapeBack.px());
+  cmdTapeNext = button<QPushButton>(grpM_Tape, QStringLiteral("送り"), layout::TapeNext.px());
+  cmdTapeStop = button<QPushButton>(grpM_Tape, QStringLiteral("■"), layout::TapeStop.px());
+  cmdTapeSet = button<QPushButton>(grpM_Tape, QStringLiteral("調整"), layout::TapeSet.px());
   for (QPushButton* b : {cmdTapeBack, cmdTapeNext, cmdTapeStop, cmdTapeSet}) b->setEnabled(false);
   connect(cmdTapeBack, &QPushButton::clicked, this, [this] { cmdTapeBack_Click(); });
   connect(cmdTapeNext, &QPushButton::clicked, this, [this] { cmdTapeNext_Click(); });
@@ -281,12 +315,11 @@ void frmCtl::buildLayout() {
 
   // The backlight.
   Frame2 = new PanelGroup(QStringLiteral("バックライト"), this, kBlack, kWhite, 0x808080);
-  Frame2->setGeometry(twRect(3465, 60, 1695, 720));
+  Frame2->setGeometry(layout::Frame2.px());
   auto* backlight = new OptionGroup(this);
   const QString bl[3] = {QStringLiteral("OFF"), QStringLiteral("ON1"), QStringLiteral("ON2")};
-  const int obw = (Frame2->width() - 8) / 3;
   for (int k = 0; k < 3; ++k) {
-    Option4[k] = button<OptionToggle>(Frame2, bl[k], QRect(2 + k * (obw + 2), 16, obw, Frame2->height() - 20));
+    Option4[k] = button<OptionToggle>(Frame2, bl[k], layout::Backlight.left(layout::BacklightX[k]).px());
     backlight->add(Option4[k]);
   }
   Option4[0]->setChecked(true);
@@ -296,11 +329,11 @@ void frmCtl::buildLayout() {
     });
 
   // The scroll settings of the stop-name display.
-  Frame6 = blackFrame(this, twRect(3450, 780, 1725, 1410));
+  Frame6 = blackFrame(this, layout::Frame6.px());
   const uint32_t lightOrange = rgbRef(255, 192, 128);
-  Label3[0] = label(Frame6, QStringLiteral("ｽｸﾛｰﾙ速度"), twRect(60, 150, 960, 240), kWhite);
-  Label3[1] = label(Frame6, QStringLiteral("ｽｸﾛｰﾙ間隔"), twRect(60, 645, 960, 240), kWhite);
-  const QRect valueBox[2] = {twRect(1050, 135, 570, 255), twRect(1050, 615, 570, 255)};
+  Label3[0] = label(Frame6, QStringLiteral("ｽｸﾛｰﾙ速度"), layout::Label3_0.px(), kWhite);
+  Label3[1] = label(Frame6, QStringLiteral("ｽｸﾛｰﾙ間隔"), layout::Label3_1.px(), kWhite);
+  const QRect valueBox[2] = {layout::Label1_0.px(), layout::Label1_1.px()};
   for (int i = 0; i < 2; ++i) {
     Label1[i] = new FramedLabel(Frame6, 0xC0C0C0);
     Label1[i]->setText(QString::number(1 - i));
@@ -311,17 +344,17 @@ void frmCtl::buildLayout() {
   }
   // Both bars have their maximum at the left end and start at the right end.
   HScroll1[0] = new ReversedScrollBar(Frame6);
-  HScroll1[0]->setGeometry(twRect(120, 405, 1440, 180));
+  HScroll1[0]->setGeometry(layout::HScroll1_0.px());
   HScroll1[0]->setRange(1, 2000);
   HScroll1[1] = new ReversedScrollBar(Frame6);
-  HScroll1[1]->setGeometry(twRect(135, 900, 1410, 180));
+  HScroll1[1]->setGeometry(layout::HScroll1_1.px());
   HScroll1[1]->setRange(0, 3000);
   for (int i = 0; i < 2; ++i) {
     HScroll1[i]->setPosition(HScroll1[i]->minimum());  // the right end
     connect(HScroll1[i], &ReversedScrollBar::positionChanged, this, [this, i] { HScroll1_Change(i); });
   }
   Check2 = new QCheckBox(QStringLiteral("深夜料金"), Frame6);
-  Check2->setGeometry(twRect(105, 1125, 1515, 270));
+  Check2->setGeometry(layout::Check2.px());
   setLabelColors(Check2, rgbRef(255, 255, 192), rgbRef(0, 0, 128));
   {
     // A check box fills its background from the button role.
@@ -333,22 +366,22 @@ void frmCtl::buildLayout() {
   connect(Check2, &QCheckBox::stateChanged, this,
           [this] { emit BoardEvents::instance().lateNightChanged(chk(Check2) == 1); });
 
-  Command4 = button<QPushButton>(this, QStringLiteral("設定..."), twRect(3450, 2250, 840, 300));
-  Command8 = button<QPushButton>(this, QStringLiteral("ﾊﾞｰｼﾞｮﾝ"), twRect(4290, 2250, 870, 300));
+  Command4 = button<QPushButton>(this, QStringLiteral("設定..."), layout::Command4.px());
+  Command8 = button<QPushButton>(this, QStringLiteral("ﾊﾞｰｼﾞｮﾝ"), layout::Command8.px());
   connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
   connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
 
   // The ticket preview, in the part of the window beyond its initial width.
-  Check4 = button<QPushButton>(this, QStringLiteral(">>"), twRect(4935, 45, 330, 300));
+  Check4 = button<QPushButton>(this, QStringLiteral(">>"), layout::Check4.px());
   Check4->setCheckable(true);
   Check4->setToolTip(QStringLiteral("整理券プレビューを開きます"));
   connect(Check4, &QPushButton::toggled, this, [this] { Check4_Click(); });
-  Label4 = label(this, QStringLiteral("整理券プレビュー"), QRect(tw(5370), tw(135), 120, 16), kWhite);
+  Label4 = label(this, QStringLiteral("整理券プレビュー"), layout::Label4.px(), kWhite);
   picSeirikenPrev = new PictureBox(this, Qt::white);
-  picSeirikenPrev->setGeometry(twRect(5415, 390, 3300, 1395));
+  picSeirikenPrev->setGeometry(layout::picSeirikenPrev.px());
   picSeirikenPrev->installEventFilter(this);
   Combo1 = new QComboBox(this);
-  Combo1->setGeometry(twRect(5430, 2160, 3000, 300));
+  Combo1->setGeometry(layout::Combo1.px());
   Combo1->setCurrentIndex(-1);
   MnuHide = new QMenu(this);
   MnuHideCopy = MnuHide->addAction(QStringLiteral("コピー(&C)"));
