@@ -64,13 +64,17 @@ struct DegitCellInfo {
   int16_t Shift = 0, ZeroMode = 0, FillZero = 0;
 };
 
-struct IniFile {
+// The options dialog's six records, in file order: what the file keeps of the options.
+struct OptionInfo {
   DataDirInfo DataDir;
   PanelInfo Panel;
   DegitInfo Degit;
   ChimeiInfo Chimei;
   SoundInfo Sound;
   SeirikenPrevInfo SeirikenPrev;
+};
+
+struct IniFile : OptionInfo {
   CtrlDataInfo CtrlData;
   FormInfo Form;
   std::array<uint32_t, 17> CustColors{};

@@ -186,12 +186,7 @@ void put(const Field& f, Record& r, const void* from) {
 
 Record fromFile(const IniFile& f) {
   Record r;
-  r.DataDir = f.DataDir;
-  r.Panel = f.Panel;
-  r.Degit = f.Degit;
-  r.Chimei = f.Chimei;
-  r.Sound = f.Sound;
-  r.SeirikenPrev = f.SeirikenPrev;
+  static_cast<OptionInfo&>(r) = f;
   return r;
 }
 
@@ -232,15 +227,7 @@ void restore(const IniFile& f) {
   mdlSeiriken::ApplyPlugin(r.SeirikenPrev.txtSeiriPlgDir, dlg, true);  // its result does not matter here
 }
 
-void store(IniFile& f) {
-  const Record& r = values();
-  f.DataDir = r.DataDir;
-  f.Panel = r.Panel;
-  f.Degit = r.Degit;
-  f.Chimei = r.Chimei;
-  f.Sound = r.Sound;
-  f.SeirikenPrev = r.SeirikenPrev;
-}
+void store(IniFile& f) { static_cast<OptionInfo&>(f) = values(); }
 
 namespace {
 void setThrough(void* (*which)(Record&), const void* v) {

@@ -10,13 +10,7 @@
 class frmOption;
 
 namespace options {
-struct Record {
-  DataDirInfo DataDir;
-  PanelInfo Panel;
-  DegitInfo Degit;
-  ChimeiInfo Chimei;
-  SoundInfo Sound;
-  SeirikenPrevInfo SeirikenPrev;
+struct Record : OptionInfo {
   // What the dialog's reactions have made of its frames: some flip at each change of their check
   // box rather than follow its value, so this is history, not a function of the values.
   bool frame3On = false;            // Frame3, flipped by Check1

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "capture/Timing.h"
+#include "common/FileBytes.h"
 #include "lcd/LcdSideFile.h"
 #include "operation/DataIo.h"
 #include "platform/ShiftJis.h"
@@ -30,11 +31,6 @@ Run hy3tool(const QStringList& args) {
   r.out = QString::fromUtf8(p.readAllStandardOutput());
   r.err = QString::fromUtf8(p.readAllStandardError());
   return r;
-}
-
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The sample's files hold no quoted fields: a plain split reads them, independently of the import.

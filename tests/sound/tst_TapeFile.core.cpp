@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "common/FileBytes.h"
 #include "platform/ShiftJis.h"
 #include "sound/TapeFile.h"
 
@@ -81,11 +82,6 @@ void tst_TapeFile::missingFile() {
 }
 
 namespace {
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QStringList rowsOf(const tapefile::Table& t) {
   QStringList out;
   for (const tapefile::TapeRec& r : t.rows) out << QStringLiteral("%1|%2|%3").arg(r.Text).arg(r.Step).arg(r.Sound);

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "common/FileBytes.h"
 #include "platform/SafeSave.h"
 
 #ifdef Q_OS_UNIX
@@ -17,16 +18,6 @@
 
 namespace {
 constexpr rlim_t kLimit = 1024;
-
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
 
 struct Run {
   bool finished = false;
