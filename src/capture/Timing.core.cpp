@@ -1,65 +1,21 @@
-// The timing file reader and the small CSV reader the route's side files share.
+// The timing file reader, over the side files' CSV records.
 #include "capture/Timing.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 
 #include "platform/Paths.h"
+#include "platform/SideCsv.h"
 
 namespace timing {
 QList<Record> parseCsv(const QByteArray& bytes) {
-  QString text = QString::fromUtf8(bytes);
-  if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
   QList<Record> out;
-  Record cur;
-  QString field;
-  bool quoted = false, fieldStarted = false;
-  bool firstQuoted = false;  // a quoted first field is data, even when it starts with '#'
-  int line = 1;
-  cur.line = 1;
-  auto endRecord = [&] {
-    cur.fields << field;
-    const bool blank = cur.fields.size() == 1 && cur.fields[0].isEmpty() && !fieldStarted;
-    // A comment line ends where its line ends, commas and all.
-    const bool comment = cur.fields[0].startsWith(QLatin1Char('#')) && !firstQuoted;
-    if (!blank && !comment) out << cur;
-    cur = Record();
-    field.clear();
-    fieldStarted = firstQuoted = false;
-  };
-  for (int i = 0; i < text.size(); ++i) {
-    const QChar c = text[i];
-    if (quoted) {
-      if (c == QLatin1Char('"')) {
-        if (i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
-          field += c;
-          ++i;
-        } else {
-          quoted = false;
-        }
-      } else {
-        if (c == QLatin1Char('\n')) ++line;
-        field += c;
-      }
-      continue;
-    }
-    if (c == QLatin1Char('"') && field.isEmpty()) {
-      if (cur.fields.isEmpty()) firstQuoted = true;
-      quoted = fieldStarted = true;
-    } else if (c == QLatin1Char(',')) {
-      cur.fields << field;
-      field.clear();
-      fieldStarted = true;
-    } else if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) {
-      continue;
-    } else if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
-      endRecord();
-      cur.line = ++line;
-    } else {
-      field += c;
-    }
+  for (const sidecsv::Record& r : sidecsv::split(bytes)) {
+    Record rec;
+    rec.line = r.line;
+    for (const sidecsv::Field& f : r.fields) rec.fields << QString::fromUtf8(f.bytes);
+    out << rec;
   }
-  if (!field.isEmpty() || fieldStarted || !cur.fields.isEmpty()) endRecord();
   return out;
 }
 

@@ -15,8 +15,7 @@ struct Table {
   // The seconds for row, or fallback when the file does not give them.
   double forRow(int row, double fallback) const { return seconds.value(row, fallback); }
 };
-// Splits CSV text (UTF-8, a BOM may lead, CR LF or LF, RFC 4180 quotes) into records; lines that
-// start with '#' and empty lines are skipped. Each record carries its first line number.
+// The side files' CSV records (platform/SideCsv.h) as text; each carries its first line number.
 struct Record {
   int line = 0;
   QStringList fields;
