@@ -16,7 +16,7 @@ PACKAGES=(
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad fluid-soundfont-gm
   open-jtalk open-jtalk-mecab-naist-jdic hts-voice-nitech-jp-atr503-m001
   fonts-ipafont-gothic fonts-ipafont-mincho
-  libzint-dev libquazip1-qt6-dev zip libfluidsynth-dev qt6-httpserver-dev qt6-websockets-dev
+  libfontconfig-dev libzint-dev libquazip1-qt6-dev zip libfluidsynth-dev qt6-httpserver-dev qt6-websockets-dev
   flite pocketsphinx pocketsphinx-en-us fonts-noto-cjk chromium
   xvfb xauth xdotool imagemagick sox libsox-fmt-mp3 zbar-tools curl libx11-dev libxdamage-dev
   clang libclang-rt-14-dev

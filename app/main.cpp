@@ -13,6 +13,7 @@
 #include "forms.h"
 #include "import/GtfsImportDialog.h"
 #include "lcd/LcdBoard.h"
+#include "platform/Fonts.h"
 #include "platform/SafeSave.h"
 #include "platform/Window.h"
 #include "remote/Remote.h"
@@ -30,7 +31,10 @@ bool headless(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (headless(argc, argv)) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (headless(argc, argv))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  else
+    preloadFontConfiguration();
   safesave::ignoreFileSizeSignal();  // a full file-size limit is a failed save, not the program's end
   QApplication app(argc, argv);
   app.setApplicationName(QStringLiteral("Tarvel"));

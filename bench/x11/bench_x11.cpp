@@ -2,7 +2,7 @@
 // against two bare Qt windows, the CPU of one step, of a scrolling name and of a very long name, and
 // the spacing of the scroll's moves. Starts its own Xvfb; run by "./tarvel.sh bench".
 //
-//   bench_x11 [--display :N] [--rounds N] [--exe PATH-TO-584] [--also PATH-TO-ANOTHER-584]
+//   bench_x11 [--display :N] [--rounds N] [--exe PATH-TO-584] [--also PATH-TO-ANOTHER-584] [--startup-only 1]
 // --also starts a second build of the program in the same start-up rounds (say, the one before a
 // change), so both are measured against the same bare windows in one run.
 #include <dirent.h>
@@ -353,6 +353,7 @@ int main(int argc, char** argv) {
         !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
       display = ":" + std::to_string(n);
   int rounds = 31;
+  bool startupOnly = false;
   QString exe = QStringLiteral(TARVEL_BINARY_DIR "/app/584"), also;
   const QString benchDir = QStringLiteral(TARVEL_BINARY_DIR "/bench");
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -361,6 +362,7 @@ int main(int argc, char** argv) {
     if (a == "--rounds") rounds = std::max(0, std::atoi(argv[i + 1]));  // 0: no start-up rounds
     if (a == "--exe") exe = QString::fromLocal8Bit(argv[i + 1]);
     if (a == "--also") also = QString::fromLocal8Bit(argv[i + 1]);
+    if (a == "--startup-only") startupOnly = std::atoi(argv[i + 1]) != 0;
   }
   XScreen s;
   if (!s.start(display)) {
@@ -406,6 +408,16 @@ int main(int argc, char** argv) {
     }
   }
   const double mBare = median(bare), mLabel = median(label), mBoard = median(board), mPanel = median(panel);
+  if (startupOnly) {
+    std::printf(
+        "start-up, medians of %d alternating rounds: bare %.1f ms, label %.1f ms, board %.1f ms = %.2f×, "
+        "panel %.1f ms = %.2f×\n",
+        rounds, mBare, mLabel, mBoard, mBoard / mBare, mPanel, mPanel / mBare);
+    if (!alsoExe.empty())
+      std::printf("  the other build (--also): board %.1f ms = %.2f×, panel %.1f ms = %.2f×\n", median(alsoBoard),
+                  median(alsoBoard) / mBare, median(alsoPanel), median(alsoPanel) / mBare);
+    return 0;
+  }
 
   // 2. Steps on route 305, forward to the end and back, from the keyboard.
   std::vector<double> steps, bareKeys;

@@ -10,3 +10,6 @@ QString faceName(JFace face);
 QFont jfont(JFace face, int pixelSize, bool bold = false);
 // A font from a face name as the layouts write it ("ＭＳ ゴシック", ...).
 QFont jfont(const QString& windowsName, int pixelSize, bool bold = false);
+// Reads the system's font configuration and font caches on a worker thread, so that the first text
+// the windows draw does not wait for it. Called once, first thing at start-up.
+void preloadFontConfiguration();

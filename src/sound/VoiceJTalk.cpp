@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -93,7 +94,9 @@ VoiceJTalk::VoiceJTalk(const QString& settingsFile, const QString& cacheDir, con
   busTimer_ = new QTimer(this);
   busTimer_->setInterval(5);
   connect(busTimer_, &QTimer::timeout, this, &VoiceJTalk::poll);
-  trimCache();
+  // Listing a large cache takes a while: it is trimmed beside the start, and only of files older
+  // than this engine, so nothing it writes or plays meanwhile goes.
+  cacheTrim_ = std::async(std::launch::async, &VoiceJTalk::trimCache, cacheDir_, QDateTime::currentMSecsSinceEpoch());
 }
 
 VoiceJTalk::~VoiceJTalk() {
@@ -261,8 +264,10 @@ QStringList VoiceJTalk::spokenSentences(const QString& text, const VoiceSettings
   const QList<QPair<QString, QString>> table = routereadings::merged(s.readings, routeReadings_);
   QStringList out;
   for (const QString& sentence : sentences(text)) {
-    if (!englishExecutable_.isEmpty() && englishvoice::isEnglish(sentence)) out << sentence;
-    else out << sentences(applyReadings(sentence, table));
+    if (!englishExecutable_.isEmpty() && englishvoice::isEnglish(sentence))
+      out << sentence;
+    else
+      out << sentences(applyReadings(sentence, table));
   }
   return out;
 }
@@ -524,8 +529,7 @@ void VoiceJTalk::Stop() {
     for (const QString& s : prepareQueue_) neededLater = neededLater || cacheFile(settings_, s) == file;
     bool prepared = false;
     for (const QString& t : prepared_)
-      for (const QString& s : spokenSentences(t, settings_))
-        prepared = prepared || cacheFile(settings_, s) == file;
+      for (const QString& s : spokenSentences(t, settings_)) prepared = prepared || cacheFile(settings_, s) == file;
     if (it->second.forSpeech && !prepared && !neededLater) {
       QProcess* p = it->second.process;
       const QString part = it->second.part;
@@ -555,13 +559,13 @@ void VoiceJTalk::AdjustDialog(QWidget* owner, const QString& title) {
   Stop();  // a test speech of the dialog ends with it
 }
 
-void VoiceJTalk::trimCache() {
-  QDir dir(cacheDir_);
+void VoiceJTalk::trimCache(const QString& dirPath, qint64 beforeMs) {
+  QDir dir(dirPath);
   QFileInfoList files = dir.entryInfoList({QStringLiteral("*.wav")}, QDir::Files, QDir::Time | QDir::Reversed);
   qint64 total = 0;
   for (const QFileInfo& f : files) total += f.size();
   for (const QFileInfo& f : files) {  // oldest first
-    if (total <= kCacheLimitBytes) break;
+    if (total <= kCacheLimitBytes || f.lastModified().toMSecsSinceEpoch() >= beforeMs) break;
     total -= f.size();
     QFile::remove(f.absoluteFilePath());
   }

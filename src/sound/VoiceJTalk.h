@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <future>
 #include <map>
 #include <memory>
 
@@ -94,12 +95,13 @@ class VoiceJTalk : public QObject, public VoiceEngine {
   void advance();
   void playFile(const QString& file);
   void poll();
-  void trimCache();
+  // Past the cache's size limit, removes its oldest files made before `before`, on a worker thread.
+  static void trimCache(const QString& dir, qint64 beforeMs);
   bool ensurePipeline();
 
   QString settingsFile_, cacheDir_, executable_, dictionary_;
   VoiceSettings settings_;
-  QStringList prepared_;         // the route's announcements, as last handed to Prepare
+  QStringList prepared_;  // the route's announcements, as last handed to Prepare
   QList<QPair<QString, QString>> routeReadings_;
   QString englishExecutable_;    // empty: English lines go to the Japanese engine too
   QStringList prepareQueue_;     // their sentences not yet synthesised
@@ -108,6 +110,7 @@ class VoiceJTalk : public QObject, public VoiceEngine {
   bool playing_ = false;
   bool failed_ = false;
   GstElement* pipeline_ = nullptr;
+  std::future<void> cacheTrim_;  // joined by the destructor
   GstElement* source_ = nullptr;
   QTimer* busTimer_ = nullptr;
   std::atomic<qint64> firstBufferNs_{0};

@@ -55,6 +55,7 @@ class tst_VoiceJTalk : public QObject {
   void stopEndsSpeechAndItsSynthesis();
   void failedState();
   void dialogKeepsSettings();
+  void cacheTrimmedOldestFirst();
 
  private:
   QString settingsPath() const { return dir_.filePath(QStringLiteral("584.voice.ini")); }
@@ -214,3 +215,30 @@ void tst_VoiceJTalk::dialogKeepsSettings() {
 
 QTEST_MAIN(tst_VoiceJTalk)
 #include "tst_VoiceJTalk.moc"
+
+// Past 256 MiB the oldest files go, never one newer than the engine; the listing runs beside the start.
+void tst_VoiceJTalk::cacheTrimmedOldestFirst() {
+  QTemporaryDir cache;
+  const QDateTime now = QDateTime::currentDateTime();
+  // Sparse files, 600 MiB in all: the three made before the engine go, oldest first; the one made
+  // after it stays although the cache is still past the limit without it.
+  const struct {
+    const char* name;
+    qint64 ageSeconds, mebibytes;
+    bool kept;
+  } files[] = {{"old.wav", 3 * 3600, 100, false},
+               {"older.wav", 4 * 3600, 100, false},
+               {"recent.wav", 3600, 100, false},
+               {"later.wav", -3600, 300, true}};
+  for (const auto& f : files) {
+    QFile w(cache.filePath(QString::fromLatin1(f.name)));
+    QVERIFY(w.open(QIODevice::ReadWrite));
+    QVERIFY(w.resize(f.mebibytes * 1024 * 1024));
+    QVERIFY(w.setFileTime(now.addSecs(-f.ageSeconds), QFileDevice::FileModificationTime));
+  }
+  {
+    const std::unique_ptr<VoiceJTalk> v = VoiceJTalk::create(settingsPath(), cache.path());
+    QVERIFY(v);
+  }  // the engine's end waits for the trim
+  for (const auto& f : files) QCOMPARE(QFileInfo::exists(cache.filePath(QString::fromLatin1(f.name))), f.kept);
+}
