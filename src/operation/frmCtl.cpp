@@ -235,6 +235,7 @@ void frmCtl::buildLayout() {
     l->setPalette(pal);
     l->setFrameStyle(QFrame::Box | QFrame::Plain);
     l->setLineWidth(1);
+    l->setUniformItemSizes(true);  // ten digits of one size: the view measures one, not each
     if (scrollBarWidth > 0) l->setVerticalScrollBar(new WheelBar(scrollBarWidth, l));
     l->setCurrentRow(-1);
     l->clearSelection();
