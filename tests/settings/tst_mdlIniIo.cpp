@@ -1,6 +1,9 @@
 // The settings file against the real windows: a file written from the tables restores every control,
 // a save after start-up reads back identically, damaged files stop the restore with the loader's
 // message, and a failed save keeps the previous file whole.
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -501,6 +504,65 @@ class tst_mdlIniIo : public QObject {
              QStringList{QStringLiteral("board.in4")});
   }
 
+  // On a file system mounted read-only the save shows failure 70 (the system refuses the write, whatever
+  // the file's own rights say), and the settings file and its folder stay as they were. The child runs
+  // in a user and mount namespace of its own: it mounts a tmpfs, puts the settings file there, remounts
+  // it read-only, and then starts up and saves as an ordinary user of that namespace.
+  void saveOnAReadOnlyFileSystem_data() {
+    QTest::addColumn<int>("fileMode");  // -1: no settings file yet
+    QTest::newRow("writable file") << 0644;
+    QTest::newRow("read-only file") << 0444;
+    QTest::newRow("no file yet") << -1;
+  }
+  void saveOnAReadOnlyFileSystem() {
+    QFETCH(int, fileMode);
+    QTemporaryDir base;
+    const QString mountPoint = base.filePath(QStringLiteral("ro"));
+    QVERIFY(QDir().mkpath(mountPoint));
+    const QString file = mountPoint + QStringLiteral("/board.in4");
+    const QByteArray old = ini::serialize(marked());
+    // Everything the child needs is made before the fork: between fork and exec only system calls.
+    const QByteArray mnt = QFile::encodeName(mountPoint), name = QFile::encodeName(file);
+    const QByteArray uidMap = "1000 " + QByteArray::number(::geteuid()) + " 1";
+    const QByteArray gidMap = "1000 " + QByteArray::number(::getegid()) + " 1";
+    const Child c = child({QStringLiteral("save-and-look"), file, QStringLiteral("新しい運賃フォルダ")}, [&, fileMode] {
+      auto fail = [](const char* step) {  // names the step and its errno, then ends the child
+        char digits[12];
+        int n = sizeof digits;
+        for (int e = errno; n == sizeof digits || e > 0; e /= 10) digits[--n] = char('0' + e % 10);
+        (void)!::write(2, step, std::strlen(step));
+        (void)!::write(2, ": errno ", 8);
+        (void)!::write(2, digits + n, sizeof digits - size_t(n));
+        ::_exit(kNoReadOnlyMount);
+      };
+      auto put = [&fail](const char* path, const QByteArray& text) {
+        const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+        if (fd < 0 || ::write(fd, text.constData(), size_t(text.size())) != text.size()) fail(path);
+        ::close(fd);
+      };
+      if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) fail("unshare");
+      put("/proc/self/setgroups", "deny");
+      put("/proc/self/uid_map", uidMap);
+      put("/proc/self/gid_map", gidMap);
+      if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) fail("mount --make-rprivate /");
+      if (::mount("tmpfs", mnt.constData(), "tmpfs", 0, "mode=0755") != 0) fail("mount tmpfs");
+      if (fileMode >= 0) {
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 || ::write(fd, old.constData(), size_t(old.size())) != old.size() ||
+            ::fchmod(fd, mode_t(fileMode)) != 0 || ::close(fd) != 0)
+          fail("settings file");
+      }
+      if (::mount(nullptr, mnt.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) fail("mount -o remount,ro");
+    });
+    if (c.exitCode == kNoReadOnlyMount)
+      QSKIP(qPrintable(QStringLiteral("no read-only mount of our own here: ") + QString::fromLocal8Bit(c.errors)));
+    QVERIFY2(!c.crashed, c.errors.constData());
+    QCOMPARE(c.boxes, QStringList({failure(70), QStringLiteral("Text2(0)=新しい運賃フォルダ")}));
+    // What the child saw on its read-only file system after the save: the old file, nothing beside it.
+    QCOMPARE(c.folder, fileMode >= 0 ? QStringList{QStringLiteral("board.in4")} : QStringList());
+    QCOMPARE(c.settings, fileMode >= 0 ? old : QByteArray());
+  }
+
   // A settings "file" that is no regular file is never read: the start-up neither hangs on a pipe nor
   // reads a device, and shows the access failure. A huge file is read only as far as settings go.
   void loadReadsOnlyRegularFilesAndOnlyAsFarAsSettingsGo_data() {
@@ -536,9 +598,15 @@ class tst_mdlIniIo : public QObject {
   }
 
  private:
+  // The exit of a child that could not make its read-only mount (no user namespaces here).
+  static constexpr int kNoReadOnlyMount = 97;
   struct Child {
     bool crashed = true;
-    QStringList boxes;  // every message box the child got, then its closing line
+    int exitCode = -1;
+    QStringList boxes;    // every message box the child got, then its closing line
+    QStringList folder;   // what the settings file's folder held at the end, as the child saw it
+    QByteArray settings;  // the settings file's bytes at the end, as the child saw them
+    QByteArray errors;    // what the child wrote to its standard error
   };
   // Runs this test program as a child that starts up on a settings file and then loads or saves
   // (see childMain); the child must end within 60 s.
@@ -553,7 +621,13 @@ class tst_mdlIniIo : public QObject {
       return c;
     }
     c.crashed = p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0;
+    c.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    c.errors = p.readAllStandardError();
     c.boxes = QString::fromUtf8(p.readAllStandardOutput()).split(QStringLiteral("\n--\n"), Qt::SkipEmptyParts);
+    if (c.boxes.size() >= 2 && c.boxes.last().startsWith(QStringLiteral("settings="))) {
+      c.settings = QByteArray::fromBase64(c.boxes.takeLast().mid(9).toLatin1());
+      c.folder = c.boxes.takeLast().mid(7).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    }
     return c;
   }
   // Root may write anywhere: the child runs as the unprivileged user, as the program's users do.
@@ -566,18 +640,28 @@ class tst_mdlIniIo : public QObject {
 
 // The child of the tests above: starts up on the settings file argv[3]; "save" then sets the fare
 // folder to argv[4] and saves. It prints each message box it got, then "Text2(0)=" and the fare folder,
-// each followed by a "--" line.
+// each followed by a "--" line. "save-and-look" also prints what the settings file's folder holds
+// ("folder=", names joined by "/") and the settings file's bytes ("settings=", base64): what a child in a
+// mount namespace of its own sees there.
 static int childMain(int argc, char** argv) {
   QApplication app(argc, argv);
   MsgBoxRecorder boxes;
-  fixture::startUp(QString::fromLocal8Bit(argv[3]));
-  if (std::strcmp(argv[2], "save") == 0) {
+  const QFileInfo settings(QString::fromLocal8Bit(argv[3]));
+  fixture::startUp(settings.filePath());
+  const bool look = std::strcmp(argv[2], "save-and-look") == 0;
+  if (look || std::strcmp(argv[2], "save") == 0) {
     Forms::frmOption().Text2[0]->setText(QString::fromLocal8Bit(argv[4]));
     mdlIniIo::SaveIni();
   }
   QTextStream out(stdout);
   for (const RecordedBox& b : boxes.boxes) out << b.prompt << "\n--\n";
   out << "Text2(0)=" << Forms::frmOption().Text2[0]->text() << "\n--\n";
+  if (look) {
+    out << "folder="
+        << settings.dir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden).join('/')
+        << "\n--\n";
+    out << "settings=" << QString::fromLatin1(fixture::readFile(settings.filePath()).toBase64()) << "\n--\n";
+  }
   out.flush();
   Forms::destroyAll();
   return 0;
