@@ -337,21 +337,23 @@ void frmOption::buildPage4() {
     txtSelectSound[i] = at(new QLineEdit(parent), x, y, w, 285);
     cmdSelectSound[i] = button(parent, QStringLiteral("..."), x + w + 60, y, 420, 285);
   };
-  Label1[0] = label(p, QStringLiteral("系統設定時のサウンド："), 240, 330, 2340, 255);
-  soundRow(p, 0, 2640, 300, 4680);
-  Label1[1] = label(p, QStringLiteral("リセット時のサウンド："), 240, 690, 2340, 255);
-  soundRow(p, 1, 2640, 660, 4680);
+  // Rows of sound boxes are 330 apart here and in the sub-pages, so the step sound's sub-page has room
+  // for the two lines of its column label.
+  Label1[0] = label(p, QStringLiteral("系統設定時のサウンド："), 240, 315, 2340, 255);
+  soundRow(p, 0, 2640, 285, 4680);
+  Label1[1] = label(p, QStringLiteral("リセット時のサウンド："), 240, 645, 2340, 255);
+  soundRow(p, 1, 2640, 615, 4680);
 
-  Option5[1] = at(new OptionToggle(QStringLiteral("送り・戻し時のサウンド..."), p), 240, 1035, 2700, 345);
-  Option5[0] = at(new OptionToggle(QStringLiteral("放送前のサウンド..."), p), 3000, 1035, 2700, 345);
+  Option5[1] = at(new OptionToggle(QStringLiteral("送り・戻し時のサウンド..."), p), 240, 975, 2700, 345);
+  Option5[0] = at(new OptionToggle(QStringLiteral("放送前のサウンド..."), p), 3000, 975, 2700, 345);
   auto* subPages = new OptionGroup(this);
   subPages->add(Option5[1]);
   subPages->add(Option5[0]);
 
-  Frame2[1] = frame(p, QStringLiteral("送り・戻し時のサウンド"), 120, 1410, 7740, 3150);
+  Frame2[1] = frame(p, QStringLiteral("送り・戻し時のサウンド"), 120, 1335, 7740, 3225);
   Frame2[0] =
       frame(p, QStringLiteral("放送前のサウンド：※音声合成放送機能が有効でない場合は以下の設定は意味を持ちません。"),
-            120, 1410, 7740, 3150);
+            120, 1335, 7740, 3225);
   for (QGroupBox* g : Frame2) g->setAutoFillBackground(true);
 
   // Step sound.
@@ -367,17 +369,19 @@ void frmOption::buildPage4() {
                                                       "サウンドを鳴らす（指定した列のデータの内容が1～3以外の場合は"
                                                       "サウンドは鳴りません）"),
                                        s),
-                  120, 1350, 7440, 480);
+                  120, 1335, 7440, 420);
+  // The column label is narrow: "運賃データの [list] 列目" fills its first line, and the blanks after 列目
+  // send "のデータが、" to the second, where it reads on into the cases below.
   const QString before = QStringLiteral("運賃データの");
   const QString gap = blanks(24) + ideo(9);
-  Label1[2] = label(s, before + gap + QStringLiteral("列目") + blanks(21) + QStringLiteral("のデータが、"), 360, 1860,
-                    7200, 255, true);
+  Label1[2] = label(s, before + gap + QStringLiteral("列目") + blanks(21) + QStringLiteral("のデータが、"), 360, 1815,
+                    4800, 390, true);
   Combo1 = dropDownList(s);
   placeOverGap(Label1[2], Label1[2]->contentsRect().left(), Combo1, before, gap);
   static const char* const kCases[3] = {"「1」の場合", "「2」の場合", "「3」の場合"};
   for (int v = 0; v < 3; ++v) {
-    Label1[3 + v] = label(s, QString::fromUtf8(kCases[v]), 600, 2220 + v * 330, 1200, 255);
-    soundRow(s, 8 + v, 1860, 2205 + v * 330, 5220);
+    Label1[3 + v] = label(s, QString::fromUtf8(kCases[v]), 600, 2265 + v * 330, 1200, 255);
+    soundRow(s, 8 + v, 1860, 2250 + v * 330, 5220);
   }
 
   // Pre-announcement sound.
@@ -393,10 +397,10 @@ void frmOption::buildPage4() {
       at(new WrapOptionButton(QStringLiteral("放送データ(*.Tp.csv)内のフラグから判断して、以下の指定したサウンドを"
                                              "鳴らす（フラグの内容が1～3以外の場合はサウンドは鳴りません）"),
                               a),
-         120, 1350, 7440, 480);
+         120, 1335, 7440, 420);
   for (int v = 0; v < 3; ++v) {
-    Label1[9 + v] = label(a, QString::fromUtf8(kCases[v]), 600, 1920 + v * 330, 1200, 255);
-    soundRow(a, 4 + v, 1860, 1905 + v * 330, 5220);
+    Label1[9 + v] = label(a, QString::fromUtf8(kCases[v]), 600, 1845 + v * 330, 1200, 255);
+    soundRow(a, 4 + v, 1860, 1830 + v * 330, 5220);
   }
 
   const std::array<std::array<OptionButton*, 2>, 4> pairs{
@@ -473,7 +477,13 @@ void frmOption::placeOverGap(QWidget* host, int textLeft, QWidget* list, const Q
   const int x = host->x() + textLeft + fm.horizontalAdvance(before);
   const int w = fm.horizontalAdvance(gap);
   const int h = tw(300);
-  list->setGeometry(x, host->y() + (host->height() - h) / 2, w, h);
+  // The gap lies in the caption's first line: the host's one row, or the top line of a wrapping label.
+  int lineTop = 0, lineHeight = host->height();
+  if (const auto* l = qobject_cast<QLabel*>(host); l && l->wordWrap()) {
+    lineTop = l->contentsRect().top();
+    lineHeight = fm.height();
+  }
+  list->setGeometry(x, host->y() + lineTop + (lineHeight - h) / 2, w, h);
   list->raise();
 }
 

@@ -33,6 +33,54 @@ void whenOpen(std::function<void(D*)> answer) {
 uint32_t textColour(const QWidget* w) { return toColorRef(w->palette().color(QPalette::WindowText)); }
 
 const QString ideo6 = QString(6, QChar(0x3000));
+
+// A control's caption as drawn: ink is every pixel other than the picture's most common colour.
+struct Drawn {
+  QImage im;
+  QRgb background = 0;
+  explicit Drawn(QWidget* w) : im(w->grab().toImage().convertToFormat(QImage::Format_RGB32)) {
+    QHash<QRgb, int> n;
+    for (int y = 0; y < im.height(); ++y)
+      for (int x = 0; x < im.width(); ++x) ++n[im.pixel(x, y)];
+    int most = 0;
+    for (auto it = n.cbegin(); it != n.cend(); ++it)
+      if (it.value() > most) most = it.value(), background = it.key();
+  }
+  int inkIn(const QRect& r) const {
+    int k = 0;
+    const QRect in = r.intersected(im.rect());
+    for (int y = in.top(); y <= in.bottom(); ++y)
+      for (int x = in.left(); x <= in.right(); ++x) k += im.pixel(x, y) != background;
+    return k;
+  }
+  // The text lines, as rectangles around their ink: runs of rows that hold ink, or, where lines may touch
+  // (a wrapping label), the rows of each line pitch from top on.
+  QList<QRect> lines(int top = 0, int pitch = 0) const {
+    QList<QRect> out;
+    int slot = -1;
+    for (int y = 0; y < im.height(); ++y) {
+      int left = im.width(), right = -1;
+      for (int x = 0; x < im.width(); ++x)
+        if (im.pixel(x, y) != background) left = std::min(left, x), right = std::max(right, x);
+      if (right < 0) continue;
+      const QRect row(left, y, right - left + 1, 1);
+      const bool same = pitch > 0 ? (y - top) / pitch == slot : !out.isEmpty() && out.last().bottom() == y - 1;
+      if (same && !out.isEmpty())
+        out.last() |= row;
+      else
+        out << row;
+      slot = pitch > 0 ? (y - top) / pitch : slot;
+    }
+    return out;
+  }
+  // The lines of a caption: a wrapping label's by its font's line pitch.
+  static QList<QRect> linesOf(QWidget* w) {
+    const Drawn d(w);
+    if (const auto* l = qobject_cast<QLabel*>(w); l && l->wordWrap())
+      return d.lines(l->contentsRect().top(), l->fontMetrics().lineSpacing());
+    return d.lines();
+  }
+};
 }  // namespace
 
 // Catches what the dialog hands to the desktop to open.
@@ -62,14 +110,6 @@ class tst_frmOption : public QObject {
   // its caption than at its own size. (A wrapping label gets more height only, so it wraps alike.)
   void captionsWholeOnEveryPage() {
     frmOption& o = Forms::frmOption();
-    auto ink = [](const QImage& im) {
-      QHash<QRgb, int> n;
-      for (int y = 0; y < im.height(); ++y)
-        for (int x = 0; x < im.width(); ++x) ++n[im.pixel(x, y)];
-      int most = 0;
-      for (int c : n) most = std::max(most, c);
-      return im.width() * im.height() - most;
-    };
     QStringList cut;
     for (QWidget* w : o.findChildren<QWidget*>()) {
       const auto* l = qobject_cast<QLabel*>(w);
@@ -90,8 +130,8 @@ class tst_frmOption : public QObject {
                1;
       }
       auto captionInk = [&] {
-        const QImage im = w->grab().toImage();
-        return ink(im.copy(left, 0, im.width() - left, im.height()));
+        const Drawn d(w);
+        return d.inkIn(QRect(left, 0, d.im.width() - left, d.im.height()));
       };
       const QSize own = w->size();
       captionInk();  // the first drawing polishes the control
@@ -271,9 +311,51 @@ class tst_frmOption : public QObject {
     const QRect hr = h->geometry(), lr = l->geometry();
     QVERIFY(lr.left() > hr.left() + 20 && lr.right() <= hr.right());
     QVERIFY(lr.width() >= 40);
-    QVERIFY(qAbs(lr.center().y() - hr.center().y()) <= 2);
+    // Read off the drawn caption: the list covers none of it, and sits in the middle of the text line
+    // that has caption just left and just right of it (the gap it fills).
+    const Drawn d(h);
+    const QRect over = lr.translated(-hr.topLeft());
+    QCOMPARE(d.inkIn(over), 0);
+    const auto lines = Drawn::linesOf(h);
+    const auto line = std::find_if(lines.cbegin(), lines.cend(), [&](const QRect& r) {
+      return r.top() <= over.center().y() && over.center().y() <= r.bottom();
+    });
+    QVERIFY2(line != lines.cend(), "the list is in no line of its caption");
+    QVERIFY(qAbs(line->center().y() - over.center().y()) <= 3);
+    const int em = h->fontMetrics().height();
+    QVERIFY(d.inkIn(QRect(over.left() - em, line->top(), em, line->height())) > 0);
+    QVERIFY(d.inkIn(QRect(over.right() + 1, line->top(), 2 * em, line->height())) > 0);
+    // Nor does it hide another caption beside it.
+    for (QWidget* w : h->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (w == h || w == l || !w->geometry().intersects(lr) ||
+          !(qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)))
+        continue;
+      QVERIFY2(Drawn(w).inkIn(lr.translated(-w->pos())) == 0, w->metaObject()->className());
+    }
     QWidget* top = h->parentWidget()->childAt(lr.center());
     QVERIFY(top == l || l->isAncestorOf(top));
+  }
+
+  // The column label of the step sound is narrow and wraps: "運賃データの", the list and "列目" make its
+  // first line, "のデータが、" its second (the widths are the caption pieces' own in the dialog's face).
+  void columnLabelWrapsUnderItsList() {
+    frmOption& o = Forms::frmOption();
+    QLabel* l = o.Label1[2];
+    const QFontMetrics fm(l->font());
+    const QString first =
+        QStringLiteral("運賃データの") + QString(24, QChar(' ')) + QString(9, QChar(0x3000)) + QStringLiteral("列目");
+    const auto lines = Drawn::linesOf(l);
+    QCOMPARE(lines.size(), 2);
+    const int left = l->contentsRect().left();
+    QVERIFY(lines[0].left() - left <= 2 && lines[1].left() - left <= 2);
+    QVERIFY2(qAbs(lines[0].right() + 1 - left - fm.horizontalAdvance(first)) <= 2,
+             qPrintable(QString::number(lines[0].right())));
+    QVERIFY2(qAbs(lines[1].right() + 1 - left - fm.horizontalAdvance(QStringLiteral("のデータが、"))) <= 3,
+             qPrintable(QString::number(lines[1].right())));
+    // The list stays over the first line, clear of the second line's ink.
+    const QRect over = o.Combo1->geometry().translated(-l->pos());
+    QVERIFY(over.center().y() >= lines[0].top() && over.center().y() <= lines[0].bottom());
+    QVERIFY(!over.intersects(lines[1]));
   }
 
   void onlyOkHidesTheDialog() {
@@ -339,6 +421,8 @@ class tst_frmOption : public QObject {
       title = d->windowTitle();
       if (accept) {
         d->selectFile(wav);
+        // selectFile leaves the name box as it is while that box has the focus: type the name there too.
+        if (auto* typed = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) typed->setText(wav);
         static_cast<QDialog*>(d)->accept();
       } else {
         d->reject();
