@@ -90,8 +90,20 @@ void drawBarcode(QPainter& g, const ticket::Barcode& b, const QString& data) {
   const QByteArray bytes = data.toUtf8();
   const int symbology = zintSymbology(b.symbology);
   if (bytes.size() > ticket::kMaxBarcodeData) return;
-  const QImage img = barcode::encode(symbology, bytes);
-  if (img.isNull()) return;
+  QString why;
+  const QImage img = barcode::encode(symbology, bytes, &why);
+  if (img.isNull()) {
+    // A missing barcode module is said on the ticket itself; data it cannot carry draws nothing.
+    if (!why.isEmpty()) {
+      g.save();
+      g.setPen(Qt::black);
+      g.setFont(ticketFont(QStringLiteral("gothic"), qBound(8, b.height / 5, 12), false));
+      g.drawText(QRect(b.x, b.y, b.width, b.height), Qt::AlignCenter | Qt::TextWordWrap,
+                 QStringLiteral("バーコードを描けません：") + why);
+      g.restore();
+    }
+    return;
+  }
   const int bw = img.width(), bh = img.height();
   const bool twoD = symbology == BARCODE_QRCODE || symbology == BARCODE_DATAMATRIX;
   const QFont font = ticketFont(QStringLiteral("gothic"), qBound(8, b.height / 5, 16), false);

@@ -24,7 +24,7 @@
 #include <QVBoxLayout>
 
 #include "forms.h"
-#include "import/FeedZip.h"
+#include "import/FeedOpen.h"
 #include "operation/PanelMenu.h"
 #include "operation/frmCtl.h"
 #include "platform/AppSettings.h"
@@ -187,7 +187,7 @@ void GtfsImportDialog::openFeed(const QString& path) {
     auto feed = std::make_shared<gtfs::Feed>();
     QStringList errors;
     QString error;
-    std::unique_ptr<gtfs::FeedFiles> files = gtfs::openFeed(path, error);
+    std::unique_ptr<gtfs::FeedFiles> files = gtfs::openImportFeed(path, error);
     if (!files)
       errors << error;
     else

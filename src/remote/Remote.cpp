@@ -1,11 +1,11 @@
 // The local server's service: start, restart, addresses, and the panel-menu entry of its window.
 #include "remote/Remote.h"
 
-#include <QNetworkInterface>
 #include <QPointer>
 
+#include "modules/RemoteModule.h"
 #include "operation/PanelMenu.h"
-#include "remote/RemoteServer.h"
+#include "platform/Module.h"
 #include "remote/RemoteWindow.h"
 
 namespace remote {
@@ -15,17 +15,19 @@ Service& Service::instance() {
   return *s;
 }
 
-Service::Service() : server_(new RemoteServer(this)) {
-  connect(server_, &RemoteServer::clientsChanged, this, &Service::changed);
+Backend* Service::server() {
+  if (!server_) {
+    auto* create = module::function(tarvel_remote_create_v1, "remote", "tarvel_remote_create_v1", &error_);
+    if (create) server_.reset(create([this] { emit changed(); }));
+  }
+  return server_.get();
 }
 
 bool Service::start(bool others, int port, bool withKey) {
-  RemoteServer::Config c;
-  c.address = others ? QHostAddress(QHostAddress::Any) : QHostAddress(QHostAddress::LocalHost);
-  c.port = quint16(port);
-  c.key = withKey ? accessKey() : QString();
-  const bool ok = server_->start(c);
-  error_ = ok ? QString() : server_->errorString();
+  requestedPort_ = port;
+  Backend* s = server();
+  const bool ok = s && s->start(others, port, withKey ? accessKey() : QString());
+  if (s) error_ = ok ? QString() : s->errorString();
   emit changed();
   return ok;
 }
@@ -34,7 +36,7 @@ void Service::startFromSettings() {
   const Settings s = load();
   forRun_ = false;
   if (!s.enabled) {
-    server_->stop();
+    if (server_) server_->stop();
     error_.clear();
     emit changed();
     return;
@@ -54,16 +56,16 @@ void Service::apply(const Settings& s) {
 
 void Service::renewKey() {
   remote::renewKey();
-  if (running() && !server_->config().key.isEmpty()) {
+  if (running() && !server_->key().isEmpty()) {
     startFromSettings();  // every connection made with the old key ends here
   } else {
     emit changed();
   }
 }
 
-bool Service::running() const { return server_->isListening(); }
+bool Service::running() const { return server_ && server_->isListening(); }
 
-QString Service::key() const { return server_->config().key; }
+QString Service::key() const { return server_ ? server_->key() : QString(); }
 
 QStringList Service::urls() const {
   if (!running()) return {};
@@ -71,27 +73,18 @@ QStringList Service::urls() const {
   const QString k = key();
   const QString suffix = k.isEmpty() ? QStringLiteral("/") : QStringLiteral("/?key=") + k;
   QStringList out;
-  if (server_->config().address != QHostAddress(QHostAddress::LocalHost)) {
-    for (const QNetworkInterface& i : QNetworkInterface::allInterfaces()) {
-      const auto f = i.flags();
-      if (!(f & QNetworkInterface::IsUp) || !(f & QNetworkInterface::IsRunning) || (f & QNetworkInterface::IsLoopBack))
-        continue;
-      for (const QNetworkAddressEntry& e : i.addressEntries())
-        if (e.ip().protocol() == QAbstractSocket::IPv4Protocol)
-          out << QStringLiteral("http://%1:%2%3").arg(e.ip().toString(), port, suffix);
-    }
-  }
+  if (server_->others())
+    for (const QString& ip : server_->addresses()) out << QStringLiteral("http://%1:%2%3").arg(ip, port, suffix);
   out << QStringLiteral("http://127.0.0.1:%1%2").arg(port, suffix);
   return out;
 }
 
 QString Service::status() const {
   if (!error_.isEmpty())
-    return QStringLiteral("サーバーを開始できません（ポート %1）：%2").arg(server_->config().port).arg(error_);
+    return QStringLiteral("サーバーを開始できません（ポート %1）：%2").arg(requestedPort_).arg(error_);
   if (!running()) return QStringLiteral("停止中");
-  const QString where = server_->config().address == QHostAddress(QHostAddress::LocalHost)
-                            ? QStringLiteral("この PC からのみ")
-                            : QStringLiteral("同じネットワークの機器から（アクセスキーが必要）");
+  const QString where = !server_->others() ? QStringLiteral("この PC からのみ")
+                                           : QStringLiteral("同じネットワークの機器から（アクセスキーが必要）");
   QString s =
       QStringLiteral("動作中：ポート %1、%2、接続 %3 件").arg(server_->port()).arg(where).arg(server_->clientCount());
   if (forRun_) s += QStringLiteral("（コマンドラインで指定）");

@@ -4,11 +4,12 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
+#include "remote/RemoteBackend.h"
 #include "remote/RemoteSettings.h"
 
 namespace remote {
-class RemoteServer;
 
 class Service : public QObject {
   Q_OBJECT
@@ -31,16 +32,18 @@ class Service : public QObject {
   QString key() const;
   // One line for the window: running where, stopped, or why it could not start.
   QString status() const;
-  RemoteServer* server() const { return server_; }
+  // The server, made by the remote module at the first call; null when the module cannot be loaded.
+  Backend* server();
 
  signals:
   void changed();
 
  private:
-  Service();
+  Service() = default;
   bool start(bool others, int port, bool withKey);
-  RemoteServer* server_ = nullptr;
+  std::unique_ptr<Backend> server_;
   bool forRun_ = false;
+  int requestedPort_ = 0;
   QString error_;
 };
 

@@ -16,8 +16,8 @@
 
 namespace remote {
 
-QImage RemoteWindow::qrCode(const QString& url, int modulePixels) {
-  const QImage q = barcode::encode(BARCODE_QRCODE, url.toUtf8());
+QImage RemoteWindow::qrCode(const QString& url, int modulePixels, QString* why) {
+  const QImage q = barcode::encode(BARCODE_QRCODE, url.toUtf8(), why);
   if (q.isNull()) return q;
   return q.scaled(q.size() * modulePixels, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
@@ -116,9 +116,15 @@ void RemoteWindow::refresh() {
   cmdReveal->setText(revealed_ ? QStringLiteral("キーと QR コードを隠す") : QStringLiteral("キーと QR コードを表示"));
   cmdReveal->setEnabled(!key.isEmpty());
   cmdRenew->setEnabled(load().allowOthers);
-  if (!key.isEmpty() && revealed_ && !urls.isEmpty()) {
-    picQr->setPixmap(QPixmap::fromImage(qrCode(urls.first(), 4)));
+  QString why;
+  const QImage qr = !key.isEmpty() && revealed_ && !urls.isEmpty() ? qrCode(urls.first(), 4, &why) : QImage();
+  if (!qr.isNull()) {
+    picQr->setPixmap(QPixmap::fromImage(qr));
     picQr->setToolTip(urls.first());
+  } else if (!why.isEmpty()) {
+    picQr->clear();
+    picQr->setText(QStringLiteral("QR コードを描けません：") + why);
+    picQr->setToolTip(QString());
   } else {
     picQr->clear();
     picQr->setText(key.isEmpty() ? QStringLiteral("他の機器から使うには「同じネットワークの他の機器からの接続を許可する"

@@ -25,8 +25,9 @@ class RemoteWindow : public QDialog {
   QPushButton* cmdRenew = nullptr;
   QPushButton* cmdApply = nullptr;
 
-  // The picture of the QR code for url (a null picture for an empty url).
-  static QImage qrCode(const QString& url, int modulePixels);
+  // The picture of the QR code for url (a null picture for an empty url, and with *why
+  // set when it cannot be drawn).
+  static QImage qrCode(const QString& url, int modulePixels, QString* why = nullptr);
 
  private:
   void refresh();

@@ -51,7 +51,7 @@ within() {
 }
 
 # The program keeps its settings beside itself: run a copy, so no settings file of the user's counts.
-cp "$build/app/584" "$build/app/libTZP4Res.so" "$work/"
+cp "$build/app/584" "$build/app"/*.so "$work/"
 cp "$build/samples/12.hy3" "$work/"
 
 display=""

@@ -20,7 +20,7 @@ fail() {
   exit 1
 }
 
-cp "$build/app/584" "$build/app/libTZP4Res.so" "$work/"
+cp "$build/app/584" "$build/app"/*.so "$work/"
 cp -r "$feed" "$work/feed"
 printf '[import]\nlastFeed=%s\nlastTrip=21000-0-平日（月～金）-001\n' "$work/feed" >"$work/584.ini"
 

@@ -65,8 +65,9 @@ class TestRemoteCommandLine : public QObject {
     // A copy of the program, so the settings beside it are this test's own.
     exe = dir.filePath(QStringLiteral("584"));
     QVERIFY(QFile::copy(QStringLiteral(TARVEL_BINARY_DIR "/app/584"), exe));
-    QVERIFY(QFile::copy(QStringLiteral(TARVEL_BINARY_DIR "/app/libTZP4Res.so"),
-                        dir.filePath(QStringLiteral("libTZP4Res.so"))));
+    for (const char* lib : {"libTZP4Res.so", "libtarvel_remote.so"})
+      QVERIFY(QFile::copy(QStringLiteral(TARVEL_BINARY_DIR "/app/") + QLatin1String(lib),
+                          dir.filePath(QLatin1String(lib))));
     QVERIFY(QFile::copy(QStringLiteral(TARVEL_BINARY_DIR "/samples/12.hy3"), dir.filePath(QStringLiteral("12.hy3"))));
     QFile::setPermissions(exe, QFile::permissions(exe) | QFileDevice::ExeOwner);
   }

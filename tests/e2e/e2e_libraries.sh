@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The libraries of the real 584 under Xvfb: none of the heavy ones that only some features need
+# (network and local server, zip, barcodes) is mapped once the board and the panel show, and the
+# one a feature needs is mapped once that feature is used (the server started from the command line).
+set -euo pipefail
+build=$1
+work=$(mktemp -d)
+cleanup() {
+  [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
+  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "e2e_libraries: $*" >&2
+  [ -s "$work/app.log" ] && { echo "---- the program's log ----"; cat "$work/app.log"; } >&2
+  exit 1
+}
+within() {  # runs "$@" every 0.1 s until it succeeds, at most $1 seconds
+  local secs=$1 end
+  shift
+  end=$(($(date +%s%N) + secs * 1000000000))
+  until "$@"; do
+    [ "$(date +%s%N)" -lt "$end" ] || return 1
+    [ -z "${app:-}" ] || kill -0 "$app" 2>/dev/null || fail "the program ended unexpectedly"
+    sleep 0.1
+  done
+}
+
+# The heavy libraries, as they are named on this system.
+heavy='libQt6Network|libQt6HttpServer|libQt6WebSockets|libquazip|libzint|libtarvel_'
+
+# The program and the libraries beside it, in a folder of their own (its settings are kept there).
+cp "$build/app/584" "$build/app"/*.so "$work/"
+cd "$work"
+
+# Not even asked for at exec: the executable and the libraries it needs name none of them.
+if needed=$(ldd ./584 | grep -E "$heavy"); then fail "linked at exec: $needed"; fi
+
+display=""
+for n in $(seq 90 140); do
+  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
+done
+[ -n "$display" ] || fail "no free X display number between 90 and 140"
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+export DISPLAY=$display
+within 10 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start on $display"
+
+# The board and the panel both shown.
+windows_up() { [ "$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l)" -ge 2 ]; }
+mapped() { grep -oE "[^/ ]*($heavy)[^/ ]*$" "/proc/$app/maps" | sort -u || true; }
+
+./584 >"$work/app.log" 2>&1 &
+app=$!
+within 20 windows_up || fail "the board and the panel did not show"
+sleep 1  # whatever the program does right after its windows show
+now=$(mapped)
+[ -z "$now" ] || fail "mapped once the windows show: $(echo $now)"
+kill "$app"
+wait "$app" 2>/dev/null || true
+app=""
+
+# The server for one run: its module and Qt's network libraries are loaded, and it answers.
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+./584 --remote-port "$port" >"$work/app.log" 2>&1 &
+app=$!
+within 20 windows_up || fail "the board and the panel did not show with --remote-port"
+within 10 curl -sf -o /dev/null "http://127.0.0.1:$port/" || fail "the server on port $port did not answer"
+now=$(mapped)
+for lib in libtarvel_remote.so libQt6HttpServer libQt6WebSockets libQt6Network; do
+  grep -q "$lib" <<<"$now" || fail "$lib is not mapped with the server started: $(echo $now)"
+done
+echo "e2e_libraries: none of them at start; with the server: $(echo $now)"
