@@ -2,9 +2,6 @@
 // with GStreamer, and the files written whole.
 #include "capture/AnnouncementExport.h"
 
-#include <gst/app/gstappsink.h>
-#include <gst/gst.h>
-
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -25,6 +22,7 @@
 
 #include "platform/AppSettings.h"
 #include "platform/CsvField.h"
+#include "platform/GstLib.h"
 #include "platform/Mci.h"
 #include "platform/MidiRender.h"
 #include "platform/MsgBox.h"
@@ -67,7 +65,11 @@ bool decode(const QString& file, int rate, wav::Pcm& out, QString* error) {
       return fail(QStringLiteral("一時ファイルに書き込めません（%1）").arg(wave.errorString()));
     return decode(wave.fileName(), rate, out, error);
   }
-  if (!mci::ensureGstreamer()) return fail(QStringLiteral("GStreamer を使えません"));
+  if (!mci::ensureGstreamer()) {
+    const QString why = mci::gstreamerError();
+    return fail(why.isEmpty() ? QStringLiteral("GStreamer を使えません")
+                              : QStringLiteral("GStreamer を使えません（%1）").arg(why));
+  }
   GstElement* pipe = gst_pipeline_new(nullptr);
   GstElement* conv = gst_element_factory_make("audioconvert", nullptr);
   GstElement* res = gst_element_factory_make("audioresample", nullptr);

@@ -3,9 +3,6 @@
 // pipeline then plays like any wave file, so its length, seeking and end are exact.
 #include "platform/Mci.h"
 
-#include <gst/audio/audio.h>
-#include <gst/gst.h>
-
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -17,6 +14,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/GstLib.h"
 #include "platform/MidiRender.h"
 #include "platform/Paths.h"
 #include "platform/Wait.h"
@@ -404,11 +402,20 @@ qint64 renderedMs(const QByteArray& alias) {
 namespace {
 // GStreamer's start (loading its plug-in registry) takes as long as building all the windows; it
 // runs on a worker thread from start-up, and the first pipeline waits for it if it must.
+// The sound module, which brings GStreamer's libraries, is loaded there as well.
+QString gstError;  // written by the start only, read after it
 std::shared_future<bool>& gstreamerStart() {
   static std::shared_future<bool> f = std::async(std::launch::async, [] {
+                                        if (!gstlib::load(&gstError)) {
+                                          qWarning("%s", qUtf8Printable(gstError));
+                                          return false;
+                                        }
                                         GError* err = nullptr;
                                         const bool r = gst_init_check(nullptr, nullptr, &err);
-                                        if (err) g_error_free(err);
+                                        if (err) {
+                                          gstError = QString::fromUtf8(err->message);
+                                          g_error_free(err);
+                                        }
                                         return r;
                                       }).share();
   return f;
@@ -442,4 +449,6 @@ qint64 bufferDurationNs(GstPad* pad, GstBuffer* buf) {
 }
 
 bool ensureGstreamer() { return gstreamerStart().get(); }
+
+QString gstreamerError() { return gstreamerStart().get() ? QString() : gstError; }
 }  // namespace mci

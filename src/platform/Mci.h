@@ -50,6 +50,8 @@ void clearRecorded();
 qint64 renderedMs(const QByteArray& alias);
 // Initialises GStreamer once; false when it cannot start. Waits for a start begun by startGstreamer().
 bool ensureGstreamer();
+// Why GStreamer cannot start (its sound module missing, or its own error); empty when it started.
+QString gstreamerError();
 // Begins initialising GStreamer on a worker thread, so the windows need not wait for it.
 void startGstreamer();
 }  // namespace mci

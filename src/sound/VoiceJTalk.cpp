@@ -2,9 +2,6 @@
 // its own pipeline, the settings file and the adjustment dialog.
 #include "sound/VoiceJTalk.h"
 
-#include <gst/audio/audio.h>
-#include <gst/gst.h>
-
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -22,6 +19,7 @@
 #include <mutex>
 #include <optional>
 
+#include "platform/GstLib.h"
 #include "platform/Mci.h"
 #include "platform/Paths.h"
 #include "sound/RouteReadings.h"

@@ -172,7 +172,7 @@ void tst_AnnouncementExport::badSoundStops() {
 // before the lines; the voice's cache in a folder of the test's.
 void tst_AnnouncementExport::commandLine() {
   QTemporaryDir work;
-  for (const char* f : {"584", "libTZP4Res.so"})
+  for (const char* f : {"584", "libTZP4Res.so", "libtarvel_gst.so"})
     QVERIFY(QFile::copy(QStringLiteral(TARVEL_BINARY_DIR "/app/") + QLatin1String(f), work.filePath(QLatin1String(f))));
   QFile::setPermissions(work.filePath(QStringLiteral("584")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   QFile tp(work.filePath(QStringLiteral("3tp.csv")));

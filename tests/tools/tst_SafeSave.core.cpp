@@ -61,7 +61,7 @@ class tst_SafeSave : public QObject {
     QVERIFY(writeAll(dir_.filePath(QStringLiteral("route.csv")), csv));
     // The program keeps its settings beside itself: a copy of it, so none are left in the build.
     QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("app")));
-    for (const char* f : {"584", "libTZP4Res.so"})
+    for (const char* f : {"584", "libTZP4Res.so", "libtarvel_gst.so"})
       QVERIFY(QFile::copy(QStringLiteral(TARVEL_BINARY_DIR "/app/") + f, dir_.filePath(QStringLiteral("app/")) + f));
     QVERIFY(writeAll(dir_.filePath(QStringLiteral("12tp.csv")), "次は、市役所前です。,1,0\r\n"));
   }
