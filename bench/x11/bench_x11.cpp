@@ -213,9 +213,11 @@ StartUp startOnce(XScreen& s, const std::vector<std::string>& argv, const std::s
 }
 
 std::string copyProgram(const QString& exe, const QString& dir) {
-  const QString lib = QFileInfo(exe).dir().filePath(QStringLiteral("libTZP4Res.so"));
+  // The libraries beside it go along: the companion library and the feature modules.
+  const QDir from = QFileInfo(exe).dir();
   QFile::copy(exe, dir + QStringLiteral("/584"));
-  QFile::copy(lib, dir + QStringLiteral("/libTZP4Res.so"));
+  for (const QString& lib : from.entryList({QStringLiteral("*.so")}, QDir::Files))
+    QFile::copy(from.filePath(lib), dir + QLatin1Char('/') + lib);
   QFile::setPermissions(dir + QStringLiteral("/584"), QFile::permissions(exe));
   return (dir + QStringLiteral("/584")).toStdString();
 }
