@@ -1,11 +1,29 @@
 // The sound player: four channels, each an alias of the multimedia command strings.
 #include "sound/mdlSndAPI.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <atomic>
+
 #include "platform/Mci.h"
+#include "platform/MsgBox.h"
 #include "platform/Paths.h"
 #include "platform/Wait.h"
 
 namespace mdlSndAPI {
+namespace {
+// When GStreamer cannot start (its sound module missing, say), the first sound that fails says why,
+// once a run, in a box shown after the caller has gone on; every sound stays silent.
+void tellNoSound() {
+  static std::atomic<bool> told = false;
+  const QString why = mci::gstreamerError();
+  if (why.isEmpty() || told.exchange(true) || !QCoreApplication::instance()) return;
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [why] { MsgBox(QStringLiteral("音を鳴らせません：") + why, mb::Exclamation); },
+      Qt::QueuedConnection);
+}
+}  // namespace
+
 QString Alias(const QString& suffix) { return paths::exeBaseName() + suffix; }
 
 void PlaySnd(const QString& file, const QString& suffix, int16_t synchronous, int16_t waitMs) {
@@ -28,7 +46,10 @@ void PlaySnd(const QString& file, const QString& suffix, int16_t synchronous, in
   // read as command words, so such a name is refused like an unsupported type.
   if (file.contains(QLatin1Char('"'))) return;
 
-  if (mciSendStringA("open \"" + file.toLocal8Bit() + '"' + type + alias + " wait") != 0) return;
+  if (const int rc = mciSendStringA("open \"" + file.toLocal8Bit() + '"' + type + alias + " wait"); rc != 0) {
+    if (rc == mci::DeviceFailure) tellNoSound();
+    return;
+  }
   if (synchronous != 0) {
     mciSendStringA("play " + alias + " from 0 wait");
     if (waitMs > 0) wait::Wait(waitMs);
