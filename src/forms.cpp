@@ -1,6 +1,8 @@
 // The window owner.
 #include "forms.h"
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <memory>
 
 #include "board/Form1.h"
@@ -45,9 +47,12 @@ std::unique_ptr<::frmOption> option;
 }
 
 void StartUp() {
-  mci::startGstreamer();
   VoiceJTalk::startSearch();
   Form1().Form_Load();
+  // GStreamer's libraries and plug-in registry load on a worker thread once the windows are up, so
+  // that loading does not compete with their first paint; a sound asked for sooner starts it itself
+  // and waits for it.
+  QTimer::singleShot(300, qApp, [] { mci::startGstreamer(); });
 }
 
 bool frmCtlExists() { return bool(ctl); }

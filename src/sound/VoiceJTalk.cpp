@@ -74,7 +74,6 @@ std::unique_ptr<VoiceJTalk> VoiceJTalk::create(const QString& settingsFile, cons
   const QString& exe = found.exe;
   const QString& dic = found.dic;
   if (exe.isEmpty() || dic.isEmpty() || found.voices.isEmpty()) return nullptr;
-  mci::startGstreamer();
   QString cache = cacheDir;
   if (cache.isEmpty())
     cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/voice");
