@@ -35,6 +35,11 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   else
     preloadFontConfiguration();
+  // The board changes in small pieces: a strip of the stop name many times a second, a few fare
+  // cells a step. Through X shared memory each such paint first waits for the X server to finish
+  // reading the last one (a round trip per frame); without it the changed pixels go out with the
+  // request stream and nothing waits. Setting the variable beforehand overrides this.
+  if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
   safesave::ignoreFileSizeSignal();  // a full file-size limit is a failed save, not the program's end
   QApplication app(argc, argv);
   app.setApplicationName(QStringLiteral("Tarvel"));

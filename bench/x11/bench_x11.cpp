@@ -3,8 +3,8 @@
 // the spacing of the scroll's moves. Starts its own Xvfb; run by "./tarvel.sh bench".
 //
 //   bench_x11 [--display :N] [--rounds N] [--exe PATH-TO-584] [--also PATH-TO-ANOTHER-584] [--startup-only 1]
-// --also starts a second build of the program in the same start-up rounds (say, the one before a
-// change), so both are measured against the same bare windows in one run.
+// --also measures a second build of the program in the same run (say, the one before a change):
+// it starts in the same alternating rounds and is stepped and scrolled after this one.
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -345,6 +345,62 @@ void gapLine(const char* what, const std::vector<double>& g) {
   std::printf("  %s: %zu moves, gap median %.1f ms, p10 %.1f, p90 %.1f, max %.1f, sd %.1f ms\n", what, g.size() + 1,
               median(g), percentile(g, 0.1), percentile(g, 0.9), percentile(g, 1.0), std::sqrt(var / double(g.size())));
 }
+// What one build of the program does once started: steps, scrolls and a very long name.
+struct Operation {
+  std::vector<double> steps;
+  ScrollFigures slow, quick;
+  long hugeKiB = -1, hugePeakKiB = -1;
+  double hugeMs = NAN;
+};
+
+Operation operate(XScreen& s, const QString& exe, const QString& root) {
+  Operation o;
+  const QString routes = root + QStringLiteral("/routes"), fast = root + QStringLiteral("/fast");
+  for (const QString& d : {routes, fast}) QDir().mkpath(d);
+  const std::string routesExe = copyProgram(exe, routes), fastExe = copyProgram(exe, fast);
+  // Route 305: stop 8 carries a name of 22 bytes that scrolls. Route 7: a seven-character name.
+  // Route 9: a name of 65535 bytes at stop 2.
+  QFile::copy(QStringLiteral(TARVEL_BINARY_DIR "/samples/305.hy3"), routes + QStringLiteral("/305.hy3"));
+  writeRoute(fast + QStringLiteral("/7.hy3"), {QStringLiteral("東京駅八重洲口"), QStringLiteral("東京駅八重洲口")});
+  QString huge;
+  while (huge.size() < 32767) huge += QStringLiteral("市役所前循環線経由県立病院行");
+  huge = huge.left(32767) + QLatin1Char('A');
+  writeRoute(routes + QStringLiteral("/9.hy3"), {QStringLiteral("東"), huge, QStringLiteral("東")});
+
+  // Steps on route 305, forward to the end and back, from the keyboard.
+  {
+    Running r;
+    if (!startAndKeyRoute(s, r, routesExe, routes.toStdString(), "3 0 5")) {
+      std::fprintf(stderr, "bench_x11: the panel did not appear\n");
+      return o;
+    }
+    for (int pass = 0; pass < 4; ++pass)
+      for (int k = 0; k < 21; ++k) o.steps.push_back(keyCpu(s, r.pid, r.panel, pass % 2 ? "Left" : "Right"));
+  }
+  // The scrolling names.
+  {
+    Running r;
+    startAndKeyRoute(s, r, routesExe, routes.toStdString(), "3 0 5");
+    for (int k = 0; k < 7; ++k) keyCpu(s, r.pid, r.panel, "Right");  // stop 8
+    s.quiet(2000);                                                   // the first wait
+    o.slow = measureScroll(s, r.pid, 10);
+  }
+  if (settingsWithScroll(s, fastExe, fast.toStdString(), 200, 0)) {
+    Running r;
+    startAndKeyRoute(s, r, fastExe, fast.toStdString(), "7");
+    s.quiet(500);
+    o.quick = measureScroll(s, r.pid, 10);
+  }
+  {
+    Running r;
+    startAndKeyRoute(s, r, routesExe, routes.toStdString(), "9");
+    const long rss0 = statusKiB(r.pid, "VmRSS:");
+    o.hugeMs = keyCpu(s, r.pid, r.panel, "Right");
+    o.hugeKiB = statusKiB(r.pid, "VmRSS:") - rss0;
+    o.hugePeakKiB = statusKiB(r.pid, "VmHWM:");
+  }
+  return o;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -372,19 +428,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   QTemporaryDir work;
-  const QString plain = work.filePath(QStringLiteral("plain")), routes = work.filePath(QStringLiteral("routes")),
-                fast = work.filePath(QStringLiteral("fast"));
-  for (const QString& d : {plain, routes, fast}) QDir().mkpath(d);
-  const std::string plainExe = copyProgram(exe, plain), routesExe = copyProgram(exe, routes),
-                    fastExe = copyProgram(exe, fast);
-  // Route 305: stop 8 carries a name of 22 bytes that scrolls. Route 7: a seven-character name.
-  // Route 9: a name of 65535 bytes at stop 2.
-  QFile::copy(QStringLiteral(TARVEL_BINARY_DIR "/samples/305.hy3"), routes + QStringLiteral("/305.hy3"));
-  writeRoute(fast + QStringLiteral("/7.hy3"), {QStringLiteral("東京駅八重洲口"), QStringLiteral("東京駅八重洲口")});
-  QString huge;
-  while (huge.size() < 32767) huge += QStringLiteral("市役所前循環線経由県立病院行");
-  huge = huge.left(32767) + QLatin1Char('A');
-  writeRoute(routes + QStringLiteral("/9.hy3"), {QStringLiteral("東"), huge, QStringLiteral("東")});
+  const QString plain = work.filePath(QStringLiteral("plain"));
+  QDir().mkpath(plain);
+  const std::string plainExe = copyProgram(exe, plain);
 
   // 1. Start-up, alternating the three programs round by round.
   std::vector<double> bare, label, board, panel, alsoBoard, alsoPanel;
@@ -421,17 +467,12 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  // 2. Steps on route 305, forward to the end and back, from the keyboard.
-  std::vector<double> steps, bareKeys;
-  {
-    Running r;
-    if (!startAndKeyRoute(s, r, routesExe, routes.toStdString(), "3 0 5")) {
-      std::fprintf(stderr, "bench_x11: the panel did not appear\n");
-      return 1;
-    }
-    for (int pass = 0; pass < 4; ++pass)
-      for (int k = 0; k < 21; ++k) steps.push_back(keyCpu(s, r.pid, r.panel, pass % 2 ? "Left" : "Right"));
-  }
+  // 2. Steps, scrolls and the long name, in this build and then in the other one.
+  const Operation now = operate(s, exe, work.filePath(QStringLiteral("now")));
+  if (now.steps.empty()) return 1;
+  Operation other;
+  if (!also.isEmpty()) other = operate(s, also, work.filePath(QStringLiteral("other")));
+  std::vector<double> bareKeys;
   {
     // The same keys sent to a bare window: what any Qt program spends on them.
     Running r;
@@ -441,60 +482,54 @@ int main(int argc, char** argv) {
     for (int k = 0; k < 42; ++k) bareKeys.push_back(keyCpu(s, r.pid, r.panel, "Right"));
   }
 
-  // 3. The scrolling names.
-  ScrollFigures slow, quick;
-  long hugeKiB = -1, hugePeakKiB = -1;
-  double hugeMs = NAN;
-  {
-    Running r;
-    startAndKeyRoute(s, r, routesExe, routes.toStdString(), "3 0 5");
-    for (int k = 0; k < 7; ++k) keyCpu(s, r.pid, r.panel, "Right");  // stop 8
-    s.quiet(2000);                                                   // the first wait
-    slow = measureScroll(s, r.pid, 10);
-  }
-  if (settingsWithScroll(s, fastExe, fast.toStdString(), 200, 0)) {
-    Running r;
-    startAndKeyRoute(s, r, fastExe, fast.toStdString(), "7");
-    s.quiet(500);
-    quick = measureScroll(s, r.pid, 10);
-  }
-  {
-    Running r;
-    startAndKeyRoute(s, r, routesExe, routes.toStdString(), "9");
-    const long rss0 = statusKiB(r.pid, "VmRSS:");
-    hugeMs = keyCpu(s, r.pid, r.panel, "Right");
-    hugeKiB = statusKiB(r.pid, "VmRSS:") - rss0;
-    hugePeakKiB = statusKiB(r.pid, "VmHWM:");
-  }
-
   std::printf("Tarvel on X (Xvfb %s, %dx%d), medians of %d alternating rounds\n", display.c_str(), kScreenW, kScreenH,
               rounds);
   std::printf("  bare 564x234 QWidget: %.1f ms; bare window with one IPA Gothic label: %.1f ms (%.2fx)\n", mBare,
               mLabel, mLabel / mBare);
-  if (!alsoExe.empty())
-    std::printf("  the other build (--also): board %.0f ms = %.2f×, panel %.0f ms = %.2f×\n", median(alsoBoard),
-                median(alsoBoard) / mBare, median(alsoPanel), median(alsoPanel) / mBare);
-  std::printf("\n| figure | now | goal |\n|---|---|---|\n");
-  std::printf("| exec → board painted, vs a bare 564 × 234 QWidget | %.0f ms vs %.0f ms = %.2f× | ≤ 1.7× |\n", mBoard,
-              mBare, mBoard / mBare);
-  std::printf("| exec → control panel painted, vs the same bare window | %.0f ms = %.2f× | ≤ 2.1× |\n", mPanel,
-              mPanel / mBare);
-  std::printf(
-      "| one step (DispData) in the real program on X, main-thread CPU per key | median %.2f ms, p90 %.2f, max %.2f "
-      "ms (a bare window: median %.2f ms per key) | median ≤ 0.5 ms, max ≤ 1.5 ms |\n",
-      median(steps), percentile(steps, 0.9), percentile(steps, 1.0), median(bareKeys));
-  std::printf(
-      "| CPU while a 22-character name scrolls at the start-up settings, on X | %.2f %% of a core (X server %.2f %%) | "
-      "≤ 1 %% |\n",
-      slow.appPercent, slow.xPercent);
-  std::printf(
-      "| CPU while a 7-character name scrolls at speed 200, no wait, on X | %.2f %% (X server %.2f %%) | ≤ 1.5 %% |\n",
-      quick.appPercent, quick.xPercent);
-  std::printf(
-      "| memory for a name of 65535 bytes | %.1f MiB more resident, %.0f MB peak, %.1f ms step | ≤ 2 MiB, ≤ 5 ms |\n",
-      double(hugeKiB) / 1024, double(hugePeakKiB) * 1.024 / 1000, hugeMs);
+  const bool two = !also.isEmpty();
+  std::printf(two ? "\n| figure | now | the other build (--also) | goal |\n|---|---|---|---|\n"
+                  : "\n| figure | now | goal |\n|---|---|---|\n");
+  auto row = [two](const char* figure, const std::string& mine, const std::string& theirs, const char* goal) {
+    if (two)
+      std::printf("| %s | %s | %s | %s |\n", figure, mine.c_str(), theirs.c_str(), goal);
+    else
+      std::printf("| %s | %s | %s |\n", figure, mine.c_str(), goal);
+  };
+  auto fmt = [](const char* f, auto... v) {
+    char buf[256];
+    std::snprintf(buf, sizeof buf, f, v...);
+    return std::string(buf);
+  };
+  row("exec → board painted, vs a bare 564 × 234 QWidget",
+      fmt("%.0f ms vs %.0f ms = %.2f×", mBoard, mBare, mBoard / mBare),
+      fmt("%.0f ms = %.2f×", median(alsoBoard), median(alsoBoard) / mBare), "≤ 1.7×");
+  row("exec → control panel painted, vs the same bare window", fmt("%.0f ms = %.2f×", mPanel, mPanel / mBare),
+      fmt("%.0f ms = %.2f×", median(alsoPanel), median(alsoPanel) / mBare), "≤ 2.1×");
+  auto steps = [&](const Operation& o) {
+    return fmt("median %.2f ms, p90 %.2f, max %.2f ms", median(o.steps), percentile(o.steps, 0.9),
+               percentile(o.steps, 1.0));
+  };
+  row(fmt("one step (DispData) in the real program on X, main-thread CPU per key (a bare window: median %.2f ms "
+          "per key)",
+          median(bareKeys))
+          .c_str(),
+      steps(now), steps(other), "median ≤ 0.5 ms, max ≤ 1.5 ms");
+  auto cpu = [&](const ScrollFigures& f) {
+    return fmt("%.2f %% of a core (X server %.2f %%)", f.appPercent, f.xPercent);
+  };
+  row("CPU while a 22-character name scrolls at the start-up settings, on X", cpu(now.slow), cpu(other.slow), "≤ 1 %");
+  row("CPU while a 7-character name scrolls at speed 200, no wait, on X", cpu(now.quick), cpu(other.quick), "≤ 1.5 %");
+  auto huge = [&](const Operation& o) {
+    return fmt("%.1f MiB more resident, %.0f MB peak, %.1f ms step", double(o.hugeKiB) / 1024,
+               double(o.hugePeakKiB) * 1.024 / 1000, o.hugeMs);
+  };
+  row("memory for a name of 65535 bytes", huge(now), huge(other), "≤ 2 MiB, ≤ 5 ms");
   std::printf("\nSpacing of the stop-name display's moves (changes of its pixels seen by the X server):\n");
-  gapLine("22-character name, start-up settings", slow.gaps);
-  gapLine("7-character name, speed 200, no wait", quick.gaps);
+  gapLine("22-character name, start-up settings", now.slow.gaps);
+  gapLine("7-character name, speed 200, no wait", now.quick.gaps);
+  if (two) {
+    gapLine("the other build, 22-character name", other.slow.gaps);
+    gapLine("the other build, 7-character name", other.quick.gaps);
+  }
   return 0;
 }

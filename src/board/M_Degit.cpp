@@ -409,11 +409,12 @@ void M_Degit::resizeToCells() {
 void M_Degit::DrawDegit() {
   const double dpr = devicePixelRatioF();
   const QSize px(int(std::lround(width() * dpr)), int(std::lround(height() * dpr)));
-  if (face_.size() != px || face_.devicePixelRatio() != dpr) {
-    face_ = QImage(px, QImage::Format_RGB32);
-    face_.setDevicePixelRatio(dpr);
+  QImage& img = next_;
+  if (img.size() != px || img.devicePixelRatio() != dpr) {
+    img = QImage(px, QImage::Format_RGB32);
+    img.setDevicePixelRatio(dpr);
   }
-  face_.fill(colorRef(backColor_));
+  img.fill(colorRef(backColor_));
 
   const int keta = keta_;
   if (keta > 0) {
@@ -426,7 +427,7 @@ void M_Degit::DrawDegit() {
     // Every cell that the face can show gets its dim "8"; cells past the face's edge are skipped.
     const int dimCells = std::min(keta, width() / std::max(1, cellW) + 1);
     for (int k = 0; k < dimCells; ++k)
-      for (int s = 0; s < seg::Count; ++s) fillRuns(face_, g.runs[s], cellX(k * cellW), 0, dim);
+      for (int s = 0; s < seg::Count; ++s) fillRuns(img, g.runs[s], cellX(k * cellW), 0, dim);
     // The value ends at the right edge; each character advances by one cell, so it meets the dim row.
     const int x0 = width() - int(t.size()) * cellW;
     for (int j = 0; j < t.size(); ++j) {
@@ -434,9 +435,12 @@ void M_Degit::DrawDegit() {
       if (x + cellW <= 0) continue;
       const uint8_t bits = seg::segmentsOf(t[j].unicode());
       for (int s = 0; s < seg::Count; ++s)
-        if (bits & seg::bit(s)) fillRuns(face_, g.runs[s], cellX(x), 0, lit);
+        if (bits & seg::bit(s)) fillRuns(img, g.runs[s], cellX(x), 0, lit);
     }
   }
+  // A step sets every cell, most of them to what they already show: those are not painted again.
+  if (img == face_ && img.devicePixelRatio() == face_.devicePixelRatio()) return;
+  std::swap(face_, next_);
   update();
 }
 

@@ -90,4 +90,5 @@ class M_Degit : public QWidget {
   uint32_t backColor_ = 0x808080;
   Profile profile_;
   QImage face_;
+  QImage next_;  // the face being drawn; it replaces face_ only when it differs
 };

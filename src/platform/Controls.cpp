@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
+#include <algorithm>
 
 int chk(const QAbstractButton* b) {
   // Qt numbers the states 0 unchecked, 1 partial, 2 checked; the settings number them 0, 1 checked, 2 grey.
@@ -112,6 +113,14 @@ PictureBox::PictureBox(QWidget* parent, QColor background) : QWidget(parent), ba
 
 void PictureBox::Cls() {
   if (image_.isNull()) return;
+  // A picture that is already clear is not drawn again.
+  const QRgb bg = background_.rgb();
+  bool clear = true;
+  for (int y = 0; clear && y < image_.height(); ++y) {
+    const QRgb* line = reinterpret_cast<const QRgb*>(image_.constScanLine(y));
+    clear = std::all_of(line, line + image_.width(), [bg](QRgb c) { return c == bg; });
+  }
+  if (clear) return;
   image_.fill(background_);
   update();
 }
