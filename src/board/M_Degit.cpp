@@ -409,17 +409,20 @@ void M_Degit::resizeToCells() {
 void M_Degit::DrawDegit() {
   const double dpr = devicePixelRatioF();
   const QSize px(int(std::lround(width() * dpr)), int(std::lround(height() * dpr)));
-  QImage& img = next_;
-  if (img.size() != px || img.devicePixelRatio() != dpr) {
-    img = QImage(px, QImage::Format_RGB32);
-    img.setDevicePixelRatio(dpr);
-  }
-  img.fill(colorRef(backColor_));
-
   const int keta = keta_;
+  const QString t = keta > 0 ? shownText(value_, zeroMode_, fillZero_, shift_).right(keta) : QString();
+  // A step sets every cell, most of them to what they already show: those are not drawn again.
+  const DrawnFrom from{t,   backColor_, baseForeColor_, degitForeColor_, keta, degitSize_, degitStyle_, profile_,
+                       dpr, px,         width()};
+  if (drawnFrom_ == from && face_.size() == px) return;
+  drawnFrom_ = from;
+  if (face_.size() != px || face_.devicePixelRatio() != dpr) {
+    face_ = QImage(px, QImage::Format_RGB32);
+    face_.setDevicePixelRatio(dpr);
+  }
+  face_.fill(colorRef(backColor_));
+
   if (keta > 0) {
-    const QString shown = shownText(value_, zeroMode_, fillZero_, shift_);
-    const QString t = shown.right(keta);
     const int cellW = cellSize(degitSize_).width();
     const Glyph& g = glyphFor(designIndex(degitStyle_), sizeIndex(degitSize_), profile_, dpr);
     const QRgb dim = colorRef(baseForeColor_).rgb(), lit = colorRef(degitForeColor_).rgb();
@@ -427,7 +430,7 @@ void M_Degit::DrawDegit() {
     // Every cell that the face can show gets its dim "8"; cells past the face's edge are skipped.
     const int dimCells = std::min(keta, width() / std::max(1, cellW) + 1);
     for (int k = 0; k < dimCells; ++k)
-      for (int s = 0; s < seg::Count; ++s) fillRuns(img, g.runs[s], cellX(k * cellW), 0, dim);
+      for (int s = 0; s < seg::Count; ++s) fillRuns(face_, g.runs[s], cellX(k * cellW), 0, dim);
     // The value ends at the right edge; each character advances by one cell, so it meets the dim row.
     const int x0 = width() - int(t.size()) * cellW;
     for (int j = 0; j < t.size(); ++j) {
@@ -435,12 +438,9 @@ void M_Degit::DrawDegit() {
       if (x + cellW <= 0) continue;
       const uint8_t bits = seg::segmentsOf(t[j].unicode());
       for (int s = 0; s < seg::Count; ++s)
-        if (bits & seg::bit(s)) fillRuns(img, g.runs[s], cellX(x), 0, lit);
+        if (bits & seg::bit(s)) fillRuns(face_, g.runs[s], cellX(x), 0, lit);
     }
   }
-  // A step sets every cell, most of them to what they already show: those are not painted again.
-  if (img == face_ && img.devicePixelRatio() == face_.devicePixelRatio()) return;
-  std::swap(face_, next_);
   update();
 }
 

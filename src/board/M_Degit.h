@@ -5,6 +5,7 @@
 #include <QVariantMap>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 
 class M_Degit : public QWidget {
   Q_OBJECT
@@ -90,5 +91,16 @@ class M_Degit : public QWidget {
   uint32_t backColor_ = 0x808080;
   Profile profile_;
   QImage face_;
-  QImage next_;  // the face being drawn; it replaces face_ only when it differs
+  // Everything the face was last drawn from: a redraw from the same is skipped.
+  struct DrawnFrom {
+    QString text;
+    uint32_t back = 0, dim = 0, lit = 0;
+    int16_t keta = 0, size = 0, style = 0;
+    Profile profile = Profile::Modern;
+    double dpr = 0;
+    QSize px;
+    int width = 0;
+    bool operator==(const DrawnFrom&) const = default;
+  };
+  std::optional<DrawnFrom> drawnFrom_;
 };

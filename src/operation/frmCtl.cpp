@@ -629,15 +629,15 @@ void frmCtl::showFares(int16_t row) {
     const int k = qBound(0, info.Combo4_4 + 1, DataIo::kCols);
     cell(info.Combo4_3)->setValue(int(r.Col[k]));
   }
-  QString date;
-  if (opt.SeirikenPrev.Option4_1 != 0)
-    date = TicketDate;
-  else if (opt.SeirikenPrev.Option4_2 != 0)
-    date = opt.SeirikenPrev.Label10;
-  else
-    date = clk::todayMdy();
   picSeirikenPrev->Cls();
   if (opt.SeirikenPrev.chkUseSeiriPrev == 1) {
+    QString date;
+    if (opt.SeirikenPrev.Option4_1 != 0)
+      date = TicketDate;
+    else if (opt.SeirikenPrev.Option4_2 != 0)
+      date = opt.SeirikenPrev.Label10;
+    else
+      date = clk::todayMdy();
     TZ4_DrawSeiriken(sjis::encode(opt.SeirikenPrev.txtSeiriPlgDir), &picSeirikenPrev->image(), sjis::encode(r.StopName),
                      sjis::encode(date), sjis::encode(clk::timeHms()), qint32(DataIo::RouteText.toLongLong()),
                      r.SeiriNum, row, Combo1->currentIndex());
