@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
   // The board changes in small pieces: a strip of the stop name many times a second, a few fare
   // cells a step. Through X shared memory each such paint first waits for the X server to finish
   // reading the last one (a round trip per frame); without it the changed pixels go out with the
-  // request stream and nothing waits. Setting the variable beforehand overrides this.
+  // request stream and nothing waits. A variable already set is left as it is.
   if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
   safesave::ignoreFileSizeSignal();  // a full file-size limit is a failed save, not the program's end
   QApplication app(argc, argv);

@@ -140,6 +140,9 @@ struct ChimeiCtl_B::Impl {
   int top = 0;
   QImage glyphCell{16, 16, QImage::Format_RGB32};
   QHash<QString, Glyph> glyphs;
+  // The glyphs of the layout's cells by cell number, for the cells the window has shown lately:
+  // a frame of the scroll then reads neither the name's bytes nor the glyph cache's keys.
+  QHash<int, Glyph> cellGlyphs;
   QFont gothic = glyphFace(false, false), mincho = glyphFace(true, false);
   QFont lastFont = gothic;
   // The rows of the canvas in the window, drawn when the window shows other rows or the canvas changed.
@@ -160,6 +163,7 @@ struct ChimeiCtl_B::Impl {
 
   void clearCanvas() {
     layout = Layout{};
+    cellGlyphs.clear();
     stamps.clear();
     windowTop = INT_MIN;
   }
@@ -250,8 +254,14 @@ void ChimeiCtl_B::Impl::render(QImage& into, int rowFrom) {
       first = std::max(first, int(std::ceil(double(rowFrom - 30 - l.offset) / l.pitch)));
       last = std::min(last, int(std::floor(double(rowTo - 1 - l.offset) / l.pitch)));
     }
-    for (int k = first; k <= last; ++k)
-      plot(into, rowFrom, 2, l.offset + k * l.pitch, glyph(l.cell(k + 1), l.fontMode, l.bold), l.fore);
+    for (int k = first; k <= last; ++k) {
+      auto it = cellGlyphs.constFind(k);
+      if (it == cellGlyphs.constEnd()) {
+        if (cellGlyphs.size() >= kGlyphCacheSize) cellGlyphs.clear();
+        it = cellGlyphs.insert(k, glyph(l.cell(k + 1), l.fontMode, l.bold));
+      }
+      plot(into, rowFrom, 2, l.offset + k * l.pitch, *it, l.fore);
+    }
   }
   for (const Stamp& s : stamps) plot(into, rowFrom, s.x, s.y, glyph(s.text, s.fontMode, s.bold), s.fore);
 }
@@ -470,8 +480,9 @@ void ChimeiCtl_B::advance() {
     }
     if (!d->waiting) break;
   }
-  // Only a move by a whole pixel shows; the display's own area is all that is drawn again.
-  if (d->top != before) update(displayRect());
+  // Only a move by a whole pixel shows; the display's own area is all that is drawn again, at once
+  // (no request through the event queue, which would wake the event loop once more per frame).
+  if (d->top != before) repaint(displayRect());
   if (d->timer.isActive()) {
     int interval = kFrameMs;
     if (d->waiting) {

@@ -130,6 +130,8 @@ class tst_ChimeiCtl_B : public QObject {
   void timerDrivesScroll();
   void shortNameAfterLong_data();
   void shortNameAfterLong();
+  void nameAfterName_data();
+  void nameAfterName();
   void tenThousandCharacters();
 };
 
@@ -572,6 +574,39 @@ void tst_ChimeiCtl_B::shortNameAfterLong() {
           QVERIFY2((im.pixel(x, y) & 0xFFFFFF) == (colorRef(kBack).rgb() & 0xFFFFFF),
                    qPrintable(QStringLiteral("not the background at %1,%2").arg(x).arg(y)));
   }
+}
+
+void tst_ChimeiCtl_B::nameAfterName_data() {
+  QTest::addColumn<QString>("first");
+  QTest::addColumn<QString>("second");
+  QTest::addColumn<int>("fontMode");
+  QTest::newRow("another name of the same length") << kSeven << QStringLiteral("市役所前循環線") << 0;
+  QTest::newRow("the same name in another face") << kSeven << kSeven << 1;
+  QTest::newRow("a short name in another face") << QStringLiteral("東") << QStringLiteral("東") << 1;
+}
+
+// The next name, or the same one after the face changed, shows exactly what a control that never
+// showed the first one shows, also when the first had been drawn while it scrolled.
+void tst_ChimeiCtl_B::nameAfterName() {
+  QFETCH(QString, first);
+  QFETCH(QString, second);
+  QFETCH(int, fontMode);
+  Matrix d;
+  d.c.setSpeed(2000);
+  d.c.SetChimei(first);
+  d.to(1500 + 20);
+  QVERIFY(!dots(d.c.grab().toImage()).isEmpty());
+  d.c.setFontMode(int16_t(fontMode));
+  d.c.SetChimei(second);
+  d.to(1500 + 40);
+  Matrix fresh;
+  fresh.c.setSpeed(2000);
+  fresh.c.setFontMode(int16_t(fontMode));
+  fresh.c.SetChimei(second);
+  fresh.to(20);
+  QCOMPARE(d.c.canvasTop(), fresh.c.canvasTop());
+  QCOMPARE(dots(d.c.canvas()), dots(fresh.c.canvas()));
+  QCOMPARE(dots(d.c.grab().toImage()), dots(fresh.c.grab().toImage()));
 }
 
 // A name of 10 000 characters scrolls like any long one: when its last cells reach the window, the

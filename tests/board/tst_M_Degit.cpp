@@ -234,6 +234,8 @@ class tst_M_Degit : public QObject {
   void rulesWaitForNextRedraw_data();
   void rulesWaitForNextRedraw();
   void colours();
+  void onlyChangesArePainted_data();
+  void onlyChangesArePainted();
   void resetDegit();
   void storedProperties();
   void rawValuesAreDrawnSafely();
@@ -514,6 +516,50 @@ void tst_M_Degit::colours() {
   QCOMPARE(d.face().pixel(d.width() - 1, d.height() - 1), qRgb(0, 255, 0));
   QCOMPARE(decode(d), QStringLiteral("...8"));
   QCOMPARE(d.BackColor(), rgbRef(0, 255, 0));
+}
+
+void tst_M_Degit::onlyChangesArePainted_data() {
+  QTest::addColumn<std::function<void(M_Degit&)>>("change");
+  QTest::addColumn<bool>("painted");
+  QTest::addColumn<QString>("shows");
+  using F = std::function<void(M_Degit&)>;
+  QTest::newRow("same value") << F([](M_Degit& d) { d.setValue(120); }) << false << ".120";
+  QTest::newRow("same value as text") << F([](M_Degit& d) { d.setValue(QStringLiteral("120")); }) << false << ".120";
+  QTest::newRow("other value") << F([](M_Degit& d) { d.setValue(130); }) << true << ".130";
+  QTest::newRow("zero filling, then a redraw") << F([](M_Degit& d) {
+    d.setFillZero(4);
+    d.setValue(120);
+  }) << true << "0120";
+  QTest::newRow("lit colour") << F([](M_Degit& d) { d.setDegitForeColor(rgbRef(255, 0, 0)); }) << true << ".120";
+  QTest::newRow("dim colour") << F([](M_Degit& d) { d.setBaseForeColor(rgbRef(0, 0, 255)); }) << true << ".120";
+  QTest::newRow("same colours") << F([](M_Degit& d) {
+    d.setColours(d.BackColor(), d.BaseForeColor(), d.DegitForeColor());
+  }) << false << ".120";
+  QTest::newRow("more cells") << F([](M_Degit& d) { d.setKeta(5); }) << true << "..120";
+}
+
+// A step sets every cell; only a cell whose face changes is painted again.
+void tst_M_Degit::onlyChangesArePainted() {
+  QFETCH(std::function<void(M_Degit&)>, change);
+  QFETCH(bool, painted);
+  QFETCH(QString, shows);
+  struct Counter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } counter;
+  M_Degit d;
+  d.setValue(120);
+  d.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&d));
+  QCoreApplication::processEvents();
+  d.installEventFilter(&counter);
+  change(d);
+  QCoreApplication::processEvents();
+  QCOMPARE(counter.paints > 0, painted);
+  QCOMPARE(decode(d), shows);
 }
 
 void tst_M_Degit::resetDegit() {
