@@ -353,7 +353,9 @@ struct Operation {
   double hugeMs = NAN;
 };
 
-Operation operate(XScreen& s, const QString& exe, const QString& root) {
+// settings: a settings file with the fast scroll made for another build (the file's layout is the
+// same in every build), or empty to have this build write its own.
+Operation operate(XScreen& s, const QString& exe, const QString& root, const QString& settings = QString()) {
   Operation o;
   const QString routes = root + QStringLiteral("/routes"), fast = root + QStringLiteral("/fast");
   for (const QString& d : {routes, fast}) QDir().mkpath(d);
@@ -385,7 +387,9 @@ Operation operate(XScreen& s, const QString& exe, const QString& root) {
     s.quiet(2000);                                                   // the first wait
     o.slow = measureScroll(s, r.pid, 10);
   }
-  if (settingsWithScroll(s, fastExe, fast.toStdString(), 200, 0)) {
+  const bool fastSettings = settings.isEmpty() ? settingsWithScroll(s, fastExe, fast.toStdString(), 200, 0)
+                                               : QFile::copy(settings, fast + QStringLiteral("/584.in4"));
+  if (fastSettings) {
     Running r;
     startAndKeyRoute(s, r, fastExe, fast.toStdString(), "7");
     s.quiet(500);
@@ -471,7 +475,8 @@ int main(int argc, char** argv) {
   const Operation now = operate(s, exe, work.filePath(QStringLiteral("now")));
   if (now.steps.empty()) return 1;
   Operation other;
-  if (!also.isEmpty()) other = operate(s, also, work.filePath(QStringLiteral("other")));
+  if (!also.isEmpty())
+    other = operate(s, also, work.filePath(QStringLiteral("other")), work.filePath(QStringLiteral("now/fast/584.in4")));
   std::vector<double> bareKeys;
   {
     // The same keys sent to a bare window: what any Qt program spends on them.
