@@ -492,24 +492,42 @@ int main(int argc, char** argv) {
   std::printf("  bare 564x234 QWidget: %.1f ms; bare window with one IPA Gothic label: %.1f ms (%.2fx)\n", mBare,
               mLabel, mLabel / mBare);
   const bool two = !also.isEmpty();
-  std::printf(two ? "\n| figure | now | the other build (--also) | goal |\n|---|---|---|---|\n"
-                  : "\n| figure | now | goal |\n|---|---|---|\n");
-  auto row = [two](const char* figure, const std::string& mine, const std::string& theirs, const char* goal) {
-    if (two)
-      std::printf("| %s | %s | %s | %s |\n", figure, mine.c_str(), theirs.c_str(), goal);
-    else
-      std::printf("| %s | %s | %s |\n", figure, mine.c_str(), goal);
-  };
+  std::printf(
+      two ? "\n| figure | now | the other build (--also) | goal | now against the goal |\n|---|---|---|---|---|\n"
+          : "\n| figure | now | goal | now against the goal |\n|---|---|---|---|\n");
   auto fmt = [](const char* f, auto... v) {
     char buf[256];
     std::snprintf(buf, sizeof buf, f, v...);
     return std::string(buf);
   };
+  // "met", or by how much each limit of the goal is passed.
+  struct Limit {
+    const char* what;
+    double value, limit;
+    const char* unit;
+  };
+  auto judge = [&fmt](std::initializer_list<Limit> limits) {
+    std::string missed;
+    for (const Limit& l : limits)
+      if (!(l.value <= l.limit))
+        missed += fmt("%s%s %.2f%s over (+%.0f %%)", missed.empty() ? "missed: " : "; ", l.what, l.value - l.limit,
+                      l.unit, 100 * (l.value / l.limit - 1));
+    return missed.empty() ? std::string("met") : missed;
+  };
+  auto row = [two](const char* figure, const std::string& mine, const std::string& theirs, const char* goal,
+                   const std::string& verdict) {
+    if (two)
+      std::printf("| %s | %s | %s | %s | %s |\n", figure, mine.c_str(), theirs.c_str(), goal, verdict.c_str());
+    else
+      std::printf("| %s | %s | %s | %s |\n", figure, mine.c_str(), goal, verdict.c_str());
+  };
   row("exec → board painted, vs a bare 564 × 234 QWidget",
       fmt("%.0f ms vs %.0f ms = %.2f×", mBoard, mBare, mBoard / mBare),
-      fmt("%.0f ms = %.2f×", median(alsoBoard), median(alsoBoard) / mBare), "≤ 1.7×");
+      fmt("%.0f ms = %.2f×", median(alsoBoard), median(alsoBoard) / mBare), "≤ 1.7×",
+      judge({{"ratio", mBoard / mBare, 1.7, "×"}}));
   row("exec → control panel painted, vs the same bare window", fmt("%.0f ms = %.2f×", mPanel, mPanel / mBare),
-      fmt("%.0f ms = %.2f×", median(alsoPanel), median(alsoPanel) / mBare), "≤ 2.1×");
+      fmt("%.0f ms = %.2f×", median(alsoPanel), median(alsoPanel) / mBare), "≤ 2.1×",
+      judge({{"ratio", mPanel / mBare, 2.1, "×"}}));
   auto steps = [&](const Operation& o) {
     return fmt("median %.2f ms, p90 %.2f, max %.2f ms", median(o.steps), percentile(o.steps, 0.9),
                percentile(o.steps, 1.0));
@@ -518,17 +536,21 @@ int main(int argc, char** argv) {
           "per key)",
           median(bareKeys))
           .c_str(),
-      steps(now), steps(other), "median ≤ 0.5 ms, max ≤ 1.5 ms");
+      steps(now), steps(other), "median ≤ 0.5 ms, max ≤ 1.5 ms",
+      judge({{"median", median(now.steps), 0.5, " ms"}, {"max", percentile(now.steps, 1.0), 1.5, " ms"}}));
   auto cpu = [&](const ScrollFigures& f) {
     return fmt("%.2f %% of a core (X server %.2f %%)", f.appPercent, f.xPercent);
   };
-  row("CPU while a 22-character name scrolls at the start-up settings, on X", cpu(now.slow), cpu(other.slow), "≤ 1 %");
-  row("CPU while a 7-character name scrolls at speed 200, no wait, on X", cpu(now.quick), cpu(other.quick), "≤ 1.5 %");
+  row("CPU while a 22-character name scrolls at the start-up settings, on X", cpu(now.slow), cpu(other.slow), "≤ 1 %",
+      judge({{"CPU", now.slow.appPercent, 1.0, " %"}}));
+  row("CPU while a 7-character name scrolls at speed 200, no wait, on X", cpu(now.quick), cpu(other.quick), "≤ 1.5 %",
+      judge({{"CPU", now.quick.appPercent, 1.5, " %"}}));
   auto huge = [&](const Operation& o) {
     return fmt("%.1f MiB more resident, %.0f MB peak, %.1f ms step", double(o.hugeKiB) / 1024,
                double(o.hugePeakKiB) * 1.024 / 1000, o.hugeMs);
   };
-  row("memory for a name of 65535 bytes", huge(now), huge(other), "≤ 2 MiB, ≤ 5 ms");
+  row("memory for a name of 65535 bytes", huge(now), huge(other), "≤ 2 MiB, ≤ 5 ms",
+      judge({{"resident", double(now.hugeKiB) / 1024, 2.0, " MiB"}, {"step", now.hugeMs, 5.0, " ms"}}));
   std::printf("\nSpacing of the stop-name display's moves (changes of its pixels seen by the X server):\n");
   gapLine("22-character name, start-up settings", now.slow.gaps);
   gapLine("7-character name, speed 200, no wait", now.quick.gaps);
