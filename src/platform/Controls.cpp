@@ -4,7 +4,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
-#include <algorithm>
 
 int chk(const QAbstractButton* b) {
   // Qt numbers the states 0 unchecked, 1 partial, 2 checked; the settings number them 0, 1 checked, 2 grey.
@@ -112,16 +111,9 @@ PictureBox::PictureBox(QWidget* parent, QColor background) : QWidget(parent), ba
 }
 
 void PictureBox::Cls() {
-  if (image_.isNull()) return;
-  // A picture that is already clear is not drawn again.
-  const QRgb bg = background_.rgb();
-  bool clear = true;
-  for (int y = 0; clear && y < image_.height(); ++y) {
-    const QRgb* line = reinterpret_cast<const QRgb*>(image_.constScanLine(y));
-    clear = std::all_of(line, line + image_.width(), [bg](QRgb c) { return c == bg; });
-  }
-  if (clear) return;
+  if (image_.isNull() || clear_) return;
   image_.fill(background_);
+  clear_ = true;
   update();
 }
 

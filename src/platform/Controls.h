@@ -107,11 +107,18 @@ class PictureBox : public QWidget {
   Q_OBJECT
  public:
   explicit PictureBox(QWidget* parent = nullptr, QColor background = Qt::white);
-  QImage& image() { return image_; }
+  // The kept picture, to be drawn on.
+  QImage& image() {
+    clear_ = false;
+    return image_;
+  }
   const QImage& image() const { return image_; }
-  // Clears the kept picture to the background colour.
+  // Clears the kept picture to the background colour; a picture already clear is not drawn again.
   void Cls();
-  void setBackground(QColor c) { background_ = c; }
+  void setBackground(QColor c) {
+    background_ = c;
+    clear_ = false;
+  }
 
  protected:
   void resizeEvent(QResizeEvent*) override;
@@ -120,6 +127,7 @@ class PictureBox : public QWidget {
  private:
   QImage image_;
   QColor background_;
+  bool clear_ = true;  // the picture holds nothing but the background since it was last cleared
 };
 
 // Paints a push button's face from its style option but without the caption, for buttons that draw

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QResizeEvent>
+#include <utility>
 
 #include "forms.h"
 #include "operation/frmCtl.h"
@@ -67,7 +68,7 @@ bool ApplyPlugin(const QString& path, frmOption* dlg, bool panelToo) {
   box->resize(info.Width, info.Height);
   // A hidden panel gets its resize only when shown; the kept picture must have the ticket's size
   // now, for the refresh and the copy that may come first.
-  if (!box->isVisible() && box->image().size() != box->size()) {
+  if (!box->isVisible() && std::as_const(*box).image().size() != box->size()) {
     QResizeEvent e(box->size(), old);
     QCoreApplication::sendEvent(box, &e);
   }
@@ -122,7 +123,7 @@ void frmCtl::Check4_Click() {
 void frmCtl::MnuHideCopy_Click() {
   QClipboard* clip = QGuiApplication::clipboard();
   clip->clear();
-  QImage picture = picSeirikenPrev->image();
+  QImage picture = std::as_const(*picSeirikenPrev).image();
   // Nothing drawn yet: the box's own white, at the box's size.
   if (picture.isNull()) {
     picture = QImage(picSeirikenPrev->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);

@@ -11,6 +11,7 @@
 # deadline; a failure says what it waited for, shows the program's log and keeps it.
 set -euo pipefail
 build=$1
+source "$(dirname "$0")/../../tools/xvfb.sh"
 work=$(mktemp -d)
 logs="$build/tests/e2e-logs"
 rm -rf "$logs"  # a kept log is of the last failed run only
@@ -38,32 +39,11 @@ fail() {  # on standard error, so that it shows from inside a $(...) as well
   exit 1
 }
 
-# Runs "$@" every 0.1 s until it succeeds, at most $1 seconds (given first).
-within() {
-  local secs=$1 end
-  shift
-  end=$(($(date +%s%N) + secs * 1000000000))
-  until "$@"; do
-    [ "$(date +%s%N)" -lt "$end" ] || return 1
-    [ -z "${app:-}" ] || kill -0 "$app" 2>/dev/null || fail "the program ended unexpectedly"
-    sleep 0.1
-  done
-}
-
 # The program keeps its settings beside itself: run a copy, so no settings file of the user's counts.
 cp "$build/app/584" "$build/app"/*.so "$work/"
 cp "$build/samples/12.hy3" "$work/"
 
-display=""
-for n in $(seq 90 140); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
-done
-[ -n "$display" ] || fail "no free X display number between 90 and 140"
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-export DISPLAY=$display
-xvfb_up() { kill -0 "$xvfb" 2>/dev/null || fail "Xvfb $display ended: $(cat "$work/xvfb.log")"; xdotool getdisplaygeometry >/dev/null 2>&1; }
-within 10 xvfb_up || fail "Xvfb did not start on $display: $(cat "$work/xvfb.log")"
+start_xvfb 1280x800x24 "$work/xvfb.log" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 
 shoot() { import -window root "$work/shot.png"; }
 # The id of the visible window named $1, once it is mapped.

@@ -5,6 +5,7 @@
 # GStreamer is no library of the executable's but is loaded by the sound module after the start.
 set -euo pipefail
 build=$1
+source "$(dirname "$0")/../../tools/xvfb.sh"
 work=$(mktemp -d)
 cleanup() {
   [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
@@ -16,16 +17,6 @@ fail() {
   echo "e2e_libraries: $*" >&2
   [ -s "$work/app.log" ] && { echo "---- the program's log ----"; cat "$work/app.log"; } >&2
   exit 1
-}
-within() {  # runs "$@" every 0.1 s until it succeeds, at most $1 seconds
-  local secs=$1 end
-  shift
-  end=$(($(date +%s%N) + secs * 1000000000))
-  until "$@"; do
-    [ "$(date +%s%N)" -lt "$end" ] || return 1
-    [ -z "${app:-}" ] || kill -0 "$app" 2>/dev/null || fail "the program ended unexpectedly"
-    sleep 0.1
-  done
 }
 
 # The heavy libraries, as they are named on this system: those of features loaded at their first
@@ -40,15 +31,7 @@ cd "$work"
 # Not even asked for at exec: the executable and the libraries it needs name none of them.
 if needed=$(ldd ./584 | grep -E "$heavy|$gst"); then fail "linked at exec: $needed"; fi
 
-display=""
-for n in $(seq 90 140); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
-done
-[ -n "$display" ] || fail "no free X display number between 90 and 140"
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-export DISPLAY=$display
-within 10 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start on $display"
+start_xvfb 1280x800x24 "$work/xvfb.log" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 
 # The board and the panel both shown.
 windows_up() { [ "$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l)" -ge 2 ]; }

@@ -5,6 +5,7 @@
 # and the board must show the feed's fares, read off the screen: 190 at 川崎駅西口, and at 南幸町
 # 200 for ticket 1 (FA_200) and 190 for ticket 2 (FA_190), as fare_rules.txt gives them.
 set -euo pipefail
+source "$(dirname "$0")/../../tools/xvfb.sh"
 build=$(cd "$1" && pwd)
 feed=$(cd "$2" && pwd)
 work=$(mktemp -d)
@@ -24,14 +25,7 @@ cp "$build/app/584" "$build/app"/*.so "$work/"
 cp -r "$feed" "$work/feed"
 printf '[import]\nlastFeed=%s\nlastTrip=21000-0-平日（月～金）-001\n' "$work/feed" >"$work/584.ini"
 
-for n in $(seq 141 219); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
-done
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start on $display"
+start_xvfb 1280x800x24 "$work/xvfb.log" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 
 cd "$work"
 ./584 >"$work/app.log" 2>&1 &

@@ -9,15 +9,10 @@ build=$(cd "${1:-build}" && pwd)
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap 'kill ${app:-} ${xvfb:-} 2>/dev/null || true; rm -rf "$work"' EXIT
-cp "$build/app/584" "$build/app/libTZP4Res.so" "$work/"
+cp "$build/app/584" "$build/app"/*.so "$work/"
 cp -r "$build/samples/." "$work/"
-for n in $(seq 70 140); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
-done
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=$display
-sleep 1
+source "$root/tools/xvfb.sh"
+start_xvfb 1280x800x24 "$work/xvfb.log" || { cat "$work/xvfb.log" >&2; exit 1; }
 cd "$work"
 port=$((40000 + RANDOM % 20000))
 ./584 --remote-port "$port" >/dev/null 2>&1 &
