@@ -8,7 +8,7 @@
 #include <QTranslator>
 #include <cstdio>
 
-#include "capture/AnnouncementExport.h"
+#include "export/AnnouncementExport.h"
 #include "capture/CaptureView.h"
 #include "forms.h"
 #include "import/GtfsImportDialog.h"

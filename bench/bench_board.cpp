@@ -17,7 +17,7 @@
 #include "common/Hy3Writer.h"
 #include "forms.h"
 #include "operation/DataIo.h"
-#include "operation/frmCtl.h"
+#include "panel/frmCtl.h"
 #include "platform/MsgBox.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "capture/BoardMirror.h"
 #include "capture/CaptureView.h"
 #include "forms.h"
-#include "operation/frmCtl.h"
+#include "panel/frmCtl.h"
 #include "platform/AppSettings.h"
 #include "platform/MsgBox.h"
 

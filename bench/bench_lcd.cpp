@@ -23,7 +23,7 @@
 #include "common/Hy3Writer.h"
 #include "forms.h"
 #include "lcd/LcdBoard.h"
-#include "operation/frmCtl.h"
+#include "panel/frmCtl.h"
 #include "platform/AppSettings.h"
 #include "platform/MsgBox.h"
 #include "settings/frmOption.h"

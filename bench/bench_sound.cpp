@@ -10,8 +10,8 @@
 #include <cstdio>
 
 #include "forms.h"
-#include "operation/frmCtl.h"
-#include "platform/Mci.h"
+#include "panel/frmCtl.h"
+#include "audio/Mci.h"
 #include "platform/ShiftJis.h"
 #include "settings/frmOption.h"
 #include "sound/VoiceJTalk.h"

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "board/Form1.h"
-#include "operation/frmCtl.h"
-#include "platform/Mci.h"
+#include "panel/frmCtl.h"
+#include "audio/Mci.h"
 #include "preview/mdlSeiriken.h"
 #include "settings/Options.h"
 #include "settings/frmOption.h"

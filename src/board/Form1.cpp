@@ -10,7 +10,7 @@
 
 #include "board/mdl584_000.h"
 #include "forms.h"
-#include "operation/frmCtl.h"
+#include "panel/frmCtl.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Fonts.h"

@@ -22,12 +22,12 @@
 #include <QStatusBar>
 
 #include "board/Form1.h"
-#include "capture/AutoRun.h"
+#include "autorun/AutoRun.h"
 #include "capture/BoardMirror.h"
 #include "capture/FrameExport.h"
-#include "capture/Training.h"
+#include "autorun/Training.h"
 #include "forms.h"
-#include "operation/PanelMenu.h"
+#include "panel/PanelMenu.h"
 #include "platform/AppSettings.h"
 #include "platform/MsgBox.h"
 

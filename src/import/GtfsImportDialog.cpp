@@ -25,8 +25,8 @@
 
 #include "forms.h"
 #include "import/FeedOpen.h"
-#include "operation/PanelMenu.h"
-#include "operation/frmCtl.h"
+#include "panel/PanelMenu.h"
+#include "panel/frmCtl.h"
 #include "platform/AppSettings.h"
 #include "platform/MsgBox.h"
 #include "settings/Options.h"

@@ -2,7 +2,7 @@
 #define TARVEL_GST_MODULE
 #include "modules/GstModule.h"
 
-#include "platform/GstLib.h"
+#include "audio/GstLib.h"
 
 const gstlib::Functions* tarvel_gst_functions_v1() {
   static const gstlib::Functions table = {

@@ -6,5 +6,5 @@ namespace gstlib {
 struct Functions;
 }
 
-// The table of GStreamer's functions (platform/GstLib.h), filled at build time; never null.
+// The table of GStreamer's functions (audio/GstLib.h), filled at build time; never null.
 TARVEL_MODULE_EXPORT const gstlib::Functions* tarvel_gst_functions_v1() __attribute__((weak));

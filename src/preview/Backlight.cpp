@@ -9,7 +9,7 @@
 #include "board/Form1.h"
 #include "forms.h"
 #include "operation/BoardEvents.h"
-#include "operation/frmCtl.h"
+#include "panel/frmCtl.h"
 #include "platform/MsgBox.h"
 #include "platform/Paths.h"
 #include "platform/RtError.h"

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "forms.h"
-#include "operation/frmCtl.h"
+#include "panel/frmCtl.h"
 #include "platform/MsgBox.h"
 #include "platform/Paths.h"
 #include "platform/ShiftJis.h"

@@ -4,7 +4,7 @@
 #include <QPointer>
 
 #include "modules/RemoteModule.h"
-#include "operation/PanelMenu.h"
+#include "panel/PanelMenu.h"
 #include "platform/Module.h"
 #include "remote/RemoteWindow.h"
 

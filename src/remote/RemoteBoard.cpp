@@ -13,7 +13,7 @@
 #include "forms.h"
 #include "operation/BoardEvents.h"
 #include "operation/DataIo.h"
-#include "operation/frmCtl.h"
+#include "panel/frmCtl.h"
 #include "platform/Controls.h"
 #include "platform/Wait.h"
 

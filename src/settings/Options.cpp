@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "forms.h"
-#include "operation/frmCtl.h"
+#include "panel/frmCtl.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Paths.h"

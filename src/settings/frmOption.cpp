@@ -12,7 +12,7 @@
 #include "board/Form1.h"
 #include "board/mdl584_000.h"
 #include "forms.h"
-#include "operation/frmCtl.h"
+#include "panel/frmCtl.h"
 #include "platform/Clock.h"
 #include "platform/Fonts.h"
 #include "platform/Paths.h"

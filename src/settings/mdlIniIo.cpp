@@ -16,7 +16,7 @@
 
 #include "board/Form1.h"
 #include "forms.h"
-#include "operation/frmCtl.h"
+#include "panel/frmCtl.h"
 #include "platform/Controls.h"
 #include "platform/MsgBox.h"
 #include "platform/Paths.h"

@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "capture/AnnouncementExport.h"
+#include "export/AnnouncementExport.h"
 
 VoiceDialog::VoiceDialog(VoiceJTalk& engine, QWidget* owner) : QDialog(owner), engine_(engine) {
   setWindowTitle(QStringLiteral("音声の調節"));

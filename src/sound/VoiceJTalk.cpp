@@ -19,8 +19,8 @@
 #include <mutex>
 #include <optional>
 
-#include "platform/GstLib.h"
-#include "platform/Mci.h"
+#include "audio/GstLib.h"
+#include "audio/Mci.h"
 #include "platform/Paths.h"
 #include "sound/RouteReadings.h"
 #include "sound/VoiceDialog.h"

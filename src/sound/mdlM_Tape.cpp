@@ -5,7 +5,7 @@
 
 #include "forms.h"
 #include "operation/BoardEvents.h"
-#include "operation/frmCtl.h"
+#include "panel/frmCtl.h"
 #include "platform/AppSettings.h"
 #include "platform/Controls.h"
 #include "platform/Paths.h"

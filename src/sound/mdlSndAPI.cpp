@@ -5,7 +5,7 @@
 #include <QMetaObject>
 #include <atomic>
 
-#include "platform/Mci.h"
+#include "audio/Mci.h"
 #include "platform/MsgBox.h"
 #include "platform/Paths.h"
 #include "platform/Wait.h"

@@ -3,7 +3,7 @@
 #include "board/Form1.h"
 #include "forms.h"
 #include "operation/DataIo.h"
-#include "operation/frmCtl.h"
+#include "panel/frmCtl.h"
 #include "settings/frmOption.h"
 
 struct Windows {

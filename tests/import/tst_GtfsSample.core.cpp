@@ -9,7 +9,7 @@
 #include <map>
 #include <set>
 
-#include "capture/Timing.h"
+#include "autorun/Timing.h"
 #include "common/FileBytes.h"
 #include "lcd/LcdSideFile.h"
 #include "operation/DataIo.h"

@@ -12,7 +12,7 @@
 #include "common/Hy3Writer.h"
 #include "common/MsgBoxRecorder.h"
 #include "lcd/LcdBoard.h"
-#include "operation/PanelMenu.h"
+#include "panel/PanelMenu.h"
 #include "platform/AppSettings.h"
 #include "platform/Controls.h"
 #include "settings/mdlIniIo.h"

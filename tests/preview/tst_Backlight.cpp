@@ -11,7 +11,7 @@
 #include "common/ModalWatchdog.h"
 #include "common/MsgBoxRecorder.h"
 #include "forms.h"
-#include "operation/frmCtl.h"
+#include "panel/frmCtl.h"
 #include "platform/Controls.h"
 #include "platform/RtError.h"
 #include "preview/Backlight.h"

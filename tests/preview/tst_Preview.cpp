@@ -17,7 +17,7 @@
 #include "common/MsgBoxRecorder.h"
 #include "forms.h"
 #include "operation/DataIo.h"
-#include "operation/frmCtl.h"
+#include "panel/frmCtl.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/ShiftJis.h"

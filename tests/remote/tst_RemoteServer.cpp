@@ -16,7 +16,7 @@
 #include "common/Hy3Writer.h"
 #include "common/MsgBoxRecorder.h"
 #include "operation/BoardEvents.h"
-#include "operation/PanelMenu.h"
+#include "panel/PanelMenu.h"
 #include "platform/AppSettings.h"
 #include "platform/Controls.h"
 #include "remote/Remote.h"

@@ -7,7 +7,7 @@
 
 #include "board/Form1.h"
 #include "forms.h"
-#include "operation/frmCtl.h"
+#include "panel/frmCtl.h"
 #include "platform/Clock.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIo.h"

@@ -11,7 +11,7 @@
 #include "common/ModalWatchdog.h"
 #include "common/MsgBoxRecorder.h"
 #include "operation/DataIo.h"
-#include "platform/Mci.h"
+#include "audio/Mci.h"
 #include "platform/ShiftJis.h"
 #include "preview/ModalDriver.h"
 #include "sound/SoundFiles.h"

@@ -6,8 +6,8 @@
 #include <QtTest>
 
 #include "SoundFiles.h"
-#include "platform/Mci.h"
-#include "platform/MidiRender.h"
+#include "audio/Mci.h"
+#include "audio/MidiRender.h"
 #include "platform/Paths.h"
 #include "platform/Wait.h"
 #include "sound/mdlSndAPI.h"

@@ -5,9 +5,9 @@
 
 #include "SoundFiles.h"
 #include "forms.h"
-#include "operation/frmCtl.h"
+#include "panel/frmCtl.h"
 #include "platform/Controls.h"
-#include "platform/Mci.h"
+#include "audio/Mci.h"
 #include "platform/ShiftJis.h"
 #include "platform/TZP4Res.h"
 #include "settings/frmOption.h"

@@ -9,7 +9,7 @@
 #include <QtTest>
 #include <cmath>
 
-#include "platform/Mci.h"
+#include "audio/Mci.h"
 #include "sound/RouteReadings.h"
 #include "sound/VoiceEnglish.h"
 #include "sound/VoiceJTalk.h"

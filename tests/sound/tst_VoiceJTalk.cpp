@@ -5,7 +5,7 @@
 #include <QtTest>
 #include <cmath>
 
-#include "platform/Mci.h"
+#include "audio/Mci.h"
 #include "sound/VoiceDialog.h"
 #include "sound/VoiceJTalk.h"
 

@@ -8,7 +8,7 @@
 #include "board/Form1.h"
 #include "forms.h"
 #include "lcd/LcdBoard.h"
-#include "operation/frmCtl.h"
+#include "panel/frmCtl.h"
 #include "platform/AppSettings.h"
 #include "platform/ImageFile.h"
 #include "settings/frmOption.h"

@@ -8,7 +8,7 @@
 #include "board/Form1.h"
 #include "forms.h"
 #include "operation/DataIo.h"
-#include "operation/frmCtl.h"
+#include "panel/frmCtl.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/ImageFile.h"

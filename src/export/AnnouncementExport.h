@@ -6,7 +6,7 @@
 #include <QString>
 #include <functional>
 
-#include "capture/Wav.h"
+#include "export/Wav.h"
 #include "sound/TapeFile.h"
 #include "sound/VoiceJTalk.h"
 

@@ -1,5 +1,5 @@
 // The timing file reader, over the side files' CSV records.
-#include "capture/Timing.h"
+#include "autorun/Timing.h"
 
 #include <QElapsedTimer>
 #include <QFile>

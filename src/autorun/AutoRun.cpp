@@ -1,5 +1,5 @@
 // The demonstration run: its schedule, the presses it makes on the panel, and its dialog.
-#include "capture/AutoRun.h"
+#include "autorun/AutoRun.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -10,12 +10,12 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "capture/Training.h"
+#include "autorun/Training.h"
 #include "forms.h"
 #include "operation/BoardEvents.h"
 #include "operation/DataIo.h"
-#include "operation/PanelMenu.h"
-#include "operation/frmCtl.h"
+#include "panel/PanelMenu.h"
+#include "panel/frmCtl.h"
 #include "platform/AppSettings.h"
 #include "platform/MsgBox.h"
 #include "settings/Options.h"

@@ -2,7 +2,7 @@
 // so tempo changes take effect exactly where the file puts them and the length is known before
 // the sound is played. The library (and the some forty audio libraries it brings along) is loaded
 // at the first MIDI sound, not at the program's start.
-#include "platform/MidiRender.h"
+#include "audio/MidiRender.h"
 
 #include <fluidsynth.h>
 

@@ -1,7 +1,7 @@
 // The multimedia command-string interface over GStreamer: each alias owns one playbin pipeline.
 // A MIDI file is rendered first, whole and with its tempo map, into a temporary WAV file that the
 // pipeline then plays like any wave file, so its length, seeking and end are exact.
-#include "platform/Mci.h"
+#include "audio/Mci.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -14,8 +14,8 @@
 #include <map>
 #include <memory>
 
-#include "platform/GstLib.h"
-#include "platform/MidiRender.h"
+#include "audio/GstLib.h"
+#include "audio/MidiRender.h"
 #include "platform/Paths.h"
 #include "platform/Wait.h"
 

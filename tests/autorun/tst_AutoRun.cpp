@@ -4,16 +4,16 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "capture/AutoRun.h"
-#include "capture/Timing.h"
-#include "capture/Training.h"
+#include "autorun/AutoRun.h"
+#include "autorun/Timing.h"
+#include "autorun/Training.h"
 #include "common/FreshStart.h"
 #include "common/Hy3Writer.h"
 #include "common/MsgBoxRecorder.h"
 #include "operation/BoardEvents.h"
 #include "platform/AppSettings.h"
 #include "platform/Controls.h"
-#include "platform/Mci.h"
+#include "audio/Mci.h"
 #include "platform/ShiftJis.h"
 #include "settings/mdlIniIo.h"
 #include "sound/Voice.h"

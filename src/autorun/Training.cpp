@@ -1,5 +1,5 @@
 // The training mode: the trip's schedule, the judging of each step, the summary and the dialog.
-#include "capture/Training.h"
+#include "autorun/Training.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,8 +15,8 @@
 #include "forms.h"
 #include "operation/BoardEvents.h"
 #include "operation/DataIo.h"
-#include "operation/PanelMenu.h"
-#include "operation/frmCtl.h"
+#include "panel/PanelMenu.h"
+#include "panel/frmCtl.h"
 #include "platform/AppSettings.h"
 #include "platform/Controls.h"
 #include "platform/MsgBox.h"

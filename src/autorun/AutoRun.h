@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "capture/Timing.h"
+#include "autorun/Timing.h"
 
 // The times of the trip's stops: the route's timing file, the default for the stops it does not
 // give, and the speed factor.

@@ -1,5 +1,5 @@
 // The control panel's right-click menu entries.
-#include "operation/PanelMenu.h"
+#include "panel/PanelMenu.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,5 +1,5 @@
 // The announcement desk's buttons on the control panel.
-#include "operation/frmCtl.h"
+#include "panel/frmCtl.h"
 #include "sound/mdlM_Tape.h"
 
 void frmCtl::cmdTapeNext_Click() {

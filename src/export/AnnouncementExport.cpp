@@ -1,6 +1,6 @@
 // The announcement export: synthesis through the voice's cache, the sounds before the lines decoded
 // with GStreamer, and the files written whole.
-#include "capture/AnnouncementExport.h"
+#include "export/AnnouncementExport.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -22,9 +22,9 @@
 
 #include "platform/AppSettings.h"
 #include "platform/CsvField.h"
-#include "platform/GstLib.h"
-#include "platform/Mci.h"
-#include "platform/MidiRender.h"
+#include "audio/GstLib.h"
+#include "audio/Mci.h"
+#include "audio/MidiRender.h"
 #include "platform/MsgBox.h"
 #include "platform/Paths.h"
 #include "platform/SafeSave.h"

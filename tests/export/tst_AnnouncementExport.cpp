@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "capture/AnnouncementExport.h"
-#include "capture/Timing.h"
+#include "export/AnnouncementExport.h"
+#include "autorun/Timing.h"
 #include "platform/ShiftJis.h"
 #include "sound/SoundFiles.h"
 #include "sound/TapeFile.h"

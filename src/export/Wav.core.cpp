@@ -1,5 +1,5 @@
 // 16-bit PCM WAV reading, writing, joining and mixing.
-#include "capture/Wav.h"
+#include "export/Wav.h"
 
 #include <QFile>
 #include <QtEndian>

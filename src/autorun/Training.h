@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <vector>
 
-#include "capture/AutoRun.h"
+#include "autorun/AutoRun.h"
 
 class Training : public QObject {
   Q_OBJECT

@@ -1,5 +1,5 @@
 // Loading GStreamer's function table from the sound module.
-#include "platform/GstLib.h"
+#include "audio/GstLib.h"
 
 #include "modules/GstModule.h"
 #include "platform/Module.h"

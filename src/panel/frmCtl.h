@@ -61,7 +61,7 @@ class frmCtl : public QDialog {
   QComboBox* Combo1 = nullptr;                // the plug-in's company entries
   QMenu* MnuHide = nullptr;
   QAction* MnuHideCopy = nullptr;
-  QMenu* PanelMenu = nullptr;  // the right-click menu of the features beyond the board (operation/PanelMenu.h)
+  QMenu* PanelMenu = nullptr;  // the right-click menu of the features beyond the board (panel/PanelMenu.h)
 
   // Reactions.
   void Form_Load();

@@ -1,6 +1,6 @@
 // frmCtl "集中操作盤": layout, route setting, stepping, keypad and wheels, display clear, the board
 // refresh, the settings and version buttons, the scroll settings, keyboard operation and shut-down.
-#include "operation/frmCtl.h"
+#include "panel/frmCtl.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,7 +19,7 @@
 #include "forms.h"
 #include "operation/BoardEvents.h"
 #include "operation/DataIo.h"
-#include "operation/PanelMenu.h"
+#include "panel/PanelMenu.h"
 #include "platform/Clock.h"
 #include "platform/Fonts.h"
 #include "platform/MsgBox.h"
