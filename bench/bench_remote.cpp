@@ -22,6 +22,7 @@
 #include "platform/AppSettings.h"
 #include "platform/MsgBox.h"
 #include "remote/RemoteServer.h"
+#include "operation/Trip.h"
 
 namespace {
 constexpr int kSteps = 200;
@@ -197,8 +198,8 @@ int main(int argc, char** argv) {
   server.start({});
   bool forward = true;
   const Result board = measure(self, server.port(), "board", [&] {
-    if (DataIo::CurStop + 1 >= DataIo::StopCount) forward = false;
-    if (DataIo::CurStop == 0) forward = true;
+    if (operation::trip().curStop() + 1 >= operation::trip().stopCount()) forward = false;
+    if (operation::trip().curStop() == 0) forward = true;
     w.panel->Command2[forward ? 1 : 0]->click();
   });
   server.stop();

@@ -6,8 +6,11 @@
 #include <memory>
 
 #include "board/Form1.h"
-#include "panel/frmCtl.h"
 #include "audio/Mci.h"
+#include "operation/Trip.h"
+#include "panel/PanelMenu.h"
+#include "panel/frmCtl.h"
+#include "preview/Backlight.h"
 #include "preview/mdlSeiriken.h"
 #include "settings/Options.h"
 #include "settings/frmOption.h"
@@ -21,7 +24,13 @@ std::unique_ptr<::frmOption> option;
 }  // namespace
 
 ::Form1& Form1() {
-  if (!board) board = std::make_unique<::Form1>();
+  if (!board) {
+    board = std::make_unique<::Form1>();
+    ::Form1* b = board.get();
+    panelmenu::setBoardWindow(b);
+    QObject::connect(&operation::trip(), &operation::Trip::backlightChanged, b,
+                     [b](int k) { backlight::apply(*b, k); });
+  }
   return *board;
 }
 
@@ -30,6 +39,7 @@ std::unique_ptr<::frmOption> option;
 ::frmCtl& frmCtl() {
   if (!ctl) {
     ctl = std::make_unique<::frmCtl>();
+    panelmenu::setPanelWindow(ctl.get());
     ctl->Form_Load();
   }
   return *ctl;
@@ -59,9 +69,12 @@ bool frmCtlExists() { return bool(ctl); }
 bool frmOptionExists() { return bool(option); }
 
 void destroyAll() {
+  panelmenu::setPanelWindow(nullptr);
+  panelmenu::setBoardWindow(nullptr);
   ctl.reset();
   option.reset();
   board.reset();
   options::resetForTests();
+  operation::trip().resetForTests();
 }
 }  // namespace Forms

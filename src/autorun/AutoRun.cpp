@@ -11,11 +11,9 @@
 #include <QPushButton>
 
 #include "autorun/Training.h"
-#include "forms.h"
-#include "operation/BoardEvents.h"
-#include "operation/DataIo.h"
+#include "operation/RouteFiles.h"
+#include "operation/Trip.h"
 #include "panel/PanelMenu.h"
-#include "panel/frmCtl.h"
 #include "platform/AppSettings.h"
 #include "platform/MsgBox.h"
 #include "settings/Options.h"
@@ -25,7 +23,7 @@ TripTiming TripTiming::forRoute(double defaultSeconds, int speed) {
   TripTiming t;
   t.defaultSeconds = defaultSeconds;
   t.speed = std::max(1, speed);
-  t.file = timing::fileFor(options::fareFolder(), DataIo::RouteText);
+  t.file = timing::fileFor(options::fareFolder(), operation::trip().routeText());
   t.table = timing::read(t.file);
   return t;
 }
@@ -38,26 +36,28 @@ AutoRun& AutoRun::instance() {
 AutoRun::AutoRun() {
   timer_.setInterval(100);
   connect(&timer_, &QTimer::timeout, this, &AutoRun::tick);
-  BoardEvents& ev = BoardEvents::instance();
-  connect(&ev, &BoardEvents::stopShown, this, &AutoRun::onStopShown);
+  operation::Trip& ev = operation::trip();
+  using operation::Trip;
+  connect(&ev, &Trip::stopShown, this, &AutoRun::onStopShown);
   // A new route is a new trip: the run of the old one ends.
-  connect(&ev, &BoardEvents::routeSet, this, [this] {
+  connect(&ev, &Trip::routeSet, this, [this] {
     if (!own_) stop();
   });
   // The next announcement of the same stop follows the one just spoken.
-  connect(&ev, &BoardEvents::announcementEnded, this, [this] {
+  connect(&ev, &Trip::announcementEnded, this, [this] {
     if (state_ == State::Running && followOnAt_ >= 0) followOnAt_ = std::min(followOnAt_, tripclock::now());
   });
 }
 
 bool AutoRun::start(double defaultSeconds, int speed) {
-  if (DataIo::StopCount < 2 || DataIo::CurStop + 1 >= DataIo::StopCount) return false;
+  const operation::Trip& trip = operation::trip();
+  if (trip.stopCount() < 2 || trip.curStop() + 1 >= trip.stopCount()) return false;
   Training::instance().stop();  // a trip runs itself or is practised, not both
   timing_ = TripTiming::forRoute(defaultSeconds, speed);
   state_ = State::Running;
   followOnAt_ = -1;
-  shownRow_ = DataIo::CurStop + 1;
-  scheduleFrom(DataIo::CurStop + 1);
+  shownRow_ = trip.curStop() + 1;
+  scheduleFrom(trip.curStop() + 1);
   timer_.start();
   emit stateChanged();
   return true;
@@ -127,9 +127,9 @@ void AutoRun::scheduleFrom(int row) {
 }
 
 bool AutoRun::deskInUse() const {
-  const frmCtl& ctl = Forms::frmCtl();
-  if (!mdlM_Tape::VoiceUsable() || mdlM_Tape::GetTapeCount() == 0 || !ctl.grpM_Tape->isEnabled() ||
-      !ctl.cmdTapeNext->isEnabled())
+  const operation::Trip& trip = operation::trip();
+  if (!mdlM_Tape::VoiceUsable() || mdlM_Tape::GetTapeCount() == 0 || !trip.deskGroupEnabled() ||
+      !trip.deskButtonsEnabled())
     return false;
   // The desk speaks for the board only while the two agree: as many step announcements spoken as
   // the board has stepped since the route was set. Stepped by hand alone, the board has left the
@@ -137,16 +137,17 @@ bool AutoRun::deskInUse() const {
   int spokenSteps = 0;
   for (int32_t p = 1; p <= mdlM_Tape::GetTapePos(); ++p)
     if (mdlM_Tape::GetTapeStep(p) == 1) ++spokenSteps;
-  return spokenSteps == DataIo::CurStop - (DataIo::Section - 1);
+  return spokenSteps == trip.curStop() - (trip.section() - 1);
 }
 
-void AutoRun::onStopShown(int row) {
+void AutoRun::onStopShown(const operation::StopView& v) {
   if (state_ == State::Idle) return;
+  const int row = v.row;
   // A step by hand (or by the desk's own buttons) takes over: this stop's time starts now. The same
   // stop shown again (the display clear released) is no step.
   if (!own_ && row != shownRow_) scheduleFrom(row);
   shownRow_ = row;
-  if (row >= DataIo::StopCount) finish();
+  if (row >= operation::trip().stopCount()) finish();
 }
 
 void AutoRun::tick() {
@@ -159,25 +160,25 @@ void AutoRun::tick() {
 }
 
 void AutoRun::stepNow() {
-  frmCtl& ctl = Forms::frmCtl();
+  operation::Trip& trip = operation::trip();
   // While the panel cannot step (display clear, a dialog open), the run waits with it.
-  if (!ctl.Command2[1]->isEnabled() || !ctl.isEnabled()) {
+  if (!trip.enabled(operation::Op::Next)) {
     dueAt_ = tripclock::now() + 200;
     if (followOnAt_ >= 0) followOnAt_ = dueAt_;
     return;
   }
-  const int16_t before = DataIo::CurStop;
+  const int before = trip.curStop();
   own_ = true;
   if (deskInUse() && mdlM_Tape::GetTapePos() < mdlM_Tape::GetTapeCount()) {
     // The desk speaks the next announcement; one with the step flag steps the board after it.
-    ctl.cmdTapeNext_Click();
+    trip.deskNext();
   } else {
-    ctl.Command2_Click(1);
+    trip.stepForward();
   }
   own_ = false;
   if (state_ == State::Idle) return;  // the last stop was reached
-  if (DataIo::CurStop != before) {
-    scheduleFrom(DataIo::CurStop + 1);
+  if (trip.curStop() != before) {
+    scheduleFrom(trip.curStop() + 1);
   } else {
     // An announcement without a step: the next one follows it, still before the step.
     followOnAt_ = tripclock::now() + kFollowOnMs / std::max(1, timing_.speed);
@@ -189,7 +190,7 @@ namespace autorun {
 namespace {
 class AutoRunDialog : public QDialog {
  public:
-  AutoRunDialog() : QDialog(&Forms::frmCtl()) {
+  AutoRunDialog() : QDialog(panelmenu::panelWindow()) {
     setWindowTitle(QStringLiteral("自動運行"));
     setModal(false);
     auto* form = new QFormLayout(this);
@@ -231,8 +232,8 @@ class AutoRunDialog : public QDialog {
       run.setSpeed(speed_->currentData().toInt());
     });
     connect(&run, &AutoRun::stateChanged, this, &AutoRunDialog::refresh);
-    connect(&BoardEvents::instance(), &BoardEvents::stopShown, this, &AutoRunDialog::refresh);
-    connect(&BoardEvents::instance(), &BoardEvents::routeSet, this, &AutoRunDialog::refresh);
+    connect(&operation::trip(), &operation::Trip::stopShown, this, &AutoRunDialog::refresh);
+    connect(&operation::trip(), &operation::Trip::routeSet, this, &AutoRunDialog::refresh);
     auto* clock = new QTimer(this);
     clock->start(500);
     connect(clock, &QTimer::timeout, this, &AutoRunDialog::refresh);
@@ -253,7 +254,8 @@ class AutoRunDialog : public QDialog {
     stop_->setEnabled(!idle);
     pause_->setText(run.state() == AutoRun::State::Paused ? QStringLiteral("再開") : QStringLiteral("一時停止"));
     const TripTiming t = idle ? TripTiming::forRoute(seconds_->value(), 1) : run.timing();
-    if (DataIo::StopCount == 0)
+    const operation::Trip& trip = operation::trip();
+    if (trip.stopCount() == 0)
       file_->setText(QStringLiteral("系統が設定されていません。"));
     else if (t.table.found)
       file_->setText(QStringLiteral("時刻ファイル %1（%2 停留所分）")
@@ -265,12 +267,12 @@ class AutoRunDialog : public QDialog {
     if (idle) {
       status_->setText(QStringLiteral("停止中"));
     } else {
-      const int row = DataIo::CurStop + 1;
+      const int row = trip.curStop() + 1;
       status_->setText(
           QStringLiteral("%1　%2 / %3 停留所　次の送りまで %4 秒")
               .arg(run.state() == AutoRun::State::Paused ? QStringLiteral("一時停止中") : QStringLiteral("運行中"))
               .arg(row)
-              .arg(DataIo::StopCount)
+              .arg(trip.stopCount())
               .arg((run.msToNext() + 999) / 1000));
     }
   }

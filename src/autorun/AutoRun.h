@@ -22,6 +22,10 @@ struct TripTiming {
   static TripTiming forRoute(double defaultSeconds, int speed);
 };
 
+namespace operation {
+struct StopView;
+}
+
 class AutoRun : public QObject {
   Q_OBJECT
  public:
@@ -54,7 +58,7 @@ class AutoRun : public QObject {
   AutoRun();
   void stepNow();
   void scheduleFrom(int row);
-  void onStopShown(int row);
+  void onStopShown(const operation::StopView& v);
   bool deskInUse() const;
   void finish();
 

@@ -1,5 +1,6 @@
 // The timing file reader, over the side files' CSV records.
 #include "autorun/Timing.h"
+#include "operation/RouteFiles.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -37,7 +38,7 @@ Table parse(const QByteArray& bytes) {
 }
 
 QString fileFor(const QString& fareFolder, const QString& routeText) {
-  return paths::withSeparator(fareFolder) + QString::number(routeText.toLongLong()) + QStringLiteral("jikoku.csv");
+  return routefiles::path(paths::withSeparator(fareFolder), routefiles::Kind::Timing, routeText);
 }
 
 Table read(const QString& path) {

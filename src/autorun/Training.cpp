@@ -12,11 +12,8 @@
 #include <QPushButton>
 
 #include "board/Form1.h"
-#include "forms.h"
-#include "operation/BoardEvents.h"
-#include "operation/DataIo.h"
+#include "operation/Trip.h"
 #include "panel/PanelMenu.h"
-#include "panel/frmCtl.h"
 #include "platform/AppSettings.h"
 #include "platform/Controls.h"
 #include "platform/MsgBox.h"
@@ -29,18 +26,20 @@ Training& Training::instance() {
 Training::Training() {
   timer_.setInterval(100);
   connect(&timer_, &QTimer::timeout, this, &Training::tick);
-  connect(&BoardEvents::instance(), &BoardEvents::stopShown, this, &Training::onStopShown);
-  connect(&BoardEvents::instance(), &BoardEvents::routeSet, this, [this] { stop(); });
+  operation::Trip& trip = operation::trip();
+  connect(&trip, &operation::Trip::stopShown, this, &Training::onStopShown);
+  connect(&trip, &operation::Trip::routeSet, this, [this] { stop(); });
 }
 
 bool Training::start(const Params& p) {
-  if (DataIo::StopCount < 2 || DataIo::CurStop + 1 >= DataIo::StopCount) return false;
+  const operation::Trip& trip = operation::trip();
+  if (trip.stopCount() < 2 || trip.curStop() + 1 >= trip.stopCount()) return false;
   // The trainee steps the board: a demonstration run would step it for them.
   AutoRun::instance().stop();
   params_ = p;
   timing_ = TripTiming::forRoute(p.defaultSeconds, p.speed);
-  startRow_ = DataIo::CurStop + 1;
-  const int steps = DataIo::StopCount - startRow_;
+  startRow_ = trip.curStop() + 1;
+  const int steps = trip.stopCount() - startRow_;
   due_.assign(size_t(steps), 0);
   startMs_ = tripclock::now();
   qint64 t = startMs_;
@@ -73,8 +72,9 @@ void Training::judge(int k, qint64 at) {
   o = diff < -tol ? Outcome::Early : diff > tol ? Outcome::Late : Outcome::InTime;
 }
 
-void Training::onStopShown(int row) {
+void Training::onStopShown(const operation::StopView& v) {
   if (!running_) return;
+  const int row = v.row;
   const int pos = row - startRow_;
   if (pos < position_) ++backSteps_;
   position_ = pos;
@@ -82,8 +82,8 @@ void Training::onStopShown(int row) {
     for (int k = reached_ + 1; k <= pos; ++k) judge(k, tripclock::now());
     reached_ = std::max(reached_, pos);
   }
-  // The fares just shown were reckoned with the panel's 深夜料金 as it is now.
-  if (pos >= 0 && pos < int(lateNightWrong_.size()) && (chk(Forms::frmCtl().Check2) == 1) != params_.lateNight)
+  // The fares just shown were reckoned with late night as the refresh used it.
+  if (pos >= 0 && pos < int(lateNightWrong_.size()) && v.lateNight != params_.lateNight)
     lateNightWrong_[size_t(pos)] = true;
   emit changed();
   finishIfDone();
@@ -149,7 +149,7 @@ namespace training {
 namespace {
 class TrainingDialog : public QDialog {
  public:
-  TrainingDialog() : QDialog(&Forms::frmCtl()) {
+  TrainingDialog() : QDialog(panelmenu::panelWindow()) {
     setWindowTitle(QStringLiteral("研修モード"));
     setModal(false);
     auto* form = new QFormLayout(this);
@@ -240,8 +240,9 @@ class TrainingDialog : public QDialog {
       return;
     }
     const qint64 left = t.msToNext();
-    const int row = DataIo::CurStop + 1;
-    const QString name = DataIo::FareData[std::min(DataIo::kRows, row + 1)].StopName;
+    const operation::Trip& trip = operation::trip();
+    const int row = trip.curStop() + 1;
+    const QString name = trip.fareRow(std::min(DataIo::kRows, row + 1)).StopName;
     if (left >= 0)
       next_->setText(QStringLiteral("%1 まで あと %2 秒").arg(name).arg((left + 999) / 1000));
     else

@@ -9,6 +9,10 @@
 
 #include "autorun/AutoRun.h"
 
+namespace operation {
+struct StopView;
+}
+
 class Training : public QObject {
   Q_OBJECT
  public:
@@ -51,7 +55,7 @@ class Training : public QObject {
 
  private:
   Training();
-  void onStopShown(int row);
+  void onStopShown(const operation::StopView& v);
   void judge(int k, qint64 at);
   void finishIfDone();
 

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "board/mdl584_000.h"
+#include "operation/Trip.h"
 #include "forms.h"
 #include "panel/frmCtl.h"
 #include "platform/Clock.h"
@@ -96,6 +97,43 @@ Form1::Form1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindow
   imgRes[0] = builtInPanel();
   picture_ = imgRes[0];
   renderBackground();
+  followTrip();
+}
+
+// The board shows what the trip tells: the lamp test, each stop's fares and name, the display clear,
+// (the backlight's picture is given to it where the windows are made). It is the first to hear each change, so the followers draw what it drew.
+void Form1::followTrip() {
+  operation::Trip& trip = operation::trip();
+  using operation::Trip;
+  trip.setCellFormat([this](int c, const QVariant& v) {
+    const M_Degit* d = Degit[size_t(c)];
+    return M_Degit::shownText(v, d->ZeroMode(), d->FillZero(), d->Shift()).right(d->Keta()).trimmed();
+  });
+  connect(&trip, &Trip::lampTest, this, [this](bool running) {
+    if (running) {
+      ChimeiCtl->SetChimei(QStringLiteral("系統選別中"));
+      for (int i = 1; i <= 30; ++i) Degit[i]->ResetDegit(true);
+    } else {
+      for (int i = 1; i <= 30; ++i) Degit[i]->setValue(0);
+    }
+  });
+  connect(&trip, &Trip::stopShowing, this, [this](const operation::StopView& v) {
+    for (int i = 0; i <= 30; ++i)
+      if (v.written[size_t(i)].isValid()) Degit[size_t(i)]->setValue(v.written[size_t(i)]);
+    // The name goes with its fares before the pass of events, so both reach the screen in one repaint.
+    ChimeiCtl->SetChimei(v.name);
+  });
+  connect(&trip, &Trip::displayCleared, this, [this](bool on) {
+    if (on) {
+      ChimeiCtl->SetChimei(QString());
+      for (int i = 1; i <= 30; ++i) Degit[i]->ResetDegit(false);
+      Timer1->stop();
+      TimeDegit[0]->setValue(QString());
+      TimeDegit[1]->setValue(QString());
+    } else if (!TimeDegit[0]->isHidden()) {
+      Timer1->start();
+    }
+  });
 }
 
 void Form1::Form_Load() {
@@ -143,8 +181,8 @@ void Form1::SetFormInfo() {
 void Form1::Degit_DblClick(int index) {
   M_Degit* cell = Degit[index];
   if (!cell->UserSet()) return;
-  ::frmCtl& panel = Forms::frmCtl();
-  panel.setEnabled(false);
+  operation::Trip& trip = operation::trip();
+  trip.setLocked(true);
   if (cell->ShowSetDlg() == 1) {
     const int16_t zeroMode = cell->ZeroMode(), shift = cell->Shift(), fillZero = cell->FillZero();
     for (int c = 1; c <= 30; ++c) {
@@ -155,7 +193,7 @@ void Form1::Degit_DblClick(int index) {
       Degit[c]->setValue(v);
     }
   }
-  panel.setEnabled(true);
+  trip.setLocked(false);
 }
 
 void Form1::Timer1_Timer() {

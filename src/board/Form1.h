@@ -44,6 +44,7 @@ class Form1 : public QWidget {
 
  private:
   void renderBackground();
+  void followTrip();
   QImage picture_;
   QImage surface_;
 };

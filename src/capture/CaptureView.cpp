@@ -26,7 +26,6 @@
 #include "capture/BoardMirror.h"
 #include "capture/FrameExport.h"
 #include "autorun/Training.h"
-#include "forms.h"
 #include "panel/PanelMenu.h"
 #include "platform/AppSettings.h"
 #include "platform/MsgBox.h"
@@ -355,7 +354,7 @@ namespace capture {
 CaptureView* view() { return theView; }
 
 CaptureView& showView() {
-  if (!theView) theView = new CaptureView(&Forms::Form1());
+  if (!theView) theView = new CaptureView(panelmenu::boardWindow());
   theView->show();
   theView->raise();
   theView->activateWindow();

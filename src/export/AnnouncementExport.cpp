@@ -1,6 +1,7 @@
 // The announcement export: synthesis through the voice's cache, the sounds before the lines decoded
 // with GStreamer, and the files written whole.
 #include "export/AnnouncementExport.h"
+#include "operation/RouteFiles.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -233,9 +234,10 @@ int runCommandLine(const QString& route, const QString& outDir, int pauseMs) {
                                      ini.Sound.txtSelectSound6};
   p.soundFor = [always, files](int, int flag) { return mdlM_Tape::PreSound(always, int16_t(flag), files); };
   p.soundSynchronous = ini.Sound.Option7_0 == -1;
-  const QString file = QFileInfo(route).isFile() ? route
-                                                 : paths::withSeparator(ini.DataDir.TapeDir) +
-                                                       QString::number(route.toLongLong()) + QStringLiteral("tp.csv");
+  const QString file =
+      QFileInfo(route).isFile()
+          ? route
+          : routefiles::path(paths::withSeparator(ini.DataDir.TapeDir), routefiles::Kind::Announcements, route);
   const tapefile::Table table = tapefile::read(file);
   if (!table.ok) return err(QStringLiteral("放送ファイル %1 を読めません").arg(QDir::toNativeSeparators(file)));
   auto voice = VoiceJTalk::create(appsettings::path());

@@ -1,5 +1,6 @@
 // The fare-table builder of the feed import and the writing of the route's files.
 #include "import/GtfsImport.h"
+#include "operation/RouteFiles.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -442,11 +443,11 @@ bool write(const Result& result, const QString& number, const QString& fareDir, 
       return false;
     }
   const std::pair<QString, const QByteArray*> files[] = {
-      {fare.filePath(num + QStringLiteral(".hy3")), &result.hy3},
-      {fare.filePath(num + QStringLiteral("jikoku.csv")), &result.jikoku},
-      {fare.filePath(num + QStringLiteral("lcd.csv")), &result.lcd},
-      {tape.filePath(num + QStringLiteral("tp.csv")), &result.tp},
-      {tape.filePath(num + QStringLiteral("yomi.csv")), &result.yomi},
+      {fare.filePath(routefiles::name(routefiles::Kind::Fares, num)), &result.hy3},
+      {fare.filePath(routefiles::name(routefiles::Kind::Timing, num)), &result.jikoku},
+      {fare.filePath(routefiles::name(routefiles::Kind::Lcd, num)), &result.lcd},
+      {tape.filePath(routefiles::name(routefiles::Kind::Announcements, num)), &result.tp},
+      {tape.filePath(routefiles::name(routefiles::Kind::Readings, num)), &result.yomi},
   };
   // Every file is written to its temporary first; only when all are whole do they replace the old ones.
   std::vector<std::unique_ptr<QSaveFile>> saves;

@@ -1,6 +1,8 @@
 // The import dialog: the feed is read on a worker thread (the panel keeps running), the route and
 // pattern are chosen from a list, the stops and the fare table are previewed, and OK writes the route.
 #include "import/GtfsImportDialog.h"
+#include "operation/RouteFiles.h"
+#include "operation/Trip.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -16,6 +18,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <utility>
 #include <QRegularExpression>
 #include <QSplitter>
 #include <QTableWidget>
@@ -23,7 +26,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "forms.h"
 #include "import/FeedOpen.h"
 #include "panel/PanelMenu.h"
 #include "panel/frmCtl.h"
@@ -120,18 +122,20 @@ GtfsImportDialog::GtfsImportDialog(QWidget* parent) : QDialog(parent) {
   form->addRow(replaceUnwritable);
   top->addLayout(form);
   connect(replaceUnwritable, &QCheckBox::toggled, this, [this] { rebuild(); });
-  connect(routeNumber, &QLineEdit::textChanged, this, [this] {
-    importButton->setEnabled(result_.ok && !gtfsimport::routeFileNumber(routeNumber->text()).isEmpty());
-  });
+  connect(routeNumber, &QLineEdit::textChanged, this, [this] { updateButtons(); });
 
   auto* buttons = new QDialogButtonBox;
   importButton = buttons->addButton(QStringLiteral("取り込む"), QDialogButtonBox::AcceptRole);
+  startButton = buttons->addButton(QStringLiteral("この系統で運行開始"), QDialogButtonBox::ActionRole);
+  startButton->setToolTip(QStringLiteral("取り込んでから、この系統の区間 1 で運行を始めます"));
   buttons->addButton(QStringLiteral("閉じる"), QDialogButtonBox::RejectRole);
   importButton->setEnabled(false);
+  startButton->setEnabled(false);
   top->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::accepted, this, [this] {
     if (importChosen()) accept();
   });
+  connect(startButton, &QPushButton::clicked, this, [this] { importAndStart(); });
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
   connect(routeList, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
@@ -176,6 +180,7 @@ void GtfsImportDialog::openFeed(const QString& path) {
   result_ = gtfsimport::Result();
   tripId_.clear();
   importButton->setEnabled(false);
+  startButton->setEnabled(false);
   summary->setText(QStringLiteral("読み込んでいます..."));
   progress->show();
   loading_ = true;
@@ -297,7 +302,7 @@ void GtfsImportDialog::showResult() {
   QStringList lines = r.ok ? r.summary() : r.errors;
   if (!r.ok) lines.prepend(QStringLiteral("この便は取り込めません:"));
   summary->setText(lines.join(QLatin1Char('\n')));
-  importButton->setEnabled(r.ok && !gtfsimport::routeFileNumber(routeNumber->text()).isEmpty());
+  updateButtons();
 }
 
 bool GtfsImportDialog::importChosen() {
@@ -313,11 +318,11 @@ bool GtfsImportDialog::importChosen() {
   const QDir fares(fareDir.isEmpty() ? QStringLiteral(".") : fareDir);
   const QDir tapes(tapeDir.isEmpty() ? QStringLiteral(".") : tapeDir);
   QStringList existing;
-  for (const QString& f :
-       {number + QStringLiteral(".hy3"), number + QStringLiteral("jikoku.csv"), number + QStringLiteral("lcd.csv")})
-    if (QFileInfo::exists(fares.filePath(f))) existing << f;
-  for (const QString& f : {number + QStringLiteral("tp.csv"), number + QStringLiteral("yomi.csv")})
-    if (QFileInfo::exists(tapes.filePath(f))) existing << f;
+  using routefiles::Kind;
+  for (Kind k : {Kind::Fares, Kind::Timing, Kind::Lcd})
+    if (QFileInfo::exists(fares.filePath(routefiles::name(k, number)))) existing << routefiles::name(k, number);
+  for (Kind k : {Kind::Announcements, Kind::Readings})
+    if (QFileInfo::exists(tapes.filePath(routefiles::name(k, number)))) existing << routefiles::name(k, number);
   if (!existing.isEmpty() && MsgBox(QStringLiteral("系統 %1 のファイル (%2) はすでにあります。置き換えますか？")
                                         .arg(number, existing.join(QStringLiteral("、"))),
                                     mb::YesNo + mb::Question, QStringLiteral("GTFSから取り込み")) != mb::Yes)
@@ -328,14 +333,35 @@ bool GtfsImportDialog::importChosen() {
            QStringLiteral("GTFSから取り込み"));
     return false;
   }
-  QString text = QStringLiteral("系統 %1 として取り込みました (停留所 %2、整理券 %3 枚)。\r\n")
+  QString text = QStringLiteral("系統 %1 として取り込みました (停留所 %2、整理券 %3 枚)。")
                      .arg(number)
                      .arg(result_.stops.size())
                      .arg(result_.tickets);
-  text += QStringLiteral("集中操作盤で 系統 %1、区間 1 を入力して リセット を押してください。").arg(number);
+  const bool start = start_ && operation::trip().enabled(operation::Op::Reset);
+  if (start_ && !start)
+    text += QStringLiteral("\r\n表示消去中か、ほかの画面が開いているため、運行はまだ始めていません。");
+  if (!start) text += QStringLiteral("\r\n集中操作盤で 系統 %1、区間 1 を入力して リセット を押してください。").arg(number);
   if (!result_.warnings.isEmpty()) text += QStringLiteral("\r\n\r\n") + result_.warnings.join(QStringLiteral("\r\n"));
   MsgBox(text, mb::Information, QStringLiteral("GTFSから取り込み"));
+  started_ = start ? number : QString();
   return true;
+}
+
+void GtfsImportDialog::updateButtons() {
+  const bool ready = result_.ok && !gtfsimport::routeFileNumber(routeNumber->text()).isEmpty();
+  importButton->setEnabled(ready);
+  startButton->setEnabled(ready);
+}
+
+bool GtfsImportDialog::importAndStart() {
+  start_ = true;
+  const bool written = importChosen();
+  start_ = false;
+  if (!written) return false;
+  const QString number = std::exchange(started_, QString());
+  accept();
+  // The route is set as リセット sets it: its sound, the lamp test, then the first stop.
+  return !number.isEmpty() && operation::trip().setRoute(number, QStringLiteral("1"));
 }
 
 namespace gtfsimport {
@@ -345,7 +371,7 @@ void installPanelMenu() {
                     // One dialog, not modal: the panel and the board keep working while a feed is read.
                     static QPointer<GtfsImportDialog> dialog;
                     if (!dialog) {
-                      dialog = new GtfsImportDialog(&Forms::frmCtl());
+                      dialog = new GtfsImportDialog(panelmenu::panelWindow());
                       dialog->setAttribute(Qt::WA_DeleteOnClose);
                       // It opens on the feed read last time, when that is still there.
                       const QString last = appsettings::open()->value(QStringLiteral("import/lastFeed")).toString();

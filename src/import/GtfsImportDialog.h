@@ -31,6 +31,9 @@ class GtfsImportDialog : public QDialog {
   // Writes the files of the chosen pattern as the route number in the box, into the folders of
   // the options, and tells which route and section to key. False when nothing was written.
   bool importChosen();
+  // 「この系統で運行開始」: imports as importChosen() does, then sets the route (section 1) through the
+  // trip, as リセット would; false when nothing was written or the route was not set.
+  bool importAndStart();
   const gtfsimport::Result& result() const { return result_; }
 
   QLineEdit* feedPath = nullptr;
@@ -42,6 +45,7 @@ class GtfsImportDialog : public QDialog {
   QLabel* summary = nullptr;
   QProgressBar* progress = nullptr;
   QPushButton* importButton = nullptr;
+  QPushButton* startButton = nullptr;
 
  signals:
   void loaded(bool ok);
@@ -52,11 +56,14 @@ class GtfsImportDialog : public QDialog {
   void showResult();
   void chooseFile();
   void chooseFolder();
+  void updateButtons();
 
   std::shared_ptr<gtfs::Feed> feed_;
   gtfsimport::Result result_;
   QString tripId_;
   bool loading_ = false;
+  bool start_ = false;  // the import is the first half of 「この系統で運行開始」
+  QString started_;     // the route number that import may start
   int generation_ = 0;  // the feed being read; a later open makes an earlier result stale
 };
 

@@ -18,11 +18,9 @@
 #include <memory>
 
 #include "board/Form1.h"
-#include "forms.h"
-#include "operation/BoardEvents.h"
-#include "operation/DataIo.h"
+#include "operation/RouteFiles.h"
+#include "operation/Trip.h"
 #include "panel/PanelMenu.h"
-#include "panel/frmCtl.h"
 #include "platform/AppSettings.h"
 #include "platform/Controls.h"
 #include "platform/MsgBox.h"
@@ -187,11 +185,13 @@ void LcdBoard::schedule() {
 // ---- the board's events ----
 
 void LcdBoard::onRouteSet() {
-  const QString number = QString::number(DataIo::RouteText.toLongLong());
-  sidePath_ = options::fareFolder() + number + QStringLiteral("lcd.csv");
+  const operation::Trip& trip = operation::trip();
+  sidePath_ = routefiles::path(options::fareFolder(), routefiles::Kind::Lcd, trip.routeText());
   side_ = readSideFile(sidePath_);
   problemsPending_ = !side_.problems.isEmpty();
-  tickets_ = ticketCount(&DataIo::FareData[1], std::clamp<int>(DataIo::StopCount, 0, DataIo::kRows));
+  tickets_ = ticketCount(&trip.fareRow(1), std::clamp<int>(trip.stopCount(), 0, DataIo::kRows));
+  stopCount_ = trip.stopCount();
+  destination_ = trip.fareRow(stopCount_).StopName;
   fitCache_.clear();
 }
 
@@ -201,21 +201,23 @@ void LcdBoard::onLampTest(bool running) {
   restart();
 }
 
-void LcdBoard::onStopShown(int row) {
+void LcdBoard::onStopShown(const operation::StopView& v) {
+  const int row = v.row;
   if (row < 1 || row > DataIo::kRows) return;
   if (tickets_ == 0) onRouteSet();  // a board made after the route was set
-  const FareRow& r = DataIo::FareData[row];
+  const operation::Trip& trip = operation::trip();
+  const FareRow& r = trip.fareRow(row);
   row_ = row;
-  name_ = r.StopName;
-  route_ = DataIo::RouteText.isEmpty() ? QString() : QString::number(DataIo::RouteText.toLongLong());
-  // The panel's 深夜料金 as the refresh that just ran read it.
-  lateNight_ = Forms::frmCtlExists() && chk(Forms::frmCtl().Check2) == 1;
+  name_ = v.name;
+  route_ = trip.routeText().isEmpty() ? QString() : trip.routeNumber();
+  // Late night as the board's refresh of this stop used it.
+  lateNight_ = v.lateNight;
   fares_.resize(tickets_);
   icFares_.resize(tickets_);
   const QVector<int16_t> ic = side_.ic.value(row);
   for (int t = 1; t <= tickets_; ++t) {
-    fares_[t - 1] = shownFare(r.Col[t], t, DataIo::Section, lateNight_);
-    icFares_[t - 1] = shownFare(t <= ic.size() ? ic[t - 1] : 0, t, DataIo::Section, lateNight_);
+    fares_[t - 1] = shownFare(r.Col[size_t(t)], t, trip.section(), lateNight_);
+    icFares_[t - 1] = shownFare(t <= ic.size() ? ic[t - 1] : 0, t, trip.section(), lateNight_);
   }
   screen_ = Screen::Stop;
   restart();
@@ -375,8 +377,7 @@ void LcdBoard::render(QPainter& p, QSizeF size, Lang lang, int page) {
     if (dest.isEmpty()) {
       destLang = Ja;
       dest = side_.destination[Ja];
-      if (dest.isEmpty() && DataIo::StopCount >= 1 && DataIo::StopCount <= DataIo::kRows)
-        dest = DataIo::FareData[DataIo::StopCount].StopName;
+      if (dest.isEmpty() && stopCount_ >= 1 && stopCount_ <= DataIo::kRows) dest = destination_;
     }
     text(p, Item::Destination, 0, destinationText(dest, destLang), L.destination, destLang, true, 36 * s, Qt::AlignLeft,
          shade(kWhite));
@@ -612,8 +613,9 @@ void install() {
     const std::unique_ptr<QSettings> s = appsettings::open();
     // First start: beside the seven-segment board, which sits at the screen's top-left.
     if (!s->contains(QStringLiteral("lcd/geometry"))) {
-      const QRect board = Forms::Form1().frameGeometry();
-      const QScreen* screen = Forms::Form1().screen();
+      const QWidget* boardWindow = panelmenu::boardWindow();
+      const QRect board = boardWindow ? boardWindow->frameGeometry() : QRect();
+      const QScreen* screen = boardWindow ? boardWindow->screen() : QGuiApplication::primaryScreen();
       const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
       // Right of the board where the screen has room; else below it, at the left, small enough to
       // leave the control panel at the bottom-right uncovered.
@@ -621,7 +623,8 @@ void install() {
       if (at.x() + b->width() > avail.right()) {
         at = QPoint(avail.left(), board.bottom() + 16);
         int w = b->width();
-        if (Forms::frmCtlExists()) w = std::min(w, Forms::frmCtl().frameGeometry().left() - 16 - avail.left());
+        if (const QWidget* panel = panelmenu::panelWindow())
+          w = std::min(w, panel->frameGeometry().left() - 16 - avail.left());
         w = std::min(w, (avail.bottom() - at.y()) * 16 / 9);
         w = std::max(w, b->minimumWidth());
         b->resize(w, w * 9 / 16);
@@ -629,15 +632,15 @@ void install() {
       b->move(std::max(at.x(), avail.left()), std::max(at.y(), avail.top()));
     }
   }
-  BoardEvents& ev = BoardEvents::instance();
-  QObject::connect(&ev, &BoardEvents::routeSet, b, [b] { b->onRouteSet(); });
-  QObject::connect(&ev, &BoardEvents::lampTest, b, &LcdBoard::onLampTest);
-  QObject::connect(&ev, &BoardEvents::stopShown, b, &LcdBoard::onStopShown);
-  QObject::connect(&ev, &BoardEvents::displayCleared, b, &LcdBoard::onDisplayCleared);
-  QObject::connect(&ev, &BoardEvents::backlightChanged, b, &LcdBoard::onBacklight);
+  operation::Trip& trip = operation::trip();
+  using operation::Trip;
+  QObject::connect(&trip, &Trip::routeSet, b, [b] { b->onRouteSet(); });
+  QObject::connect(&trip, &Trip::lampTest, b, &LcdBoard::onLampTest);
+  QObject::connect(&trip, &Trip::stopShown, b, &LcdBoard::onStopShown);
+  QObject::connect(&trip, &Trip::displayCleared, b, &LcdBoard::onDisplayCleared);
+  QObject::connect(&trip, &Trip::backlightChanged, b, &LcdBoard::onBacklight);
   // The backlight state applied at start-up, before the board existed.
-  for (int k = 0; k < 3; ++k)
-    if (Forms::frmCtlExists() && Forms::frmCtl().Option4[k]->isChecked()) b->onBacklight(k);
+  b->onBacklight(trip.backlight());
   panelmenu::add({kTitle,
                   [b] {
                     if (b->isVisible()) {

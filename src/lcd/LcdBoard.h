@@ -13,6 +13,9 @@
 #include "lcd/LcdSideFile.h"
 
 class QMenu;
+namespace operation {
+struct StopView;
+}
 
 class LcdBoard : public QWidget {
   Q_OBJECT
@@ -84,7 +87,7 @@ class LcdBoard : public QWidget {
   // The board's events (connected by the install; public so that tests can see what follows).
   void onRouteSet();
   void onLampTest(bool running);
-  void onStopShown(int row);
+  void onStopShown(const operation::StopView& v);
   void onDisplayCleared(bool on);
   void onBacklight(int state);
 
@@ -111,6 +114,8 @@ class LcdBoard : public QWidget {
   Screen screen_ = Screen::Idle;
   bool dimmed_ = false;
   int row_ = 0;
+  int stopCount_ = 0;
+  QString destination_;  // the last stop's name
   QString route_, name_;
   bool lateNight_ = false;
   int tickets_ = 0;

@@ -12,6 +12,16 @@ std::vector<Entry>& list() {
 }
 }  // namespace
 
+namespace {
+QWidget* thePanel = nullptr;
+Form1* theBoard = nullptr;
+}  // namespace
+
+void setPanelWindow(QWidget* panel) { thePanel = panel; }
+void setBoardWindow(Form1* board) { theBoard = board; }
+QWidget* panelWindow() { return thePanel; }
+Form1* boardWindow() { return theBoard; }
+
 void add(Entry e) { list().push_back(std::move(e)); }
 
 const std::vector<Entry>& entries() { return list(); }

@@ -6,7 +6,9 @@
 #include <functional>
 #include <vector>
 
+class Form1;
 class QMenu;
+class QWidget;
 
 namespace panelmenu {
 struct Entry {
@@ -21,4 +23,12 @@ void add(Entry e);
 const std::vector<Entry>& entries();
 // Fills menu with the entries (the panel calls this each time it shows the menu).
 void fill(QMenu* menu);
+
+// The windows the features attach to: the control panel (the parent of their dialogs, and a place
+// to keep clear of) and the board (what the capture view shows). Set where the windows are made;
+// null before.
+void setPanelWindow(QWidget* panel);
+void setBoardWindow(Form1* board);
+QWidget* panelWindow();
+Form1* boardWindow();
 }  // namespace panelmenu

@@ -17,8 +17,7 @@
 
 #include "board/Form1.h"
 #include "forms.h"
-#include "operation/BoardEvents.h"
-#include "operation/DataIo.h"
+#include "operation/Trip.h"
 #include "panel/PanelMenu.h"
 #include "platform/Clock.h"
 #include "platform/Fonts.h"
@@ -27,7 +26,9 @@
 #include "platform/ShiftJis.h"
 #include "platform/TZP4Res.h"
 #include "platform/Wait.h"
+#include "platform/RtError.h"
 #include "platform/Window.h"
+#include "preview/Backlight.h"
 #include "settings/Options.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIo.h"
@@ -198,6 +199,7 @@ frmCtl::frmCtl(QWidget* parent)
   setFixedSize(tw(5295), tw(2595));
   buildLayout();
   setFocusPolicies();
+  followTrip();
   qApp->installEventFilter(this);
 }
 
@@ -326,7 +328,7 @@ void frmCtl::buildLayout() {
   Option4[0]->setChecked(true);
   for (int k = 0; k < 3; ++k)
     connect(Option4[k], &QAbstractButton::toggled, this, [this, k](bool on) {
-      if (on) Option4_Click(k);
+      if (on && !syncingBacklight_) Option4_Click(k);
     });
 
   // The scroll settings of the stop-name display.
@@ -364,8 +366,7 @@ void frmCtl::buildLayout() {
     Check2->setPalette(pal);
   }
   Check2->setFocusPolicy(Qt::TabFocus);
-  connect(Check2, &QCheckBox::stateChanged, this,
-          [this] { emit BoardEvents::instance().lateNightChanged(chk(Check2) == 1); });
+  connect(Check2, &QCheckBox::stateChanged, this, [this] { operation::trip().setLateNight(chk(Check2) == 1); });
 
   Command4 = button<QPushButton>(this, QStringLiteral("設定..."), layout::Command4.px());
   Command8 = button<QPushButton>(this, QStringLiteral("ﾊﾞｰｼﾞｮﾝ"), layout::Command8.px());
@@ -397,7 +398,7 @@ void frmCtl::Form_Load() {
     keypadRegions_[k] = CommandButton1[k]->mask();
   }
   keypadRegionsLive_ = true;
-  mdlM_Tape::InitVoice();
+  operation::trip().initDesk();
 }
 
 bool frmCtl::QueryUnload() {
@@ -427,10 +428,6 @@ void frmCtl::closeEvent(QCloseEvent* e) {
 }
 
 void frmCtl::Command1_Click(int f) {
-  Form1& board = Forms::Form1();
-  mdlSndAPI::PlaySnd(options::values().Sound.txtSelectSound0, QStringLiteral("S1"), 0, 0);
-  const QString fareDir = options::fareFolder();
-  const QString tapeDir = options::tapeFolder();
   QString route, section;
   if (f == 1) {
     route = Label2[0]->text();
@@ -443,71 +440,17 @@ void frmCtl::Command1_Click(int f) {
     for (QListWidget* l : List2) route += selected(l);
     for (QListWidget* l : List3) section += selected(l);
   }
-  int s = section.toInt();
-  if (s == 0) s = 1;
-  if (s > 300) s = 300;
-  DataIo::RouteText = route;
-  DataIo::Section = int16_t(s);
-  const QString number = QString::number(route.toLongLong());
-  mdlM_Tape::LoadTapeData(tapeDir, number);
-  if (!DataIo::LoadFareFile(fareDir + number + QStringLiteral(".hy3"), DataIo::Section)) return;
-  BoardEvents& events = BoardEvents::instance();
-  emit events.routeSet(DataIo::RouteText, DataIo::Section, DataIo::StopCount);
-  board.ChimeiCtl->SetChimei(QStringLiteral("系統選別中"));
-  for (int i = 1; i <= 30; ++i) board.Degit[i]->ResetDegit(true);
-  emit events.lampTest(true);
-  wait::DoEvents();
-  wait::Wait(3000);
-  for (int i = 1; i <= 30; ++i) board.Degit[i]->setValue(0);
-  emit events.lampTest(false);
-  Command2[0]->setEnabled(true);
-  Command2[1]->setEnabled(true);
-  Check1->setEnabled(true);
-  emit events.panelStateChanged();
-  const SeirikenPrevInfo& date = options::values().SeirikenPrev;
-  TicketDate = date.Option4_2 != 0 ? date.Label10 : clk::todayMdy();
-  DispData(int16_t(DataIo::CurStop + 1));
+  operation::trip().setRoute(route, section);
 }
 
 void frmCtl::Command2_Click(int i) {
-  if (i == 0) {
-    if (DataIo::CurStop == 0) return;
-    DataIo::CurStop = int16_t(DataIo::CurStop - 1);
-  } else {
-    if (!(DataIo::CurStop + 1 < DataIo::StopCount)) return;
-    DataIo::CurStop = int16_t(DataIo::CurStop + 1);
-  }
-  const SoundInfo& snd = options::values().Sound;
-  int slot = -1;
-  if (snd.Option2_0 != 0) {
-    slot = 7;
-  } else {
-    const int k = snd.Combo1 + 1;
-    if (k >= 1 && k <= DataIo::kCols) {
-      const int v = DataIo::FareData[DataIo::CurStop + 1].Col[k];
-      if (v >= 1 && v <= 3) slot = 7 + v;
-    }
-  }
-  const QString* stepSound[4] = {&snd.txtSelectSound7, &snd.txtSelectSound8, &snd.txtSelectSound9,
-                                 &snd.txtSelectSound10};
-  if (slot >= 0) mdlSndAPI::PlaySnd(*stepSound[slot - 7], QStringLiteral("S2"), snd.Option6_0 != 0 ? 1 : 0, 0);
-  DispData(int16_t(DataIo::CurStop + 1));
+  if (i == 0)
+    operation::trip().stepBack();
+  else
+    operation::trip().stepForward();
 }
 
-void frmCtl::CommandButton1_Click(int k) {
-  mdlSndAPI::PlaySnd(options::values().Sound.txtSelectSound1, QStringLiteral("S1"), 0, 0);
-  if (k == 10) {
-    EntryTarget = Target::Route;
-    Label2[0]->clear();
-  } else if (k == 11) {
-    EntryTarget = Target::Section;
-    Label2[2]->clear();
-  } else if (k >= 0 && k <= 9) {
-    QLabel* target = EntryTarget == Target::Route ? Label2[0] : Label2[2];
-    const int limit = EntryTarget == Target::Route ? 5 : 3;
-    if (target->text().size() < limit) target->setText(target->text() + QString::number(k));
-  }
-}
+void frmCtl::CommandButton1_Click(int k) { operation::trip().key(k); }
 
 void frmCtl::List2_Click(int) {
   mdlSndAPI::PlaySnd(options::values().Sound.txtSelectSound1, QStringLiteral("S1"), 0, 0);
@@ -523,40 +466,19 @@ void frmCtl::Frame1_DblClick(int f) {
   HiddenFace = int16_t(f);
 }
 
-void frmCtl::Check1_Click() {
-  Form1& board = Forms::Form1();
-  const bool on = chk(Check1) == 1;
-  if (on) {
-    if (refreshing_) pendingRow_ = -1;  // the running refresh must not draw its name over the blank board
-    board.ChimeiCtl->SetChimei(QString());
-    for (int i = 1; i <= 30; ++i) board.Degit[i]->ResetDegit(false);
-    board.Timer1->stop();
-    board.TimeDegit[0]->setValue(QString());
-    board.TimeDegit[1]->setValue(QString());
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{Frame1[0], Frame1[1], Command2[0], Command2[1], grpM_Tape, Frame6})
-      w->setEnabled(false);
-  } else {
-    for (QWidget* w : std::initializer_list<QWidget*>{Frame1[0], Frame1[1], Command2[0], Command2[1], Frame6})
-      w->setEnabled(true);
-    if (!board.TimeDegit[0]->isHidden()) board.Timer1->start();
-    grpM_Tape->setEnabled(mdlM_Tape::VoiceUsable());
-  }
-  emit BoardEvents::instance().displayCleared(on);
-  emit BoardEvents::instance().panelStateChanged();
-  if (!on) DispData(int16_t(DataIo::CurStop + 1));
-}
+void frmCtl::Check1_Click() { operation::trip().setDisplayClear(chk(Check1) == 1); }
 
 void frmCtl::Command4_Click() {
   Form1& board = Forms::Form1();
   ::frmOption& opt = Forms::frmOption();
+  operation::Trip& trip = operation::trip();
   board.setEnabled(false);
-  setEnabled(false);
+  trip.setLocked(true);
   opt.exec();
   board.setEnabled(true);
-  setEnabled(true);
+  trip.setLocked(false);
   board.ChimeiCtl->SetChimei(QString());
-  board.ChimeiCtl->SetChimei(DataIo::FareData[DataIo::CurStop + 1].StopName);
+  board.ChimeiCtl->SetChimei(trip.fareRow(trip.curStop() + 1).StopName);
 }
 
 QString frmCtl::VersionText() {
@@ -583,66 +505,75 @@ void frmCtl::HScroll1_Change(int i) {
   c->setScrollStartWait(HScroll1[1]->position());
 }
 
-// The refresh lets pending input through before the name is drawn, so a step keyed during a wait (the
-// lamp test, a synchronous step sound) or a burst of keys arrives in the middle of it. A refresh asked for
-// while one runs only records its row; the running one starts over with the latest row, so the name and
-// the fares on the board always belong to one and the same stop.
-void frmCtl::DispData(int16_t row) {
-  if (row < 1 || row > DataIo::kRows) return;
-  if (refreshing_) {
-    pendingRow_ = row;
+void frmCtl::Option4_Click(int k) {
+  if (k < 0 || k > 2) {
+    MsgBox(backlight::ErrorText(rt::OutOfRange), mb::OKOnly | mb::Critical, QStringLiteral("エラー"));
     return;
   }
-  refreshing_ = true;
-  pendingRow_ = 0;
-  for (;;) {
-    showFares(row);
-    // The name goes with its fares before the pass of events, so both reach the screen in one repaint.
-    Forms::Form1().ChimeiCtl->SetChimei(DataIo::FareData[row].StopName);
-    wait::DoEvents();
-    if (pendingRow_ == 0) break;
-    row = std::exchange(pendingRow_, int16_t(0));
-    if (row < 0) break;
-  }
-  refreshing_ = false;
-  if (row < 0) return;  // display clear came last: the board stays blank
-  emit BoardEvents::instance().stopShown(row);
+  operation::trip().setBacklight(k);
 }
 
-void frmCtl::showFares(int16_t row) {
-  Form1& board = Forms::Form1();
+void frmCtl::DispData(int16_t row) { operation::trip().refresh(row); }
+
+// The ticket preview of the stop the board is being refreshed with: cleared always, drawn when the
+// feature is on.
+void frmCtl::drawPreview(const operation::StopView& v) {
   const options::Record& opt = options::values();
-  const FareRow& r = DataIo::FareData[row];
-  const bool lateNight = chk(Check2) == 1;
-  for (int i = DataIo::Section; i <= 30; ++i) {
-    if (i < 1) continue;
-    const int v = r.Col[i];
-    // Doubling in full width: a late-night fare above the 16-bit range still shows its true value.
-    board.Degit[i]->setValue(lateNight && v != -1 ? 2 * v : v);
-  }
-  const DegitInfo& info = opt.Degit;
-  auto cell = [&](int16_t combo) { return board.Degit[qBound(0, combo + 1, 30)]; };
-  if (info.Check3_0 == 1) cell(info.Combo4_0)->setValue(info.Check3_4 == 1 ? row - 1 : int(row));
-  if (info.Check3_1 == 1) cell(info.Combo4_1)->setValue(int(r.SeiriNum));
-  if (info.Check3_2 == 1) cell(info.Combo4_2)->setValue(DataIo::RouteText);
-  if (info.Check3_3 == 1) {
-    const int k = qBound(0, info.Combo4_4 + 1, DataIo::kCols);
-    cell(info.Combo4_3)->setValue(int(r.Col[k]));
-  }
+  const operation::Trip& trip = operation::trip();
+  const FareRow& r = trip.fareRow(v.row);
   picSeirikenPrev->Cls();
   if (opt.SeirikenPrev.chkUseSeiriPrev == 1) {
     QString date;
     if (opt.SeirikenPrev.Option4_1 != 0)
-      date = TicketDate;
+      date = trip.ticketDate();
     else if (opt.SeirikenPrev.Option4_2 != 0)
       date = opt.SeirikenPrev.Label10;
     else
       date = clk::todayMdy();
     TZ4_DrawSeiriken(sjis::encode(opt.SeirikenPrev.txtSeiriPlgDir), &picSeirikenPrev->image(), sjis::encode(r.StopName),
-                     sjis::encode(date), sjis::encode(clk::timeHms()), qint32(DataIo::RouteText.toLongLong()),
-                     r.SeiriNum, row, Combo1->currentIndex());
+                     sjis::encode(date), sjis::encode(clk::timeHms()), qint32(trip.routeText().toLongLong()),
+                     r.SeiriNum, int16_t(v.row), Combo1->currentIndex());
     picSeirikenPrev->update();
   }
+}
+
+// The panel follows the trip: which parts can be used, the desk's caption, the keypad's display and
+// the toggles, whoever changed them.
+void frmCtl::followTrip() {
+  operation::Trip& trip = operation::trip();
+  using operation::Trip;
+  connect(&trip, &Trip::stateChanged, this, &frmCtl::applyTripState);
+  connect(&trip, &Trip::stopShowing, this, &frmCtl::drawPreview);
+  connect(&trip, &Trip::entryChanged, this, [this](const operation::Entry& e) {
+    Label2[0]->setText(e.route);
+    Label2[2]->setText(e.section);
+  });
+  connect(&trip, &Trip::displayCleared, this, [this](bool on) {
+    if (Check1->isChecked() != on) Check1->setChecked(on);
+  });
+  connect(&trip, &Trip::lateNightChanged, this, [this](bool on) {
+    if ((chk(Check2) == 1) != on) setChk(Check2, on ? 1 : 0);
+  });
+  connect(&trip, &Trip::backlightChanged, this, [this](int k) {
+    if (!Option4[size_t(k)]->isChecked()) {
+      syncingBacklight_ = true;
+      Option4[size_t(k)]->setChecked(true);
+      syncingBacklight_ = false;
+    }
+  });
+  applyTripState();
+}
+
+void frmCtl::applyTripState() {
+  const operation::Trip& trip = operation::trip();
+  for (QFrame* f : Frame1) f->setEnabled(trip.facesEnabled());
+  for (QPushButton* b : Command2) b->setEnabled(trip.stepsEnabled());
+  Check1->setEnabled(trip.clearEnabled());
+  Frame6->setEnabled(!trip.cleared());
+  grpM_Tape->setTitle(trip.desk().usable ? QStringLiteral("音合使用可") : QStringLiteral("音合使用不可"));
+  grpM_Tape->setEnabled(trip.deskGroupEnabled());
+  for (QPushButton* b : {cmdTapeBack, cmdTapeNext, cmdTapeStop, cmdTapeSet}) b->setEnabled(trip.deskButtonsEnabled());
+  setEnabled(!trip.locked());
 }
 
 void frmCtl::contextMenuEvent(QContextMenuEvent* e) {

@@ -15,16 +15,18 @@
 
 #include "platform/Controls.h"
 
+namespace operation {
+struct StopView;
+}
+
 class frmCtl : public QDialog {
   Q_OBJECT
  public:
   explicit frmCtl(QWidget* parent = nullptr);
   ~frmCtl() override;
 
-  // Control panel state.
-  enum class Target { Route, Section };
-  QString TicketDate;
-  Target EntryTarget = Target::Section;
+  // Control panel state: which entry face is behind (the route, the stop and the keypad's entry are
+  // the trip's, operation/Trip.h).
   int16_t HiddenFace = 0;
 
   // Entry faces: Frame1(0) the wheels, Frame1(1) the keypad (in front at first).
@@ -76,7 +78,7 @@ class frmCtl : public QDialog {
   void Command4_Click();
   void Command8_Click();
   void HScroll1_Change(int i);
-  void Option4_Click(int k);            // the backlight
+  void Option4_Click(int k);            // the backlight (a state outside 0..2 is reported)
   void Check4_Click();                  // the ticket preview's side area
   void MnuHideCopy_Click();
   void cmdTapeNext_Click();
@@ -84,7 +86,7 @@ class frmCtl : public QDialog {
   void cmdTapeStop_Click();
   void cmdTapeSet_Click();
 
-  // The board refresh for one row of the fare table.
+  // The board refresh for one row of the fare table (the trip's refresh).
   void DispData(int16_t row);
 
   // The settings record.
@@ -112,9 +114,10 @@ class frmCtl : public QDialog {
   bool operationKey(QObject* o, QKeyEvent* ke);
   bool focusedControlTakes(QWidget* focus, QKeyEvent* ke);
   bool panelKey(QKeyEvent* ke);
-  void showFares(int16_t row);  // the digits and the ticket preview of one row
-  bool refreshing_ = false;
-  int16_t pendingRow_ = 0;  // asked for while a refresh runs: a row, 0 none, -1 display clear
+  void followTrip();
+  void applyTripState();
+  void drawPreview(const operation::StopView& v);
+  bool syncingBacklight_ = false;  // the trip's backlight shown on the buttons, not a click
   std::array<QRegion, 12> keypadRegions_;
   bool keypadRegionsLive_ = false;
 };

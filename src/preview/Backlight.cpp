@@ -1,4 +1,4 @@
-// The backlight handler of the control panel, the panel-picture reactions of the options dialog,
+// The backlight applied to the board, the panel-picture reactions of the options dialog,
 // and the picture loader with its failure numbers.
 #include "preview/Backlight.h"
 
@@ -7,9 +7,6 @@
 #include <QImageReader>
 
 #include "board/Form1.h"
-#include "forms.h"
-#include "operation/BoardEvents.h"
-#include "panel/frmCtl.h"
 #include "platform/MsgBox.h"
 #include "platform/Paths.h"
 #include "platform/RtError.h"
@@ -71,13 +68,10 @@ QString ErrorText(int number) {
 
 }  // namespace backlight
 
-void frmCtl::Option4_Click(int k) {
-  Form1& board = Forms::Form1();
+namespace backlight {
+void apply(Form1& board, int k) {
   const options::Record& opt = options::values();
-  if (k < 0 || k > 2) {
-    MsgBox(backlight::ErrorText(rt::OutOfRange), mb::OKOnly | mb::Critical, QStringLiteral("エラー"));
-    return;
-  }
+  if (k < 0 || k > 2) return;
   const uint32_t colour = opt.Panel.Command5[k];
   // The "ユーザーパネル" button of each state's group: OFF, ON1, ON2.
   try {
@@ -94,8 +88,8 @@ void frmCtl::Option4_Click(int k) {
   }
   // The labels take the state's colour even after a failed picture.
   for (int i = 1; i <= 30; ++i) setLabelColors(board.lblSeiriNum[i], colour);
-  emit BoardEvents::instance().backlightChanged(k);
 }
+}  // namespace backlight
 
 void frmOption::Option3_Click(int) {
   const bool each = !Option3[0]->isChecked();

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QString>
 
+class Form1;
+
 // True when a normal file of that name exists; false for an empty name.
 bool FileExist(const QString& path);
 
@@ -13,4 +15,7 @@ namespace backlight {
 QImage LoadPanelPicture(const QString& path);
 // The text of the backlight's failure message for a failure number.
 QString ErrorText(int number);
+// Gives the board the picture and the ticket-number labels' colour of backlight state k (0 OFF,
+// 1 ON1, 2 ON2); a picture that cannot be shown is reported and the labels still change.
+void apply(Form1& board, int k);
 }  // namespace backlight

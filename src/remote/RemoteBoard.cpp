@@ -1,20 +1,11 @@
 // The board and panel as the local server sees them: events to JSON, buttons by name, presses.
 #include "remote/RemoteBoard.h"
 
-#include <QAbstractButton>
-#include <QCheckBox>
-#include <QEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QLabel>
 #include <QTimer>
 
-#include "board/Form1.h"
-#include "forms.h"
-#include "operation/BoardEvents.h"
-#include "operation/DataIo.h"
-#include "panel/frmCtl.h"
-#include "platform/Controls.h"
+#include "operation/Trip.h"
 #include "platform/Wait.h"
 
 namespace remote {
@@ -22,26 +13,90 @@ namespace remote {
 QByteArray toJson(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
 
 namespace {
-// The stop shown for row (1-based): its index, name, the next stop's name, the cells, late night.
-QJsonObject stopObject(int row) {
+using operation::Op;
+using operation::StopView;
+using operation::trip;
+
+QJsonArray cellArray(const StopView& v) {
+  QJsonArray a;
+  for (int i = 1; i <= 30; ++i) a.append(v.cells[size_t(i)]);
+  return a;
+}
+
+// The stop shown: its index, name, the next stop's name, the cells and late night as that refresh
+// showed them.
+QJsonObject stopObject(const StopView& v) {
   QJsonObject o;
-  o[QStringLiteral("index")] = row;
-  o[QStringLiteral("stopCount")] = DataIo::StopCount;
-  const bool inTable = row >= 1 && row <= DataIo::kRows;
-  o[QStringLiteral("name")] = inTable ? DataIo::FareData[row].StopName : QString();
-  o[QStringLiteral("next")] = row >= 1 && row < DataIo::StopCount ? DataIo::FareData[row + 1].StopName : QString();
-  o[QStringLiteral("cells")] = RemoteBoard::cells();
-  o[QStringLiteral("lateNight")] = chk(Forms::frmCtl().Check2) == 1;
+  const operation::Trip& t = trip();
+  o[QStringLiteral("index")] = v.row;
+  o[QStringLiteral("stopCount")] = t.stopCount();
+  o[QStringLiteral("name")] = v.name;
+  o[QStringLiteral("next")] = v.row >= 1 && v.row < t.stopCount() ? t.fareRow(v.row + 1).StopName : QString();
+  o[QStringLiteral("cells")] = cellArray(v);
+  o[QStringLiteral("lateNight")] = v.lateNight;
   return o;
 }
 
-int backlightState() {
-  const frmCtl& p = Forms::frmCtl();
-  for (int k = 0; k < 3; ++k)
-    if (p.Option4[k]->isChecked()) return k;
-  return -1;
+// The operation a button's name asks for; Op::Count for no such button.
+Op opOf(const QString& name) {
+  static const QHash<QString, Op> ops = [] {
+    QHash<QString, Op> h;
+    for (int k = 0; k <= 9; ++k) h.insert(QStringLiteral("key%1").arg(k), Op(int(Op::Key0) + k));
+    h.insert(QStringLiteral("route"), Op::RouteKey);
+    h.insert(QStringLiteral("section"), Op::SectionKey);
+    h.insert(QStringLiteral("reset"), Op::Reset);
+    h.insert(QStringLiteral("back"), Op::Back);
+    h.insert(QStringLiteral("next"), Op::Next);
+    h.insert(QStringLiteral("lateNight"), Op::LateNight);
+    h.insert(QStringLiteral("clear"), Op::Clear);
+    for (int k = 0; k < 3; ++k) h.insert(QStringLiteral("backlight%1").arg(k), Op(int(Op::Backlight0) + k));
+    h.insert(QStringLiteral("tapeBack"), Op::DeskBack);
+    h.insert(QStringLiteral("tapeNext"), Op::DeskNext);
+    h.insert(QStringLiteral("tapeStop"), Op::DeskStop);
+    return h;
+  }();
+  return ops.value(name, Op::Count);
 }
 
+// Runs an operation as a click on its button does.
+void perform(Op op) {
+  operation::Trip& t = trip();
+  const int k = int(op);
+  if (k >= int(Op::Key0) && k <= int(Op::Key9)) return t.key(k - int(Op::Key0));
+  switch (op) {
+    case Op::RouteKey:
+      return t.key(10);
+    case Op::SectionKey:
+      return t.key(11);
+    case Op::Reset:
+      t.resetFromEntry();
+      return;
+    case Op::Back:
+      t.stepBack();
+      return;
+    case Op::Next:
+      t.stepForward();
+      return;
+    case Op::LateNight:
+      return t.setLateNight(!t.lateNight());
+    case Op::Clear:
+      return t.setDisplayClear(!t.cleared());
+    case Op::Backlight0:
+    case Op::Backlight1:
+    case Op::Backlight2:
+      // A selected option button clicked again stays as it is.
+      if (t.backlight() != k - int(Op::Backlight0)) t.setBacklight(k - int(Op::Backlight0));
+      return;
+    case Op::DeskBack:
+      return t.deskBack();
+    case Op::DeskNext:
+      return t.deskNext();
+    case Op::DeskStop:
+      return t.deskStop();
+    default:
+      return;
+  }
+}
 }  // namespace
 
 const QStringList& RemoteBoard::buttonNames() {
@@ -57,110 +112,69 @@ const QStringList& RemoteBoard::buttonNames() {
   return names;
 }
 
-QAbstractButton* RemoteBoard::button(const QString& name) const {
-  frmCtl& p = Forms::frmCtl();
-  if (name.startsWith(QLatin1String("key")) && name.size() == 4 && name[3].isDigit())
-    return p.CommandButton1[size_t(name[3].digitValue())];
-  if (name == QLatin1String("route")) return p.CommandButton1[10];
-  if (name == QLatin1String("section")) return p.CommandButton1[11];
-  if (name == QLatin1String("reset")) return p.Command1[1];
-  if (name == QLatin1String("back")) return p.Command2[0];
-  if (name == QLatin1String("next")) return p.Command2[1];
-  if (name == QLatin1String("lateNight")) return p.Check2;
-  if (name == QLatin1String("clear")) return p.Check1;
-  if (name.startsWith(QLatin1String("backlight")) && name.size() == 10 && name[9] >= u'0' && name[9] <= u'2')
-    return p.Option4[size_t(name[9].digitValue())];
-  if (name == QLatin1String("tapeBack")) return p.cmdTapeBack;
-  if (name == QLatin1String("tapeNext")) return p.cmdTapeNext;
-  if (name == QLatin1String("tapeStop")) return p.cmdTapeStop;
-  return nullptr;
-}
-
 RemoteBoard::RemoteBoard(QObject* parent) : QObject(parent) {
-  BoardEvents& ev = BoardEvents::instance();
+  operation::Trip& ev = trip();
+  using operation::Trip;
   auto type = [](const char* t) {
     QJsonObject o;
     o[QStringLiteral("type")] = QLatin1String(t);
     return o;
   };
-  connect(&ev, &BoardEvents::routeSet, this, [this, type](const QString& route, int section, int stopCount) {
+  connect(&ev, &Trip::routeSet, this, [this, type](const QString& route, int section, int stopCount) {
     QJsonObject o = type("route");
     o[QStringLiteral("route")] = route;
     o[QStringLiteral("section")] = section;
     o[QStringLiteral("stopCount")] = stopCount;
-    lamp_.shownRow = 0;
     emitMessage(o);
   });
-  connect(&ev, &BoardEvents::lampTest, this, [this, type](bool running) {
-    lamp_.lampTest = running;
+  connect(&ev, &Trip::lampTest, this, [this, type](bool running) {
     QJsonObject o = type("lampTest");
     o[QStringLiteral("running")] = running;
     emitMessage(o);
   });
-  connect(&ev, &BoardEvents::stopShown, this, [this](int row) {
-    lamp_.shownRow = row;
-    QJsonObject o = stopObject(row);
+  connect(&ev, &Trip::stopShown, this, [this](const StopView& v) {
+    QJsonObject o = stopObject(v);
     o[QStringLiteral("type")] = QStringLiteral("stop");
     emitMessage(o);
   });
-  connect(&ev, &BoardEvents::displayCleared, this, [this, type](bool on) {
+  connect(&ev, &Trip::displayCleared, this, [this, type](bool on) {
     QJsonObject o = type("clear");
     o[QStringLiteral("on")] = on;
     emitMessage(o);
   });
-  connect(&ev, &BoardEvents::backlightChanged, this, [this, type](int state) {
+  connect(&ev, &Trip::backlightChanged, this, [this, type](int state) {
     QJsonObject o = type("backlight");
     o[QStringLiteral("state")] = state;
     emitMessage(o);
   });
-  connect(&ev, &BoardEvents::lateNightChanged, this, [this, type](bool on) {
+  connect(&ev, &Trip::lateNightChanged, this, [this, type](bool on) {
     QJsonObject o = type("lateNight");
     o[QStringLiteral("on")] = on;
     emitMessage(o);
   });
-  connect(&ev, &BoardEvents::announcementStarted, this, [this, type](int position, const QString& text) {
-    lamp_.announcement = position;
-    lamp_.announcementText = text;
+  connect(&ev, &Trip::announcementStarted, this, [this, type](int position, const QString& text) {
     QJsonObject o = type("announcement");
     o[QStringLiteral("state")] = QStringLiteral("started");
     o[QStringLiteral("position")] = position;
     o[QStringLiteral("text")] = text;
     emitMessage(o);
   });
-  connect(&ev, &BoardEvents::announcementEnded, this, [this, type](int position) {
-    if (lamp_.announcement == position) lamp_.announcement = 0;
+  connect(&ev, &Trip::announcementEnded, this, [this, type](int position) {
     QJsonObject o = type("announcement");
     o[QStringLiteral("state")] = QStringLiteral("ended");
     o[QStringLiteral("position")] = position;
     emitMessage(o);
   });
-  connect(&ev, &BoardEvents::panelStateChanged, this, &RemoteBoard::schedulePanelCheck);
-
-  // The enabled state follows every change, also one through a parent (display clear disables the
-  // keypad face, the options dialog the whole panel); the keypad's display changes with its keys.
-  for (const QString& name : buttonNames()) {
-    QAbstractButton* b = button(name);
-    b->installEventFilter(this);
-    connect(b, &QAbstractButton::toggled, this, &RemoteBoard::schedulePanelCheck);
-    connect(b, &QAbstractButton::clicked, this, &RemoteBoard::schedulePanelCheck);
-  }
-  // A server started during a trip: the board shows the current stop once a route has been shown
-  // (表示消去 becomes usable at that moment and stays so).
-  if (DataIo::StopCount > 0 && Forms::frmCtl().Check1->isEnabledTo(&Forms::frmCtl()))
-    lamp_.shownRow = DataIo::CurStop + 1;
+  // The panel's part follows every change of what can be pressed, of the toggles and of the keypad.
+  connect(&ev, &Trip::stateChanged, this, &RemoteBoard::schedulePanelCheck);
+  connect(&ev, &Trip::entryChanged, this, &RemoteBoard::schedulePanelCheck);
+  connect(&ev, &Trip::displayCleared, this, &RemoteBoard::schedulePanelCheck);
+  connect(&ev, &Trip::lateNightChanged, this, &RemoteBoard::schedulePanelCheck);
+  connect(&ev, &Trip::backlightChanged, this, &RemoteBoard::schedulePanelCheck);
   lastPanel_ = panelState();
 }
 
-RemoteBoard::~RemoteBoard() {
-  if (!Forms::frmCtlExists()) return;
-  for (const QString& name : buttonNames())
-    if (QAbstractButton* b = button(name)) b->removeEventFilter(this);
-}
-
-bool RemoteBoard::eventFilter(QObject* o, QEvent* e) {
-  if (e->type() == QEvent::EnabledChange) schedulePanelCheck();
-  return QObject::eventFilter(o, e);
-}
+RemoteBoard::~RemoteBoard() = default;
 
 void RemoteBoard::schedulePanelCheck() {
   if (panelCheckQueued_) return;
@@ -180,60 +194,59 @@ void RemoteBoard::emitMessage(const QJsonObject& o) { emit message(toJson(o)); }
 
 QJsonArray RemoteBoard::cells() {
   QJsonArray a;
-  Form1& board = Forms::Form1();
-  for (int i = 1; i <= 30; ++i) {
-    const M_Degit* d = board.Degit[size_t(i)];
-    const QString shown = M_Degit::shownText(d->Value(), d->ZeroMode(), d->FillZero(), d->Shift()).right(d->Keta());
-    a.append(shown.trimmed());
-  }
+  const operation::Trip& t = trip();
+  for (int i = 1; i <= 30; ++i) a.append(t.cellText(i));
   return a;
 }
 
 QJsonObject RemoteBoard::panelState() const {
-  frmCtl& p = Forms::frmCtl();
+  const operation::Trip& t = trip();
   QJsonObject enabled;
-  for (const QString& name : buttonNames()) enabled[name] = button(name)->isEnabled();
+  for (const QString& name : buttonNames()) enabled[name] = t.enabled(opOf(name));
   QJsonObject o;
   o[QStringLiteral("enabled")] = enabled;
-  o[QStringLiteral("clear")] = p.Check1->isChecked();
-  o[QStringLiteral("lateNight")] = chk(p.Check2) == 1;
-  o[QStringLiteral("backlight")] = backlightState();
-  o[QStringLiteral("entryRoute")] = p.Label2[0]->text();
-  o[QStringLiteral("entrySection")] = p.Label2[2]->text();
+  o[QStringLiteral("clear")] = t.cleared();
+  o[QStringLiteral("lateNight")] = t.lateNight();
+  o[QStringLiteral("backlight")] = t.backlight();
+  o[QStringLiteral("entryRoute")] = t.entry().route;
+  o[QStringLiteral("entrySection")] = t.entry().section;
   o[QStringLiteral("entryTarget")] =
-      p.EntryTarget == frmCtl::Target::Route ? QStringLiteral("route") : QStringLiteral("section");
-  o[QStringLiteral("desk")] = p.grpM_Tape->title();
+      t.entry().target == operation::Entry::Target::Route ? QStringLiteral("route") : QStringLiteral("section");
+  o[QStringLiteral("desk")] = t.desk().usable ? QStringLiteral("usable") : QStringLiteral("unusable");
   return o;
 }
 
 QJsonObject RemoteBoard::snapshot() const {
+  const operation::Trip& t = trip();
   QJsonObject o;
   o[QStringLiteral("type")] = QStringLiteral("snapshot");
-  o[QStringLiteral("route")] = DataIo::RouteText;
-  o[QStringLiteral("section")] = DataIo::StopCount > 0 ? QJsonValue(DataIo::Section) : QJsonValue();
-  o[QStringLiteral("stopCount")] = DataIo::StopCount;
-  if (lamp_.shownRow > 0)
-    o[QStringLiteral("stop")] = stopObject(lamp_.shownRow);
+  o[QStringLiteral("route")] = t.routeText();
+  o[QStringLiteral("section")] = t.stopCount() > 0 ? QJsonValue(t.section()) : QJsonValue();
+  o[QStringLiteral("stopCount")] = t.stopCount();
+  const StopView& shown = t.shown();
+  if (shown.row > 0)
+    o[QStringLiteral("stop")] = stopObject(shown);
   else
     o[QStringLiteral("stop")] = QJsonValue();
   o[QStringLiteral("cells")] = cells();
   // The stop-name display: blank while cleared, the lamp test's caption during it, else the stop's name.
   QString name;
-  if (Forms::frmCtl().Check1->isChecked())
+  if (t.cleared())
     name.clear();
-  else if (lamp_.lampTest)
+  else if (t.lampTestRunning())
     name = QStringLiteral("系統選別中");
-  else if (lamp_.shownRow > 0)
-    name = DataIo::FareData[lamp_.shownRow].StopName;
+  else if (shown.row > 0)
+    name = shown.name;
   o[QStringLiteral("name")] = name;
-  o[QStringLiteral("lampTest")] = lamp_.lampTest;
-  o[QStringLiteral("clear")] = Forms::frmCtl().Check1->isChecked();
-  o[QStringLiteral("backlight")] = backlightState();
-  o[QStringLiteral("lateNight")] = chk(Forms::frmCtl().Check2) == 1;
-  if (lamp_.announcement > 0) {
+  o[QStringLiteral("lampTest")] = t.lampTestRunning();
+  o[QStringLiteral("clear")] = t.cleared();
+  o[QStringLiteral("backlight")] = t.backlight();
+  o[QStringLiteral("lateNight")] = t.lateNight();
+  const operation::DeskState desk = t.desk();
+  if (desk.speaking > 0) {
     QJsonObject a;
-    a[QStringLiteral("position")] = lamp_.announcement;
-    a[QStringLiteral("text")] = lamp_.announcementText;
+    a[QStringLiteral("position")] = desk.speaking;
+    a[QStringLiteral("text")] = desk.text;
     o[QStringLiteral("announcement")] = a;
   } else {
     o[QStringLiteral("announcement")] = QJsonValue();
@@ -243,7 +256,7 @@ QJsonObject RemoteBoard::snapshot() const {
 }
 
 void RemoteBoard::press(const QString& name, std::function<void(Press)> done) {
-  if (!button(name)) {
+  if (opOf(name) == Op::Count) {
     if (done) done(Press::UnknownButton);
     return;
   }
@@ -261,10 +274,10 @@ void RemoteBoard::runPending() {
   }
   Pending p = std::move(pending_.front());
   pending_.pop_front();
-  QAbstractButton* b = button(p.name);
+  const Op op = opOf(p.name);
   running_ = true;
-  const bool enabled = b->isEnabled();
-  if (enabled) b->click();
+  const bool enabled = trip().enabled(op);
+  if (enabled) perform(op);
   running_ = false;
   if (p.done) p.done(enabled ? Press::Done : Press::Disabled);
   if (!pending_.empty()) QTimer::singleShot(0, this, &RemoteBoard::runPending);

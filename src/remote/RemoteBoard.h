@@ -1,6 +1,6 @@
-// What the local server shows and does on the board: the board's changes as JSON messages (from the
-// board's events), the panel's buttons by name with their enabled and checked state, and a press of
-// one of them, which clicks the panel's own button so its own handler runs.
+// What the local server shows and does on the board: the bus's changes as JSON messages (from the
+// trip's signals), the panel's buttons by name with their enabled and checked state, and a press of
+// one of them, which runs the trip's command as a click on that button does.
 #pragma once
 #include <QByteArray>
 #include <QJsonArray>
@@ -12,7 +12,6 @@
 #include <deque>
 #include <functional>
 
-class QAbstractButton;
 
 namespace remote {
 
@@ -43,27 +42,16 @@ class RemoteBoard : public QObject {
   // One compact JSON message per change of the board or the panel.
   void message(const QByteArray& json);
 
- protected:
-  bool eventFilter(QObject* o, QEvent* e) override;
-
  private:
   void emitMessage(const QJsonObject& o);
   void schedulePanelCheck();
   void runPending();
-  QAbstractButton* button(const QString& name) const;
 
   struct Pending {
     QString name;
     std::function<void(Press)> done;
   };
   std::deque<Pending> pending_;
-  // What the board shows that the events tell but its controls do not.
-  struct Lamp {
-    bool lampTest = false;
-    int shownRow = 0;      // the row whose fares were shown last (0: none yet)
-    int announcement = 0;  // the position being spoken (0: none)
-    QString announcementText;
-  } lamp_;
   bool running_ = false;
   bool panelCheckQueued_ = false;
   QJsonObject lastPanel_;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "forms.h"
-#include "panel/frmCtl.h"
+#include "operation/Trip.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Paths.h"
@@ -214,7 +214,7 @@ void restore(const IniFile& f) {
   try {
     for (const Field& x : panelFields()) put(x, r, x.value(file));
     // The board's panel picture with the restored panel settings.
-    Forms::frmCtl().Option4_Click(backlightMode());
+    operation::trip().setBacklight(backlightMode());
     for (const Field& x : otherFields()) put(x, r, x.value(file));
   } catch (...) {
     restoring = false;
@@ -326,10 +326,8 @@ QString fareFolder() { return paths::withSeparator(values().DataDir.FareDir); }
 QString tapeFolder() { return paths::withSeparator(values().DataDir.TapeDir); }
 
 int backlightMode() {
-  frmCtl& c = Forms::frmCtl();
-  if (opt(c.Option4[0])) return 0;
-  if (opt(c.Option4[1])) return 1;
-  return 2;
+  const int k = operation::trip().backlight();
+  return k == 0 || k == 1 ? k : 2;
 }
 
 void resetForTests() {

@@ -12,6 +12,7 @@
 #include "board/Form1.h"
 #include "board/mdl584_000.h"
 #include "forms.h"
+#include "operation/Trip.h"
 #include "panel/frmCtl.h"
 #include "platform/Clock.h"
 #include "platform/Fonts.h"
@@ -574,7 +575,7 @@ void frmOption::SetProp() {
   board.ChimeiCtl->setFontMode(o.Chimei.Combo3);
   board.ChimeiCtl->setFontBold(o.Chimei.Check4 == 1);
   // 9. The backlight again, which puts this mode's panel picture on the board.
-  Forms::frmCtl().Option4_Click(mode);
+  operation::trip().setBacklight(mode);
 }
 
 void frmOption::GetOptionInfo() { options::store(mdlIniIo::Ini); }

@@ -3,15 +3,11 @@
 
 #include <QCoreApplication>
 
-#include "forms.h"
-#include "operation/BoardEvents.h"
-#include "panel/frmCtl.h"
 #include "platform/AppSettings.h"
-#include "platform/Controls.h"
 #include "platform/Paths.h"
 #include "platform/TZP4Res.h"
 #include "settings/Options.h"
-#include "settings/frmOption.h"
+#include "operation/RouteFiles.h"
 #include "sound/RouteReadings.h"
 #include "sound/TapeFile.h"
 #include "sound/Voice.h"
@@ -27,13 +23,14 @@ bool VoiceOk = false;
 std::unique_ptr<VoiceEngine> VoiceObj;
 
 int32_t speakingPos = 0;  // the row being spoken, 0 when silent
+Observer observer;
 
 // The row being spoken has ended (spoken to its end, stopped or cut by the next one).
 void endSpeaking() {
   if (speakingPos == 0) return;
   const int32_t pos = speakingPos;
   speakingPos = 0;
-  emit BoardEvents::instance().announcementEnded(pos);
+  if (observer.ended) observer.ended(pos);
 }
 
 std::function<std::unique_ptr<VoiceEngine>()> voiceFactory;
@@ -48,8 +45,6 @@ std::unique_ptr<VoiceEngine> createVoice() {
   if (voiceFactory) return voiceFactory();
   return VoiceJTalk::create(appsettings::path());
 }
-
-void disableDesk() { Forms::frmCtl().grpM_Tape->setEnabled(false); }
 
 std::array<QString, 4> soundSlots() {
   const SoundInfo& s = options::values().Sound;
@@ -78,38 +73,50 @@ QString PreSoundFor(int32_t position) {
 
 bool PreSoundSynchronous() { return options::values().Sound.Option7_0 != 0; }
 
-void LoadTapeData(const QString& folder, const QString& route) {
-  if (osTurnsVoiceOff()) return;
-  const tapefile::Table t = tapefile::read(folder + route + QStringLiteral("tp.csv"));
+namespace {
+Load loadTable(const QString& folder, const QString& route);
+bool createVoiceNow();
+}  // namespace
+
+Load LoadTapeData(const QString& folder, const QString& route) {
+  const Load result = loadTable(folder, route);
+  if (observer.table) observer.table(result);
+  return result;
+}
+
+bool InitVoice() {
+  const bool usable = createVoiceNow();
+  if (observer.voice) observer.voice(usable);
+  return usable;
+}
+
+namespace {
+Load loadTable(const QString& folder, const QString& route) {
+  if (osTurnsVoiceOff()) return Load::Skipped;
+  const tapefile::Table t = tapefile::read(routefiles::path(folder, routefiles::Kind::Announcements, route));
   // The route's readings come with its announcements (none when the route has no file of them).
-  if (VoiceObj) VoiceObj->SetRouteReadings(routereadings::read(folder + route + QStringLiteral("yomi.csv")));
+  if (VoiceObj)
+    VoiceObj->SetRouteReadings(routereadings::read(routefiles::path(folder, routefiles::Kind::Readings, route)));
   TapePos = 0;
   if (!t.ok) {
     // The buttons cannot be reached now; the table is emptied as well, so that releasing the
     // display-clear switch (which enables the group again) cannot speak an old or half-read route.
     TapeData.clear();
     TapeCount = 0;
-    disableDesk();
-    return;
+    return Load::Failed;
   }
   TapeData = t.rows;
   TapeCount = t.count;
-  emit BoardEvents::instance().panelStateChanged();
   if (VoiceOk) {
-    frmCtl& ctl = Forms::frmCtl();
-    for (QWidget* w : {static_cast<QWidget*>(ctl.grpM_Tape), static_cast<QWidget*>(ctl.cmdTapeNext),
-                       static_cast<QWidget*>(ctl.cmdTapeBack), static_cast<QWidget*>(ctl.cmdTapeStop),
-                       static_cast<QWidget*>(ctl.cmdTapeSet)})
-      w->setEnabled(true);
     // The route's announcements are synthesised now, in the background, so "送り" speaks at once.
     QStringList texts;
     for (const tapefile::TapeRec& r : TapeData) texts << r.Text;
     if (VoiceObj) VoiceObj->Prepare(texts);
   }
+  return Load::Loaded;
 }
 
-void InitVoice() {
-  frmCtl& ctl = Forms::frmCtl();
+bool createVoiceNow() {
   if (!osTurnsVoiceOff()) {
     VoiceObj = createVoice();
     if (VoiceObj) {
@@ -119,16 +126,14 @@ void InitVoice() {
       // latest, even where the close handler never ran.
       static const bool released = (qAddPostRoutine([] { ReleaseVoice(); }), true);
       (void)released;
-      ctl.grpM_Tape->setEnabled(true);
-      ctl.grpM_Tape->setTitle(QStringLiteral("音合使用可"));
       VoiceOk = true;
-      return;
+      return true;
     }
   }
   VoiceOk = false;
-  ctl.grpM_Tape->setTitle(QStringLiteral("音合使用不可"));
-  ctl.grpM_Tape->setEnabled(false);
+  return false;
 }
+}  // namespace
 
 void ReleaseVoice() {
   VoiceObj.reset();
@@ -161,7 +166,7 @@ void TapeSpeak(int32_t position) {
   VoiceObj->Stop();
   endSpeaking();
   speakingPos = position;
-  emit BoardEvents::instance().announcementStarted(position, TapeData[position - 1].Text);
+  if (observer.started) observer.started(position, TapeData[position - 1].Text);
   VoiceObj->Speak(TapeData[position - 1].Text);
   if (VoiceObj->GetState()) {
     VoiceObj->Stop();
@@ -174,8 +179,8 @@ void TapeStop() {
   endSpeaking();
 }
 
-void TapeSet() {
-  if (VoiceObj) VoiceObj->AdjustDialog(&Forms::frmCtl(), QStringLiteral("音声の調節"));
+void TapeSet(QWidget* parent) {
+  if (VoiceObj) VoiceObj->AdjustDialog(parent, QStringLiteral("音声の調節"));
 }
 
 int32_t GetTapeCount() { return TapeCount; }
@@ -189,6 +194,8 @@ QString GetTapeText(int32_t position) {
 }
 bool VoiceUsable() { return VoiceOk; }
 VoiceEngine* Voice() { return VoiceObj.get(); }
+
+void setObserver(Observer o) { observer = std::move(o); }
 
 void setVoiceFactory(std::function<std::unique_ptr<VoiceEngine>()> factory) { voiceFactory = std::move(factory); }
 void setOsInfoSource(std::function<QByteArray()> source) { osInfo = std::move(source); }

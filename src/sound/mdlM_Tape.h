@@ -7,17 +7,23 @@
 #include <functional>
 #include <memory>
 
+class QWidget;
 class VoiceEngine;
 
 namespace mdlM_Tape {
-void LoadTapeData(const QString& folder, const QString& route);
-void InitVoice();
+// How loading a route's announcements went: skipped (the system turns the voice off), failed (no
+// table: the desk cannot be used for this route) or loaded.
+enum class Load { Skipped, Failed, Loaded };
+Load LoadTapeData(const QString& folder, const QString& route);
+// Creates the voice; true when the desk can speak.
+bool InitVoice();
 void ReleaseVoice();
 void TapeNext();
 void TapeBack();
 void TapeSpeak(int32_t position);
 void TapeStop();
-void TapeSet();
+// The voice's adjustment dialog, over parent.
+void TapeSet(QWidget* parent);
 int32_t GetTapeCount();
 int32_t GetTapePos();
 int16_t GetTapeStep(int32_t position);
@@ -36,6 +42,16 @@ bool PreSoundSynchronous();
 bool VoiceUsable();
 // The voice component (null when none was created).
 VoiceEngine* Voice();
+
+// Who hears what the desk does: the voice created (usable) or not, a route's table loaded (or not),
+// a row begun to be spoken (position, text) and the end of its speech.
+struct Observer {
+  std::function<void(bool usable)> voice;
+  std::function<void(Load)> table;
+  std::function<void(int position, const QString& text)> started;
+  std::function<void(int position)> ended;
+};
+void setObserver(Observer o);
 
 // Tests and benchmarks: what InitVoice creates (by default the Open JTalk engine with its
 // settings file beside the executable), and where the system's name comes from.

@@ -10,7 +10,7 @@
 #include "common/FreshStart.h"
 #include "common/Hy3Writer.h"
 #include "common/MsgBoxRecorder.h"
-#include "operation/BoardEvents.h"
+#include "operation/Trip.h"
 #include "platform/AppSettings.h"
 #include "platform/Controls.h"
 #include "audio/Mci.h"
@@ -60,7 +60,7 @@ class tst_AutoRun : public QObject {
     AutoRun::instance().tick();
     Training::instance().tick();
   }
-  int row() const { return DataIo::CurStop + 1; }
+  int row() const { return operation::trip().curStop() + 1; }
   QTemporaryDir dir_;
   Windows w_{};
 };
@@ -79,8 +79,8 @@ void tst_AutoRun::initTestCase() {
   // Row 3 is not given: it takes the default. A BOM, a comment and CR LF as an editor writes them.
   QVERIFY(writeText(dir_.filePath(QStringLiteral("7jikoku.csv")),
                     "\xEF\xBB\xBF# row,seconds\r\n1,10\r\n2,20\r\n4,\"4\"\r\n"));
-  connect(&BoardEvents::instance(), &BoardEvents::stopShown, this,
-          [](int r) { events << QStringLiteral("row:%1@%2").arg(r).arg(clockMs); });
+  connect(&operation::trip(), &operation::Trip::stopShown, this,
+          [](const operation::StopView& v) { events << QStringLiteral("row:%1@%2").arg(v.row).arg(clockMs); });
   w_ = freshStart();
   w_.opt->Text2[0]->setText(dir_.path());
   w_.opt->Text2[1]->setText(dir_.path());
@@ -111,7 +111,7 @@ void tst_AutoRun::setRoute(bool desk) {
   for (int k : {10, 7, 11, 1}) w_.panel->CommandButton1_Click(k);
   w_.panel->Command1_Click(1);
   QCOMPARE(boxes.boxes.size(), 0);
-  QCOMPARE(DataIo::StopCount, int16_t(5));
+  QCOMPARE(operation::trip().stopCount(), int16_t(5));
   QCOMPARE(row(), 1);
   QCOMPARE(w_.panel->cmdTapeNext->isEnabled(), desk);
   events.clear();

@@ -90,7 +90,7 @@ void tst_CaptureView::setRoute() {
   for (int k : {10, 7, 11, 1}) w_.panel->CommandButton1_Click(k);
   w_.panel->Command1_Click(1);
   QCOMPARE(boxes.boxes.size(), 0);
-  QCOMPARE(DataIo::StopCount, int16_t(3));
+  QCOMPARE(operation::trip().stopCount(), int16_t(3));
   QCOMPARE(w_.board->Degit[1]->Value().toInt(), 118);
 }
 
@@ -309,3 +309,4 @@ void tst_CaptureView::fullDiskChild() {
 
 QTEST_MAIN(tst_CaptureView)
 #include "tst_CaptureView.moc"
+#include "operation/Trip.h"

@@ -2,7 +2,7 @@
 #pragma once
 #include "board/Form1.h"
 #include "forms.h"
-#include "operation/DataIo.h"
+#include "operation/Trip.h"
 #include "panel/frmCtl.h"
 #include "settings/frmOption.h"
 
@@ -14,9 +14,7 @@ struct Windows {
 
 inline Windows freshStart() {
   Forms::destroyAll();
-  DataIo::ClearFareData();
-  DataIo::RouteText.clear();
-  DataIo::Section = DataIo::CurStop = DataIo::StopCount = 0;
+  operation::trip().clearRouteForTests();
   Form1& board = Forms::Form1();
   board.Form_Load();
   return {&board, &Forms::frmCtl(), &Forms::frmOption()};

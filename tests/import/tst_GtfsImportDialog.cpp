@@ -120,11 +120,11 @@ class TestGtfsImportDialog : public QObject {
     frmCtl* panel = w.panel;
     for (int k : {10, 5, 7, 11, 1}) panel->CommandButton1_Click(k);
     panel->Command1_Click(1);
-    QCOMPARE(DataIo::StopCount, int16_t(21));
+    QCOMPARE(operation::trip().stopCount(), int16_t(21));
     auto cell = [&](int i) { return w.board->Degit[i]->Value().toInt(); };
     QCOMPARE(cell(1), 190);
     panel->Command2_Click(1);  // 南幸町二丁目: from 川崎駅西口 190 (FA_190); its own ticket the base fare
-    QCOMPARE(DataIo::FareData[DataIo::CurStop + 1].StopName, QStringLiteral("南幸町二丁目"));
+    QCOMPARE(operation::trip().fareRow(operation::trip().curStop() + 1).StopName, QStringLiteral("南幸町二丁目"));
     QCOMPARE(cell(1), 190);
     QCOMPARE(cell(2), 190);
     panel->Command2_Click(1);  // 南幸町: 川崎駅西口 200 (FA_200), 南幸町二丁目 190 (FA_190)
@@ -146,3 +146,4 @@ class TestGtfsImportDialog : public QObject {
 
 QTEST_MAIN(TestGtfsImportDialog)
 #include "tst_GtfsImportDialog.moc"
+#include "operation/Trip.h"

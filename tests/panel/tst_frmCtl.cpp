@@ -18,7 +18,7 @@
 #include "common/ModalWatchdog.h"
 #include "common/MsgBoxRecorder.h"
 #include "forms.h"
-#include "operation/BoardEvents.h"
+#include "operation/Trip.h"
 #include "operation/DataIo.h"
 #include "panel/frmCtl.h"
 #include "platform/Clock.h"
@@ -96,7 +96,7 @@ class TestFrmCtl : public QObject {
   }
   // The board shows the name and the fares of row (Col(1) = 100 + 10 * (row - 1) in the fixture).
   void verifyBoardShowsRow(int row) {
-    QCOMPARE(DataIo::CurStop + 1, row);
+    QCOMPARE(operation::trip().curStop() + 1, row);
     QCOMPARE(cell(1).toInt(), 100 + 10 * (row - 1));
     QCOMPARE(board->ChimeiCtl->canvas(), dotsOf(wideName(row)));
     QVERIFY(board->ChimeiCtl->canvas() != dotsOf(wideName(row == 1 ? 2 : 1)));
@@ -167,14 +167,14 @@ class TestFrmCtl : public QObject {
     keys("R00012S2");
     panel->Command1_Click(1);
     QCOMPARE(boxes.boxes.size(), 0);
-    QCOMPARE(DataIo::RouteText, QStringLiteral("00012"));
-    QCOMPARE(DataIo::Section, int16_t(2));
-    QCOMPARE(DataIo::CurStop, int16_t(1));
-    QCOMPARE(DataIo::StopCount, int16_t(5));
+    QCOMPARE(operation::trip().routeText(), QStringLiteral("00012"));
+    QCOMPARE(operation::trip().section(), int16_t(2));
+    QCOMPARE(operation::trip().curStop(), int16_t(1));
+    QCOMPARE(operation::trip().stopCount(), int16_t(5));
     QVERIFY(panel->Command2[0]->isEnabled() && panel->Command2[1]->isEnabled() && panel->Check1->isEnabled());
     QCOMPARE(cell(1), QVariant(0));                                   // below the section: the lamp test's 0
     QCOMPARE(cell(2).toInt(), 100);                                   // row 2, ticket 2
-    QCOMPARE(panel->TicketDate, clk::todayMdy());
+    QCOMPARE(operation::trip().ticketDate(), clk::todayMdy());
     QCOMPARE(panel->Label2[0]->text(), QStringLiteral("00012"));      // the displays keep their digits
 
     // The same route from the wheels: 0 0 0 1 2 and 0 0 3; an untouched wheel adds nothing.
@@ -182,9 +182,9 @@ class TestFrmCtl : public QObject {
     panel->List3[1]->item(0)->setSelected(true);
     panel->List3[2]->item(3)->setSelected(true);
     panel->Command1_Click(0);
-    QCOMPARE(DataIo::RouteText, QStringLiteral("00012"));
-    QCOMPARE(DataIo::Section, int16_t(3));
-    QCOMPARE(DataIo::CurStop, int16_t(2));
+    QCOMPARE(operation::trip().routeText(), QStringLiteral("00012"));
+    QCOMPARE(operation::trip().section(), int16_t(3));
+    QCOMPARE(operation::trip().curStop(), int16_t(2));
   }
 
   void refusals_data() {
@@ -201,7 +201,7 @@ class TestFrmCtl : public QObject {
     MsgBoxRecorder boxes;
     keys("R7S3");
     panel->Command1_Click(1);
-    QCOMPARE(DataIo::StopCount, int16_t(12));
+    QCOMPARE(operation::trip().stopCount(), int16_t(12));
     const QVariant before = cell(5);
     QFETCH(QString, sequence);
     keys(sequence);
@@ -212,26 +212,26 @@ class TestFrmCtl : public QObject {
     QCOMPARE(boxes.boxes[0].title, QStringLiteral("TarvelRiz4"));
     // The new entry is kept; the old route goes on.
     QFETCH(int, section);
-    QCOMPARE(int(DataIo::Section), section);
-    QCOMPARE(DataIo::StopCount, int16_t(12));
-    QCOMPARE(DataIo::CurStop, int16_t(2));
+    QCOMPARE(int(operation::trip().section()), section);
+    QCOMPARE(operation::trip().stopCount(), int16_t(12));
+    QCOMPARE(operation::trip().curStop(), int16_t(2));
     QCOMPARE(cell(5), before);
   }
 
   void stepping() {
     keys("R12S1");
     panel->Command1_Click(1);
-    QCOMPARE(DataIo::CurStop, int16_t(0));
+    QCOMPARE(operation::trip().curStop(), int16_t(0));
     board->Degit[1]->setValue(QStringLiteral("x"));
     panel->Command2_Click(0);  // back at row 1: nothing at all
-    QCOMPARE(DataIo::CurStop, int16_t(0));
+    QCOMPARE(operation::trip().curStop(), int16_t(0));
     QCOMPARE(cell(1), QVariant(QStringLiteral("x")));
     for (int i = 0; i < 10; ++i) panel->Command2_Click(1);
-    QCOMPARE(DataIo::CurStop, int16_t(4));  // stops at the last of five
+    QCOMPARE(operation::trip().curStop(), int16_t(4));  // stops at the last of five
     QCOMPARE(cell(1).toInt(), 140);
     QCOMPARE(cell(5).toInt(), 100);
     panel->Command2_Click(0);
-    QCOMPARE(DataIo::CurStop, int16_t(3));
+    QCOMPARE(operation::trip().curStop(), int16_t(3));
     QCOMPARE(cell(5).toInt(), 0);
   }
 
@@ -252,7 +252,7 @@ class TestFrmCtl : public QObject {
     panel->Command1_Click(1);
     QFETCH(bool, lateNight);
     setChk(panel->Check2, lateNight ? 1 : 0);
-    while (DataIo::CurStop < 2) panel->Command2_Click(1);
+    while (operation::trip().curStop() < 2) panel->Command2_Click(1);
     QFETCH(int, lowCell);
     QFETCH(QVariant, lowValue);
     QCOMPARE(cell(lowCell), lowValue);
@@ -358,7 +358,7 @@ class TestFrmCtl : public QObject {
     QTest::keyClicks(focus, "12");
     QCOMPARE(panel->Label2[2]->text(), QStringLiteral("12"));
     QTest::keyClick(focus, Qt::Key_Right);  // データ送り is disabled: nothing
-    QCOMPARE(DataIo::CurStop, int16_t(0));
+    QCOMPARE(operation::trip().curStop(), int16_t(0));
   }
 
   // An open popup and a focused scroll bar keep their keys: the panel neither sets a route nor steps.
@@ -379,8 +379,8 @@ class TestFrmCtl : public QObject {
     QTest::keyClick(list, Qt::Key_Return);
     QTRY_VERIFY(!QApplication::activePopupWidget());
     QCOMPARE(panel->Combo1->currentIndex(), 1);
-    QCOMPARE(DataIo::StopCount, int16_t(5));  // route 12 still set
-    QCOMPARE(DataIo::CurStop, int16_t(0));
+    QCOMPARE(operation::trip().stopCount(), int16_t(5));  // route 12 still set
+    QCOMPARE(operation::trip().curStop(), int16_t(0));
 
     // The thumb moves the way the arrow points; the left end of the bars is the larger setting.
     ReversedScrollBar* bar = panel->HScroll1[0];
@@ -393,18 +393,18 @@ class TestFrmCtl : public QObject {
     QVERIFY(bar->position() > 2);
     QTest::keyClick(bar, Qt::Key_PageDown);
     QCOMPARE(bar->position(), 1);
-    QCOMPARE(DataIo::CurStop, int16_t(0));
-    QCOMPARE(DataIo::StopCount, int16_t(5));
+    QCOMPARE(operation::trip().curStop(), int16_t(0));
+    QCOMPARE(operation::trip().stopCount(), int16_t(5));
     // A key the bar has no use for still operates the panel: Enter sets route 7 from section 2.
     QTest::keyClick(bar, Qt::Key_Return);
-    QCOMPARE(DataIo::StopCount, int16_t(12));
-    QCOMPARE(DataIo::CurStop, int16_t(1));
+    QCOMPARE(operation::trip().stopCount(), int16_t(12));
+    QCOMPARE(operation::trip().curStop(), int16_t(1));
 
     // With the focus back on a button, the arrows step again.
     keepPanelActive();
     panel->Check2->setFocus();
     QTest::keyClick(panel->Check2, Qt::Key_PageDown);
-    QCOMPARE(DataIo::CurStop, int16_t(2));
+    QCOMPARE(operation::trip().curStop(), int16_t(2));
 
     // The preview's right-click menu keeps the step keys too.
     panel->MnuHide->popup(panel->mapToGlobal(QPoint(20, 20)));
@@ -413,7 +413,7 @@ class TestFrmCtl : public QObject {
     QTest::keyClick(panel->MnuHide, Qt::Key_PageDown);
     QTest::keyClick(panel->MnuHide, Qt::Key_Escape);
     QTRY_VERIFY(!QApplication::activePopupWidget());
-    QCOMPARE(DataIo::CurStop, int16_t(2));
+    QCOMPARE(operation::trip().curStop(), int16_t(2));
   }
 
   // A wheel takes its keys (digits choose, ↑ ↓ turn it) and sounds as a click on it does.
@@ -465,7 +465,7 @@ class TestFrmCtl : public QObject {
     keys("R12S1");
     QList<QImage> faces;
     QImage name;
-    auto c = connect(&BoardEvents::instance(), &BoardEvents::lampTest, this, [&](bool on) {
+    auto c = connect(&operation::trip(), &operation::Trip::lampTest, this, [&](bool on) {
       if (!on) return;
       for (int i = 1; i <= 30; ++i) faces << board->Degit[i]->face();
       name = board->ChimeiCtl->canvas();
@@ -501,7 +501,7 @@ class TestFrmCtl : public QObject {
     activatePanel();
     QVERIFY(hy3::write(dir.filePath("8.hy3"), hy3::route(12, wideName, demoCol)));
     keys("R8S1");
-    auto c = connect(&BoardEvents::instance(), &BoardEvents::lampTest, this, [this](bool on) {
+    auto c = connect(&operation::trip(), &operation::Trip::lampTest, this, [this](bool on) {
       if (!on) postKeys(Qt::Key_Right, 3);
     });
     panel->Command1_Click(1);

@@ -450,10 +450,10 @@ class TestPreview : public QObject {
     for (int k : {10, 1, 2, 11, 1}) panel->CommandButton1_Click(k);  // 系統 12 区間 1
     panel->Command1_Click(1);
     QCOMPARE(boxes.boxes.size(), 0);
-    QCOMPARE(DataIo::CurStop, int16_t(0));
+    QCOMPARE(operation::trip().curStop(), int16_t(0));
     clk::setNow([] { return QDateTime(QDate(2024, 4, 2), QTime(0, 0, 10)); });
     panel->Command2_Click(1);
-    QCOMPARE(DataIo::CurStop, int16_t(1));
+    QCOMPARE(operation::trip().curStop(), int16_t(1));
     QFETCH(QString, afterMidnight);
     QCOMPARE(preview(), drawn(kPlain, QStringLiteral("停留所2"), afterMidnight, QString(), 12, 2, 2, -1));
   }
@@ -461,3 +461,4 @@ class TestPreview : public QObject {
 
 QTEST_MAIN(TestPreview)
 #include "tst_Preview.moc"
+#include "operation/Trip.h"

@@ -232,7 +232,7 @@ class TestRemoteBrowser : public QObject {
     QTRY_COMPARE(page.eval(QStringLiteral("document.getElementById('entryRoute').textContent")).toString(),
                  QStringLiteral("12"));
     QVERIFY(page.click(QStringLiteral("reset")));
-    QTRY_COMPARE_WITH_TIMEOUT(DataIo::StopCount, int16_t(12), 8000);
+    QTRY_COMPARE_WITH_TIMEOUT(operation::trip().stopCount(), int16_t(12), 8000);
     expectStop(1);
     if (QTest::currentTestFailed()) return;
     QTRY_VERIFY(!page.disabled(QStringLiteral("next")));
@@ -246,7 +246,7 @@ class TestRemoteBrowser : public QObject {
     QVERIFY(page.click(QStringLiteral("back")));
     expectStop(2);
     if (QTest::currentTestFailed()) return;
-    QCOMPARE(DataIo::CurStop, int16_t(1));
+    QCOMPARE(operation::trip().curStop(), int16_t(1));
 
     // 表示消去 from the page blanks the board, and the page greys out what the panel disables.
     QVERIFY(page.click(QStringLiteral("clear")));
@@ -257,7 +257,7 @@ class TestRemoteBrowser : public QObject {
     // A click on the greyed button does nothing.
     QVERIFY(page.click(QStringLiteral("next")));
     QTest::qWait(300);
-    QCOMPARE(DataIo::CurStop, int16_t(1));
+    QCOMPARE(operation::trip().curStop(), int16_t(1));
     QVERIFY(page.click(QStringLiteral("clear")));
     expectStop(2);
     if (QTest::currentTestFailed()) return;
@@ -280,3 +280,4 @@ class TestRemoteBrowser : public QObject {
 
 QTEST_MAIN(TestRemoteBrowser)
 #include "tst_RemoteBrowser.moc"
+#include "operation/Trip.h"

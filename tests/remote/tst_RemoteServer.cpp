@@ -15,7 +15,7 @@
 #include "common/FreshStart.h"
 #include "common/Hy3Writer.h"
 #include "common/MsgBoxRecorder.h"
-#include "operation/BoardEvents.h"
+#include "operation/Trip.h"
 #include "panel/PanelMenu.h"
 #include "platform/AppSettings.h"
 #include "platform/Controls.h"
@@ -464,7 +464,7 @@ class TestRemoteServer : public QObject {
     QCOMPARE(stop[QStringLiteral("cells")].toArray(), expectedCells(6, 2));
 
     from = int(c.messages.size());
-    emit BoardEvents::instance().announcementStarted(3, QStringLiteral("次は、停留所3です"));
+    emit operation::trip().announcementStarted(3, QStringLiteral("次は、停留所3です"));
     QCOMPARE(c.waitFor(QStringLiteral("announcement"), from)[QStringLiteral("text")].toString(),
              QStringLiteral("次は、停留所3です"));
     // A client that connects now learns all of it from its snapshot.
@@ -478,7 +478,7 @@ class TestRemoteServer : public QObject {
     QCOMPARE(s2[QStringLiteral("lateNight")].toBool(), true);
     QCOMPARE(s2[QStringLiteral("backlight")].toInt(), 2);
     QCOMPARE(s2[QStringLiteral("announcement")][QStringLiteral("position")].toInt(), 3);
-    emit BoardEvents::instance().announcementEnded(3);
+    emit operation::trip().announcementEnded(3);
     QCOMPARE(late.waitFor(QStringLiteral("announcement"))[QStringLiteral("state")].toString(), QStringLiteral("ended"));
 
     // A server started in the middle of the trip knows the stop on the board too.
@@ -501,8 +501,8 @@ class TestRemoteServer : public QObject {
     QJsonObject next = press(QStringLiteral("next"));
     next[QStringLiteral("id")] = QStringLiteral("step-1");
     c.send(next);
-    QTRY_COMPARE_WITH_TIMEOUT(DataIo::CurStop, int16_t(1), 10000);
-    QCOMPARE(DataIo::RouteText, QStringLiteral("7"));
+    QTRY_COMPARE_WITH_TIMEOUT(operation::trip().curStop(), int16_t(1), 10000);
+    QCOMPARE(operation::trip().routeText(), QStringLiteral("7"));
     QJsonObject stop = c.waitFor(QStringLiteral("stop"));
     QCOMPARE(stop[QStringLiteral("index")].toInt(), 1);  // the first stop was shown before the step
     QStringList results;
@@ -524,7 +524,7 @@ class TestRemoteServer : public QObject {
     const QJsonObject e = c.waitFor(QStringLiteral("error"), from);
     QCOMPARE(e[QStringLiteral("error")].toString(), QStringLiteral("disabled"));
     QCOMPARE(e[QStringLiteral("button")].toString(), QStringLiteral("next"));
-    QCOMPARE(DataIo::CurStop, int16_t(1));
+    QCOMPARE(operation::trip().curStop(), int16_t(1));
   }
 
   // A renewed key shuts out whoever holds the old one.

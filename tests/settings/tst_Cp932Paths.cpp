@@ -7,6 +7,7 @@
 
 #include "SettingsFixture.h"
 #include "board/Form1.h"
+#include "operation/Trip.h"
 #include "common/Hy3Writer.h"
 #include "common/ModalWatchdog.h"
 #include "common/MsgBoxRecorder.h"
@@ -146,7 +147,7 @@ class TestCp932Paths : public QObject {
       for (int k : {10, 1, 2, 11, 1}) panel.CommandButton1_Click(k);  // 系統 12, 区間 1
       panel.Command1_Click(1);
       QCOMPARE(boxes.boxes.size(), 0);
-      QCOMPARE(DataIo::StopCount, int16_t(3));
+      QCOMPARE(operation::trip().stopCount(), int16_t(3));
       QCOMPARE(Forms::Form1().Degit[1]->Value(), QVariant(fare(1, 1)));
     } else if (kind == "panel") {
       Forms::frmCtl().Option4_Click(0);

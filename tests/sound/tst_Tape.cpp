@@ -118,7 +118,7 @@ void tst_Tape::initVoice() {
   QVERIFY(mdlM_Tape::VoiceUsable());
   QCOMPARE(ctl.grpM_Tape->title(), QStringLiteral("音合使用可"));
   QVERIFY(ctl.grpM_Tape->isEnabled());
-  mdlM_Tape::TapeSet();
+  mdlM_Tape::TapeSet(&ctl);
   QCOMPARE(voiceLog.last(), QStringLiteral("dialog:音声の調節"));
 }
 

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "board/Form1.h"
+#include "operation/Trip.h"
 #include "common/MsgBoxRecorder.h"
 #include "forms.h"
 #include "operation/DataIo.h"
@@ -74,13 +75,13 @@ void tst_TapeDesk::sampleRoute() {
   QCOMPARE(mdlM_Tape::GetTapeStep(2), int16_t(1));
   QCOMPARE(mdlM_Tape::GetTapeSound(1), int16_t(1));
   for (QPushButton* b : {ctl.cmdTapeNext, ctl.cmdTapeBack, ctl.cmdTapeStop, ctl.cmdTapeSet}) QVERIFY(b->isEnabled());
-  const int16_t start = DataIo::CurStop;
+  const int16_t start = operation::trip().curStop();
 
   // Row 1 (no step flag): the sound before it plays to its end on S3, then the voice speaks.
   mci::clearRecorded();
   ctl.cmdTapeNext_Click();
   QCOMPARE(mdlM_Tape::GetTapePos(), 1);
-  QCOMPARE(DataIo::CurStop, start);
+  QCOMPARE(operation::trip().curStop(), start);
   const QByteArray s3 = mdlSndAPI::Alias(QStringLiteral("S3")).toLocal8Bit();
   QVERIFY(mci::recorded().contains("play " + s3 + " from 0 wait"));
   QVERIFY(mci::renderedMs(s3) > 1500);  // announce.mp3 came out whole before "送り" returned
@@ -90,23 +91,23 @@ void tst_TapeDesk::sampleRoute() {
   // Row 2 carries the step flag: the board steps forward with it.
   ctl.cmdTapeNext_Click();
   QCOMPARE(mdlM_Tape::GetTapePos(), 2);
-  QCOMPARE(DataIo::CurStop, int16_t(start + 1));
+  QCOMPARE(operation::trip().curStop(), int16_t(start + 1));
   // Back to row 1 (no flag): no step; the sound by flag (row 1 has 1, txtSelectSound(4) empty) is none.
   mci::clearRecorded();
   ctl.cmdTapeBack_Click();
   QCOMPARE(mdlM_Tape::GetTapePos(), 1);
-  QCOMPARE(DataIo::CurStop, int16_t(start + 1));
+  QCOMPARE(operation::trip().curStop(), int16_t(start + 1));
   QVERIFY(mci::recorded().isEmpty());
   // Forward to rows 2 and 3 (both flagged) steps twice; 戻し onto flagged row 2 steps the board back,
   // and the board shows that stop's name and fares together.
   ctl.cmdTapeNext_Click();
   ctl.cmdTapeNext_Click();
   QCOMPARE(mdlM_Tape::GetTapePos(), 3);
-  QCOMPARE(DataIo::CurStop, int16_t(start + 3));
+  QCOMPARE(operation::trip().curStop(), int16_t(start + 3));
   ctl.cmdTapeBack_Click();
   QCOMPARE(mdlM_Tape::GetTapePos(), 2);
-  QCOMPARE(DataIo::CurStop, int16_t(start + 2));
-  QCOMPARE(Forms::Form1().Degit[1]->Value(), QVariant(int(DataIo::FareData[start + 3].Col[1])));
+  QCOMPARE(operation::trip().curStop(), int16_t(start + 2));
+  QCOMPARE(Forms::Form1().Degit[1]->Value(), QVariant(int(operation::trip().fareRow(start + 3).Col[1])));
   ctl.cmdTapeStop_Click();
   QVERIFY(!voice()->isSpeaking());
   QCOMPARE(boxes.boxes.size(), 0);
