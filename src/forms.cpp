@@ -2,10 +2,14 @@
 #include "forms.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <memory>
 
 #include "board/Form1.h"
+#include "board/mdl584_000.h"
+#include "platform/Window.h"
 #include "audio/Mci.h"
 #include "operation/Trip.h"
 #include "panel/PanelMenu.h"
@@ -14,6 +18,7 @@
 #include "preview/mdlSeiriken.h"
 #include "settings/Options.h"
 #include "settings/frmOption.h"
+#include "settings/mdlIniIo.h"
 #include "sound/VoiceJTalk.h"
 
 namespace Forms {
@@ -23,11 +28,27 @@ std::unique_ptr<::frmCtl> ctl;
 std::unique_ptr<::frmOption> option;
 }  // namespace
 
+namespace {
+// The windows' parts of the settings file, in the order they are saved and restored.
+void registerSettingsParts() {
+  mdlIniIo::setParts({
+      {[](IniFile& f) { Forms::Form1().GetCellInfo(f); }, [](const IniFile& f) { Forms::Form1().SetCellInfo(f); }},
+      {&::frmOption::GetOptionInfo, &::frmOption::SetOptionInfo},
+      {[](IniFile& f) { Forms::frmCtl().GetCtrlDataInfo(f); },
+       [](const IniFile& f) { Forms::frmCtl().SetCtrlDataInfo(f); }},
+      {[](IniFile& f) { Forms::Form1().GetFormInfo(f); }, [](const IniFile& f) { Forms::Form1().SetFormInfo(f); }},
+      {{}, [](const IniFile&) { ::frmOption::SetProp(); }},
+  });
+}
+}  // namespace
+
 ::Form1& Form1() {
   if (!board) {
+    registerSettingsParts();
     board = std::make_unique<::Form1>();
     ::Form1* b = board.get();
     panelmenu::setBoardWindow(b);
+    ::frmOption::attachBoard(b);
     QObject::connect(&operation::trip(), &operation::Trip::backlightChanged, b,
                      [b](int k) { backlight::apply(*b, k); });
   }
@@ -40,6 +61,7 @@ std::unique_ptr<::frmOption> option;
   if (!ctl) {
     ctl = std::make_unique<::frmCtl>();
     panelmenu::setPanelWindow(ctl.get());
+    mdlSeiriken::attachPreview(ctl->picSeirikenPrev, ctl->Combo1);
     ctl->Form_Load();
   }
   return *ctl;
@@ -48,6 +70,7 @@ std::unique_ptr<::frmOption> option;
 ::frmOption& frmOption() {
   if (!option) {
     option = std::make_unique<::frmOption>();
+    options::attachDialog(option.get());
     option->Form_Load();
     // The dialog shows the option record; its plug-in page the notes of the chosen plug-in.
     options::loadDialog(*option);
@@ -70,6 +93,9 @@ bool frmOptionExists() { return bool(option); }
 
 void destroyAll() {
   panelmenu::setPanelWindow(nullptr);
+  mdlSeiriken::attachPreview(nullptr, nullptr);
+  options::attachDialog(nullptr);
+  ::frmOption::attachBoard(nullptr);
   panelmenu::setBoardWindow(nullptr);
   ctl.reset();
   option.reset();
@@ -78,3 +104,34 @@ void destroyAll() {
   operation::trip().resetForTests();
 }
 }  // namespace Forms
+
+// The board's load is the program's start: it makes the control panel and places both windows, so
+// it lives here with the owner of the windows.
+void Form1::Form_Load() {
+  mdl584_000::ResetAllDegit(*this);
+  mdl584_000::SetDefaultProp(*this);
+  ::frmCtl& panel = Forms::frmCtl();
+  move(0, 0);
+  auto bottomRight = [&panel] {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QSize outer = panel.frameGeometry().size().expandedTo(panel.size());
+    return QPoint(screen.right() + 1 - outer.width(), screen.bottom() + 1 - outer.height());
+  };
+  const QPoint placed = bottomRight();
+  panel.move(placed);
+  // A window manager adds the frame only after the window is shown: place the panel again once
+  // its frame is known, unless the settings file has put it somewhere else meanwhile.
+  QTimer::singleShot(300, &panel, [&panel, placed, bottomRight] {
+    if (panel.pos() == placed && bottomRight() != placed) panel.move(bottomRight());
+  });
+  win::setRoundRectRegion(this, 0, 0, width(), height(), 2, 2);
+  mdlIniIo::LoadIni();
+  // The windows appear once their settings are applied: in their saved places, with their saved
+  // colours, and not behind a message the load may have shown. The board first, so it is drawn
+  // first; the panel in front of it.
+  show();
+  panel.show();
+  panel.raise();
+  // Where the frame is known as soon as the window is shown, the panel is placed by it at once.
+  if (panel.pos() == placed && bottomRight() != placed) panel.move(bottomRight());
+}

@@ -10,13 +10,10 @@
 
 #include "board/mdl584_000.h"
 #include "operation/Trip.h"
-#include "forms.h"
-#include "panel/frmCtl.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Fonts.h"
 #include "platform/Window.h"
-#include "settings/frmOption.h"
 #include "settings/mdlIniIo.h"
 
 namespace {
@@ -136,46 +133,42 @@ void Form1::followTrip() {
   });
 }
 
-void Form1::Form_Load() {
-  mdl584_000::ResetAllDegit();
-  mdl584_000::SetDefaultProp();
-  ::frmCtl& panel = Forms::frmCtl();
-  move(0, 0);
-  auto bottomRight = [&panel] {
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const QSize outer = panel.frameGeometry().size().expandedTo(panel.size());
-    return QPoint(screen.right() + 1 - outer.width(), screen.bottom() + 1 - outer.height());
-  };
-  const QPoint placed = bottomRight();
-  panel.move(placed);
-  // A window manager adds the frame only after the window is shown: place the panel again once
-  // its frame is known, unless the settings file has put it somewhere else meanwhile.
-  QTimer::singleShot(300, &panel, [&panel, placed, bottomRight] {
-    if (panel.pos() == placed && bottomRight() != placed) panel.move(bottomRight());
-  });
-  win::setRoundRectRegion(this, 0, 0, width(), height(), 2, 2);
-  mdlIniIo::LoadIni();
-  // The windows appear once their settings are applied: in their saved places, with their saved
-  // colours, and not behind a message the load may have shown. The board first, so it is drawn
-  // first; the panel in front of it.
-  show();
-  panel.show();
-  panel.raise();
-  // Where the frame is known as soon as the window is shown, the panel is placed by it at once.
-  if (panel.pos() == placed && bottomRight() != placed) panel.move(bottomRight());
-}
-
 // The region belongs to the window once set; there is nothing to free.
 void Form1::DeleteRgn() {}
 
-void Form1::GetFormInfo() {
-  mdlIniIo::Ini.Form.Left = pxToTw(x());
-  mdlIniIo::Ini.Form.Top = pxToTw(y());
+void Form1::GetCellInfo(IniFile& f) const {
+  for (int i = 1; i <= 30; ++i) {
+    DegitCellInfo& c = f.Cells[size_t(i - 1)];
+    c.ZeroMode = Degit[i]->ZeroMode();
+    c.Shift = Degit[i]->Shift();
+    c.FillZero = Degit[i]->FillZero();
+  }
 }
 
-void Form1::SetFormInfo() {
-  win::moveOntoScreen(
-      this, QPoint(tw(mdlIniIo::Ini.Form.Left), tw(mdlIniIo::Ini.Form.Top)));  // the record keeps what it says
+void Form1::SetCellInfo(const IniFile& f) {
+  const auto& d = f.Degit;
+  for (int i = 1; i <= 30; ++i) {
+    M_Degit* cell = Degit[i];
+    const DegitCellInfo& c = f.Cells[size_t(i - 1)];
+    cell->setZeroMode(c.ZeroMode);
+    cell->setShift(c.Shift);
+    cell->setFillZero(c.FillZero);
+    cell->setColours(d.Command8[0], d.Command8[1], d.Command8[2]);
+    // A blank that no zero mode touches: the cells stay dark until the first route.
+    cell->setValue(QString(QChar(' ')));
+  }
+  for (M_Degit* clock : TimeDegit) clock->setColours(d.Command8[0], d.Command8[1], d.Command8[2]);
+  ChimeiCtl->setBackColor(f.Chimei.Command9[0]);
+  ChimeiCtl->setForeColor(f.Chimei.Command9[1]);
+}
+
+void Form1::GetFormInfo(IniFile& f) const {
+  f.Form.Left = pxToTw(x());
+  f.Form.Top = pxToTw(y());
+}
+
+void Form1::SetFormInfo(const IniFile& f) {
+  win::moveOntoScreen(this, QPoint(tw(f.Form.Left), tw(f.Form.Top)));  // the record keeps what it says
 }
 
 void Form1::Degit_DblClick(int index) {

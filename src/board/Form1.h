@@ -9,6 +9,8 @@
 #include "board/ChimeiCtl_B.h"
 #include "board/M_Degit.h"
 
+struct IniFile;
+
 class Form1 : public QWidget {
   Q_OBJECT
  public:
@@ -24,8 +26,12 @@ class Form1 : public QWidget {
   // The start-up sequence.
   void Form_Load();
   void DeleteRgn();
-  void GetFormInfo();
-  void SetFormInfo();
+  // The board's part of the settings record: the fare cells' rules (with the colours and the
+  // stop-name display's colours on restore), and the window's place.
+  void GetCellInfo(IniFile& f) const;
+  void SetCellInfo(const IniFile& f);
+  void GetFormInfo(IniFile& f) const;
+  void SetFormInfo(const IniFile& f);
   void Degit_DblClick(int index);
   void Timer1_Timer();
 

@@ -2,7 +2,6 @@
 #include "board/mdl584_000.h"
 
 #include "board/Form1.h"
-#include "forms.h"
 #include "platform/Fonts.h"
 #include "platform/MsgBox.h"
 #include "platform/RtError.h"
@@ -10,18 +9,16 @@
 #include "settings/frmOption.h"
 
 namespace mdl584_000 {
-void ResetAllDegit() {
-  Form1& board = Forms::Form1();
+void ResetAllDegit(Form1& board) {
   for (int i = 1; i <= 30; ++i) {
     board.Degit[i]->setDegitStyle(1);
     board.Degit[i]->ResetDegit(false);
   }
 }
 
-void SetDefaultProp() {
+void SetDefaultProp(Form1& board) {
   options::setCheck1(1);
   options::setPanelColours(rgbRef(255, 255, 255), 0xC0FFC0, 0x80C0FF);
-  Form1& board = Forms::Form1();
   board.setPicture(board.imgRes[0]);
   board.imgRes[1] = board.imgRes[0];
   board.imgRes[2] = board.imgRes[0];
@@ -43,8 +40,7 @@ const char* const kFirstLabel[12] = {"",       "",       "な し",  "な し", 
                                      "券なし", "券なし", "券無し", "券無し", "",      ""};
 }  // namespace
 
-void SeirikenNumSet(int16_t style, int16_t pad) {
-  Form1& board = Forms::Form1();
+void SeirikenNumSet(Form1& board, int16_t style, int16_t pad) {
   try {
     QLabel* first = board.lblSeiriNum[1];
     QFont f = first->font();

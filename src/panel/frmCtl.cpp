@@ -697,3 +697,36 @@ bool frmCtl::panelKey(QKeyEvent* ke) {
       return false;
   }
 }
+
+// The control panel's record.
+void frmCtl::GetCtrlDataInfo(IniFile& f) {
+  CtrlDataInfo& r = f.CtrlData;
+  r.Left = pxToTw(pos().x());
+  r.Top = pxToTw(pos().y());
+  r.HScroll1_0 = HScroll1[0]->position();
+  r.HScroll1_1 = HScroll1[1]->position();
+  r.HiddenFace = HiddenFace;
+  r.Check4 = int16_t(chk(Check4));
+  r.Check2 = int16_t(chk(Check2));
+}
+
+void frmCtl::SetCtrlDataInfo(const IniFile& f) {
+  const CtrlDataInfo& r = f.CtrlData;
+  win::moveOntoScreen(this, QPoint(tw(r.Left), tw(r.Top)));  // the record keeps what it says
+  // The bar positions are 16-bit on the control: a larger stored value overflows, one outside the
+  // bar's range is refused; Qt would clamp both silently.
+  for (int i = 0; i < 2; ++i) {
+    const int32_t v = i == 0 ? r.HScroll1_0 : r.HScroll1_1;
+    if (v < std::numeric_limits<int16_t>::min() || v > std::numeric_limits<int16_t>::max()) rtRaise(rt::Overflow);
+    if (v < HScroll1[i]->minimum() || v > HScroll1[i]->maximum()) rtRaise(rt::InvalidPropertyValue);
+    HScroll1[i]->setPosition(v);  // a changed position runs the bars' change reaction
+  }
+  for (auto [box, v] : {std::pair<QAbstractButton*, int16_t>{Check4, r.Check4}, {Check2, r.Check2}}) {
+    if (v < 0 || v > 2) rtRaise(rt::InvalidPropertyValue);
+    setChk(box, v);
+  }
+  // The face switch, replayed also for face 0 so the face in front is the one the operator left
+  // there. Only the two faces exist: any other index names a face that is not there.
+  if (r.HiddenFace != 0 && r.HiddenFace != 1) rtRaise(rt::InvalidPropertyValue);
+  Frame1_DblClick(r.HiddenFace);
+}

@@ -15,6 +15,7 @@
 
 #include "platform/Controls.h"
 
+struct IniFile;
 namespace operation {
 struct StopView;
 }
@@ -90,8 +91,8 @@ class frmCtl : public QDialog {
   void DispData(int16_t row);
 
   // The settings record.
-  void GetCtrlDataInfo();
-  void SetCtrlDataInfo();
+  void GetCtrlDataInfo(IniFile& f);
+  void SetCtrlDataInfo(const IniFile& f);
 
   // The version box's text (five lines, each ended by CR LF).
   static QString VersionText();

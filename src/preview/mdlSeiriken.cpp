@@ -3,19 +3,28 @@
 #include "preview/mdlSeiriken.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QResizeEvent>
 #include <utility>
 
-#include "forms.h"
-#include "panel/frmCtl.h"
 #include "platform/MsgBox.h"
 #include "platform/Paths.h"
 #include "platform/ShiftJis.h"
 #include "settings/frmOption.h"
 
 namespace mdlSeiriken {
+namespace {
+struct {
+  PictureBox* box = nullptr;
+  QComboBox* companies = nullptr;
+} thePreview;
+}  // namespace
+
+void attachPreview(PictureBox* box, QComboBox* companies) { thePreview = {box, companies}; }
+QComboBox* previewCompanies() { return thePreview.companies; }
+
 
 QStringList CapabilityLines(const PlgInfo& info) {
   auto mark = [](qint32 v) { return v == 1 ? QStringLiteral("---> 可能") : QStringLiteral("---> 不可"); };
@@ -62,8 +71,8 @@ bool ApplyPlugin(const QString& path, frmOption* dlg, bool panelToo) {
     dlg->List1->addItems(CapabilityLines(info));
   }
   if (!panelToo) return true;
-  frmCtl& panel = Forms::frmCtl();
-  PictureBox* box = panel.picSeirikenPrev;
+  if (!thePreview.box) return true;
+  PictureBox* box = thePreview.box;
   const QSize old = box->size();
   box->resize(info.Width, info.Height);
   // A hidden panel gets its resize only when shown; the kept picture must have the ticket's size
@@ -72,7 +81,7 @@ bool ApplyPlugin(const QString& path, frmOption* dlg, bool panelToo) {
     QResizeEvent e(box->size(), old);
     QCoreApplication::sendEvent(box, &e);
   }
-  if (info.CorpSwitch >= 1) TZ4_SetCorpAddList(p, panel.Combo1);
+  if (info.CorpSwitch >= 1 && thePreview.companies) TZ4_SetCorpAddList(p, thePreview.companies);
   return true;
 }
 }  // namespace mdlSeiriken
@@ -91,7 +100,7 @@ void frmOption::Command1_Click() {
       paths::fromCp932(Tz3FileDlg(this, 0, filter, QByteArray(), sjis::encode(QStringLiteral("プラグインの選択"))));
   if (path.isEmpty()) return;
   // The old plug-in's companies go even when the new one is refused; its list and notes stay.
-  Forms::frmCtl().Combo1->clear();
+  if (mdlSeiriken::previewCompanies()) mdlSeiriken::previewCompanies()->clear();
   if (SetPlgin(path))
     txtSeiriPlgDir->setText(path);
   else
@@ -111,23 +120,3 @@ void frmOption::Command7_Click() {
   Label10->setText(mdlSeiriken::FixedDateText(date));
 }
 
-void frmCtl::Check4_Click() {
-  const bool open = chk(Check4) == 1;
-  // The side area lies beyond the closed width; only the width changes, the height stays.
-  setFixedSize(tw(open ? 9000 : 5385), height());
-  Check4->setText(open ? QStringLiteral("<<") : QStringLiteral(">>"));
-  Check4->setToolTip(open ? QStringLiteral("整理券プレビューを隠します")
-                          : QStringLiteral("整理券プレビューを開きます"));
-}
-
-void frmCtl::MnuHideCopy_Click() {
-  QClipboard* clip = QGuiApplication::clipboard();
-  clip->clear();
-  QImage picture = std::as_const(*picSeirikenPrev).image();
-  // Nothing drawn yet: the box's own white, at the box's size.
-  if (picture.isNull()) {
-    picture = QImage(picSeirikenPrev->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    picture.fill(Qt::white);
-  }
-  clip->setImage(picture);
-}

@@ -9,7 +9,6 @@
 #include <QSignalBlocker>
 #include <vector>
 
-#include "forms.h"
 #include "operation/Trip.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
@@ -190,7 +189,8 @@ Record fromFile(const IniFile& f) {
   return r;
 }
 
-frmOption* dialog() { return Forms::frmOptionExists() ? &Forms::frmOption() : nullptr; }
+frmOption* theDialog = nullptr;
+frmOption* dialog() { return theDialog; }
 }  // namespace
 
 Record::Record() {
@@ -329,6 +329,8 @@ int backlightMode() {
   const int k = operation::trip().backlight();
   return k == 0 || k == 1 ? k : 2;
 }
+
+void attachDialog(frmOption* dlg) { theDialog = dlg; }
 
 void resetForTests() {
   record() = Record();

@@ -48,6 +48,10 @@ QString tapeFolder();
 // The backlight mode chosen on the control panel: OFF 0, ON1 1, anything else ON2.
 int backlightMode();
 
+// The options dialog once it exists (its controls are then what the record is read from); null
+// when it is gone.
+void attachDialog(frmOption* dlg);
+
 // Tests only: the record back to the start-up defaults.
 void resetForTests();
 }  // namespace options

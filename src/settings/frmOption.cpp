@@ -11,9 +11,7 @@
 
 #include "board/Form1.h"
 #include "board/mdl584_000.h"
-#include "forms.h"
 #include "operation/Trip.h"
-#include "panel/frmCtl.h"
 #include "platform/Clock.h"
 #include "platform/Fonts.h"
 #include "platform/Paths.h"
@@ -550,13 +548,20 @@ void frmOption::AddComboItem() {
   Combo2->setCurrentIndex(0);
 }
 
+namespace {
+Form1* theBoard = nullptr;
+}
+
+void frmOption::attachBoard(Form1* board) { theBoard = board; }
+
 void frmOption::SetProp() {
-  Form1& board = Forms::Form1();
+  if (!theBoard) return;
+  Form1& board = *theBoard;
   const options::Record& o = options::values();
   // 1. Labels shown or hidden; 2. their texts; they get style and colour even while hidden.
   const bool shown = o.Panel.Check1 == 1;
   for (int i = 1; i <= 30; ++i) board.lblSeiriNum[i]->setVisible(shown);
-  mdl584_000::SeirikenNumSet(o.Panel.Combo2, o.Panel.Check2);
+  mdl584_000::SeirikenNumSet(board, o.Panel.Combo2, o.Panel.Check2);
   // 3. The colour of the backlight mode chosen now; the other modes' colours wait for their switch.
   const int mode = options::backlightMode();
   const uint32_t labelColour = o.Panel.Command5[mode];
@@ -578,11 +583,11 @@ void frmOption::SetProp() {
   operation::trip().setBacklight(mode);
 }
 
-void frmOption::GetOptionInfo() { options::store(mdlIniIo::Ini); }
+void frmOption::GetOptionInfo(IniFile& f) { options::store(f); }
 
 // Restores the options from the records. Check boxes and option buttons act as the operator's
 // change would; a value that a control cannot hold stops the restore there.
-void frmOption::SetOptionInfo() { options::restore(mdlIniIo::Ini); }
+void frmOption::SetOptionInfo(const IniFile& f) { options::restore(f); }
 
 QString frmOption::GetPathString() {
   return paths::fromCp932(Tz3FolderDlg(this, sjis::encode(QStringLiteral("フォルダーを選択してください"))));

@@ -14,6 +14,9 @@
 #include "board/M_Degit.h"
 #include "platform/Controls.h"
 
+class Form1;
+struct IniFile;
+
 class frmOption : public QDialog {
   Q_OBJECT
  public:
@@ -98,8 +101,10 @@ class frmOption : public QDialog {
   void Form_Load();
   // The board's options from the option record: the dialog need not exist.
   static void SetProp();
-  static void GetOptionInfo();
-  static void SetOptionInfo();
+  // The board the options reach (SetProp does nothing before one is attached).
+  static void attachBoard(Form1* board);
+  static void GetOptionInfo(IniFile& f);
+  static void SetOptionInfo(const IniFile& f);
   bool SetPlgin(const QString& path);
   QString GetPathString();
   void GetBtnColor(ColorButton* objBtn);

@@ -14,20 +14,22 @@
 #include <limits>
 #include <new>
 
-#include "board/Form1.h"
-#include "forms.h"
-#include "panel/frmCtl.h"
-#include "platform/Controls.h"
 #include "platform/MsgBox.h"
 #include "platform/Paths.h"
 #include "platform/RtError.h"
 #include "platform/SafeSave.h"
-#include "platform/Window.h"
-#include "settings/Options.h"
-#include "settings/frmOption.h"
 
 namespace mdlIniIo {
 IniFile Ini;
+
+namespace {
+std::vector<Part>& parts() {
+  static std::vector<Part> p;
+  return p;
+}
+}  // namespace
+
+void setParts(std::vector<Part> p) { parts() = std::move(p); }
 
 namespace {
 QString overrideName;
@@ -111,16 +113,8 @@ void setIniFileNameForTests(const QString& name) { overrideName = name; }
 void SaveIni() {
   try {
     Ini.Cells = {};
-    Form1& board = Forms::Form1();
-    for (int i = 1; i <= 30; ++i) {
-      DegitCellInfo& c = Ini.Cells[i - 1];
-      c.ZeroMode = board.Degit[i]->ZeroMode();
-      c.Shift = board.Degit[i]->Shift();
-      c.FillZero = board.Degit[i]->FillZero();
-    }
-    options::store(Ini);
-    Forms::frmCtl().GetCtrlDataInfo();
-    board.GetFormInfo();
+    for (const Part& p : parts())
+      if (p.save) p.save(Ini);
 
     writeSettings(IniFileName(), ini::serialize(Ini));
   } catch (const RtException& e) {
@@ -140,28 +134,8 @@ void LoadIni() {
     if (const int rc = ini::parse(bytes, Ini)) rtRaise(rc);
     findPathsOnDisk(Ini);
 
-    Form1& board = Forms::Form1();
-    const auto& d = Ini.Degit;
-    for (int i = 1; i <= 30; ++i) {
-      M_Degit* cell = board.Degit[i];
-      const DegitCellInfo& c = Ini.Cells[i - 1];
-      cell->setZeroMode(c.ZeroMode);
-      cell->setShift(c.Shift);
-      cell->setFillZero(c.FillZero);
-      cell->setColours(d.Command8[0], d.Command8[1], d.Command8[2]);
-      // A blank that no zero mode touches: the cells stay dark until the first route.
-      cell->setValue(QString(QChar(' ')));
-    }
-    for (M_Degit* clock : board.TimeDegit) {
-      clock->setColours(d.Command8[0], d.Command8[1], d.Command8[2]);
-    }
-    board.ChimeiCtl->setBackColor(Ini.Chimei.Command9[0]);
-    board.ChimeiCtl->setForeColor(Ini.Chimei.Command9[1]);
-
-    options::restore(Ini);
-    Forms::frmCtl().SetCtrlDataInfo();
-    board.SetFormInfo();
-    frmOption::SetProp();
+    for (const Part& p : parts())
+      if (p.restore) p.restore(Ini);
   } catch (const RtException& e) {
     if (e.number() == rt::BadFileName || e.number() == rt::FileNotFound) return;
     MsgBox(failureText(e.error()) + QStringLiteral("\r\nモジュール:mdlIniIo.LoadIni()"), mb::OKOnly);
@@ -171,35 +145,3 @@ void LoadIni() {
 }
 }  // namespace mdlIniIo
 
-// The control panel's record.
-void frmCtl::GetCtrlDataInfo() {
-  CtrlDataInfo& r = mdlIniIo::Ini.CtrlData;
-  r.Left = pxToTw(pos().x());
-  r.Top = pxToTw(pos().y());
-  r.HScroll1_0 = HScroll1[0]->position();
-  r.HScroll1_1 = HScroll1[1]->position();
-  r.HiddenFace = HiddenFace;
-  r.Check4 = int16_t(chk(Check4));
-  r.Check2 = int16_t(chk(Check2));
-}
-
-void frmCtl::SetCtrlDataInfo() {
-  const CtrlDataInfo& r = mdlIniIo::Ini.CtrlData;
-  win::moveOntoScreen(this, QPoint(tw(r.Left), tw(r.Top)));  // the record keeps what it says
-  // The bar positions are 16-bit on the control: a larger stored value overflows, one outside the
-  // bar's range is refused; Qt would clamp both silently.
-  for (int i = 0; i < 2; ++i) {
-    const int32_t v = i == 0 ? r.HScroll1_0 : r.HScroll1_1;
-    if (v < std::numeric_limits<int16_t>::min() || v > std::numeric_limits<int16_t>::max()) rtRaise(rt::Overflow);
-    if (v < HScroll1[i]->minimum() || v > HScroll1[i]->maximum()) rtRaise(rt::InvalidPropertyValue);
-    HScroll1[i]->setPosition(v);  // a changed position runs the bars' change reaction
-  }
-  for (auto [box, v] : {std::pair<QAbstractButton*, int16_t>{Check4, r.Check4}, {Check2, r.Check2}}) {
-    if (v < 0 || v > 2) rtRaise(rt::InvalidPropertyValue);
-    setChk(box, v);
-  }
-  // The face switch, replayed also for face 0 so the face in front is the one the operator left
-  // there. Only the two faces exist: any other index names a face that is not there.
-  if (r.HiddenFace != 0 && r.HiddenFace != 1) rtRaise(rt::InvalidPropertyValue);
-  Frame1_DblClick(r.HiddenFace);
-}

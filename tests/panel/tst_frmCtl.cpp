@@ -542,10 +542,10 @@ class TestFrmCtl : public QObject {
     QTest::newRow("11") << 11 << 0 << "" << "２" << "３０" << 13;
   }
   void boardLabels() {
-    mdl584_000::SeirikenNumSet(5, 0);
+    mdl584_000::SeirikenNumSet(*board, 5, 0);
     QFETCH(int, style);
     QFETCH(int, pad);
-    mdl584_000::SeirikenNumSet(int16_t(style), int16_t(pad));
+    mdl584_000::SeirikenNumSet(*board, int16_t(style), int16_t(pad));
     QFETCH(QString, first);
     QCOMPARE(board->lblSeiriNum[1]->text(), first);
     QFETCH(QString, second);
