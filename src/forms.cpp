@@ -60,6 +60,8 @@ void registerSettingsParts() {
 ::frmCtl& frmCtl() {
   if (!ctl) {
     ctl = std::make_unique<::frmCtl>();
+    ctl->boardWindow = [] () -> ::Form1& { return Form1(); };
+    ctl->optionsWindow = [] () -> ::frmOption& { return frmOption(); };
     panelmenu::setPanelWindow(ctl.get());
     mdlSeiriken::attachPreview(ctl->picSeirikenPrev, ctl->Combo1);
     ctl->Form_Load();

@@ -16,7 +16,6 @@
 #include <utility>
 
 #include "board/Form1.h"
-#include "forms.h"
 #include "operation/Trip.h"
 #include "panel/PanelMenu.h"
 #include "platform/Clock.h"
@@ -392,7 +391,7 @@ void frmCtl::buildLayout() {
 }
 
 void frmCtl::Form_Load() {
-  Forms::Form1().setWindowTitle(QStringLiteral("Tarvel - 型番:") + paths::exeBaseName());
+  boardWindow().setWindowTitle(QStringLiteral("Tarvel - 型番:") + paths::exeBaseName());
   for (int k = 0; k <= 11; ++k) {
     win::setRoundRectRegion(CommandButton1[k], 2, 2, 28, 25, 2, 2);
     keypadRegions_[k] = CommandButton1[k]->mask();
@@ -405,7 +404,7 @@ bool frmCtl::QueryUnload() {
   if (MsgBox(QStringLiteral("Tarvelを終了しますか？"), mb::YesNo | mb::Question, QStringLiteral("Tarvelの終了確認")) !=
       mb::Yes)
     return false;
-  Form1& board = Forms::Form1();
+  Form1& board = boardWindow();
   board.ChimeiCtl->SetChimei(QString());
   board.DeleteRgn();
   for (QRegion& r : keypadRegions_) r = QRegion();
@@ -469,8 +468,8 @@ void frmCtl::Frame1_DblClick(int f) {
 void frmCtl::Check1_Click() { operation::trip().setDisplayClear(chk(Check1) == 1); }
 
 void frmCtl::Command4_Click() {
-  Form1& board = Forms::Form1();
-  ::frmOption& opt = Forms::frmOption();
+  Form1& board = boardWindow();
+  ::frmOption& opt = optionsWindow();
   operation::Trip& trip = operation::trip();
   board.setEnabled(false);
   trip.setLocked(true);
@@ -492,7 +491,7 @@ QString frmCtl::VersionText() {
 
 void frmCtl::Command8_Click() {
   const QString text = VersionText();
-  Form1& board = Forms::Form1();
+  Form1& board = boardWindow();
   board.setEnabled(false);
   Call_dlg110(this, 1, sjis::encode(text));
   board.setEnabled(true);
@@ -500,7 +499,7 @@ void frmCtl::Command8_Click() {
 
 void frmCtl::HScroll1_Change(int i) {
   Label1[i]->setText(QString::number(HScroll1[i]->position()));
-  ChimeiCtl_B* c = Forms::Form1().ChimeiCtl;
+  ChimeiCtl_B* c = boardWindow().ChimeiCtl;
   c->setSpeed(int16_t(HScroll1[0]->position()));
   c->setScrollStartWait(HScroll1[1]->position());
 }

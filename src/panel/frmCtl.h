@@ -15,6 +15,8 @@
 
 #include "platform/Controls.h"
 
+class Form1;
+class frmOption;
 struct IniFile;
 namespace operation {
 struct StopView;
@@ -65,6 +67,11 @@ class frmCtl : public QDialog {
   QMenu* MnuHide = nullptr;
   QAction* MnuHideCopy = nullptr;
   QMenu* PanelMenu = nullptr;  // the right-click menu of the features beyond the board (panel/PanelMenu.h)
+
+  // The windows the panel works with, handed over by their owner (forms.h): the board and the
+  // options dialog (made at its first use).
+  std::function<Form1&()> boardWindow;
+  std::function<frmOption&()> optionsWindow;
 
   // Reactions.
   void Form_Load();
