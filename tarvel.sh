@@ -132,7 +132,9 @@ setup() {
 }
 
 build() {
-  cmake -S "$ROOT" -B "$ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  # TARVEL_WERROR=1 (as CI sets it) holds the program's own sources to no warning at all.
+  cmake -S "$ROOT" -B "$ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTARVEL_WERROR="$([ "${TARVEL_WERROR:-0}" = 1 ] && echo ON || echo OFF)" >/dev/null
   cmake --build "$ROOT/build"
 }
 

@@ -412,7 +412,7 @@ void M_Degit::DrawDegit() {
   const int keta = keta_;
   const QString t = keta > 0 ? shownText(value_, zeroMode_, fillZero_, shift_).right(keta) : QString();
   // A step sets every cell, most of them to what they already show: those are not drawn again.
-  const DrawnFrom from{t,   backColor_, baseForeColor_, degitForeColor_, keta, degitSize_, degitStyle_, profile_,
+  const DrawnFrom from{t,   backColor_, baseForeColor_, degitForeColor_, int16_t(keta), degitSize_, degitStyle_, profile_,
                        dpr, px,         width()};
   if (drawnFrom_ == from && face_.size() == px) return;
   drawnFrom_ = from;

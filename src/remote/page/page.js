@@ -56,7 +56,7 @@
     for (let k = 0; k < 3; k++) buttons["backlight" + k].classList.toggle("on", p.backlight === k);
     $("entryRoute").textContent = p.entryRoute || "";
     $("entrySection").textContent = p.entrySection || "";
-    if (p.desk) $("deskTitle").textContent = p.desk;
+    if (p.desk) $("deskTitle").textContent = p.desk === "usable" ? "音合使用可" : "音合使用不可";
   };
 
   const handle = (m) => {
