@@ -13,6 +13,7 @@
 #include "common/FreshStart.h"
 #include "common/Hy3Writer.h"
 #include "common/MsgBoxRecorder.h"
+#include "operation/Trip.h"
 #include "platform/AppSettings.h"
 #include "platform/Controls.h"
 #include "settings/mdlIniIo.h"
@@ -309,4 +310,3 @@ void tst_CaptureView::fullDiskChild() {
 
 QTEST_MAIN(tst_CaptureView)
 #include "tst_CaptureView.moc"
-#include "operation/Trip.h"

@@ -14,6 +14,7 @@
 #include "common/FreshStart.h"
 #include "common/MsgBoxRecorder.h"
 #include "import/GtfsImportDialog.h"
+#include "operation/Trip.h"
 #include "panel/PanelMenu.h"
 #include "platform/AppSettings.h"
 #include "audio/Mci.h"
@@ -142,8 +143,46 @@ class TestGtfsImportDialog : public QObject {
     QVERIFY2(voice->spokenSentences(line, voice->settings()).join("").contains(QStringLiteral("やこう南町")),
              qPrintable(voice->spokenSentences(line, voice->settings()).join("|")));
   }
+  // 「この系統で運行開始」 writes the route as 取り込む does and then sets it as リセット would: the board
+  // shows its first stop without a key pressed. While 表示消去 is on, nothing starts and the message
+  // says so and which keys to press.
+  void importAndStartSetsTheRoute() {
+    auto openChosen = [this]() -> GtfsImportDialog* {
+      GtfsImportDialog* d = openDialogFromMenu();
+      if (!d) return nullptr;
+      QSignalSpy loaded(d, &GtfsImportDialog::loaded);
+      d->openFeed(kFeed);
+      if (!loaded.wait(20000) || !d->choose(kTrip)) return nullptr;
+      d->routeNumber->setText(QStringLiteral("58"));
+      return d;
+    };
+    MsgBoxRecorder boxes;
+    boxes.setAnswer(mb::Yes);
+    w.panel->Check1->setChecked(true);  // the display clear after the last test's route
+    GtfsImportDialog* d = openChosen();
+    QVERIFY(d);
+    QVERIFY(d->startButton->isEnabled());
+    QVERIFY(!d->importAndStart());
+    QVERIFY(QFileInfo::exists(dir.filePath("fares/58.hy3")));
+    QVERIFY2(boxes.boxes.last().prompt.contains(QStringLiteral("表示消去中")) &&
+                 boxes.boxes.last().prompt.contains(QStringLiteral("系統 58、区間 1")),
+             qPrintable(boxes.boxes.last().prompt));
+    QVERIFY(operation::trip().routeText() != QStringLiteral("58"));
+    w.panel->Check1->setChecked(false);
+
+    boxes.boxes.clear();
+    d = openChosen();
+    QVERIFY(d);
+    d->startButton->click();
+    QTRY_COMPARE(operation::trip().routeText(), QStringLiteral("58"));
+    QVERIFY2(!boxes.boxes.last().prompt.contains(QStringLiteral("リセット")), qPrintable(boxes.boxes.last().prompt));
+    QCOMPARE(operation::trip().stopCount(), int16_t(21));
+    QCOMPARE(operation::trip().curStop(), int16_t(0));
+    // 川崎駅西口: ticket 1 is the base fare of the feed (FA_190), on the board itself.
+    QCOMPARE(w.board->Degit[1]->Value().toInt(), 190);
+    QVERIFY(w.panel->Command2[1]->isEnabled());
+  }
 };
 
 QTEST_MAIN(TestGtfsImportDialog)
 #include "tst_GtfsImportDialog.moc"
-#include "operation/Trip.h"

@@ -17,6 +17,7 @@
 #include "common/MsgBoxRecorder.h"
 #include "forms.h"
 #include "operation/DataIo.h"
+#include "operation/Trip.h"
 #include "panel/frmCtl.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
@@ -461,4 +462,3 @@ class TestPreview : public QObject {
 
 QTEST_MAIN(TestPreview)
 #include "tst_Preview.moc"
-#include "operation/Trip.h"

@@ -17,6 +17,7 @@
 #include "board/Segments.h"
 #include "common/FreshStart.h"
 #include "common/MsgBoxRecorder.h"
+#include "operation/Trip.h"
 #include "platform/AppSettings.h"
 #include "remote/RemoteClient.h"
 #include "remote/RemoteServer.h"
@@ -280,4 +281,3 @@ class TestRemoteBrowser : public QObject {
 
 QTEST_MAIN(TestRemoteBrowser)
 #include "tst_RemoteBrowser.moc"
-#include "operation/Trip.h"
