@@ -17,6 +17,7 @@
 #include "common/Hy3Writer.h"
 #include "forms.h"
 #include "operation/DataIo.h"
+#include "operation/Trip.h"
 #include "panel/frmCtl.h"
 #include "platform/MsgBox.h"
 
@@ -100,7 +101,7 @@ void refreshCost(int argc, char** argv) {
                        30, [](int) { return QStringLiteral("市役所前通り"); },
                        [](int s, int c) { return c <= 30 ? 100 + 10 * qAbs(s - c) : 0; }));
   Forms::Form1().Form_Load();
-  if (!DataIo::LoadFareFile(file, 1)) {
+  if (!DataIo::LoadFareFile(operation::trip().routeForTests(), file, 1)) {
     std::printf("refresh: the route did not load\n");
     return;
   }

@@ -189,7 +189,7 @@ void LcdBoard::onRouteSet() {
   sidePath_ = routefiles::path(options::fareFolder(), routefiles::Kind::Lcd, trip.routeText());
   side_ = readSideFile(sidePath_);
   problemsPending_ = !side_.problems.isEmpty();
-  tickets_ = ticketCount(&trip.fareRow(1), std::clamp<int>(trip.stopCount(), 0, DataIo::kRows));
+  tickets_ = ticketCount(trip.fareRows(), std::clamp<int>(trip.stopCount(), 0, DataIo::kRows));
   stopCount_ = trip.stopCount();
   destination_ = trip.fareRow(stopCount_).StopName;
   fitCache_.clear();

@@ -1,4 +1,4 @@
-// The fare table of the route that is set, the route state, and the reader of the fare data files
+// The route record (fare table and position), and the reader of the fare data files
 // (*.hy3): a pure parser that tools and fuzzing share, and the loader that route setting calls.
 #include "operation/DataIo.h"
 
@@ -14,9 +14,6 @@
 #include "platform/ShiftJis.h"
 
 namespace DataIo {
-std::array<FareRow, kRows + 1> FareData;
-QString RouteText;
-int16_t Section = 0, CurStop = 0, StopCount = 0;
 
 namespace {
 QString msgMissing() { return QStringLiteral("指定した系統のデータがありません..."); }
@@ -98,11 +95,11 @@ ReadResult failure(ReadResult r, int number) {
 }
 }  // namespace
 
-void ClearFareData() { FareData = {}; }
+void ClearFareData(Route& route) { route.FareData = {}; }
 
-void SetFareData(int row, int col, const QVariant& value) {
+void SetFareData(Route& route, int row, int col, const QVariant& value) {
   if (row < 1 || row > kRows || col < 1 || col > kCols + 2) rtRaise(rt::OutOfRange);
-  FareRow& r = FareData[size_t(row)];
+  FareRow& r = route.FareData[size_t(row)];
   if (col == 1) {
     r.StopName = value.toString();
   } else if (col == 2) {
@@ -185,7 +182,7 @@ ReadResult ReadFareFile(const QString& path, int16_t section) {
   return ParseFareBytes(bytes, section);
 }
 
-bool LoadFareFile(const QString& path, int16_t section) {
+bool LoadFareFile(Route& route, const QString& path, int16_t section) {
   // Route setting hands over 1..300 already; anything else would point CurStop outside the table.
   section = std::clamp<int16_t>(section, 1, 300);
   const ReadResult res = ReadFareFile(path, section);
@@ -195,16 +192,16 @@ bool LoadFareFile(const QString& path, int16_t section) {
   }
   // The whole file is in hand: only now does anything change, so a refused or cut file leaves the
   // previous route's table and state exactly as they were.
-  ClearFareData();
+  ClearFareData(route);
   const int n = int(res.rows.size());
   for (int r = 1; r <= n; ++r) {
     const FareRow& src = res.rows[size_t(r - 1)];
-    SetFareData(r, 1, src.StopName);
-    SetFareData(r, 2, int(src.SeiriNum));
-    for (int c = 3; c <= kCols + 2; ++c) SetFareData(r, c, int(src.Col[size_t(c - 2)]));
+    SetFareData(route, r, 1, src.StopName);
+    SetFareData(route, r, 2, int(src.SeiriNum));
+    for (int c = 3; c <= kCols + 2; ++c) SetFareData(route, r, c, int(src.Col[size_t(c - 2)]));
   }
-  CurStop = int16_t(section - 1);
-  StopCount = int16_t(n);
+  route.CurStop = int16_t(section - 1);
+  route.StopCount = int16_t(n);
   return true;
 }
 }  // namespace DataIo

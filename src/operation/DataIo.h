@@ -1,4 +1,4 @@
-// The fare table of the route that is set, its file reader, and the route state.
+// A route's fare table with the bus's place on it, and the reader of the fare data files.
 #pragma once
 #include <QByteArray>
 #include <QString>
@@ -17,25 +17,26 @@ namespace DataIo {
 inline constexpr int kRows = 301;
 inline constexpr int kCols = 150;
 
-// Rows 1..301; FareData[0] exists but is never used.
-extern std::array<FareRow, kRows + 1> FareData;
+// A route as route setting leaves it: its fare table and where the bus is. The route the board
+// shows is the trip's (operation/Trip.h), read through it.
+struct Route {
+  std::array<FareRow, kRows + 1> FareData{};  // rows 1..301; FareData[0] exists but is never used
+  QString RouteText;      // the route digits as keyed, leading zeros kept
+  int16_t Section = 0;    // 1..300
+  int16_t CurStop = 0;    // 0-based; the current row is CurStop + 1
+  int16_t StopCount = 0;  // N of the loaded file
+};
 
-// Route state.
-extern QString RouteText;  // the route digits as keyed, leading zeros kept
-extern int16_t Section;    // 1..300
-extern int16_t CurStop;    // 0-based; the current row is CurStop + 1
-extern int16_t StopCount;  // N of the loaded file
-
-void ClearFareData();
+void ClearFareData(Route& route);
 // Stores one cell: col 1 the name, 2 the ticket number, 3..152 Col(col - 2). A row outside 1..301
 // or a column outside 1..152 raises failure 9 (RtException) and stores nothing.
-void SetFareData(int row, int col, const QVariant& value);
+void SetFareData(Route& route, int row, int col, const QVariant& value);
 
 // Reads the fare data file at path for a route starting at section (1..300). On success replaces
 // the table, sets CurStop = section - 1 and StopCount = N, and returns true. On a refusal (missing
 // file, N = 0, N - 1 < section, N > 301, a failure while opening or reading, a file cut short) shows
 // the message box and returns false, leaving table and route state as they were.
-bool LoadFareFile(const QString& path, int16_t section);
+bool LoadFareFile(Route& route, const QString& path, int16_t section);
 
 // The checks and reading of LoadFareFile without messages or side effects, for tools and fuzzing.
 // The refusals come in the order LoadFareFile checks them: Missing, Empty (N = 0),

@@ -49,13 +49,14 @@ Trip::Trip() {
 
 const FareRow& Trip::fareRow(int row) const {
   static const FareRow none;
-  return row >= 1 && row <= DataIo::kRows ? DataIo::FareData[size_t(row)] : none;
+  return row >= 1 && row <= DataIo::kRows ? route_.FareData[size_t(row)] : none;
 }
-QString Trip::routeText() const { return DataIo::RouteText; }
-QString Trip::routeNumber() const { return routefiles::number(DataIo::RouteText); }
-int16_t Trip::section() const { return DataIo::Section; }
-int16_t Trip::curStop() const { return DataIo::CurStop; }
-int16_t Trip::stopCount() const { return DataIo::StopCount; }
+const FareRow* Trip::fareRows() const { return &route_.FareData[1]; }
+QString Trip::routeText() const { return route_.RouteText; }
+QString Trip::routeNumber() const { return routefiles::number(route_.RouteText); }
+int16_t Trip::section() const { return route_.Section; }
+int16_t Trip::curStop() const { return route_.CurStop; }
+int16_t Trip::stopCount() const { return route_.StopCount; }
 
 bool Trip::enabled(Op op) const {
   if (locked_) return false;
@@ -101,14 +102,14 @@ bool Trip::setRoute(const QString& routeText, const QString& sectionText) {
   int s = sectionText.toInt();
   if (s == 0) s = 1;
   if (s > 300) s = 300;
-  DataIo::RouteText = routeText;
-  DataIo::Section = int16_t(s);
+  route_.RouteText = routeText;
+  route_.Section = int16_t(s);
   const QString number = routefiles::number(routeText);
   mdlM_Tape::LoadTapeData(tapeDir, number);  // the desk's state follows through its observer
-  if (!DataIo::LoadFareFile(routefiles::path(fareDir, routefiles::Kind::Fares, routeText), DataIo::Section))
+  if (!DataIo::LoadFareFile(route_, routefiles::path(fareDir, routefiles::Kind::Fares, routeText), route_.Section))
     return false;
   shown_ = StopView();
-  emit routeSet(DataIo::RouteText, DataIo::Section, DataIo::StopCount);
+  emit routeSet(route_.RouteText, route_.Section, route_.StopCount);
   lampTest_ = true;
   for (int i = 1; i <= 30; ++i) setCell(i, QString(8, u'8'));
   emit lampTest(true);
@@ -121,7 +122,7 @@ bool Trip::setRoute(const QString& routeText, const QString& sectionText) {
   emit stateChanged();
   const SeirikenPrevInfo& date = options::values().SeirikenPrev;
   ticketDate_ = date.Option4_2 != 0 ? date.Label10 : clk::todayMdy();
-  refresh(DataIo::CurStop + 1);
+  refresh(route_.CurStop + 1);
   return true;
 }
 
@@ -168,18 +169,18 @@ void playStepSound(const FareRow& r) {
 }  // namespace
 
 bool Trip::stepForward() {
-  if (!(DataIo::CurStop + 1 < DataIo::StopCount)) return false;
-  DataIo::CurStop = int16_t(DataIo::CurStop + 1);
-  playStepSound(fareRow(DataIo::CurStop + 1));
-  refresh(DataIo::CurStop + 1);
+  if (!(route_.CurStop + 1 < route_.StopCount)) return false;
+  route_.CurStop = int16_t(route_.CurStop + 1);
+  playStepSound(fareRow(route_.CurStop + 1));
+  refresh(route_.CurStop + 1);
   return true;
 }
 
 bool Trip::stepBack() {
-  if (DataIo::CurStop == 0) return false;
-  DataIo::CurStop = int16_t(DataIo::CurStop - 1);
-  playStepSound(fareRow(DataIo::CurStop + 1));
-  refresh(DataIo::CurStop + 1);
+  if (route_.CurStop == 0) return false;
+  route_.CurStop = int16_t(route_.CurStop - 1);
+  playStepSound(fareRow(route_.CurStop + 1));
+  refresh(route_.CurStop + 1);
   return true;
 }
 
@@ -201,7 +202,7 @@ void Trip::setDisplayClear(bool on) {
   }
   emit displayCleared(on);
   emit stateChanged();
-  if (!on) refresh(DataIo::CurStop + 1);
+  if (!on) refresh(route_.CurStop + 1);
 }
 
 void Trip::setBacklight(int state) {
@@ -237,7 +238,7 @@ StopView Trip::compose(int row) const {
   v.row = row;
   v.name = r.StopName;
   v.lateNight = lateNight_;
-  for (int i = std::max<int>(1, DataIo::Section); i <= 30; ++i) {
+  for (int i = std::max<int>(1, route_.Section); i <= 30; ++i) {
     const int f = r.Col[size_t(i)];
     // Doubling in full width: a late-night fare above the 16-bit range still shows its true value.
     v.written[size_t(i)] = v.lateNight && f != -1 ? 2 * f : f;
@@ -247,7 +248,7 @@ StopView Trip::compose(int row) const {
   auto cell = [](int16_t combo) { return size_t(qBound(0, combo + 1, 30)); };
   if (info.Check3_0 == 1) v.written[cell(info.Combo4_0)] = info.Check3_4 == 1 ? row - 1 : row;
   if (info.Check3_1 == 1) v.written[cell(info.Combo4_1)] = int(r.SeiriNum);
-  if (info.Check3_2 == 1) v.written[cell(info.Combo4_2)] = DataIo::RouteText;
+  if (info.Check3_2 == 1) v.written[cell(info.Combo4_2)] = route_.RouteText;
   if (info.Check3_3 == 1) {
     const int k = qBound(0, info.Combo4_4 + 1, DataIo::kCols);
     v.written[cell(info.Combo4_3)] = int(r.Col[size_t(k)]);
@@ -284,11 +285,7 @@ void Trip::refresh(int row) {
   refreshing_ = false;
 }
 
-void Trip::clearRouteForTests() {
-  DataIo::ClearFareData();
-  DataIo::RouteText.clear();
-  DataIo::Section = DataIo::CurStop = DataIo::StopCount = 0;
-}
+void Trip::clearRouteForTests() { route_ = DataIo::Route(); }
 
 void Trip::resetForTests() {
   cellValues_ = QVector<QVariant>(31);

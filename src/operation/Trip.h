@@ -66,6 +66,7 @@ class Trip : public QObject {
 
   // ---- state ----
   const FareRow& fareRow(int row) const;  // rows 1..301; an empty row outside them
+  const FareRow* fareRows() const;        // rows 1..stopCount() in order (row 1 first)
   QString routeText() const;              // the route digits as keyed, leading zeros kept
   QString routeNumber() const;            // the route as a number ("00012" -> "12", nothing keyed -> "0")
   int16_t section() const;
@@ -127,6 +128,8 @@ class Trip : public QObject {
   void resetForTests();
   // Tests only: no route at all (an empty table, nothing keyed).
   void clearRouteForTests();
+  // Tests and tools only: the route record itself, to put a fixture in place.
+  DataIo::Route& routeForTests() { return route_; }
 
  signals:
   // A route was accepted (its fare file read): route text as keyed, section, stop count.
@@ -157,6 +160,7 @@ class Trip : public QObject {
   StopView compose(int row) const;
   void setCell(int cell, const QVariant& v);
 
+  DataIo::Route route_;
   QVector<QVariant> cellValues_ = QVector<QVariant>(31);  // what each cell 0..30 holds
   std::function<QString(int, const QVariant&)> format_;
   bool lateNight_ = false, cleared_ = false, lampTest_ = false, locked_ = false;

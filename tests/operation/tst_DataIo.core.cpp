@@ -13,6 +13,11 @@
 using namespace DataIo;
 
 namespace {
+// The route the loader fills, as route setting hands it over.
+Route route;
+}  // namespace
+
+namespace {
 // Values that differ per file, row and column, negatives included, so a misplaced cell shows.
 int16_t cell(int tag, int row, int col) { return int16_t(tag * 997 + row * 151 + col * 7 - 20000); }
 
@@ -44,7 +49,7 @@ QByteArray fareFile(int n, int tag) { return fareFile(n, n, tag); }
 // The route tag's rows 1..n are in the table and every row after them is empty.
 void verifyTable(int n, int tag) {
   for (int r = 1; r <= kRows; ++r) {
-    const FareRow& row = FareData[size_t(r)];
+    const FareRow& row = route.FareData[size_t(r)];
     if (r <= n) {
       QCOMPARE(row.StopName, sjis::decode(stopName(tag, r)));
       QCOMPARE(row.SeiriNum, int16_t(r));
@@ -72,22 +77,22 @@ class tst_DataIo : public QObject {
   void setPrevious() {
     write(QStringLiteral("prev.hy3"), fareFile(40, 1));
     MsgBoxRecorder boxes;
-    QVERIFY(LoadFareFile(path(QStringLiteral("prev.hy3")), 3));
+    QVERIFY(LoadFareFile(route, path(QStringLiteral("prev.hy3")), 3));
     QVERIFY(boxes.boxes.isEmpty());
-    QCOMPARE(CurStop, int16_t(2));
-    QCOMPARE(StopCount, int16_t(40));
+    QCOMPARE(route.CurStop, int16_t(2));
+    QCOMPARE(route.StopCount, int16_t(40));
   }
   void verifyPrevious() {
-    QCOMPARE(CurStop, int16_t(2));
-    QCOMPARE(StopCount, int16_t(40));
+    QCOMPARE(route.CurStop, int16_t(2));
+    QCOMPARE(route.StopCount, int16_t(40));
     verifyTable(40, 1);
   }
 
  private slots:
   void initTestCase() { QVERIFY(dir_.isValid()); }
   void init() {
-    ClearFareData();
-    CurStop = StopCount = 0;
+    ClearFareData(route);
+    route.CurStop = route.StopCount = 0;
     setPrevious();
   }
 
@@ -153,7 +158,7 @@ class tst_DataIo : public QObject {
       if (bytes != "-") QCOMPARE(int(ParseFareBytes(bytes, int16_t(section)).kind), kind);
     }
     MsgBoxRecorder boxes;
-    QVERIFY(!LoadFareFile(path(file), int16_t(section)));
+    QVERIFY(!LoadFareFile(route, path(file), int16_t(section)));
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes[0].prompt, message);
     QCOMPARE(boxes.boxes[0].buttons, int(mb::OKOnly));
@@ -186,10 +191,10 @@ class tst_DataIo : public QObject {
     bytes.append("trailing bytes are never read");
     write(QStringLiteral("b.hy3"), bytes);
     MsgBoxRecorder boxes;
-    QVERIFY(LoadFareFile(path(QStringLiteral("b.hy3")), int16_t(section)));
+    QVERIFY(LoadFareFile(route, path(QStringLiteral("b.hy3")), int16_t(section)));
     QVERIFY(boxes.boxes.isEmpty());
-    QCOMPARE(CurStop, int16_t(curStop));
-    QCOMPARE(StopCount, int16_t(n));
+    QCOMPARE(route.CurStop, int16_t(curStop));
+    QCOMPARE(route.StopCount, int16_t(n));
     verifyTable(n, 7);  // also: rows after N are empty again (the 40-stop route is gone)
   }
 
@@ -210,11 +215,11 @@ class tst_DataIo : public QObject {
     file.append(record(bytes, 3, 1));
     file.append(record("x", 3, 2));
     write(QStringLiteral("c.hy3"), file);
-    QVERIFY(LoadFareFile(path(QStringLiteral("c.hy3")), 1));
-    QCOMPARE(FareData[1].StopName, name);
-    QCOMPARE(sjis::encode(FareData[1].StopName), bytes);
-    QCOMPARE(FareData[1].Col[150], cell(3, 1, 150));  // the name's length put everything after it in place
-    QCOMPARE(FareData[2].StopName, QStringLiteral("x"));
+    QVERIFY(LoadFareFile(route, path(QStringLiteral("c.hy3")), 1));
+    QCOMPARE(route.FareData[1].StopName, name);
+    QCOMPARE(sjis::encode(route.FareData[1].StopName), bytes);
+    QCOMPARE(route.FareData[1].Col[150], cell(3, 1, 150));  // the name's length put everything after it in place
+    QCOMPARE(route.FareData[2].StopName, QStringLiteral("x"));
   }
 
   void brokenFileThenGoodFile() {
@@ -222,16 +227,16 @@ class tst_DataIo : public QObject {
     const QByteArray whole = fareFile(6, 4);
     write(QStringLiteral("12.hy3"), whole.left(2 + 2 * (whole.size() - 2) / 6 + 50));
     MsgBoxRecorder boxes;
-    QVERIFY(!LoadFareFile(path(QStringLiteral("12.hy3")), 1));
+    QVERIFY(!LoadFareFile(route, path(QStringLiteral("12.hy3")), 1));
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes[0].prompt, rtDescription(rt::PastEndOfFile));
     verifyPrevious();
     QVERIFY(QFile::remove(path(QStringLiteral("12.hy3"))));
     write(QStringLiteral("12.hy3"), whole);
-    QVERIFY(LoadFareFile(path(QStringLiteral("12.hy3")), 2));
+    QVERIFY(LoadFareFile(route, path(QStringLiteral("12.hy3")), 2));
     QCOMPARE(boxes.boxes.size(), 1);
-    QCOMPARE(CurStop, int16_t(1));
-    QCOMPARE(StopCount, int16_t(6));
+    QCOMPARE(route.CurStop, int16_t(1));
+    QCOMPARE(route.StopCount, int16_t(6));
     verifyTable(6, 4);
   }
 
@@ -248,7 +253,7 @@ class tst_DataIo : public QObject {
     QFETCH(int, row);
     QFETCH(int, col);
     try {
-      SetFareData(row, col, 5);
+      SetFareData(route, row, col, 5);
       QFAIL("no failure raised");
     } catch (const RtException& e) {
       QCOMPARE(e.number(), int(rt::OutOfRange));
@@ -277,23 +282,23 @@ class tst_DataIo : public QObject {
     QFETCH(QVariant, value);
     QFETCH(int, failure);
     QFETCH(int, stored);
-    const FareRow before = FareData[5];
+    const FareRow before = route.FareData[5];
     int raised = 0;
     try {
-      SetFareData(5, col, value);
+      SetFareData(route, 5, col, value);
     } catch (const RtException& e) {
       raised = e.number();
     }
     QCOMPARE(raised, failure);
-    const int16_t got = col == 2 ? FareData[5].SeiriNum : FareData[5].Col[size_t(col - 2)];
+    const int16_t got = col == 2 ? route.FareData[5].SeiriNum : route.FareData[5].Col[size_t(col - 2)];
     const int16_t was = col == 2 ? before.SeiriNum : before.Col[size_t(col - 2)];
     QCOMPARE(got, failure ? was : int16_t(stored));
   }
 
   void setFareDataName() {
-    SetFareData(301, 1, QStringLiteral("湯川温泉駅"));
-    QCOMPARE(FareData[301].StopName, QStringLiteral("湯川温泉駅"));
-    ClearFareData();
+    SetFareData(route, 301, 1, QStringLiteral("湯川温泉駅"));
+    QCOMPARE(route.FareData[301].StopName, QStringLiteral("湯川温泉駅"));
+    ClearFareData(route);
     verifyTable(0, 0);
   }
 };

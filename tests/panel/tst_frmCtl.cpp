@@ -264,8 +264,8 @@ class TestFrmCtl : public QObject {
   void refreshMarkersAndInformationDigits() {
     keys("R00012S1");
     panel->Command1_Click(1);
-    DataIo::FareData[2].Col[4] = -1;
-    DataIo::FareData[2].Col[5] = 20000;
+    operation::trip().routeForTests().FareData[2].Col[4] = -1;
+    operation::trip().routeForTests().FareData[2].Col[5] = 20000;
     setChk(panel->Check2, 1);
     setChk(opt->Check3[0], 1);
     setChk(opt->Check3[4], 1);

@@ -82,9 +82,9 @@ class TestPreview : public QObject {
   }
   // Row 3 of a small table as the current stop of route 12.
   void stop(int row, const QString& name, int ticket) {
-    DataIo::RouteText = QStringLiteral("12");
-    DataIo::FareData[row].StopName = name;
-    DataIo::FareData[row].SeiriNum = int16_t(ticket);
+    operation::trip().routeForTests().RouteText = QStringLiteral("12");
+    operation::trip().routeForTests().FareData[row].StopName = name;
+    operation::trip().routeForTests().FareData[row].SeiriNum = int16_t(ticket);
   }
   QImage preview() const { return panel->picSeirikenPrev->image(); }
 
@@ -368,7 +368,7 @@ class TestPreview : public QObject {
     QVERIFY(choose(kBarcode));
     setChk(opt->chkUseSeiriPrev, 1);
     stop(45, QStringLiteral("ひばりが丘団地"), 12);
-    DataIo::RouteText = QStringLiteral("00012");
+    operation::trip().routeForTests().RouteText = QStringLiteral("00012");
     panel->DispData(45);
     const QString file = dir.filePath("preview.png");
     QVERIFY(preview().save(file));  // the picture as drawn, pixel for pixel

@@ -8,6 +8,7 @@
 #include "board/Form1.h"
 #include "forms.h"
 #include "operation/DataIo.h"
+#include "operation/Trip.h"
 #include "panel/frmCtl.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
@@ -56,12 +57,12 @@ int main(int argc, char** argv) {
   ok &= opt.SetPlgin(plugin);
   opt.txtSeiriPlgDir->setText(plugin);
   setChk(opt.chkUseSeiriPrev, 1);
-  DataIo::RouteText = QStringLiteral("12");
-  DataIo::Section = 1;
-  DataIo::CurStop = 2;
-  DataIo::StopCount = 3;
-  DataIo::FareData[3].StopName = QStringLiteral("市役所前");
-  DataIo::FareData[3].SeiriNum = 3;
+  operation::trip().routeForTests().RouteText = QStringLiteral("12");
+  operation::trip().routeForTests().Section = 1;
+  operation::trip().routeForTests().CurStop = 2;
+  operation::trip().routeForTests().StopCount = 3;
+  operation::trip().routeForTests().FareData[3].StopName = QStringLiteral("市役所前");
+  operation::trip().routeForTests().FareData[3].SeiriNum = 3;
   setChk(panel.Check4, 1);
   panel.show();
   panel.DispData(3);
