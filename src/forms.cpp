@@ -10,7 +10,7 @@
 #include "board/Form1.h"
 #include "board/mdl584_000.h"
 #include "platform/Window.h"
-#include "audio/Mci.h"
+#include "audio/Engine.h"
 #include "operation/Trip.h"
 #include "panel/PanelMenu.h"
 #include "panel/frmCtl.h"
@@ -87,7 +87,7 @@ void StartUp() {
   // GStreamer's libraries and plug-in registry load on a worker thread once the windows are up, so
   // that loading does not compete with their first paint; a sound asked for sooner starts it itself
   // and waits for it.
-  QTimer::singleShot(300, qApp, [] { mci::startGstreamer(); });
+  QTimer::singleShot(300, qApp, [] { audio::startEngine(); });
 }
 
 bool frmCtlExists() { return bool(ctl); }

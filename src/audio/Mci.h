@@ -1,4 +1,5 @@
-// The multimedia command-string interface over GStreamer: one pipeline per alias.
+// The multimedia command-string interface over the sound engine (audio/Engine.h): one player per
+// alias.
 #pragma once
 #include <QByteArray>
 #include <QList>
@@ -11,18 +12,7 @@
 int mciSendStringA(const QByteArray& command, char* returnBuffer = nullptr, int bufferLength = 0,
                    void* callbackWindow = nullptr);
 
-typedef struct _GstElement GstElement;
-typedef struct _GstPad GstPad;
-typedef struct _GstBuffer GstBuffer;
-
 namespace mci {
-// A new audio sink as setAudioSink() chose it (the desktop's default output when none); null when
-// the description cannot be built.
-GstElement* makeAudioSink();
-// The length in nanoseconds of an audio buffer passing a pad: its duration, or, when a decoder left
-// that unset, its size over the pad's format; -1 when neither is known.
-qint64 bufferDurationNs(GstPad* pad, GstBuffer* buffer);
-
 // Failure codes of the command interface.
 enum Error : int {
   Ok = 0,
@@ -37,7 +27,7 @@ enum Error : int {
   CannotReadFile = 296,
 };
 
-// The audio sink each new pipeline gets: empty for the desktop's default output, or a
+// The output each new player gets (the voice's too): empty for the desktop's default output, or a
 // GStreamer sink description (tests use e.g. "fakesink sync=true").
 void setAudioSink(const QString& sinkDescription);
 QString audioSink();
@@ -48,10 +38,4 @@ void clearRecorded();
 // Milliseconds of audio that have reached the alias's sink since its sound last started from the
 // beginning (-1 for an unknown alias): what really came out, for tests and benchmarks.
 qint64 renderedMs(const QByteArray& alias);
-// Initialises GStreamer once; false when it cannot start. Waits for a start begun by startGstreamer().
-bool ensureGstreamer();
-// Why GStreamer cannot start (its sound module missing, or its own error); empty when it started.
-QString gstreamerError();
-// Begins initialising GStreamer on a worker thread, so the windows need not wait for it.
-void startGstreamer();
 }  // namespace mci

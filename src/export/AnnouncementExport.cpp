@@ -1,5 +1,5 @@
 // The announcement export: synthesis through the voice's cache, the sounds before the lines decoded
-// with GStreamer, and the files written whole.
+// by the sound engine, and the files written whole.
 #include "export/AnnouncementExport.h"
 #include "operation/RouteFiles.h"
 
@@ -18,13 +18,11 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryFile>
-#include <QUrl>
 #include <cstdio>
 
 #include "platform/AppSettings.h"
 #include "platform/CsvField.h"
-#include "audio/GstLib.h"
-#include "audio/Mci.h"
+#include "audio/Engine.h"
 #include "audio/MidiRender.h"
 #include "platform/MsgBox.h"
 #include "platform/Paths.h"
@@ -39,13 +37,6 @@ bool isMidi(const QString& file) {
   const QString s = QFileInfo(file).suffix().toLower();
   return s == QLatin1String("mid") || s == QLatin1String("midi");
 }
-
-void linkDecoded(GstElement*, GstPad* pad, gpointer sinkElement) {
-  GstPad* sink = gst_element_get_static_pad(GST_ELEMENT(sinkElement), "sink");
-  if (!gst_pad_is_linked(sink)) gst_pad_link(pad, sink);
-  gst_object_unref(sink);
-}
-
 }  // namespace
 
 bool decode(const QString& file, int rate, wav::Pcm& out, QString* error) {
@@ -66,70 +57,18 @@ bool decode(const QString& file, int rate, wav::Pcm& out, QString* error) {
       return fail(QStringLiteral("一時ファイルに書き込めません（%1）").arg(wave.errorString()));
     return decode(wave.fileName(), rate, out, error);
   }
-  if (!mci::ensureGstreamer()) {
-    const QString why = mci::gstreamerError();
+  audio::Engine* engine = audio::engine();
+  if (!engine) {
+    const QString why = audio::engineError();
     return fail(why.isEmpty() ? QStringLiteral("GStreamer を使えません")
                               : QStringLiteral("GStreamer を使えません（%1）").arg(why));
   }
-  GstElement* pipe = gst_pipeline_new(nullptr);
-  GstElement* conv = gst_element_factory_make("audioconvert", nullptr);
-  GstElement* res = gst_element_factory_make("audioresample", nullptr);
-  GstElement* sink = gst_element_factory_make("appsink", nullptr);
-  GstElement* src = gst_element_factory_make("uridecodebin", nullptr);
-  if (src) {
-    const QByteArray uri = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toEncoded();
-    g_object_set(src, "uri", uri.constData(), nullptr);
-  }
-  if (!src || !conv || !res || !sink) {
-    for (GstElement* e : {src, conv, res, sink})
-      if (e) gst_object_unref(e);
-    gst_object_unref(pipe);
-    return fail(QStringLiteral("音を読む GStreamer の部品がありません"));
-  }
-  GstCaps* caps = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "channels", G_TYPE_INT, 1,
-                                      "rate", G_TYPE_INT, rate, "layout", G_TYPE_STRING, "interleaved", nullptr);
-  g_object_set(sink, "caps", caps, "sync", FALSE, nullptr);
-  gst_caps_unref(caps);
-  gst_bin_add_many(GST_BIN(pipe), src, conv, res, sink, nullptr);
-  const bool linked = gst_element_link_many(conv, res, sink, nullptr);
-  g_signal_connect(src, "pad-added", G_CALLBACK(linkDecoded), conv);
-  if (!linked) {
-    gst_object_unref(pipe);
-    return fail(QStringLiteral("%1 を読めません").arg(file));
-  }
+  QVector<qint16> samples;
+  if (!engine->decode(file, rate, samples, error)) return false;
   out = wav::Pcm();
   out.rate = rate;
   out.channels = 1;
-  gst_element_set_state(pipe, GST_STATE_PLAYING);
-  GstAppSink* app = GST_APP_SINK(sink);
-  while (GstSample* sample = gst_app_sink_try_pull_sample(app, 30 * GST_SECOND)) {
-    GstBuffer* buf = gst_sample_get_buffer(sample);
-    GstMapInfo map;
-    if (buf && gst_buffer_map(buf, &map, GST_MAP_READ)) {
-      const qsizetype n = qsizetype(map.size / 2);
-      const qsizetype at = out.samples.size();
-      out.samples.resize(at + n);
-      memcpy(out.samples.data() + at, map.data, size_t(n) * 2);
-      gst_buffer_unmap(buf, &map);
-    }
-    gst_sample_unref(sample);
-  }
-  GstBus* bus = gst_element_get_bus(pipe);
-  GstMessage* err = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR);
-  QString why;
-  if (err) {
-    GError* e = nullptr;
-    gst_message_parse_error(err, &e, nullptr);
-    why = QString::fromUtf8(e ? e->message : "");
-    if (e) g_error_free(e);
-    gst_message_unref(err);
-  }
-  gst_object_unref(bus);
-  gst_element_set_state(pipe, GST_STATE_NULL);
-  gst_object_unref(pipe);
-  if (out.samples.isEmpty())
-    return fail(
-        QStringLiteral("%1 を読めません%2").arg(file, why.isEmpty() ? QString() : QStringLiteral("（%1）").arg(why)));
+  out.samples = std::move(samples);
   return true;
 }
 

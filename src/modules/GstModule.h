@@ -1,10 +1,13 @@
-// The sound module's entry point (libtarvel_gst.so): GStreamer's functions as one table.
+// The sound module's entry point (libtarvel_gst.so): the sound engine on GStreamer.
 #pragma once
+#include <QString>
+
 #include "platform/Module.h"
 
-namespace gstlib {
-struct Functions;
+namespace audio {
+class Engine;
 }
 
-// The table of GStreamer's functions (audio/GstLib.h), filled at build time; never null.
-TARVEL_MODULE_EXPORT const gstlib::Functions* tarvel_gst_functions_v1() __attribute__((weak));
+// Starts GStreamer (once) and returns the engine (audio/Engine.h), kept for the whole run; null,
+// with *why set, when GStreamer cannot start.
+TARVEL_MODULE_EXPORT audio::Engine* tarvel_gst_engine_v1(QString* why) __attribute__((weak));

@@ -1,5 +1,5 @@
 // The Open JTalk speech engine: synthesis in separate processes into a WAV cache, playback on
-// its own pipeline, the settings file and the adjustment dialog.
+// its own player, the settings file and the adjustment dialog.
 #include "sound/VoiceJTalk.h"
 
 #include <QCoreApplication>
@@ -14,12 +14,11 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
-#include <chrono>
 #include <future>
 #include <mutex>
 #include <optional>
 
-#include "audio/GstLib.h"
+#include "audio/Engine.h"
 #include "audio/Mci.h"
 #include "platform/Paths.h"
 #include "sound/RouteReadings.h"
@@ -27,11 +26,6 @@
 #include "sound/VoiceEnglish.h"
 
 namespace {
-qint64 steadyNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
 // Getting a route ready may run this many syntheses at once; a spoken announcement always starts
 // its own at once on top of them.
 int preparedParallel() { return std::clamp(QThread::idealThreadCount() / 2, 1, 4); }
@@ -105,10 +99,6 @@ VoiceJTalk::~VoiceJTalk() {
     QFile::remove(job.part);
   }
   jobs_.clear();
-  if (pipeline_) {
-    gst_element_set_state(pipeline_, GST_STATE_NULL);
-    gst_object_unref(pipeline_);
-  }
 }
 
 // Scanned once per process (the start-up search does it on a worker thread); voices are installed
@@ -398,7 +388,7 @@ void VoiceJTalk::speakWith(const VoiceSettings& s, const QString& text) {
     failed_ = true;  // nothing could speak it
     return;
   }
-  renderedNs_ = 0;
+  renderedBeforeMs_ = 0;
   firstBufferNs_ = 0;
   awaitingFirst_ = true;
   for (const QString& sentence : spokenSentences(text, s)) {
@@ -416,65 +406,38 @@ void VoiceJTalk::advance() {
   playFile(next);
 }
 
-bool VoiceJTalk::ensurePipeline() {
-  if (pipeline_) return true;
-  if (!mci::ensureGstreamer()) return false;
-  GstElement* pipe = gst_pipeline_new("voice");
-  GstElement* src = gst_element_factory_make("filesrc", nullptr);
-  GstElement* parse = gst_element_factory_make("wavparse", nullptr);
-  GstElement* conv = gst_element_factory_make("audioconvert", nullptr);
-  GstElement* res = gst_element_factory_make("audioresample", nullptr);
-  GstElement* sink = mci::makeAudioSink();
-  if (!pipe || !src || !parse || !conv || !res || !sink) {
-    for (GstElement* e : {pipe, src, parse, conv, res, sink})
-      if (e) gst_object_unref(e);
-    return false;
-  }
-  gst_bin_add_many(GST_BIN(pipe), src, parse, conv, res, sink, nullptr);
-  if (!gst_element_link_many(src, parse, conv, res, sink, nullptr)) {
-    gst_object_unref(pipe);
-    return false;
-  }
-  if (GstPad* pad = gst_element_get_static_pad(sink, "sink")) {
-    gst_pad_add_probe(
-        pad, GST_PAD_PROBE_TYPE_BUFFER,
-        [](GstPad* pad, GstPadProbeInfo* info, gpointer self) -> GstPadProbeReturn {
-          VoiceJTalk::countBuffer(pad, info, self);
-          return GST_PAD_PROBE_OK;
-        },
-        this, nullptr);
-    gst_object_unref(pad);
-  }
-  pipeline_ = pipe;
-  source_ = src;
-  return true;
+bool VoiceJTalk::ensurePlayer() {
+  if (player_) return true;
+  if (audio::Engine* engine = audio::engine()) player_ = engine->newPlayer(mci::audioSink());
+  return player_ != nullptr;
 }
 
-int VoiceJTalk::countBuffer(void* padp, void* infop, void* selfp) {
-  auto* self = static_cast<VoiceJTalk*>(selfp);
-  GstBuffer* buf = GST_PAD_PROBE_INFO_BUFFER(static_cast<GstPadProbeInfo*>(infop));
-  if (!buf) return 0;
-  if (self->awaitingFirst_.exchange(false)) self->firstBufferNs_ = steadyNs();
-  const qint64 ns = mci::bufferDurationNs(static_cast<GstPad*>(padp), buf);
-  if (ns > 0) self->renderedNs_ += ns;
-  return 0;
+qint64 VoiceJTalk::renderedMs() const { return renderedBeforeMs_ + (sentenceCounted_ ? 0 : player_->renderedMs()); }
+
+void VoiceJTalk::noteFirstSound() {
+  if (!awaitingFirst_ || player_->firstSoundNs() <= 0) return;
+  firstBufferNs_ = player_->firstSoundNs();
+  awaitingFirst_ = false;
+}
+
+void VoiceJTalk::countSentence() {
+  if (sentenceCounted_) return;
+  renderedBeforeMs_ += player_->renderedMs();
+  sentenceCounted_ = true;
 }
 
 void VoiceJTalk::playFile(const QString& file) {
-  if (!ensurePipeline()) {
+  if (!ensurePlayer()) {
     failed_ = true;
     queue_.clear();
     return;
   }
-  // READY, not NULL, between sentences: the output device stays open, the next one starts quickly.
-  gst_element_set_state(pipeline_, GST_STATE_READY);
-  if (GstBus* bus = gst_element_get_bus(pipeline_)) {
-    gst_bus_set_flushing(bus, TRUE);
-    gst_bus_set_flushing(bus, FALSE);
-    gst_object_unref(bus);
-  }
-  g_object_set(source_, "location", QFile::encodeName(file).constData(), nullptr);
-  if (gst_element_set_state(pipeline_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+  countSentence();
+  // The player keeps its output open from one sentence to the next, so the next starts quickly.
+  const bool opened = player_->open(file);
+  sentenceCounted_ = false;
+  noteFirstSound();  // it reaches the sink while the file is read
+  if (!opened || !player_->play(0)) {
     failed_ = true;
     Stop();
     return;
@@ -484,28 +447,23 @@ void VoiceJTalk::playFile(const QString& file) {
 }
 
 void VoiceJTalk::poll() {
-  if (!pipeline_ || !playing_) {
+  if (!player_ || !playing_) {
     busTimer_->stop();
     return;
   }
-  GstBus* bus = gst_element_get_bus(pipeline_);
-  bool eos = false, error = false;
-  while (GstMessage* msg = gst_bus_pop(bus)) {
-    if (GST_MESSAGE_TYPE(msg) == GST_MESSAGE_EOS) eos = true;
-    if (GST_MESSAGE_TYPE(msg) == GST_MESSAGE_ERROR) error = true;
-    gst_message_unref(msg);
-  }
-  gst_object_unref(bus);
-  if (error) {
+  noteFirstSound();
+  const audio::Player::State state = player_->status().state;
+  if (state == audio::Player::State::Error) {
     failed_ = true;
     Stop();
     return;
   }
-  if (!eos) return;
+  if (state == audio::Player::State::Playing) return;
   playing_ = false;
+  countSentence();
   if (!queue_.isEmpty()) queue_.removeFirst();
   if (queue_.isEmpty()) {
-    gst_element_set_state(pipeline_, GST_STATE_READY);
+    player_->stop();
     busTimer_->stop();
     emit spoken();
     return;
@@ -516,7 +474,8 @@ void VoiceJTalk::poll() {
 void VoiceJTalk::Stop() {
   queue_.clear();
   awaitingFirst_ = false;
-  if (playing_ && pipeline_) gst_element_set_state(pipeline_, GST_STATE_READY);
+  if (playing_ && player_) player_->stop();
+  countSentence();
   playing_ = false;
   if (busTimer_) busTimer_->stop();
   // Syntheses started only for the speech that ends go too; those getting the route ready stay.

@@ -1,12 +1,12 @@
 // The speech engine over the Open JTalk command line: sentences are synthesised into a cache of
-// WAV files (keyed by text and voice settings) and played on a pipeline of their own.
+// WAV files (keyed by text and voice settings) and played one after another on a player of their
+// own.
 #pragma once
 #include <QList>
 #include <QObject>
 #include <QPair>
 #include <QString>
 #include <QStringList>
-#include <atomic>
 #include <future>
 #include <map>
 #include <memory>
@@ -15,7 +15,9 @@
 
 class QProcess;
 class QTimer;
-typedef struct _GstElement GstElement;
+namespace audio {
+class Player;
+}
 
 struct VoiceSettings {
   QString voice;        // the .htsvoice file
@@ -74,7 +76,7 @@ class VoiceJTalk : public QObject, public VoiceEngine {
   // Steady-clock time (ns) at which the last announcement's first buffer reached the sink; 0 before.
   qint64 firstBufferNs() const { return firstBufferNs_; }
   // Milliseconds of audio that reached the sink since the last Speak.
-  qint64 renderedMs() const { return renderedNs_ / 1000000; }
+  qint64 renderedMs() const;
 
  signals:
   // An announcement was spoken to its end.
@@ -97,7 +99,11 @@ class VoiceJTalk : public QObject, public VoiceEngine {
   void poll();
   // Past the cache's size limit, removes its oldest files made before `before`, on a worker thread.
   static void trimCache(const QString& dir, qint64 beforeMs);
-  bool ensurePipeline();
+  bool ensurePlayer();
+  // The sentence that played (or was stopped) counted into the announcement's sound.
+  void countSentence();
+  // The time the announcement's first sound reached the sink, once it has.
+  void noteFirstSound();
 
   QString settingsFile_, cacheDir_, executable_, dictionary_;
   VoiceSettings settings_;
@@ -109,12 +115,11 @@ class VoiceJTalk : public QObject, public VoiceEngine {
   QStringList queue_;            // cache files of the announcement being spoken, next first
   bool playing_ = false;
   bool failed_ = false;
-  GstElement* pipeline_ = nullptr;
-  std::future<void> cacheTrim_;  // joined by the destructor
-  GstElement* source_ = nullptr;
+  std::unique_ptr<audio::Player> player_;  // the sentences', one after another on one output
+  std::future<void> cacheTrim_;            // joined by the destructor
   QTimer* busTimer_ = nullptr;
-  std::atomic<qint64> firstBufferNs_{0};
-  std::atomic<qint64> renderedNs_{0};
-  std::atomic<bool> awaitingFirst_{false};
-  static int countBuffer(void* pad, void* info, void* self);
+  qint64 firstBufferNs_ = 0;
+  qint64 renderedBeforeMs_ = 0;  // the sentences of the announcement that are done
+  bool sentenceCounted_ = true;  // the player's sound is in renderedBeforeMs_ (or is no sentence of it)
+  bool awaitingFirst_ = false;
 };

@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <atomic>
 
+#include "audio/Engine.h"
 #include "audio/Mci.h"
 #include "platform/MsgBox.h"
 #include "platform/Paths.h"
@@ -16,7 +17,7 @@ namespace {
 // once a run, in a box shown after the caller has gone on; every sound stays silent.
 void tellNoSound() {
   static std::atomic<bool> told = false;
-  const QString why = mci::gstreamerError();
+  const QString why = audio::engineError();
   if (why.isEmpty() || told.exchange(true) || !QCoreApplication::instance()) return;
   QMetaObject::invokeMethod(
       QCoreApplication::instance(), [why] { MsgBox(QStringLiteral("音を鳴らせません：") + why, mb::Exclamation); },

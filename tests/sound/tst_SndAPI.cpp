@@ -1,11 +1,10 @@
 // The sound player and the command strings under it: what is sent, and what really plays.
-#include <gst/gst.h>
-
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "SoundFiles.h"
+#include "audio/Engine.h"
 #include "audio/Mci.h"
 #include "audio/MidiRender.h"
 #include "platform/Paths.h"
@@ -307,10 +306,11 @@ void tst_SndAPI::soundFontLoadedOnce() {
 // The desktop's own output is what users hear: its sink is built, and a sound opens on it.
 void tst_SndAPI::defaultSinkIsBuilt() {
   mci::setAudioSink(QString());
-  QVERIFY(mci::ensureGstreamer());
-  GstElement* sink = mci::makeAudioSink();
-  QVERIFY(sink);
-  gst_object_unref(sink);
+  audio::Engine* engine = audio::engine();
+  QVERIFY2(engine, qPrintable(audio::engineError()));
+  QString why;
+  const std::unique_ptr<audio::Player> player = engine->newPlayer(mci::audioSink(), &why);
+  QVERIFY2(player, qPrintable(why));
   const QByteArray open = "open \"" + file("a.Wav").toLocal8Bit() + "\" type waveaudio alias dflt wait";
   QCOMPARE(mciSendStringA(open), 0);
   QCOMPARE(mciSendStringA("close dflt"), 0);
