@@ -16,6 +16,15 @@
 #include "settings/frmOption.h"
 #include "sound/VoiceJTalk.h"
 #include "sound/mdlM_Tape.h"
+#include "operation/RouteFiles.h"
+
+namespace {
+// A route's announcements and readings from folder, named as route setting names them.
+mdlM_Tape::Load loadRoute(const QString& folder, const QString& route) {
+  return mdlM_Tape::LoadTapeData(operation::routefiles::path(folder, operation::routefiles::Kind::Announcements, route),
+                                 operation::routefiles::path(folder, operation::routefiles::Kind::Readings, route));
+}
+}  // namespace
 
 namespace {
 qint64 steadyNs() {
@@ -89,7 +98,7 @@ int main(int argc, char** argv) {
   std::vector<double> warm, cold;
   for (int round = 0; round < kRounds; ++round) {
     writeRoute(folder + QStringLiteral("%1tp.csv").arg(round), round, kRows);
-    mdlM_Tape::LoadTapeData(folder, QString::number(round));
+    loadRoute(folder, QString::number(round));
     const double c = pressNext();  // pressed at once: row 1 is still being synthesised
     if (c >= 0) cold.push_back(c);
     pumpUntil([] { return voice()->runningSyntheses() == 0; }, 60000);

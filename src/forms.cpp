@@ -31,6 +31,8 @@ std::unique_ptr<::frmOption> option;
 namespace {
 // The windows' parts of the settings file, in the order they are saved and restored.
 void registerSettingsParts() {
+  options::setBacklight([] { return operation::trip().backlight(); },
+                        [](int mode) { operation::trip().setBacklight(mode); });
   mdlIniIo::setParts({
       {[](IniFile& f) { Forms::Form1().GetCellInfo(f); }, [](const IniFile& f) { Forms::Form1().SetCellInfo(f); }},
       {&::frmOption::GetOptionInfo, &::frmOption::SetOptionInfo},

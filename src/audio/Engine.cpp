@@ -3,7 +3,7 @@
 
 #include <future>
 
-#include "modules/GstModule.h"
+#include "platform/GstModule.h"
 #include "platform/Module.h"
 
 namespace audio {

@@ -38,7 +38,7 @@ Table parse(const QByteArray& bytes) {
 }
 
 QString fileFor(const QString& fareFolder, const QString& routeText) {
-  return routefiles::path(paths::withSeparator(fareFolder), routefiles::Kind::Timing, routeText);
+  return operation::routefiles::path(paths::withSeparator(fareFolder), operation::routefiles::Kind::Timing, routeText);
 }
 
 Table read(const QString& path) {

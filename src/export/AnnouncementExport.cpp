@@ -176,7 +176,7 @@ int runCommandLine(const QString& route, const QString& outDir, int pauseMs) {
   const QString file =
       QFileInfo(route).isFile()
           ? route
-          : routefiles::path(paths::withSeparator(ini.DataDir.TapeDir), routefiles::Kind::Announcements, route);
+          : operation::routefiles::path(paths::withSeparator(ini.DataDir.TapeDir), operation::routefiles::Kind::Announcements, route);
   const tapefile::Table table = tapefile::read(file);
   if (!table.ok) return err(QStringLiteral("放送ファイル %1 を読めません").arg(QDir::toNativeSeparators(file)));
   auto voice = VoiceJTalk::create(appsettings::path());

@@ -3,7 +3,7 @@
 
 #include <QFileInfo>
 
-#include "modules/ZipModule.h"
+#include "platform/ZipModule.h"
 #include "platform/Module.h"
 
 namespace gtfs {

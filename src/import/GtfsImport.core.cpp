@@ -443,11 +443,11 @@ bool write(const Result& result, const QString& number, const QString& fareDir, 
       return false;
     }
   const std::pair<QString, const QByteArray*> files[] = {
-      {fare.filePath(routefiles::name(routefiles::Kind::Fares, num)), &result.hy3},
-      {fare.filePath(routefiles::name(routefiles::Kind::Timing, num)), &result.jikoku},
-      {fare.filePath(routefiles::name(routefiles::Kind::Lcd, num)), &result.lcd},
-      {tape.filePath(routefiles::name(routefiles::Kind::Announcements, num)), &result.tp},
-      {tape.filePath(routefiles::name(routefiles::Kind::Readings, num)), &result.yomi},
+      {fare.filePath(operation::routefiles::name(operation::routefiles::Kind::Fares, num)), &result.hy3},
+      {fare.filePath(operation::routefiles::name(operation::routefiles::Kind::Timing, num)), &result.jikoku},
+      {fare.filePath(operation::routefiles::name(operation::routefiles::Kind::Lcd, num)), &result.lcd},
+      {tape.filePath(operation::routefiles::name(operation::routefiles::Kind::Announcements, num)), &result.tp},
+      {tape.filePath(operation::routefiles::name(operation::routefiles::Kind::Readings, num)), &result.yomi},
   };
   // Every file is written to its temporary first; only when all are whole do they replace the old ones.
   std::vector<std::unique_ptr<QSaveFile>> saves;

@@ -318,11 +318,11 @@ bool GtfsImportDialog::importChosen() {
   const QDir fares(fareDir.isEmpty() ? QStringLiteral(".") : fareDir);
   const QDir tapes(tapeDir.isEmpty() ? QStringLiteral(".") : tapeDir);
   QStringList existing;
-  using routefiles::Kind;
+  using operation::routefiles::Kind;
   for (Kind k : {Kind::Fares, Kind::Timing, Kind::Lcd})
-    if (QFileInfo::exists(fares.filePath(routefiles::name(k, number)))) existing << routefiles::name(k, number);
+    if (QFileInfo::exists(fares.filePath(operation::routefiles::name(k, number)))) existing << operation::routefiles::name(k, number);
   for (Kind k : {Kind::Announcements, Kind::Readings})
-    if (QFileInfo::exists(tapes.filePath(routefiles::name(k, number)))) existing << routefiles::name(k, number);
+    if (QFileInfo::exists(tapes.filePath(operation::routefiles::name(k, number)))) existing << operation::routefiles::name(k, number);
   if (!existing.isEmpty() && MsgBox(QStringLiteral("系統 %1 のファイル (%2) はすでにあります。置き換えますか？")
                                         .arg(number, existing.join(QStringLiteral("、"))),
                                     mb::YesNo + mb::Question, QStringLiteral("GTFSから取り込み")) != mb::Yes)

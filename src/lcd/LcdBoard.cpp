@@ -186,7 +186,7 @@ void LcdBoard::schedule() {
 
 void LcdBoard::onRouteSet() {
   const operation::Trip& trip = operation::trip();
-  sidePath_ = routefiles::path(options::fareFolder(), routefiles::Kind::Lcd, trip.routeText());
+  sidePath_ = operation::routefiles::path(options::fareFolder(), operation::routefiles::Kind::Lcd, trip.routeText());
   side_ = readSideFile(sidePath_);
   problemsPending_ = !side_.problems.isEmpty();
   tickets_ = ticketCount(trip.fareRows(), std::clamp<int>(trip.stopCount(), 0, DataIo::kRows));

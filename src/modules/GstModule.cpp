@@ -1,7 +1,7 @@
 // The sound module: the sound engine (audio/Engine.h) on GStreamer. A player is one playbin
 // pipeline; the decoder is a pipeline of its own that hands its samples to an application sink.
 // Every call into GStreamer is made here.
-#include "modules/GstModule.h"
+#include "platform/GstModule.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/audio/audio.h>

@@ -1,5 +1,5 @@
 // The remote module: the service's server on top of RemoteServer, built as its own library.
-#include "modules/RemoteModule.h"
+#include "platform/RemoteModule.h"
 
 #include <QNetworkInterface>
 #include <QObject>

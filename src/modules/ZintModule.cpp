@@ -1,5 +1,5 @@
 // The barcode module: zint's symbols as pictures, built as its own library.
-#include "modules/ZintModule.h"
+#include "platform/ZintModule.h"
 
 #include <zint.h>
 

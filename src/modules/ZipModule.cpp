@@ -1,5 +1,5 @@
 // The zip module: the feed import's zip reading, built as its own library.
-#include "modules/ZipModule.h"
+#include "platform/ZipModule.h"
 
 #include "import/FeedZip.h"
 

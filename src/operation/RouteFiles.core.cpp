@@ -1,7 +1,7 @@
 // The names of a route's files.
 #include "operation/RouteFiles.h"
 
-namespace routefiles {
+namespace operation::routefiles {
 QString number(const QString& routeText) { return QString::number(routeText.toLongLong()); }
 
 QString name(Kind kind, const QString& routeText) {
@@ -22,4 +22,4 @@ QString name(Kind kind, const QString& routeText) {
 }
 
 QString path(const QString& folder, Kind kind, const QString& routeText) { return folder + name(kind, routeText); }
-}  // namespace routefiles
+}  // namespace operation::routefiles

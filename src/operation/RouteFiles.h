@@ -4,7 +4,7 @@
 #pragma once
 #include <QString>
 
-namespace routefiles {
+namespace operation::routefiles {
 enum class Kind {
   Fares,          // N.hy3
   Announcements,  // Ntp.csv
@@ -19,4 +19,4 @@ QString name(Kind kind, const QString& routeText);
 // The file in folder: folder as route setting uses it (empty for the current folder, else ending in
 // the platform's separator, see paths::withSeparator).
 QString path(const QString& folder, Kind kind, const QString& routeText);
-}  // namespace routefiles
+}  // namespace operation::routefiles

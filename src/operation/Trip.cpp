@@ -104,8 +104,9 @@ bool Trip::setRoute(const QString& routeText, const QString& sectionText) {
   if (s > 300) s = 300;
   route_.RouteText = routeText;
   route_.Section = int16_t(s);
-  const QString number = routefiles::number(routeText);
-  mdlM_Tape::LoadTapeData(tapeDir, number);  // the desk's state follows through its observer
+  // The desk's state follows through its observer.
+  mdlM_Tape::LoadTapeData(routefiles::path(tapeDir, routefiles::Kind::Announcements, routeText),
+                          routefiles::path(tapeDir, routefiles::Kind::Readings, routeText));
   if (!DataIo::LoadFareFile(route_, routefiles::path(fareDir, routefiles::Kind::Fares, routeText), route_.Section))
     return false;
   shown_ = StopView();

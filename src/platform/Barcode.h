@@ -7,7 +7,7 @@
 #include <QByteArray>
 #include <QImage>
 
-#include "modules/ZintModule.h"
+#include "platform/ZintModule.h"
 #include "platform/Module.h"
 
 namespace barcode {

@@ -3,7 +3,7 @@
 
 #include <QPointer>
 
-#include "modules/RemoteModule.h"
+#include "platform/RemoteModule.h"
 #include "panel/PanelMenu.h"
 #include "platform/Module.h"
 #include "remote/RemoteWindow.h"

@@ -9,7 +9,6 @@
 #include <QSignalBlocker>
 #include <vector>
 
-#include "operation/Trip.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/Paths.h"
@@ -214,7 +213,7 @@ void restore(const IniFile& f) {
   try {
     for (const Field& x : panelFields()) put(x, r, x.value(file));
     // The board's panel picture with the restored panel settings.
-    operation::trip().setBacklight(backlightMode());
+    applyBacklight(backlightMode());
     for (const Field& x : otherFields()) put(x, r, x.value(file));
   } catch (...) {
     restoring = false;
@@ -325,8 +324,22 @@ void readDialog(const frmOption& dlg, Record& r) {
 QString fareFolder() { return paths::withSeparator(values().DataDir.FareDir); }
 QString tapeFolder() { return paths::withSeparator(values().DataDir.TapeDir); }
 
+namespace {
+std::function<int()> currentBacklight;
+std::function<void(int)> backlightApplier;
+}  // namespace
+
+void setBacklight(std::function<int()> current, std::function<void(int)> apply) {
+  currentBacklight = std::move(current);
+  backlightApplier = std::move(apply);
+}
+
+void applyBacklight(int mode) {
+  if (backlightApplier) backlightApplier(mode);
+}
+
 int backlightMode() {
-  const int k = operation::trip().backlight();
+  const int k = currentBacklight ? currentBacklight() : 0;
   return k == 0 || k == 1 ? k : 2;
 }
 

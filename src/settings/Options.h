@@ -4,6 +4,7 @@
 #pragma once
 #include <QString>
 #include <array>
+#include <functional>
 
 #include "settings/IniRecords.h"
 
@@ -47,6 +48,10 @@ QString tapeFolder();
 
 // The backlight mode chosen on the control panel: OFF 0, ON1 1, anything else ON2.
 int backlightMode();
+// Where the backlight state is kept and how a mode is applied to the board (the trip, handed over
+// where the windows are made); without them the mode is OFF and applying does nothing.
+void setBacklight(std::function<int()> current, std::function<void(int)> apply);
+void applyBacklight(int mode);
 
 // The options dialog once it exists (its controls are then what the record is read from); null
 // when it is gone.

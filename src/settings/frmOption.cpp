@@ -11,7 +11,6 @@
 
 #include "board/Form1.h"
 #include "board/mdl584_000.h"
-#include "operation/Trip.h"
 #include "platform/Clock.h"
 #include "platform/Fonts.h"
 #include "platform/Paths.h"
@@ -580,7 +579,7 @@ void frmOption::SetProp() {
   board.ChimeiCtl->setFontMode(o.Chimei.Combo3);
   board.ChimeiCtl->setFontBold(o.Chimei.Check4 == 1);
   // 9. The backlight again, which puts this mode's panel picture on the board.
-  operation::trip().setBacklight(mode);
+  options::applyBacklight(mode);
 }
 
 void frmOption::GetOptionInfo(IniFile& f) { options::store(f); }

@@ -7,7 +7,6 @@
 #include "platform/Paths.h"
 #include "platform/TZP4Res.h"
 #include "settings/Options.h"
-#include "operation/RouteFiles.h"
 #include "sound/RouteReadings.h"
 #include "sound/TapeFile.h"
 #include "sound/Voice.h"
@@ -74,12 +73,12 @@ QString PreSoundFor(int32_t position) {
 bool PreSoundSynchronous() { return options::values().Sound.Option7_0 != 0; }
 
 namespace {
-Load loadTable(const QString& folder, const QString& route);
+Load loadTable(const QString& tableFile, const QString& readingsFile);
 bool createVoiceNow();
 }  // namespace
 
-Load LoadTapeData(const QString& folder, const QString& route) {
-  const Load result = loadTable(folder, route);
+Load LoadTapeData(const QString& tableFile, const QString& readingsFile) {
+  const Load result = loadTable(tableFile, readingsFile);
   if (observer.table) observer.table(result);
   return result;
 }
@@ -91,12 +90,12 @@ bool InitVoice() {
 }
 
 namespace {
-Load loadTable(const QString& folder, const QString& route) {
+Load loadTable(const QString& tableFile, const QString& readingsFile) {
   if (osTurnsVoiceOff()) return Load::Skipped;
-  const tapefile::Table t = tapefile::read(routefiles::path(folder, routefiles::Kind::Announcements, route));
+  const tapefile::Table t = tapefile::read(tableFile);
   // The route's readings come with its announcements (none when the route has no file of them).
   if (VoiceObj)
-    VoiceObj->SetRouteReadings(routereadings::read(routefiles::path(folder, routefiles::Kind::Readings, route)));
+    VoiceObj->SetRouteReadings(routereadings::read(readingsFile));
   TapePos = 0;
   if (!t.ok) {
     // The buttons cannot be reached now; the table is emptied as well, so that releasing the

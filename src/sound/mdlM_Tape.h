@@ -14,7 +14,8 @@ namespace mdlM_Tape {
 // How loading a route's announcements went: skipped (the system turns the voice off), failed (no
 // table: the desk cannot be used for this route) or loaded.
 enum class Load { Skipped, Failed, Loaded };
-Load LoadTapeData(const QString& folder, const QString& route);
+// Reads a route's announcement table (Ntp.csv) and the readings its voice uses (Nyomi.csv).
+Load LoadTapeData(const QString& tableFile, const QString& readingsFile);
 // Creates the voice; true when the desk can speak.
 bool InitVoice();
 void ReleaseVoice();

@@ -14,6 +14,15 @@
 #include "sound/Voice.h"
 #include "sound/mdlM_Tape.h"
 #include "sound/mdlSndAPI.h"
+#include "operation/RouteFiles.h"
+
+namespace {
+// A route's announcements and readings from folder, named as route setting names them.
+mdlM_Tape::Load loadRoute(const QString& folder, const QString& route) {
+  return mdlM_Tape::LoadTapeData(operation::routefiles::path(folder, operation::routefiles::Kind::Announcements, route),
+                                 operation::routefiles::path(folder, operation::routefiles::Kind::Readings, route));
+}
+}  // namespace
 
 namespace {
 QStringList voiceLog;
@@ -110,7 +119,7 @@ void tst_Tape::initVoice() {
   QCOMPARE(ctl.grpM_Tape->title(), QStringLiteral("音合使用不可"));
   QVERIFY(!ctl.grpM_Tape->isEnabled());
   // Without a voice the file is still read, but the desk stays shut.
-  mdlM_Tape::LoadTapeData(folder(), QStringLiteral("12"));
+  loadRoute(folder(), QStringLiteral("12"));
   QCOMPARE(mdlM_Tape::GetTapeCount(), 3);
   QVERIFY(!ctl.grpM_Tape->isEnabled());
   makeVoice = true;
@@ -140,13 +149,13 @@ void tst_Tape::load() {
   QFETCH(int, count);
   QFETCH(QString, firstText);
   frmCtl& ctl = Forms::frmCtl();
-  mdlM_Tape::LoadTapeData(folder(), QStringLiteral("10"));  // a good route first
+  loadRoute(folder(), QStringLiteral("10"));  // a good route first
   QVERIFY(ctl.grpM_Tape->isEnabled());
   for (QPushButton* b : {ctl.cmdTapeNext, ctl.cmdTapeBack, ctl.cmdTapeStop, ctl.cmdTapeSet}) b->setEnabled(false);
   mdlM_Tape::TapeNext();
   voiceLog.clear();
 
-  mdlM_Tape::LoadTapeData(folder(), route);
+  loadRoute(folder(), route);
   QCOMPARE(mdlM_Tape::GetTapeCount(), count);
   QCOMPARE(mdlM_Tape::GetTapePos(), 0);
   QCOMPARE(ctl.grpM_Tape->isEnabled(), ok);
@@ -163,9 +172,9 @@ void tst_Tape::load() {
 }
 
 void tst_Tape::tenThenFive() {
-  mdlM_Tape::LoadTapeData(folder(), QStringLiteral("10"));
+  loadRoute(folder(), QStringLiteral("10"));
   QCOMPARE(mdlM_Tape::GetTapeCount(), 10);
-  mdlM_Tape::LoadTapeData(folder(), QStringLiteral("5"));
+  loadRoute(folder(), QStringLiteral("5"));
   QCOMPARE(mdlM_Tape::GetTapeCount(), 5);
   for (int i = 0; i < 7; ++i) mdlM_Tape::TapeNext();
   QCOMPARE(mdlM_Tape::GetTapePos(), 5);
@@ -176,7 +185,7 @@ void tst_Tape::tenThenFive() {
 // when the move was stopped at an end.
 void tst_Tape::bothEnds() {
   using namespace mdlM_Tape;
-  LoadTapeData(folder(), QStringLiteral("12"));
+  loadRoute(folder(), QStringLiteral("12"));
   TapeBack();  // right after a load: to row 1, silently
   QCOMPARE(GetTapePos(), 1);
   QVERIFY(spoken().isEmpty());
@@ -202,7 +211,7 @@ void tst_Tape::bothEnds() {
 }
 
 void tst_Tape::speakStopsAgainOnlyWhenFailed() {
-  mdlM_Tape::LoadTapeData(folder(), QStringLiteral("12"));
+  loadRoute(folder(), QStringLiteral("12"));
   voiceLog.clear();
   mdlM_Tape::TapeSpeak(2);
   QCOMPARE(voiceLog, (QStringList{"stop", "speak:次は、本町です。"}));
@@ -244,7 +253,7 @@ void tst_Tape::soundChoice() {
   for (int k = 3; k <= 6; ++k) o.txtSelectSound[size_t(k)]->setText(dir_.filePath(QStringLiteral("s%1.wav").arg(k)));
   setOpt(o.Option2[always ? 2 : 3], -1);
   setOpt(o.Option7[sync ? 0 : 1], -1);
-  mdlM_Tape::LoadTapeData(folder(), QStringLiteral("20"));
+  loadRoute(folder(), QStringLiteral("20"));
   const int before = next ? row - 1 : row + 1;
   for (int i = 0; i < before; ++i) mdlM_Tape::TapeNext();
   QCOMPARE(mdlM_Tape::GetTapePos(), before);
@@ -273,14 +282,14 @@ void tst_Tape::soundChoice() {
 }
 
 void tst_Tape::vistaTurnsVoiceOff() {
-  mdlM_Tape::LoadTapeData(folder(), QStringLiteral("12"));
+  loadRoute(folder(), QStringLiteral("12"));
   mdlM_Tape::setOsInfoSource([] { return QByteArrayLiteral("Windows Vista"); });
   voicesMade = 0;
   mdlM_Tape::InitVoice();
   QCOMPARE(voicesMade, 0);
   QVERIFY(!mdlM_Tape::VoiceUsable());
   QCOMPARE(Forms::frmCtl().grpM_Tape->title(), QStringLiteral("音合使用不可"));
-  mdlM_Tape::LoadTapeData(folder(), QStringLiteral("5"));  // not read at all
+  loadRoute(folder(), QStringLiteral("5"));  // not read at all
   QCOMPARE(mdlM_Tape::GetTapeCount(), 3);
   // Any other name (the real one here) keeps the voice.
   mdlM_Tape::setOsInfoSource([] { return QByteArrayLiteral("Windows Vista Business"); });
