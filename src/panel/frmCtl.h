@@ -34,38 +34,44 @@ class frmCtl : public QDialog {
 
   // Entry faces: Frame1(0) the wheels, Frame1(1) the keypad (in front at first).
   std::array<QFrame*, 2> Frame1{};
-  QLabel* Label5 = nullptr;
-  QLabel* Label6 = nullptr;
-  QLabel* Label7 = nullptr;
+  QLabel* Label5 = nullptr;  // "系統設定", the wheel face's title
+  QLabel* Label6 = nullptr;  // "系　統" (an ideographic space inside), over the route wheels
+  QLabel* Label7 = nullptr;  // "区間", over the section wheels
+  // The route wheels, (0) the leftmost digit .. (4) the rightmost; each lists "0" .. "9".
   std::array<QListWidget*, 5> List2{};
-  QFrame* Picture1 = nullptr;
+  QFrame* Picture1 = nullptr;  // no caption: the black strip between the route and the section wheels
+  // The section wheels, (0) the leftmost digit .. (2) the rightmost; each lists "0" .. "9".
   std::array<QListWidget*, 3> List3{};
   std::array<QPushButton*, 2> Command1{};  // "リセット" of the wheel face (0) and the keypad face (1)
-  QLabel* Label9 = nullptr;
+  QLabel* Label9 = nullptr;  // no caption: the framed black display of the keypad face, behind Label2
+  // The keypad's display: (0) the route keyed, (1) "-", (2) the section keyed (both empty at first).
   std::array<QLabel*, 3> Label2{};
+  // The keypad: (0) .. (9) the digits "0" .. "9", (10) "系統", (11) "区間".
   std::array<QPushButton*, 12> CommandButton1{};
   QPushButton* Check1 = nullptr;           // toggle "表示消去"
   std::array<QPushButton*, 2> Command2{};  // "データ戻し" (0), "データ送り" (1)
+  // The announcement desk: "音合使用可" when the voice could be made, else "音合使用不可".
   QGroupBox* grpM_Tape = nullptr;
-  QPushButton* cmdTapeBack = nullptr;
-  QPushButton* cmdTapeNext = nullptr;
-  QPushButton* cmdTapeStop = nullptr;
-  QPushButton* cmdTapeSet = nullptr;
+  QPushButton* cmdTapeBack = nullptr;  // "戻し"
+  QPushButton* cmdTapeNext = nullptr;  // "送り"
+  QPushButton* cmdTapeStop = nullptr;  // "■"
+  QPushButton* cmdTapeSet = nullptr;   // "調整" (opens 音声の調節)
   QGroupBox* Frame2 = nullptr;                // "バックライト"
   std::array<OptionToggle*, 3> Option4{};     // OFF, ON1, ON2
-  QFrame* Frame6 = nullptr;
-  std::array<QLabel*, 2> Label3{};
-  std::array<QLabel*, 2> Label1{};
+  QFrame* Frame6 = nullptr;  // no caption: the black frame of the scroll settings and 深夜料金
+  std::array<QLabel*, 2> Label3{};  // "ｽｸﾛｰﾙ速度" (0), "ｽｸﾛｰﾙ間隔" (1)
+  std::array<QLabel*, 2> Label1{};  // the positions of HScroll1(0) and (1); "1" and "0" at first
+  // No caption: (0) the scroll speed (1..2000), (1) the wait before a long name scrolls (0..3000 ms).
   std::array<ReversedScrollBar*, 2> HScroll1{};  // position(): the maximum at the left end
   QCheckBox* Check2 = nullptr;                // "深夜料金"
   QPushButton* Command4 = nullptr;            // "設定..."
   QPushButton* Command8 = nullptr;            // "ﾊﾞｰｼﾞｮﾝ"
-  QPushButton* Check4 = nullptr;              // toggle ">>" (ticket preview open)
-  QLabel* Label4 = nullptr;
-  PictureBox* picSeirikenPrev = nullptr;
+  QPushButton* Check4 = nullptr;              // toggle ">>" (ticket preview open); "<<" while open
+  QLabel* Label4 = nullptr;                   // "整理券プレビュー"
+  PictureBox* picSeirikenPrev = nullptr;      // no caption: the ticket the plug-in draws
   QComboBox* Combo1 = nullptr;                // the plug-in's company entries
-  QMenu* MnuHide = nullptr;
-  QAction* MnuHideCopy = nullptr;
+  QMenu* MnuHide = nullptr;                   // no caption: the ticket preview's right-click menu
+  QAction* MnuHideCopy = nullptr;             // its one entry, "コピー(&C)"
   QMenu* PanelMenu = nullptr;  // the right-click menu of the features beyond the board (panel/PanelMenu.h)
 
   // The windows the panel works with, handed over by their owner (forms.h): the board and the
