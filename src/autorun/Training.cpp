@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "board/Form1.h"
 #include "operation/Trip.h"
 #include "panel/PanelMenu.h"
 #include "platform/AppSettings.h"

@@ -28,7 +28,6 @@
 
 #include "import/FeedOpen.h"
 #include "panel/PanelMenu.h"
-#include "panel/frmCtl.h"
 #include "platform/AppSettings.h"
 #include "platform/MsgBox.h"
 #include "settings/Options.h"
