@@ -24,6 +24,7 @@
 #include "remote/RemoteClient.h"
 #include "remote/RemoteServer.h"
 #include "remote/RemoteWindow.h"
+#include "sound/mdlM_Tape.h"
 
 using namespace remotetest;
 
@@ -401,6 +402,9 @@ class TestRemoteServer : public QObject {
     const QJsonObject snap = c.waitFor(QStringLiteral("snapshot"));
     QCOMPARE(snap[QStringLiteral("stop")], QJsonValue());
     QCOMPARE(snap[QStringLiteral("panel")][QStringLiteral("enabled")][QStringLiteral("next")].toBool(), false);
+    // The desk's state is a protocol value, whatever the panel's caption says.
+    QCOMPARE(snap[QStringLiteral("panel")][QStringLiteral("desk")].toString(),
+             mdlM_Tape::VoiceUsable() ? QStringLiteral("usable") : QStringLiteral("unusable"));
 
     keyRoute(QStringLiteral("7"), QStringLiteral("1"));
     int from = int(c.messages.size());
