@@ -16,6 +16,8 @@ build=$1
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../tools/xvfb.sh"
 source "$here/../common/routecsv.sh"
+source "$here/../common/needs.sh"
+needs Xvfb xdotool import convert md5sum iconv
 route_csv="$here/../../samples/12.csv"
 work=$(mktemp -d)
 logs="$build/tests/e2e-logs"

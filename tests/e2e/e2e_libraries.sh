@@ -6,6 +6,8 @@
 set -euo pipefail
 build=$1
 source "$(dirname "$0")/../../tools/xvfb.sh"
+source "$(dirname "$0")/../common/needs.sh"
+needs Xvfb xdotool curl python3 ldd
 work=$(mktemp -d)
 cleanup() {
   [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true

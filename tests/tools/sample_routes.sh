@@ -6,6 +6,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../common/routecsv.sh"
+source "$here/../common/needs.sh"
+needs iconv cmp
 src=$1 built=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
