@@ -8,10 +8,10 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "common/FreePort.h"
 #include "common/FreshStart.h"
 #include "common/Hy3Writer.h"
 #include "common/MsgBoxRecorder.h"
@@ -68,11 +68,7 @@ QStringList listeners(quint16 port) {
   return out;
 }
 
-quint16 freePort() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost, 0);
-  return probe.serverPort();
-}
+using testport::freePort;
 
 QByteArray fill(QByteArray r, quint16 port, const QString& key) {
   r.replace("%PORT%", QByteArray::number(port));
