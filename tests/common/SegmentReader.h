@@ -1,8 +1,8 @@
 // Test helper: reads seven-segment characters off a picture with nothing but the picture and the
 // box of each character cell. The lit pixels inside a box fall into separate (4-connected) regions;
 // each region is named by the place of its centre in the box (segmentOf), and the named set is read
-// through a seven-segment table written out here by hand. No segment position of the drawing code is used,
-// so a digit drawn mirrored, upside down or with a segment in the wrong place reads wrong.
+// through a seven-segment table written out here by hand. No segment position of the drawing code
+// is used, so a digit drawn mirrored, upside down or with a segment in the wrong place reads wrong.
 #pragma once
 #include <QImage>
 #include <QPointF>
@@ -58,10 +58,10 @@ inline std::vector<Region> regions(const QImage& img, const QRect& box, const Li
   return out;
 }
 
-// The segment a region is, by where its centre lies in the cell's box: in the middle third of the
-// width, a bar ('a' top, 'g' middle, 'd' bottom, by the third of the height); left or right of it, an
-// upright ('f' upper left, 'e' lower left, 'b' upper right, 'c' lower right, by the half of the
-// height). Places, not shapes: the smallest uprights are as wide as they are tall.
+// The segment a region is, by where its centre lies in the cell's box: in the middle third of
+// the width, a bar ('a' top, 'g' middle, 'd' bottom, by the third of the height); left or right of
+// it, an upright ('f' upper left, 'e' lower left, 'b' upper right, 'c' lower right, by the half of
+// the height). Places, not shapes: the smallest uprights are as wide as they are tall.
 inline char segmentOf(const Region& r, const QRect& box) {
   const QPointF c = r.centre();
   const double fx = (c.x() + 0.5 - box.left()) / box.width(), fy = (c.y() + 0.5 - box.top()) / box.height();
