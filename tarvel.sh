@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Set-up, build, run and test of the fare board simulator.
 #   ./tarvel.sh run     install what is missing, build, start the simulator on the sample routes
-#   ./tarvel.sh test    install what is missing, build, run every test (CTest)
+#   ./tarvel.sh test    install what is missing, build, run every test (CTest, in parallel) and list
+#                       the tests that skipped
 #   ./tarvel.sh fuzz [SECONDS]   build the fuzz targets with clang and run each for SECONDS (default 60)
 #   ./tarvel.sh bench   build and run the benchmarks
 #   ./tarvel.sh sources show the package source the set-up takes for Debian's contrib component
@@ -138,6 +139,25 @@ build() {
   cmake --build "$ROOT/build"
 }
 
+# After a test run ($1: what CTest printed): the tests that skipped as a whole and the test
+# functions that skipped inside a program that ran, each with the reason it gave, so that a skip
+# never passes for a pass.
+report_skips() {
+  local log="$ROOT/build/Testing/Temporary/LastTest.log" whole parts=""
+  whole=$(sed -n '/^The following tests did not run:/,/^[^[:space:]]/s/^[[:space:]]*[0-9]* - \(.*\)$/\1/p' "$1")
+  [ -f "$log" ] && parts=$(awk '
+    /^[0-9]+\/[0-9]+ Test: / { name = $3 }
+    /^SKIP   : / { line = $0; sub(/^SKIP   : /, "", line); print name ": " line }
+    /^[^ ]+: skipped: / { line = $0; sub(/^[^ ]+: skipped: /, "", line); print name ": " line }' "$log")
+  if [ -z "$whole$parts" ]; then
+    echo "tarvel: no test skipped"
+    return
+  fi
+  echo "tarvel: skipped:"
+  [ -z "$whole" ] || sed 's/^/tarvel:   not run: /' <<<"$whole"
+  [ -z "$parts" ] || sed 's/^/tarvel:   /' <<<"$parts"
+}
+
 cmd=${1:-}
 case "$cmd" in
   run)
@@ -150,7 +170,14 @@ case "$cmd" in
   test)
     setup
     build
-    ctest --test-dir "$ROOT/build" --output-on-failure
+    # As many tests at a time as there are cores, at most 6: each test keeps to a folder, an X
+    # display and ports of its own (tests/CMakeLists.txt).
+    jobs=$(nproc 2>/dev/null || echo 1)
+    [ "$jobs" -le 6 ] || jobs=6
+    status=0
+    ctest --test-dir "$ROOT/build" -j "$jobs" --output-on-failure 2>&1 | tee "$ROOT/build/ctest.out" || status=$?
+    report_skips "$ROOT/build/ctest.out"
+    exit $status
     ;;
   fuzz)
     setup

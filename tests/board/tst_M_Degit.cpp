@@ -1,6 +1,7 @@
 // Tests of the digit cell and its settings dialog: what the face shows is decoded from its pixels,
 // by sampling the pixel of every segment that M_Degit::segmentCentre names, and again through the
-// segments found in the lamp-test face itself (decodeByRegions), so swapped or mirrored segments fail.
+// segments found in the pixels themselves, by their places in each cell (decodeByRegions through the
+// lamp-test face, decodeFromPicture from the face alone), so swapped or mirrored segments fail.
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDialog>
@@ -11,7 +12,6 @@
 #include <QTimer>
 #include <QtTest>
 #include <algorithm>
-#include <climits>
 #include <functional>
 #include <map>
 #include <set>
@@ -19,6 +19,7 @@
 #include "board/M_Degit.h"
 #include "board/Segments.h"
 #include "common/ModalWatchdog.h"
+#include "common/SegmentReader.h"
 #include "platform/Controls.h"
 #include "platform/TZP4Res.h"
 
@@ -88,60 +89,28 @@ int groups(std::set<std::pair<int, int>> pts) {
   return n;
 }
 
-// A second reading of the face that owes nothing to the control's geometry or its segment table.
-// The segments are found in the lamp-test face of the same design: its lit pixels fall into seven
-// separate regions per cell; the wide regions are the top, middle and bottom bars (by height), the
-// tall ones the left and right uprights (upper and lower). A digit is then read by which regions are
-// lit, through a seven-segment table written out here by hand.
+// A second reading of the face that owes nothing to the control's geometry or its segment table
+// (segread, shared with the board readers). The segments are found in the lamp-test face of the same
+// design: its lit pixels fall into seven separate regions per cell, each named by its place
+// in the cell's box (the face split into its digit count), and all seven names must be there once.
+// A digit is then read by which regions are wholly lit, through segread's hand-written table.
 struct Region {
   char name;  // 'a'..'g': top, upper right, lower right, bottom, lower left, upper left, middle
-  std::vector<std::pair<int, int>> px;
+  std::vector<QPoint> px;
 };
-std::vector<std::vector<Region>> lampRegions(const QImage& lamp, QRgb lit) {
-  auto pts = pixelsOf(lamp, lit);
-  std::vector<Region> all;
-  while (!pts.empty()) {
-    Region r{'?', {}};
-    std::vector<std::pair<int, int>> stack{*pts.begin()};
-    pts.erase(pts.begin());
-    while (!stack.empty()) {
-      const auto p = stack.back();
-      stack.pop_back();
-      r.px.push_back(p);
-      const auto [x, y] = p;
-      for (const auto& q : {std::pair{x + 1, y}, std::pair{x - 1, y}, std::pair{x, y + 1}, std::pair{x, y - 1}})
-        if (pts.erase(q)) stack.push_back(q);
-    }
-    all.push_back(std::move(r));
-  }
-  auto centre = [](const Region& r) {
-    double x = 0, y = 0;
-    for (const auto& p : r.px) x += p.first, y += p.second;
-    return QPointF(x / double(r.px.size()), y / double(r.px.size()));
-  };
-  std::sort(all.begin(), all.end(), [&](const Region& l, const Region& r) { return centre(l).x() < centre(r).x(); });
+std::vector<std::vector<Region>> lampRegions(const QImage& lamp, QRgb lit, int keta) {
   std::vector<std::vector<Region>> cells;
-  for (size_t i = 0; i + 7 <= all.size(); i += 7) {
-    std::vector<Region> cell(all.begin() + long(i), all.begin() + long(i) + 7);
-    std::vector<Region*> wide, tall;
-    double midX = 0;
-    for (Region& r : cell) {
-      int x0 = INT_MAX, x1 = INT_MIN, y0 = INT_MAX, y1 = INT_MIN;
-      for (const auto& [x, y] : r.px)
-        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
-      (x1 - x0 > y1 - y0 ? wide : tall).push_back(&r);
-      midX += centre(r).x() / 7;
+  const int cellW = lamp.width() / keta;
+  for (int k = 0; k < keta; ++k) {
+    const QRect box(k * cellW, 0, cellW, lamp.height());
+    std::vector<Region> cell;
+    QString names;
+    for (const segread::Region& r : segread::regions(lamp, box, [lit](QRgb c) { return c == lit; })) {
+      cell.push_back({segread::segmentOf(r, box), r.px});
+      names += QLatin1Char(cell.back().name);
     }
-    if (wide.size() != 3 || tall.size() != 4) return {};
-    auto byY = [&](Region* l, Region* r) { return centre(*l).y() < centre(*r).y(); };
-    std::sort(wide.begin(), wide.end(), byY);
-    wide[0]->name = 'a', wide[1]->name = 'g', wide[2]->name = 'd';
-    std::vector<Region*> left, right;
-    for (Region* r : tall) (centre(*r).x() < midX ? left : right).push_back(r);
-    if (left.size() != 2 || right.size() != 2) return {};
-    std::sort(left.begin(), left.end(), byY);
-    std::sort(right.begin(), right.end(), byY);
-    left[0]->name = 'f', left[1]->name = 'e', right[0]->name = 'b', right[1]->name = 'c';
+    std::sort(names.begin(), names.end());
+    if (names != QLatin1String("abcdefg")) return {};
     cells.push_back(std::move(cell));
   }
   return cells;
@@ -156,12 +125,8 @@ QString decodeByRegions(const M_Degit& d) {
   lamp.setDegitSize(d.DegitSize());
   lamp.ResetDegit(true);
   const QRgb lit = rgbOf(d.DegitForeColor()), dim = rgbOf(d.BaseForeColor());
-  const auto cells = lampRegions(lamp.face(), rgbOf(lamp.DegitForeColor()));
+  const auto cells = lampRegions(lamp.face(), rgbOf(lamp.DegitForeColor()), d.Keta());
   if (int(cells.size()) != d.Keta()) return QStringLiteral("cells: %1").arg(cells.size());
-  static const std::map<QString, QChar> digits = {
-      {"abcdef", '0'}, {"bc", '1'},  {"abdeg", '2'},   {"abcdg", '3'},  {"bcfg", '4'}, {"acdfg", '5'},
-      {"acdefg", '6'}, {"abc", '7'}, {"abcdefg", '8'}, {"abcdfg", '9'}, {"g", '-'},
-  };
   QString out;
   for (const auto& cell : cells) {
     QString on;
@@ -170,18 +135,25 @@ QString decodeByRegions(const M_Degit& d) {
       for (const Region& r : cell)
         if (r.name == name) {
           int n = 0;
-          for (const auto& [x, y] : r.px) n += d.face().pixel(x, y) == lit;
+          for (const QPoint& p : r.px) n += d.face().pixel(p) == lit;
           if (n == int(r.px.size()))
             on += QLatin1Char(name);
           else if (n != 0)
             bad = true;
-          for (const auto& [x, y] : r.px)
-            if (d.face().pixel(x, y) != lit && d.face().pixel(x, y) != dim) bad = true;
+          for (const QPoint& p : r.px)
+            if (d.face().pixel(p) != lit && d.face().pixel(p) != dim) bad = true;
         }
-    const auto it = digits.find(on);
-    out += bad ? QChar('#') : on.isEmpty() ? QChar('.') : it == digits.end() ? QChar('?') : it->second;
+    const QChar c = segread::charOf(on);
+    out += bad ? QChar('#') : c == ' ' ? QChar('.') : c;
   }
   return out;
+}
+// The face of d read from its own pixels alone, as the board readers read a screenshot: '.' for a
+// dark cell, '#' for lit pixels that are no segments, '?' for segments that are no character.
+QString decodeFromPicture(const M_Degit& d) {
+  const QRgb lit = rgbOf(d.DegitForeColor());
+  return segread::readRow(d.face(), d.face().rect(), d.Keta(), [lit](QRgb c) { return c == lit; })
+      .replace(QLatin1Char(' '), QLatin1Char('.'));
 }
 
 struct Design {
@@ -341,8 +313,9 @@ void tst_M_Degit::rules() {
     d.setFillZero(int16_t(fillZero));
     d.setShift(int16_t(shift));
     d.setValue(value);
-    if (decode(d) != shown) qWarning() << nameOf(g);
+    if (decode(d) != shown || decodeFromPicture(d) != shown) qWarning() << nameOf(g);
     QCOMPARE(decode(d), shown);
+    QCOMPARE(decodeFromPicture(d), shown);
     QCOMPARE(d.Value(), value);  // the value is kept as given, the rules only change what shows
   }
 }
@@ -359,6 +332,8 @@ void tst_M_Degit::everyDesignDrawsEveryCharacter() {
     QCOMPARE(decode(d), QStringLiteral("-0123456789"));
     if (decodeByRegions(d) != "-0123456789") qWarning() << nameOf(g);
     QCOMPARE(decodeByRegions(d), QStringLiteral("-0123456789"));
+    if (decodeFromPicture(d) != "-0123456789") qWarning() << nameOf(g);
+    QCOMPARE(decodeFromPicture(d), QStringLiteral("-0123456789"));
   }
 }
 

@@ -63,10 +63,10 @@ class tst_CaptureView : public QObject {
   void settingsKept();
   void sequence();
   void fullDisk();
-  void fullDiskChild();
 
  private:
   void setRoute();
+  void exportOntoFullDisk(const QString& dir);
   QTemporaryDir dir_;
   Windows w_{};
 };
@@ -244,9 +244,9 @@ void tst_CaptureView::sequence() {
   w_.panel->Command2_Click(0);
 }
 
-// The export runs in a child process on a tmpfs of its own, a few frames large.
+// The export runs in a child process (this test, run again) on a tmpfs of its own, a few frames large.
 void tst_CaptureView::fullDisk() {
-  if (qEnvironmentVariableIsSet(kChildDir)) QSKIP("the child runs fullDiskChild only");
+  if (qEnvironmentVariableIsSet(kChildDir)) return exportOntoFullDisk(qEnvironmentVariable(kChildDir));
   const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
   if (unshare.isEmpty()) QSKIP("unshare is not installed");
   // One frame's size, to make the disk hold about three and a half.
@@ -264,7 +264,7 @@ void tst_CaptureView::fullDisk() {
   child.setProcessEnvironment(env);
   child.setProcessChannelMode(QProcess::MergedChannels);
   const QString script =
-      QStringLiteral("mount -t tmpfs -o size=%1 tmpfs \"$1\" && exec \"$2\" fullDiskChild").arg(size);
+      QStringLiteral("mount -t tmpfs -o size=%1 tmpfs \"$1\" && exec \"$2\" fullDisk").arg(size);
   child.start(unshare, {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"),
                         mount.path(), QCoreApplication::applicationFilePath()});
   QVERIFY(child.waitForFinished(120000));
@@ -272,12 +272,11 @@ void tst_CaptureView::fullDisk() {
   if (log.contains("mount:") || log.contains("unshare:"))
     QSKIP(qPrintable(QStringLiteral("no private tmpfs here: ") + QString::fromLocal8Bit(log.trimmed())));
   QVERIFY2(child.exitCode() == 0, log.constData());
-  QVERIFY2(log.contains("PASS   : tst_CaptureView::fullDiskChild()"), log.constData());
+  QVERIFY2(log.contains("PASS   : tst_CaptureView::fullDisk()"), log.constData());
 }
 
-void tst_CaptureView::fullDiskChild() {
-  const QString dir = qEnvironmentVariable(kChildDir);
-  if (dir.isEmpty()) QSKIP("run by fullDisk in its own tmpfs");
+// The child's part of fullDisk: an export into dir, the small tmpfs, which fills on the way.
+void tst_CaptureView::exportOntoFullDisk(const QString& dir) {
   MsgBoxRecorder boxes;
   BoardMirror mirror(w_.board);
   SequenceExport e(mirror, {dir, 10, 10, 2, CaptureView::Background::Green});

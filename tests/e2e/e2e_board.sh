@@ -2,8 +2,10 @@
 # End to end: start the real 584 under Xvfb in a folder with a sample route, key route 12 and
 # section 1 with mouse clicks and keys, read the lamp test off the screen (every segment of the 30
 # cells lit, 系統選別中 on the stop-name display), then the fares and the stop name, step with the
-# keyboard and read again. The expected fares and names come from the route file itself, the
-# expected dots of a name from the name's own rendering.
+# keyboard and read again. The route is samples/12.csv, turned into its fare data file by the test
+# itself (tests/common/routecsv.sh, after docs/hy3-format.md), and the expected fares and names come
+# from that CSV: neither passes through the program's own writer or reader of fare data files. The
+# expected dots of a name come from the name's own rendering.
 # Then set the fare folder in the options dialog and tick the late-night fare, close with the
 # confirmation, start again and see both restored from the settings file: the route is found in the
 # new folder and its fares show doubled.
@@ -11,7 +13,12 @@
 # deadline; a failure says what it waited for, shows the program's log and keeps it.
 set -euo pipefail
 build=$1
-source "$(dirname "$0")/../../tools/xvfb.sh"
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../tools/xvfb.sh"
+source "$here/../common/routecsv.sh"
+source "$here/../common/needs.sh"
+needs Xvfb xdotool import convert md5sum iconv
+route_csv="$here/../../samples/12.csv"
 work=$(mktemp -d)
 logs="$build/tests/e2e-logs"
 rm -rf "$logs"  # a kept log is of the last failed run only
@@ -41,7 +48,8 @@ fail() {  # on standard error, so that it shows from inside a $(...) as well
 
 # The program keeps its settings beside itself: run a copy, so no settings file of the user's counts.
 cp "$build/app/584" "$build/app"/*.so "$work/"
-cp "$build/samples/12.hy3" "$work/"
+route_hy3 "$route_csv" "$work/12.hy3" || fail "cannot write 12.hy3 from $route_csv"
+rows=$(route_rows "$route_csv")
 
 start_xvfb 1280x800x24 "$work/xvfb.log" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 
@@ -104,12 +112,11 @@ cd "$work"
 start_and_key_route_12
 check_lamp_test
 
-route_file="$work/12.hy3"
 factor=1
-decoded() { "$build/app/hy3tool" decode "$route_file" | grep -v '^#' | sed -n "${1}p"; }
-expected() {  # fares of stop $1 as the board shows them: 0 dark, others as numbers (times $factor)
-  decoded "$1" |
-    awk -F, -v f="$factor" '{ for (i = 3; i <= 32; i++) { v = $i; if (v == "0" || v == "") v = ""; else if (v != "-1") v = v * f; print (i - 2) ":" v } }'
+row() { printf '%s\n' "$rows" | sed -n "${1}p"; }  # stop $1: name, tab, ticket and columns
+expected() {  # fares of stop $1 as the board shows them: 0 dark, -1 as it is, others times $factor
+  row "$1" | cut -f2 |
+    awk -F, -v f="$factor" '{ for (i = 2; i <= 31; i++) { v = $i; if (v == 0) v = ""; else if (v != -1) v = v * f; print (i - 1) ":" v } }'
 }
 shows_fares() {
   shoot
@@ -127,7 +134,7 @@ check() {  # $1 stop number: the board must show its fares within a few seconds 
 shows_name() { shoot && "$build/tests/readboard" --name "$work/shot.png" "$1" >"$work/name.txt" 2>&1; }
 check_name() {  # $1 stop number: the stop-name display shows its name, dot for dot
   local name
-  name=$(decoded "$1" | cut -d, -f1)
+  name=$(row "$1" | cut -f1)
   within 5 shows_name "$name" || { cat "$work/name.txt"; fail "the stop-name display does not show $name"; }
   echo "e2e: the stop-name display shows $name"
 }
@@ -145,7 +152,6 @@ check 2
 # The options dialog: the fare folder (page 0, in front at first), then OK.
 mkdir "$work/routes"
 mv "$work/12.hy3" "$work/routes/"
-route_file="$work/routes/12.hy3"
 xdotool mousemove $((px + 230 + 28)) $((py + 150 + 10)) click 1
 dialog=$(wait_window '^オプション$')
 wait_drawn "$dialog"

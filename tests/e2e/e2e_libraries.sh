@@ -6,6 +6,8 @@
 set -euo pipefail
 build=$1
 source "$(dirname "$0")/../../tools/xvfb.sh"
+source "$(dirname "$0")/../common/needs.sh"
+needs Xvfb xdotool curl python3 ldd
 work=$(mktemp -d)
 cleanup() {
   [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
@@ -50,7 +52,22 @@ wait "$app" 2>/dev/null || true
 app=""
 
 # The server for one run: its module and Qt's network libraries are loaded, and it answers.
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+# A free port drawn from below the range the system hands out by itself (to the connections and
+# port-0 servers of other tests running meanwhile), as tests/common/FreePort.h does.
+port=$(python3 -c '
+import random, socket
+low = int(open("/proc/sys/net/ipv4/ip_local_port_range").read().split()[0])
+for _ in range(100 if low > 11000 else 0):
+    s = socket.socket()
+    try:
+        s.bind(("", random.randrange(10000, low)))
+        break
+    except OSError:
+        s.close()
+else:
+    s = socket.socket()
+    s.bind(("", 0))
+print(s.getsockname()[1])')
 ./584 --remote-port "$port" >"$work/app.log" 2>&1 &
 app=$!
 within 20 windows_up || fail "the board and the panel did not show with --remote-port"

@@ -5,8 +5,8 @@
 //   readboard --name SHOT TEXT  whether the stop-name display shows TEXT: each character is looked
 //                               for as the dots of its own rendering (IPA Gothic drawn at 16 px without
 //                               smoothing into 16 x 16), one dot every 2 px; exit 1 when it is not so
-// Only the cells' places come from the board; the faces are read from the pixels alone, apart from
-// the fare reading, which looks at each segment's centre.
+// Only the cells' places come from the board (each control's rectangle); the faces are read from
+// the pixels alone, the fares through the segments found in them (common/SegmentReader.h).
 #include <QApplication>
 #include <QFontInfo>
 #include <QImage>

@@ -29,6 +29,9 @@ int fare7(int s, int c) {
 }
 QString name7(int s) { return QStringLiteral("停留所%1").arg(s); }
 
+// The four languages of the board (docs/lcd-format.md): Japanese, English, Chinese and Korean.
+constexpr Lang kLanguages[] = {Ja, En, Zh, Ko};
+
 // Route 9: the longest texts the board meets, five-digit fares and IC fares.
 const QString kLongJa = QStringLiteral("市立総合医療センター前北口第二バスターミナル");
 int fare9(int s, int c) { return c <= s && c <= 40 ? 12000 + 37 * (s - c) : 0; }
@@ -338,7 +341,7 @@ class TestLcdBoard : public QObject {
     QTest::addColumn<int>("lang");
     QTest::addColumn<QSize>("size");
     for (const char* route : {"R9S1", "R7S3"})
-      for (int l = 0; l < kLangCount; ++l)
+      for (int l : kLanguages)
         for (QSize s : {QSize(640, 360), QSize(960, 540), QSize(1920, 1080)})
           QTest::addRow("%s %s %dx%d", route, qPrintable(langCode(Lang(l))), s.width(), s.height())
               << QString::fromLatin1(route) << l << s;
@@ -423,7 +426,7 @@ class TestLcdBoard : public QObject {
     setRoute(QStringLiteral("R9S1"));
     for (int row = 2; row <= 40; ++row) w.panel->Command2_Click(1);
     const char* const want[] = {"Noto Sans CJK JP", "Noto Sans CJK JP", "Noto Sans CJK SC", "Noto Sans CJK KR"};
-    for (int l = 0; l < kLangCount; ++l) {
+    for (int l : kLanguages) {
       lcdb->renderImage(QSize(960, 540), Lang(l), 0);
       for (const LcdBoard::DrawnText& d : lcdb->drawnTexts())
         if (d.item == LcdBoard::Item::Name) QCOMPARE(QFontInfo(d.font).family(), QString::fromLatin1(want[l]));

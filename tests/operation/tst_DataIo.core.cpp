@@ -46,18 +46,22 @@ QByteArray fareFile(int n, int records, int tag) {
 }
 QByteArray fareFile(int n, int tag) { return fareFile(n, n, tag); }
 
-// The route tag's rows 1..n are in the table and every row after them is empty.
+// The route tag's rows 1..n are in the table and every row after them is empty, up to the 301 stops
+// of 150 columns each that docs/hy3-format.md allows a route.
 void verifyTable(int n, int tag) {
-  for (int r = 1; r <= kRows; ++r) {
+  constexpr int kStops = 301, kColumns = 150;
+  QCOMPARE(int(route.FareData.size()) - 1, kStops);
+  QCOMPARE(int(route.FareData[1].Col.size()) - 1, kColumns);
+  for (int r = 1; r <= kStops; ++r) {
     const FareRow& row = route.FareData[size_t(r)];
     if (r <= n) {
       QCOMPARE(row.StopName, sjis::decode(stopName(tag, r)));
       QCOMPARE(row.SeiriNum, int16_t(r));
-      for (int c = 1; c <= kCols; ++c)
+      for (int c = 1; c <= kColumns; ++c)
         if (row.Col[size_t(c)] != cell(tag, r, c)) QFAIL(qPrintable(QStringLiteral("row %1 Col(%2)").arg(r).arg(c)));
     } else {
       if (!row.StopName.isEmpty() || row.SeiriNum != 0) QFAIL(qPrintable(QStringLiteral("row %1 not empty").arg(r)));
-      for (int c = 1; c <= kCols; ++c)
+      for (int c = 1; c <= kColumns; ++c)
         if (row.Col[size_t(c)] != 0) QFAIL(qPrintable(QStringLiteral("row %1 Col(%2) not empty").arg(r).arg(c)));
     }
   }

@@ -7,6 +7,11 @@
 #include "preview/TicketPlugin.h"
 
 namespace {
+// The limits docs/plugin-format.md gives: at most 200 items and 32 company entries, texts of up to
+// 512 characters, files of up to 256 KiB.
+constexpr int kMaxItems = 200, kMaxCompanies = 32, kMaxTextChars = 512;
+constexpr int kMaxFileBytes = 256 * 1024;
+
 // A small valid plug-in; cases below break one part of it at a time.
 QByteArray minimal(const QByteArray& caps = R"("Width": 80, "Height": 100)", const QByteArray& items = "[]",
                    const QByteArray& extra = "") {
@@ -23,6 +28,7 @@ class TestTicketPlugin : public QObject {
   void refused_data();
   void refused();
   void loadRefusesWhatIsNoFile();
+  void acceptedAtTheLimits();
   void expand_data();
   void expand();
   void expandIsBounded();
@@ -109,18 +115,18 @@ void TestTicketPlugin::refused_data() {
   QTest::newRow("company not a text") << minimal(R"("Width": 80, "Height": 100)", "[]", R"("companies": [1], )");
   QTest::newRow("notes not a text") << minimal(R"("Width": 80, "Height": 100)", "[]", R"("notes": {"a": 1}, )");
   QByteArray many = "[";
-  for (int i = 0; i <= ticket::kMaxItems; ++i) many += QByteArray(i ? "," : "") + R"({"type": "line"})";
+  for (int i = 0; i <= kMaxItems; ++i) many += QByteArray(i ? "," : "") + R"({"type": "line"})";
   QTest::newRow("too many items") << minimal(R"("Width": 80, "Height": 100)", many + "]");
   QByteArray companies = R"("companies": [)";
-  for (int i = 0; i <= ticket::kMaxCompanies; ++i) companies += QByteArray(i ? "," : "") + R"("a")";
+  for (int i = 0; i <= kMaxCompanies; ++i) companies += QByteArray(i ? "," : "") + R"("a")";
   QTest::newRow("too many companies") << minimal(R"("Width": 80, "Height": 100)", "[]", companies + "], ");
-  const QByteArray longText = "\"" + QByteArray(ticket::kMaxTextChars + 1, 'x') + "\"";
+  const QByteArray longText = "\"" + QByteArray(kMaxTextChars + 1, 'x') + "\"";
   QTest::newRow("text too long") << minimal(R"("Width": 80, "Height": 100)",
                                             R"([{"type": "text", "text": )" + longText + "}]");
   QTest::newRow("zero fill too wide") << minimal(R"("Width": 80, "Height": 100)",
                                                  R"([{"type": "text", "text": "a", "zeroFill": 21}])");
   QTest::newRow("file too large") << minimal(R"("Width": 80, "Height": 100)", "[]",
-                                             R"("pad": ")" + QByteArray(ticket::kMaxFileBytes, ' ') + "\", ");
+                                             R"("pad": ")" + QByteArray(kMaxFileBytes, ' ') + "\", ");
 }
 void TestTicketPlugin::refused() {
   QFETCH(QByteArray, bytes);
@@ -138,9 +144,33 @@ void TestTicketPlugin::loadRefusesWhatIsNoFile() {
   QFile big(dir.filePath(QStringLiteral("big.4SP")));
   QVERIFY(big.open(QIODevice::WriteOnly));
   big.write(minimal());
-  big.write(QByteArray(ticket::kMaxFileBytes, ' '));  // valid JSON, but too large to be a plug-in
+  big.write(QByteArray(kMaxFileBytes, ' '));  // valid JSON, but too large to be a plug-in
   big.close();
   QVERIFY(!ticket::load(big.fileName(), &error));
+}
+
+// Right at every limit a plug-in still is one: 200 items (one a text of 512 characters), 32 company
+// entries, and a file of exactly 256 KiB, read from disk.
+void TestTicketPlugin::acceptedAtTheLimits() {
+  QByteArray items = R"([{"type": "text", "text": ")" + QByteArray(kMaxTextChars, 'x') + "\"}";
+  for (int i = 1; i < kMaxItems; ++i) items += R"(, {"type": "line"})";
+  QByteArray companies = R"("companies": [)";
+  for (int i = 0; i < kMaxCompanies; ++i) companies += QByteArray(i ? "," : "") + R"("a")";
+  const QByteArray bare = minimal(R"("Width": 80, "Height": 100)", items + "]", companies + R"(], "pad": "", )");
+  QVERIFY(bare.size() < kMaxFileBytes);
+  QByteArray whole = bare;
+  whole.replace(R"("pad": "")", R"("pad": ")" + QByteArray(kMaxFileBytes - bare.size(), ' ') + '"');
+  QCOMPARE(whole.size(), kMaxFileBytes);
+  QTemporaryDir dir;
+  QFile f(dir.filePath(QStringLiteral("limits.4SP")));
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  QCOMPARE(f.write(whole), whole.size());
+  f.close();
+  QString error;
+  const auto p = ticket::load(f.fileName(), &error);
+  QVERIFY2(p, qPrintable(error));
+  QCOMPARE(int(p->items.size()), kMaxItems);
+  QCOMPARE(int(p->companies.size()), kMaxCompanies);
 }
 
 void TestTicketPlugin::expand_data() {

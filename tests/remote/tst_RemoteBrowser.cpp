@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "board/Segments.h"
+#include "common/BoardReader.h"
 #include "common/FreshStart.h"
 #include "common/MsgBoxRecorder.h"
 #include "operation/Trip.h"
@@ -49,22 +49,8 @@ QList<Stop> readCsv(const QString& path) {
 // The fare cells read off the board's picture: the lit segments of each digit, as characters.
 QStringList readBoard(Form1& board) {
   const QImage shot = board.grabBoard();
-  auto lit = [](QRgb c) { return qRed(c) > 200 && qGreen(c) > 150 && qBlue(c) < 170; };
   QStringList out;
-  for (int i = 1; i <= 30; ++i) {
-    M_Degit* cell = board.Degit[size_t(i)];
-    QString text;
-    for (int k = 0; k < cell->Keta(); ++k) {
-      uint8_t bits = 0;
-      for (int s = 0; s < seg::Count; ++s) {
-        const QPoint p =
-            cell->pos() + M_Degit::segmentCentre(cell->DegitStyle(), cell->DegitSize(), cell->profile(), k, s);
-        if (shot.valid(p) && lit(shot.pixel(p))) bits |= seg::bit(s);
-      }
-      text += QLatin1Char(seg::charOf(bits));
-    }
-    out << text.trimmed();
-  }
+  for (int i = 1; i <= 30; ++i) out << boardreader::readCell(shot, QPoint(0, 0), board, i);
   return out;
 }
 

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "common/FreePort.h"
 #include "remote/RemoteClient.h"
 
 using namespace remotetest;
@@ -73,10 +74,8 @@ class TestRemoteCommandLine : public QObject {
   }
 
   void serverForOneRun() {
-    QTcpServer probe;
-    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-    const quint16 port = probe.serverPort();
-    probe.close();
+    const quint16 port = testport::freePort();
+    QVERIFY(port > 0);
     QProcess p;
     startProgram(p, {QStringLiteral("--remote-port"), QString::number(port)});
     QTRY_COMPARE_WITH_TIMEOUT(rawHttp(port, "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n").status, 200, 20000);

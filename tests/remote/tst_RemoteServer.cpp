@@ -8,10 +8,10 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "common/FreePort.h"
 #include "common/FreshStart.h"
 #include "common/Hy3Writer.h"
 #include "common/MsgBoxRecorder.h"
@@ -29,6 +29,11 @@
 using namespace remotetest;
 
 namespace {
+// The limits docs/remote.md gives: a request head of 8 KiB, a body of 4 KiB, a stream message of
+// 4 KiB, 20 messages at once.
+constexpr int kMaxHeadBytes = 8 * 1024, kMaxBodyBytes = 4 * 1024, kMaxMessageBytes = 4 * 1024;
+constexpr int kBurstMessages = 20;
+
 // Fares of the test route (7 stops): Col(c) at stop s is 100 + 10 * (s - c) for c <= s, else 0.
 int fare(int s, int c) { return c <= 30 && c <= s ? 100 + 10 * (s - c) : 0; }
 QString stopName(int s) { return QStringLiteral("停留所%1").arg(s); }
@@ -64,11 +69,7 @@ QStringList listeners(quint16 port) {
   return out;
 }
 
-quint16 freePort() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost, 0);
-  return probe.serverPort();
-}
+using testport::freePort;
 
 QByteArray fill(QByteArray r, quint16 port, const QString& key) {
   r.replace("%PORT%", QByteArray::number(port));
@@ -213,7 +214,11 @@ class TestRemoteServer : public QObject {
         << true
         << ("POST /api/press?key=%KEY% HTTP/1.1\r\nHost: 192.168.1.20:%PORT%\r\nContent-Length: 23\r\n\r\n" + body)
         << 202 << true;
-    QByteArray big = "{\"button\":\"backlight1\",\"pad\":\"" + QByteArray(remote::kMaxBodyBytes, 'x') + "\"}";
+    const QByteArray padded = "{\"button\":\"backlight1\",\"pad\":\"\"}";
+    const QByteArray atLimit =
+        QByteArray(padded).insert(padded.size() - 2, QByteArray(kMaxBodyBytes - padded.size(), 'x'));
+    QTest::newRow("body at the limit") << false << post("/api/press", "", atLimit) << 202 << true;
+    QByteArray big = "{\"button\":\"backlight1\",\"pad\":\"" + QByteArray(kMaxBodyBytes, 'x') + "\"}";
     QTest::newRow("body too large") << false << post("/api/press", "", big) << 413 << false;
     QTest::newRow("chunked body") << false
                                   << QByteArray(
@@ -223,7 +228,7 @@ class TestRemoteServer : public QObject {
                                   << 411 << false;
     QTest::newRow("head too large") << false
                                     << ("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pad: " +
-                                        QByteArray(remote::kMaxHeadBytes, 'x') + "\r\n\r\n")
+                                        QByteArray(kMaxHeadBytes, 'x') + "\r\n\r\n")
                                     << 431 << false;
     QTest::newRow("not HTTP") << false << QByteArray("HELLO\r\n\r\n") << 400 << false;
     QTest::newRow("not JSON") << false << post("/api/press", "", "backlight1") << 400 << false;
@@ -357,9 +362,19 @@ class TestRemoteServer : public QObject {
     QVERIFY(!c.waitFor(QStringLiteral("snapshot")).isEmpty());
     c.ws.sendBinaryMessage("{\"type\":\"press\",\"button\":\"key5\"}");
     QCOMPARE(c.waitFor(QStringLiteral("error"))[QStringLiteral("error")].toString(), QStringLiteral("malformed"));
+    // A message of exactly the limit is taken.
+    QJsonObject atLimit = press(QStringLiteral("backlight1"));
+    atLimit[QStringLiteral("pad")] = QString();
+    const qsizetype bare = QJsonDocument(atLimit).toJson(QJsonDocument::Compact).size();
+    atLimit[QStringLiteral("pad")] = QString(kMaxMessageBytes - bare, u'x');
+    QCOMPARE(QJsonDocument(atLimit).toJson(QJsonDocument::Compact).size(), kMaxMessageBytes);
+    const int before = int(c.messages.size());
+    c.send(atLimit);
+    QVERIFY(!c.waitFor(QStringLiteral("result"), before).isEmpty());
+    QTRY_VERIFY(w.panel->Option4[1]->isChecked());
     // Past the size limit the connection is closed as too large, before the message is read.
     QJsonObject big = press(QStringLiteral("key5"));
-    big[QStringLiteral("pad")] = QString(remote::kMaxMessageBytes, u'x');
+    big[QStringLiteral("pad")] = QString(kMaxMessageBytes, u'x');
     c.send(big);
     QTRY_COMPARE(c.ws.state(), QAbstractSocket::UnconnectedState);
     QCOMPARE(c.ws.closeCode(), QWebSocketProtocol::CloseCodeTooMuchData);
@@ -384,11 +399,16 @@ class TestRemoteServer : public QObject {
       results += m[QStringLiteral("type")] == QStringLiteral("result");
       rateErrors += m[QStringLiteral("error")] == QStringLiteral("rate-limit");
     }
-    QVERIFY2(results >= remote::kBurstMessages && results < sent / 2, qPrintable(QString::number(results)));
+    QVERIFY2(results >= kBurstMessages && results < sent / 2, qPrintable(QString::number(results)));
     QVERIFY(rateErrors >= 1 && rateErrors <= 3);
     // The section entry takes three digits whatever was pressed: the presses were real clicks.
     QCOMPARE(w.panel->Label2[2]->text(), QStringLiteral("111"));
-    for (int i = 0; i < remote::kDropsBeforeClose + 50; ++i) c.send(press(QStringLiteral("key1")));
+    // docs/remote.md names no length for the flood that is closed: flood on until the server closes,
+    // within a bound far past any that a flood limit would use.
+    for (int i = 0; i < 5000 && c.ws.state() == QAbstractSocket::ConnectedState; ++i) {
+      c.send(press(QStringLiteral("key1")));
+      if (i % 100 == 99) QTest::qWait(5);
+    }
     QTRY_COMPARE(c.ws.state(), QAbstractSocket::UnconnectedState);
     QCOMPARE(c.ws.closeCode(), QWebSocketProtocol::CloseCodePolicyViolated);
   }

@@ -127,12 +127,14 @@ void tst_TapeFile::utf8Files() {
 }
 
 // Files over the size cap and files that are no regular file are refused without being read whole.
+// The cap is the README's: announcement files up to 4 MiB are read.
 void tst_TapeFile::whatIsNoAnnouncementFile() {
+  constexpr qint64 kCap = 4 * 1024 * 1024;
   QTemporaryDir dir;
   QFile big(dir.filePath(QStringLiteral("1tp.csv")));
   QVERIFY(big.open(QIODevice::WriteOnly));
   const QByteArray row = "a,0,0\r\n";
-  QVERIFY(big.write(QByteArray(tapefile::kMaxFileBytes - row.size(), '\n')) > 0);
+  QVERIFY(big.write(QByteArray(kCap - row.size(), '\n')) > 0);
   QVERIFY(big.write(row) == row.size());
   big.close();
   const tapefile::Table atCap = tapefile::read(big.fileName());
