@@ -11,6 +11,7 @@
 
 #include "autorun/Timing.h"
 #include "common/FileBytes.h"
+#include "import/FeedFixture.h"
 #include "lcd/LcdSideFile.h"
 #include "operation/DataIo.h"
 #include "platform/ShiftJis.h"
@@ -203,6 +204,34 @@ class TestGtfsSample : public QObject {
     QVERIFY2(w.code == 0, qPrintable(w.err));
     QVERIFY(w.out.contains(QStringLiteral("〓")));
     QCOMPARE(DataIo::ParseFareBytes(readAll(dir + "/57.hy3"), 1).rows[14].StopName, QStringLiteral("小倉〓"));
+  }
+
+  // A feed in dollars: refused naming the currency, taken in cents with --minor-units; rider
+  // classes chosen with --fare-class.
+  void currencyAndClassOnTheCommandLine() {
+    const QString feed = tmp.filePath("usd"), dir = tmp.filePath("usd-out");
+    QVERIFY(QDir().mkpath(feed) && QDir().mkpath(dir));
+    feedfix::Spec s{{"Main St", "Elm St", "Depot"}, {"A", "A", "B"},
+                    "adult_1,2.50,USD,0,0\nadult_2,3.25,USD,0,0\nchild_1,1.25,USD,0,0\nchild_2,1.50,USD,0,0\n",
+                    "adult_1,,A,A\nadult_2,,A,B\nchild_1,,A,A\nchild_2,,A,B\n"};
+    QVERIFY(feedfix::write(feedfix::files(s), feed));
+    const QStringList args{"gtfs", "import", feed, "--trip", "T1", "--number", "5", "--out", dir};
+    const Run refused = hy3tool(args);
+    QCOMPARE(refused.code, 1);
+    QVERIFY2(refused.err.contains(QStringLiteral("運賃の通貨が USD")), qPrintable(refused.err));
+    QVERIFY(QDir(dir).isEmpty());
+    const Run cents = hy3tool(args + QStringList{"--minor-units"});
+    QVERIFY2(cents.code == 0, qPrintable(cents.err));
+    QVERIFY2(cents.out.contains(QStringLiteral("最低運賃 250 (USD の 1/100 単位)")), qPrintable(cents.out));
+    DataIo::ReadResult res = DataIo::ParseFareBytes(readAll(dir + "/5.hy3"), 1);
+    QCOMPARE(res.kind, DataIo::ReadResult::Ok);
+    QCOMPARE(int(res.rows[1].Col[1]), 250);  // adult, A to A
+    QCOMPARE(int(res.rows[2].Col[1]), 325);  // adult, A to B
+    const Run child = hy3tool(args + QStringList{"--minor-units", "--fare-class", "child"});
+    QVERIFY2(child.code == 0, qPrintable(child.err));
+    res = DataIo::ParseFareBytes(readAll(dir + "/5.hy3"), 1);
+    QCOMPARE(int(res.rows[1].Col[1]), 125);
+    QCOMPARE(int(res.rows[2].Col[1]), 150);
   }
 
   void badCommandLines_data() {
