@@ -288,6 +288,14 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
     return res;
   }
 
+  if (std::none_of(res.stops.begin(), res.stops.end(), [](const StopLine& st) { return st.boarding; })) {
+    res.errors << QStringLiteral(
+                      "便 \"%1\" には乗車できる停留所がありません (終点より前のすべての停留所で pickup_type が 1 "
+                      "です)。整理券を出せないため取り込めません")
+                      .arg(tripId);
+    return res;
+  }
+
   // The fares that apply to each ride, from the zones of its stops.
   std::vector<std::vector<QStringList>> rideFares{size_t(n), std::vector<QStringList>(static_cast<size_t>(n))};
   QStringList classes;

@@ -584,6 +584,15 @@ class TestGtfsImport : public QObject {
     QCOMPARE(side.ic.value(3), (QVector<int16_t>{0}));
   }
 
+  void noBoardingStopIsRefused() {
+    feedfix::Spec s{names(4), {}, "F,200,JPY,0,0\n"};
+    s.pickup = {1, 1, 1, 0};
+    const gtfsimport::Result r = importOf(s);
+    QVERIFY(!r.ok);
+    QVERIFY(r.hy3.isEmpty());
+    QVERIFY2(r.errors.join(' ').contains(QStringLiteral("乗車できる停留所がありません")), qPrintable(r.errors.join(' ')));
+  }
+
   void announcementsAndStepColumn() {
     feedfix::Spec s{{"中央駅", "市役所前", "県庁前", "港"}, {}, "F,200,JPY,0,0\n"};
     s.headsigns = {"港行", "港行", "県庁前経由港", ""};
