@@ -35,8 +35,8 @@ Run hy3tool(const QStringList& args) {
 }
 
 // The sample's files hold no quoted fields: a plain split reads them, independently of the import.
-std::vector<std::map<QString, QString>> table(const QString& file) {
-  QString text = QString::fromUtf8(readAll(kFeed + "/" + file));
+std::vector<std::map<QString, QString>> table(const QString& file, const QString& feed = kFeed) {
+  QString text = QString::fromUtf8(readAll(feed + "/" + file));
   if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
   QStringList lines = text.split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts);
   const QStringList head = lines.takeFirst().split(',');
@@ -232,6 +232,34 @@ class TestGtfsSample : public QObject {
     res = DataIo::ParseFareBytes(readAll(dir + "/5.hy3"), 1);
     QCOMPARE(int(res.rows[1].Col[1]), 125);
     QCOMPARE(int(res.rows[2].Col[1]), 150);
+  }
+
+  // The ferry's fares are adult, child and student fares of each cabin, one fare_id each: every
+  // one is taken when asked for by its class, and the adult fare first in the file by default.
+  void ferryFareClasses() {
+    const QString ferry = QStringLiteral(TARVEL_SOURCE_DIR "/tests/import/data/miyako-muroran-ferry");
+    const QString dir = tmp.filePath("ferry");
+    QVERIFY(QDir().mkpath(dir));
+    const QStringList args{"gtfs", "import", ferry, "--trip", "to_miyako", "--number", "3", "--out", dir};
+    QString firstAdult;
+    int checked = 0;
+    for (auto f : table("fare_attributes.txt", ferry)) {
+      // Each fare has a rule from Muroran to Miyako on the route (the test reads them, too).
+      bool ruled = false;
+      for (auto r : table("fare_rules.txt", ferry))
+        ruled |= r["fare_id"] == f["fare_id"] && r["origin_id"] == "silver_muroran" && r["destination_id"] == "silver_miyako";
+      QVERIFY(ruled);
+      if (firstAdult.isEmpty() && f["fare_id"].contains("adult")) firstAdult = f["price"];
+      const Run r = hy3tool(args + QStringList{"--fare-class", f["fare_id"]});
+      QVERIFY2(r.code == 0, qPrintable(r.err));
+      QVERIFY2(r.out.contains(QStringLiteral("「%1」").arg(f["fare_id"])), qPrintable(r.out));
+      QCOMPARE(int(DataIo::ParseFareBytes(readAll(dir + "/3.hy3"), 1).rows[1].Col[1]), f["price"].toInt());
+      ++checked;
+    }
+    QCOMPARE(checked, 10);
+    const Run r = hy3tool(args);
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(int(DataIo::ParseFareBytes(readAll(dir + "/3.hy3"), 1).rows[1].Col[1]), firstAdult.toInt());
   }
 
   void badCommandLines_data() {
