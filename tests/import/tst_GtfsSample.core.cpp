@@ -262,6 +262,66 @@ class TestGtfsSample : public QObject {
     QCOMPARE(int(DataIo::ParseFareBytes(readAll(dir + "/3.hy3"), 1).rows[1].Col[1]), firstAdult.toInt());
   }
 
+  // A loop of a real feed (東町ターミナル round to itself, past 東町中央 twice) whose rules give
+  // two prices for the same zones, the short way and the long way round. Every cell is one of
+  // the rules' prices for its ride (read here from the files), a ticket's fares never fall, and
+  // where a ride has one price it is that one.
+  void loopOfARealFeed() {
+    const QString loop = QStringLiteral(TARVEL_SOURCE_DIR "/tests/import/data/donanbus-loop");
+    const QString dir = tmp.filePath("loop");
+    QVERIFY(QDir().mkpath(dir));
+    const Run r = hy3tool({"gtfs", "import", loop, "--trip", "106700_weekday_1", "--number", "4", "--out", dir});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY2(r.out.contains(QStringLiteral("運賃が複数ある区間")), qPrintable(r.out));
+
+    auto times = table("stop_times.txt", loop);
+    std::sort(times.begin(), times.end(),
+              [](auto& a, auto& b) { return a["stop_sequence"].toInt() < b["stop_sequence"].toInt(); });
+    const int n = int(times.size());
+    std::map<QString, std::map<QString, QString>> stops;
+    for (auto& st : table("stops.txt", loop)) stops[st["stop_id"]] = st;
+    auto zone = [&](const QString& id) {
+      const QString z = stops[id]["zone_id"];
+      return z.isEmpty() ? stops[stops[id]["parent_station"]]["zone_id"] : z;
+    };
+    std::map<QString, int> price;
+    for (auto& f : table("fare_attributes.txt", loop)) price[f["fare_id"]] = f["price"].toInt();
+    std::map<std::pair<QString, QString>, std::set<int>> prices;  // by origin and destination zone
+    for (auto& rule : table("fare_rules.txt", loop))
+      if (rule["route_id"] == "106700") prices[{rule["origin_id"], rule["destination_id"]}].insert(price[rule["fare_id"]]);
+
+    const DataIo::ReadResult res = DataIo::ParseFareBytes(readAll(dir + "/4.hy3"), 1);
+    QCOMPARE(res.kind, DataIo::ReadResult::Ok);
+    QCOMPARE(int(res.stopCount), n);
+    int checked = 0, longWay = 0;
+    for (int i = 0; i + 1 < n; ++i) {
+      if (times[i]["pickup_type"] == "1") continue;
+      const int t = res.rows[i].SeiriNum;
+      QVERIFY(t >= 1 && t <= 30);
+      int before = 0;
+      for (int j = i + 1; j < n; ++j) {
+        const int cell = res.rows[j].Col[t];
+        if (times[j]["drop_off_type"] == "1") {
+          QCOMPARE(cell, -1);
+          continue;
+        }
+        const std::set<int>& p = prices[{zone(times[i]["stop_id"]), zone(times[j]["stop_id"])}];
+        QVERIFY2(p.count(cell), qPrintable(QStringLiteral("%1 → %2: %3").arg(i + 1).arg(j + 1).arg(cell)));
+        QVERIFY2(cell >= before, qPrintable(QStringLiteral("%1 → %2 falls to %3").arg(i + 1).arg(j + 1).arg(cell)));
+        if (p.size() == 1) QCOMPARE(cell, *p.begin());
+        if (*p.begin() < before) ++longWay;  // the lowest price would have fallen here
+        before = cell;
+        ++checked;
+      }
+    }
+    QVERIFY(checked > 300);
+    QVERIFY(longWay > 0);
+    // By hand from the files: 東町ターミナル to 東町中央 the second time round is the long way.
+    QCOMPARE(res.rows[30].StopName, QStringLiteral("東町中央"));
+    QCOMPARE(int(res.rows[30].Col[1]), 320);
+    QCOMPARE(int(res.rows[1].Col[1]), 210);
+  }
+
   void badCommandLines_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("code");
