@@ -69,6 +69,14 @@ QString tapeField(QString s) {
   return s.contains(QLatin1Char(',')) ? QLatin1Char('"') + s + QLatin1Char('"') : s;
 }
 
+// A fare the feed has (the ids the lookup gives all are), by reference: the hash's const
+// operator[] would copy it.
+const gtfs::Fare& fareOf(const gtfs::Feed& feed, const QString& id) {
+  static const gtfs::Fare none;
+  const auto it = feed.fares.constFind(id);
+  return it == feed.fares.constEnd() ? none : *it;
+}
+
 bool isCircular(const QString& headsign) { return headsign.endsWith(QStringLiteral("循環")); }
 
 // "〇〇行き" for a destination, the name itself for a circular route ("末吉橋矢向循環").
@@ -132,19 +140,19 @@ QStringList faresFor(const gtfs::Feed& feed, const QString& routeId, const QStri
     const gtfs::Route* route = feed.route(routeId);
     const QString agency = route ? route->agencyId : QString();
     for (const QString& id : feed.faresWithoutRules) {
-      const QString& own = feed.fares[id].agencyId;
+      const QString& own = fareOf(feed, id).agencyId;
       if (own.isEmpty() || agency.isEmpty() || own == agency) add(id);
     }
   }
   std::sort(ids.begin(), ids.end(),
-            [&](const QString& x, const QString& y) { return feed.fares[x].order < feed.fares[y].order; });
+            [&](const QString& x, const QString& y) { return fareOf(feed, x).order < fareOf(feed, y).order; });
   return ids;
 }
 
 std::optional<int> fare(const gtfs::Feed& feed, const QString& routeId, const QString& a, const QString& b, bool ic) {
   std::optional<double> best;
   for (const QString& id : faresFor(feed, routeId, {a, b})) {
-    const gtfs::Fare& f = feed.fares[id];
+    const gtfs::Fare& f = fareOf(feed, id);
     const std::optional<double> p = ic ? f.icPrice : std::optional<double>(f.price);
     if (p && (!best || *p < *best)) best = p;
   }
@@ -153,8 +161,9 @@ std::optional<int> fare(const gtfs::Feed& feed, const QString& routeId, const QS
 }
 
 QString fareClassOf(const QString& fareId) {
+  static const QRegularExpression digits(QStringLiteral("[0-9０-９]+"));
   QString s = fareId;
-  s.remove(QRegularExpression(QStringLiteral("[0-9０-９]+")));
+  s.remove(digits);
   static const QRegularExpression ends(QStringLiteral("^[\\s_\\-.:/]+|[\\s_\\-.:/]+$"));
   return s.remove(ends);
 }
@@ -297,7 +306,8 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
   }
 
   // The fares that apply to each ride, from the zones of its stops.
-  std::vector<std::vector<QStringList>> rideFares{size_t(n), std::vector<QStringList>(static_cast<size_t>(n))};
+  std::vector<std::vector<QStringList>> rideFares(static_cast<size_t>(n),
+                                                 std::vector<QStringList>(static_cast<size_t>(n)));
   QStringList classes;
   for (int i = 0; i < n; ++i) {
     if (!res.stops[i].boarding) continue;
@@ -352,9 +362,9 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
       for (const QString& id : ids)
         if (!used.contains(id)) used << id;
   std::sort(used.begin(), used.end(),
-            [&](const QString& x, const QString& y) { return feed.fares[x].order < feed.fares[y].order; });
+            [&](const QString& x, const QString& y) { return fareOf(feed, x).order < fareOf(feed, y).order; });
   auto currencyOf = [&](const QString& id) {
-    const QString& c = feed.fares[id].currency;
+    const QString& c = fareOf(feed, id).currency;
     return c.isEmpty() ? QStringLiteral("JPY") : c;
   };
   if (!used.isEmpty()) res.currency = currencyOf(used.front());
@@ -395,7 +405,7 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
                                                                 res.currency, why);
   };
   for (const QString& id : used) {
-    const gtfs::Fare& f = feed.fares[id];
+    const gtfs::Fare& f = fareOf(feed, id);
     toCells(id, f.price, cash);
     if (f.icPrice) toCells(id, *f.icPrice, icOf);
   }
