@@ -1,6 +1,6 @@
 // libFuzzer target for the feed reader and the fare-table builder: the input is the feed's files
 // one after another, separated by NUL bytes (routes, trips, stop_times, stops, fare_attributes,
-// fare_rules, translations). Any bytes give a feed or errors; every trip that builds gives a fare
+// fare_rules, translations, agency). Any bytes give a feed or errors; every trip that builds gives a fare
 // data file the loader reads back with its stop count and an announcement file the desk accepts.
 #include <QMap>
 #include <cstddef>
@@ -13,11 +13,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const char* const names[] = {"routes.txt",          "trips.txt",      "stop_times.txt",  "stops.txt",
-                                      "fare_attributes.txt", "fare_rules.txt", "translations.txt"};
+                                      "fare_attributes.txt", "fare_rules.txt", "translations.txt", "agency.txt"};
   const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
   const QList<QByteArray> parts = bytes.split('\0');
   QMap<QString, QByteArray> files;
-  for (int i = 0; i < parts.size() && i < 7; ++i) files.insert(QLatin1String(names[i]), parts[i]);
+  for (int i = 0; i < parts.size() && i < 8; ++i) files.insert(QLatin1String(names[i]), parts[i]);
   auto src = gtfs::memoryFiles(files);
   gtfs::Feed feed;
   QStringList errors;
@@ -29,7 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const gtfs::Pattern& p : gtfs::patterns(feed, r.id)) {
       if (p.section < 0 || p.trips < 1) __builtin_trap();
       if (++built > 4) return 0;
-      const gtfsimport::Result res = gtfsimport::build(feed, p.tripId);
+      // Minor units on every other trip, so both ways through the currency checks are taken.
+      gtfsimport::Options options;
+      options.minorUnits = built % 2 == 0;
+      const gtfsimport::Result res = gtfsimport::build(feed, p.tripId, options);
       if (!res.ok) {
         if (res.errors.isEmpty() || !res.hy3.isEmpty()) __builtin_trap();
         continue;

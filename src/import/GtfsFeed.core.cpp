@@ -192,16 +192,25 @@ bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors) {
   feed.source = files.describe();
   const int errorsBefore = int(errors.size());
 
-  int cId = -1, cShort = -1, cLong = -1;
+  int aId = -1;
+  readFile(
+      files, QStringLiteral("agency.txt"), false, errors,
+      [&](const Header& h) { aId = h.column(QStringLiteral("agency_id")); },
+      [&](const Record& r) {
+        if (!feed.agencies.contains(r.value(aId))) feed.agencies << r.value(aId);
+      });
+
+  int cId = -1, cShort = -1, cLong = -1, cAgency = -1;
   readFile(
       files, QStringLiteral("routes.txt"), true, errors,
       [&](const Header& h) {
         cId = h.column(QStringLiteral("route_id"));
         cShort = h.column(QStringLiteral("route_short_name"));
         cLong = h.column(QStringLiteral("route_long_name"));
+        cAgency = h.column(QStringLiteral("agency_id"));
       },
       [&](const Record& r) {
-        Route route{r.value(cId), r.value(cShort), r.value(cLong)};
+        Route route{r.value(cId), r.value(cShort), r.value(cLong), r.value(cAgency)};
         if (!route.id.isEmpty()) feed.routes << route;
       });
 
@@ -275,31 +284,43 @@ bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors) {
     std::stable_sort(it->begin(), it->end(),
                      [](const StopTime& a, const StopTime& b) { return a.sequence < b.sequence; });
 
-  int fId = -1, fPrice = -1, fIc = -1;
+  int fId = -1, fPrice = -1, fIc = -1, fCurrency = -1, fAgency = -1;
   readFile(
       files, QStringLiteral("fare_attributes.txt"), false, errors,
       [&](const Header& h) {
         fId = h.column(QStringLiteral("fare_id"));
         fPrice = h.column(QStringLiteral("price"));
         fIc = h.column(QStringLiteral("ic_price"));
+        fCurrency = h.column(QStringLiteral("currency_type"));
+        fAgency = h.column(QStringLiteral("agency_id"));
       },
       [&](const Record& r) {
         const QString id = r.value(fId);
         bool ok = false;
         const double price = r.value(fPrice).trimmed().toDouble(&ok);
-        if (id.isEmpty() || !ok || price < 0 || price > 32767) {
+        // Far above any fare: whatever it is, a board cannot show it, and the cap keeps the
+        // arithmetic of minor units in range.
+        constexpr double kMaxPrice = 1e9;
+        if (id.isEmpty() || !ok || !(price >= 0 && price <= kMaxPrice)) {
           if (!id.isEmpty() && feed.warnings.size() < 100)
             feed.warnings << QStringLiteral("fare_attributes.txt %1 行目: 運賃 \"%2\" を読めません")
                                  .arg(r.line)
                                  .arg(r.value(fPrice));
           return;
         }
-        feed.prices.insert(id, int(price + 0.5));
+        if (feed.fares.contains(id)) return;  // the first record of a fare_id counts
+        Fare fare;
+        fare.id = id;
+        fare.price = price;
+        fare.currency = r.value(fCurrency).trimmed().toUpper();
+        fare.agencyId = r.value(fAgency);
+        fare.order = int(feed.fares.size());
         const double ic = r.value(fIc).trimmed().toDouble(&ok);
-        if (ok && ic >= 0 && ic <= 32767) feed.icPrices.insert(id, int(ic + 0.5));
+        if (ok && ic >= 0 && ic <= kMaxPrice) fare.icPrice = ic;
+        feed.fares.insert(id, fare);
       });
 
-  int rFare = -1, rRoute = -1, rOrigin = -1, rDest = -1;
+  int rFare = -1, rRoute = -1, rOrigin = -1, rDest = -1, rContains = -1;
   readFile(
       files, QStringLiteral("fare_rules.txt"), false, errors,
       [&](const Header& h) {
@@ -307,25 +328,44 @@ bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors) {
         rRoute = h.column(QStringLiteral("route_id"));
         rOrigin = h.column(QStringLiteral("origin_id"));
         rDest = h.column(QStringLiteral("destination_id"));
+        rContains = h.column(QStringLiteral("contains_id"));
       },
       [&](const Record& r) {
-        FareRule rule{r.value(rFare), r.value(rRoute), r.value(rOrigin), r.value(rDest)};
+        FareRule rule{r.value(rFare), r.value(rRoute), r.value(rOrigin), r.value(rDest), r.value(rContains)};
         if (!rule.fareId.isEmpty()) feed.rules << rule;
       });
+  // The rules with contains_id of one fare, route, origin and destination make one zone set.
+  QHash<QString, ContainsRule> groups;
+  QStringList groupOrder;
   for (const FareRule& rule : feed.rules) {
-    const QString key = Feed::ruleKey(rule.routeId, rule.origin, rule.destination);
-    auto keep = [&](QHash<QString, int>& index, const QHash<QString, int>& prices) {
-      const auto p = prices.constFind(rule.fareId);
-      if (p == prices.constEnd()) return;
-      auto it = index.find(key);
-      if (it == index.end())
-        index.insert(key, *p);
-      else
-        *it = std::min(*it, *p);
-    };
-    keep(feed.lowestByRule, feed.prices);
-    keep(feed.lowestIcByRule, feed.icPrices);
+    auto f = feed.fares.find(rule.fareId);
+    if (f == feed.fares.end()) continue;  // a rule of an unknown fare gives nothing
+    f->hasRules = true;
+    if (rule.contains.isEmpty()) {
+      QStringList& ids = feed.faresByRule[Feed::ruleKey(rule.routeId, rule.origin, rule.destination)];
+      if (!ids.contains(rule.fareId)) ids << rule.fareId;
+      continue;
+    }
+    const QString key = rule.fareId + QChar(0x1E) + Feed::ruleKey(rule.routeId, rule.origin, rule.destination);
+    auto g = groups.find(key);
+    if (g == groups.end()) {
+      g = groups.insert(key, ContainsRule{rule.fareId, rule.routeId, rule.origin, rule.destination, {}});
+      groupOrder << key;
+    }
+    if (!g->zones.contains(rule.contains)) g->zones << rule.contains;
   }
+  for (const QString& key : groupOrder) {
+    ContainsRule g = groups.value(key);
+    std::sort(g.zones.begin(), g.zones.end());
+    feed.containsBySet[Feed::zonesKey(g.zones)] << g;
+  }
+  // Without any rule, each fare is its agency's flat fare. Where the feed has rules, a fare that
+  // none names is not taken for every ride (feeds keep fares of no use to any of their routes).
+  QVector<const Fare*> byOrder;
+  if (feed.rules.isEmpty())
+    for (const Fare& f : feed.fares) byOrder << &f;
+  std::sort(byOrder.begin(), byOrder.end(), [](const Fare* a, const Fare* b) { return a->order < b->order; });
+  for (const Fare* f : byOrder) feed.faresWithoutRules << f->id;
 
   // translations.txt: the older layout names trans_id, lang; the newer table_name, language.
   bool older = false;

@@ -35,7 +35,7 @@ struct Stop {
   int locationType = 0;
 };
 struct Route {
-  QString id, shortName, longName;
+  QString id, shortName, longName, agencyId;
 };
 struct Trip {
   QString id, routeId, headsign, patternId;
@@ -48,7 +48,22 @@ struct StopTime {
   int pickup = 0, dropOff = 0;  // 1: not allowed
 };
 struct FareRule {
+  QString fareId, routeId, origin, destination, contains;
+};
+// A fare of fare_attributes.txt. Prices are kept as the feed writes them (2.50 in dollars, 210 in
+// yen); what a board can show is decided when a trip is built.
+struct Fare {
+  QString id, currency, agencyId;  // currency upper case; empty when the feed gives none
+  double price = 0;
+  std::optional<double> icPrice;  // GTFS-JP's ic_price, where given
+  int order = 0;                  // the record's place in the file
+  bool hasRules = false;          // fare_rules.txt names it
+};
+// The rules of one fare that name zones passed (contains_id), with the route, origin and
+// destination they share: the fare applies to a ride whose zones passed are exactly these.
+struct ContainsRule {
   QString fareId, routeId, origin, destination;
+  QStringList zones;  // sorted, distinct
 };
 struct Translation {  // the newer layout: by table, field and record, or by the field's value
   QString table, field, language, translation, recordId, fieldValue;
@@ -60,15 +75,19 @@ struct Feed {
   QVector<Route> routes;                        // in the file's order
   QVector<Trip> trips;                          // in the file's order
   QHash<QString, QVector<StopTime>> stopTimes;  // by trip, in stop_sequence order
-  QHash<QString, int> prices;                   // fare_id to price in yen
-  QHash<QString, int> icPrices;                 // fare_id to the IC-card price, where the feed gives one
+  QHash<QString, Fare> fares;  // by fare_id
   QVector<FareRule> rules;
-  // The lowest price of the rules by route, origin and destination as written (empty fields kept),
-  // made by loadFeed so a fare is a few look-ups however many rules the feed has.
-  QHash<QString, int> lowestByRule, lowestIcByRule;
+  // The fare ids of the rules without contains_id by route, origin and destination as written
+  // (empty fields kept), made by loadFeed so a ride's fares are a few look-ups however many rules
+  // the feed has; the rules with contains_id by their zone set (zonesKey).
+  QHash<QString, QStringList> faresByRule;
+  QHash<QString, QVector<ContainsRule>> containsBySet;
+  QStringList faresWithoutRules;  // every fare when the feed has no rules, in the file's order
+  QStringList agencies;           // agency_id of agency.txt
   static QString ruleKey(const QString& route, const QString& origin, const QString& destination) {
     return route + QChar(0x1F) + origin + QChar(0x1F) + destination;
   }
+  static QString zonesKey(const QStringList& sortedZones) { return sortedZones.join(QChar(0x1F)); }
   // Older layout: language (lower case) to (Japanese text to its translation); the text is the key.
   QHash<QString, QHash<QString, QString>> textTranslations;
   QVector<Translation> translations;  // newer layout

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "operation/Hy3Csv.h"
@@ -68,6 +69,14 @@ QString tapeField(QString s) {
   return s.contains(QLatin1Char(',')) ? QLatin1Char('"') + s + QLatin1Char('"') : s;
 }
 
+// A fare the feed has (the ids the lookup gives all are), by reference: the hash's const
+// operator[] would copy it.
+const gtfs::Fare& fareOf(const gtfs::Feed& feed, const QString& id) {
+  static const gtfs::Fare none;
+  const auto it = feed.fares.constFind(id);
+  return it == feed.fares.constEnd() ? none : *it;
+}
+
 bool isCircular(const QString& headsign) { return headsign.endsWith(QStringLiteral("循環")); }
 
 // "〇〇行き" for a destination, the name itself for a circular route ("末吉橋矢向循環").
@@ -106,22 +115,66 @@ QString zoneOf(const gtfs::Feed& feed, const QString& stopId) {
   return p == feed.stops.constEnd() ? QString() : p->zone;
 }
 
-std::optional<int> fare(const gtfs::Feed& feed, const QString& routeId, const QString& a, const QString& b, bool ic) {
-  const QHash<QString, int>& prices = ic ? feed.icPrices : feed.prices;
-  if (feed.rules.isEmpty()) {
-    if (prices.size() == 1) return prices.constBegin().value();
-    return std::nullopt;
-  }
+QStringList faresFor(const gtfs::Feed& feed, const QString& routeId, const QStringList& zones) {
+  QStringList ids;
+  auto add = [&](const QString& id) {
+    if (!ids.contains(id)) ids << id;
+  };
+  const QString a = zones.isEmpty() ? QString() : zones.front(), b = zones.isEmpty() ? QString() : zones.back();
   // An empty field of a rule matches anything: look up each combination of given and empty fields.
-  const QHash<QString, int>& index = ic ? feed.lowestIcByRule : feed.lowestByRule;
-  std::optional<int> best;
   for (const QString& r : {routeId, QString()})
     for (const QString& o : {a, QString()})
-      for (const QString& d : {b, QString()}) {
-        const auto it = index.constFind(gtfs::Feed::ruleKey(r, o, d));
-        if (it != index.constEnd() && (!best || *it < *best)) best = *it;
-      }
-  return best;
+      for (const QString& d : {b, QString()})
+        for (const QString& id : feed.faresByRule.value(gtfs::Feed::ruleKey(r, o, d))) add(id);
+  if (!feed.containsBySet.isEmpty()) {
+    QStringList passed;
+    for (const QString& z : zones)
+      if (!z.isEmpty() && !passed.contains(z)) passed << z;
+    std::sort(passed.begin(), passed.end());
+    for (const gtfs::ContainsRule& c : feed.containsBySet.value(gtfs::Feed::zonesKey(passed)))
+      if ((c.routeId.isEmpty() || c.routeId == routeId) && (c.origin.isEmpty() || c.origin == a) &&
+          (c.destination.isEmpty() || c.destination == b))
+        add(c.fareId);
+  }
+  if (!feed.faresWithoutRules.isEmpty()) {
+    const gtfs::Route* route = feed.route(routeId);
+    const QString agency = route ? route->agencyId : QString();
+    for (const QString& id : feed.faresWithoutRules) {
+      const QString& own = fareOf(feed, id).agencyId;
+      if (own.isEmpty() || agency.isEmpty() || own == agency) add(id);
+    }
+  }
+  std::sort(ids.begin(), ids.end(),
+            [&](const QString& x, const QString& y) { return fareOf(feed, x).order < fareOf(feed, y).order; });
+  return ids;
+}
+
+std::optional<int> fare(const gtfs::Feed& feed, const QString& routeId, const QString& a, const QString& b, bool ic) {
+  std::optional<double> best;
+  for (const QString& id : faresFor(feed, routeId, {a, b})) {
+    const gtfs::Fare& f = fareOf(feed, id);
+    const std::optional<double> p = ic ? f.icPrice : std::optional<double>(f.price);
+    if (p && (!best || *p < *best)) best = p;
+  }
+  if (!best || *best != std::floor(*best) || *best > 32767) return std::nullopt;
+  return int(*best);
+}
+
+QString fareClassOf(const QString& fareId) {
+  static const QRegularExpression digits(QStringLiteral("[0-9０-９]+"));
+  QString s = fareId;
+  s.remove(digits);
+  static const QRegularExpression ends(QStringLiteral("^[\\s_\\-.:/]+|[\\s_\\-.:/]+$"));
+  return s.remove(ends);
+}
+
+int minorDigitsOf(const QString& currency) {
+  static const QStringList none = {"JPY", "KRW", "VND", "CLP", "ISK", "PYG", "UGX", "XAF", "XOF",
+                                   "XPF", "KMF", "RWF", "DJF", "GNF", "VUV", "BIF"};
+  static const QStringList three = {"BHD", "IQD", "JOD", "KWD", "LYD", "OMR", "TND"};
+  if (none.contains(currency)) return 0;
+  if (three.contains(currency)) return 3;
+  return 2;
 }
 
 QString tripForRoute(const gtfs::Feed& feed, const QString& route, QString& error) {
@@ -147,7 +200,10 @@ QString routeFileNumber(const QString& number) {
 QStringList Result::summary() const {
   QStringList out;
   out << QStringLiteral("系統 %1 (%2)、便 %3、%4").arg(routeNumber, routeId, tripId, bound(headsign));
-  out << QStringLiteral("停留所 %1、整理券 %2 枚、最低運賃 %3 円").arg(stops.size()).arg(tickets).arg(baseFare);
+  const QString unit = currency == QLatin1String("JPY")
+                           ? QStringLiteral(" 円")
+                           : QStringLiteral(" (%1 の 1/%2 単位)").arg(currency).arg(int(std::pow(10, minorDigits)));
+  out << QStringLiteral("停留所 %1、整理券 %2 枚、最低運賃 %3%4").arg(stops.size()).arg(tickets).arg(baseFare).arg(unit);
   for (const QString& w : warnings) out << QStringLiteral("注意: ") + w;
   return out;
 }
@@ -241,33 +297,179 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
     return res;
   }
 
+  if (std::none_of(res.stops.begin(), res.stops.end(), [](const StopLine& st) { return st.boarding; })) {
+    res.errors << QStringLiteral(
+                      "便 \"%1\" には乗車できる停留所がありません (終点より前のすべての停留所で pickup_type が 1 "
+                      "です)。整理券を出せないため取り込めません")
+                      .arg(tripId);
+    return res;
+  }
+
+  // The fares that apply to each ride, from the zones of its stops.
+  std::vector<std::vector<QStringList>> rideFares(static_cast<size_t>(n),
+                                                 std::vector<QStringList>(static_cast<size_t>(n)));
+  QStringList classes;
+  for (int i = 0; i < n; ++i) {
+    if (!res.stops[i].boarding) continue;
+    for (int j = i + 1; j < n; ++j) {
+      if (!res.stops[j].alighting) continue;
+      QStringList& ids = rideFares[i][j];
+      ids = faresFor(feed, res.routeId, zones.mid(i, j - i + 1));
+      if (ids.size() < 2) continue;
+      QStringList own;
+      for (const QString& id : ids)
+        if (!own.contains(fareClassOf(id))) own << fareClassOf(id);
+      if (own.size() > 1)
+        for (const QString& c : own)
+          if (!classes.contains(c)) classes << c;
+    }
+  }
+  // Fares of several classes for one ride (adult, child, a ship's cabin classes): the table holds
+  // one class, the user's choice, else the adult one where a class says so, else the first.
+  if (!options.fareClass.isEmpty() && !classes.contains(options.fareClass)) {
+    res.errors << (classes.isEmpty()
+                       ? QStringLiteral("この便の運賃には種類がありません (指定は \"%1\")").arg(options.fareClass)
+                       : QStringLiteral("運賃の種類 \"%1\" はこの便にありません (あるのは %2)")
+                             .arg(options.fareClass, classes.join(QStringLiteral("、"))));
+    return res;
+  }
+  if (classes.size() > 1) {
+    res.fareClasses = classes;
+    res.fareClass = options.fareClass;
+    if (res.fareClass.isEmpty()) {
+      res.fareClass = classes.front();
+      for (const QString& c : classes)
+        if (c.contains(QStringLiteral("大人")) || c.contains(QStringLiteral("adult"), Qt::CaseInsensitive)) {
+          res.fareClass = c;
+          break;
+        }
+    }
+    for (auto& row : rideFares)
+      for (QStringList& ids : row) {
+        QStringList kept;
+        for (const QString& id : ids)
+          if (fareClassOf(id) == res.fareClass) kept << id;
+        if (!kept.isEmpty()) ids = kept;
+      }
+    res.warnings << QStringLiteral("一つの区間に種類の違う運賃があります (%1)。「%2」の運賃を取り込みました")
+                        .arg(classes.join(QStringLiteral("、")), res.fareClass);
+  }
+
+  // The board shows whole numbers only: yen, or with minorUnits the minor units of the currency.
+  QStringList used;
+  for (const auto& row : rideFares)
+    for (const QStringList& ids : row)
+      for (const QString& id : ids)
+        if (!used.contains(id)) used << id;
+  std::sort(used.begin(), used.end(),
+            [&](const QString& x, const QString& y) { return fareOf(feed, x).order < fareOf(feed, y).order; });
+  auto currencyOf = [&](const QString& id) {
+    const QString& c = fareOf(feed, id).currency;
+    return c.isEmpty() ? QStringLiteral("JPY") : c;
+  };
+  if (!used.isEmpty()) res.currency = currencyOf(used.front());
+  for (const QString& id : used)
+    if (currencyOf(id) != res.currency) {
+      res.errors << QStringLiteral("この便の運賃の通貨が %1 (fare_id \"%2\") と %3 (fare_id \"%4\") に分かれていて取り込めません")
+                        .arg(res.currency, used.front(), currencyOf(id), id);
+      return res;
+    }
+  res.minorDigits = minorDigitsOf(res.currency);
+  if (res.currency != QLatin1String("JPY") && !options.minorUnits) {
+    res.errors << QStringLiteral("運賃の通貨が %1 です (fare_id \"%2\" ほか)。運賃表は円を小数点なしで持つため、"
+                                 "そのままでは取り込めません。%1 の補助単位 (1/%3) で取り込むこともできます")
+                      .arg(res.currency, used.front())
+                      .arg(int(std::pow(10, res.minorDigits)));
+    return res;
+  }
+  if (res.currency == QLatin1String("JPY")) res.minorDigits = 0;
+  const double scale = std::pow(10, res.minorDigits);
+  QHash<QString, int> cash, icOf;
+  QStringList bad;
+  int badCount = 0;
+  auto toCells = [&](const QString& id, double price, QHash<QString, int>& into) {
+    const double v = price * scale;
+    const double whole = std::round(v);
+    QString why;
+    if (std::abs(v - whole) > 1e-6)
+      why = res.minorDigits ? QStringLiteral("補助単位にしても小数が残ります") : QStringLiteral("小数があります");
+    else if (whole > 32767)
+      why = QStringLiteral("運賃表に入りません (32767 まで)");
+    if (why.isEmpty()) {
+      into.insert(id, int(whole));
+      return;
+    }
+    if (badCount++ < 3)
+      bad << QStringLiteral("fare_id \"%1\" の %2 %3 は%4").arg(id, QString::number(price, 'f', 6).remove(
+                                                                        QRegularExpression(QStringLiteral("\\.?0+$"))),
+                                                                res.currency, why);
+  };
+  for (const QString& id : used) {
+    const gtfs::Fare& f = fareOf(feed, id);
+    toCells(id, f.price, cash);
+    if (f.icPrice) toCells(id, *f.icPrice, icOf);
+  }
+  if (badCount) {
+    res.errors << QStringLiteral("運賃表に小数点はないため、この便の運賃は取り込めません: %1%2")
+                      .arg(bad.join(QStringLiteral("、")),
+                           badCount > 3 ? QStringLiteral(" ほか %1 件").arg(badCount - 3) : QString());
+    return res;
+  }
+
   // The fare of a ticket from stop i shown at stop j (i < j): the feed's fare, -1 where no one may
-  // alight, 0 (dark) where the feed has none.
+  // alight, 0 (dark) where the feed has none. Where a ride has several prices, the lowest that is
+  // not below the ticket's fare at the stop before, so a ticket's fare never falls on the way (a
+  // loop back past its boarding stop costs the long way round); the IC fare is that same fare's.
   std::vector<std::vector<int>> cell(size_t(n), std::vector<int>(size_t(n), 0));
   std::vector<std::vector<int>> icCell(size_t(n), std::vector<int>(size_t(n), 0));
-  const bool hasIc = !feed.icPrices.isEmpty();
-  int missing = 0;
+  const bool hasIc = !icOf.isEmpty();
+  int missing = 0, several = 0;
   QString firstMissing;
+  QStringList severalText;
   std::optional<int> lowest, icLowest;
   for (int i = 0; i < n; ++i) {
     if (!res.stops[i].boarding) continue;
+    int before = 0;
     for (int j = i + 1; j < n; ++j) {
       if (!res.stops[j].alighting) {
         cell[i][j] = icCell[i][j] = -1;
         continue;
       }
-      const std::optional<int> f = fare(feed, res.routeId, zones[i], zones[j]);
-      if (f) {
-        cell[i][j] = *f;
-        if (!lowest || *f < *lowest) lowest = *f;
-      } else {
+      const QStringList& ids = rideFares[i][j];
+      if (ids.isEmpty()) {
         if (missing++ == 0)
           firstMissing = QStringLiteral("%1 → %2").arg(res.stops[i].boardName, res.stops[j].boardName);
+        continue;
       }
+      QString pick;
+      for (const QString& id : ids)  // the lowest not below the fare before
+        if (cash[id] >= before && (pick.isEmpty() || cash[id] < cash[pick])) pick = id;
+      if (pick.isEmpty())  // every price is below it: the highest
+        for (const QString& id : ids)
+          if (pick.isEmpty() || cash[id] > cash[pick]) pick = id;
+      QList<int> prices;
+      for (const QString& id : ids)
+        if (!prices.contains(cash[id])) prices << cash[id];
+      if (prices.size() > 1) {
+        std::sort(prices.begin(), prices.end());
+        if (several++ < 5) {
+          QStringList p;
+          for (int v : prices) p << QString::number(v);
+          severalText << QStringLiteral("%1(%2) → %3(%4) %5 のうち %6")
+                             .arg(res.stops[i].boardName)
+                             .arg(i + 1)
+                             .arg(res.stops[j].boardName)
+                             .arg(j + 1)
+                             .arg(p.join(QStringLiteral(" / ")))
+                             .arg(cash[pick]);
+        }
+      }
+      cell[i][j] = before = cash[pick];
+      if (!lowest || cell[i][j] < *lowest) lowest = cell[i][j];
       if (hasIc) {
-        const std::optional<int> ic = fare(feed, res.routeId, zones[i], zones[j], true);
-        icCell[i][j] = ic.value_or(0);
-        if (ic && (!icLowest || *ic < *icLowest)) icLowest = *ic;
+        const auto ic = icOf.constFind(pick);
+        icCell[i][j] = ic == icOf.constEnd() ? 0 : *ic;
+        if (ic != icOf.constEnd() && (!icLowest || *ic < *icLowest)) icLowest = *ic;
       }
     }
   }
@@ -276,6 +478,11 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
     res.warnings << QStringLiteral("運賃が見つからない区間が %1 あります (最初は %2)。その欄は消灯 (0) のままです")
                         .arg(missing)
                         .arg(firstMissing);
+  if (several)
+    res.warnings << QStringLiteral("運賃が複数ある区間が %1 あります。整理券の運賃が先へ行って下がらないものを選びました: %2%3")
+                        .arg(several)
+                        .arg(severalText.join(QStringLiteral("、")),
+                             several > 5 ? QStringLiteral(" ほか") : QString());
 
   // Numbered tickets: a new number at each boarding stop, unless its fares to every later stop are
   // those of the stop that issued the last number, which then covers it too.

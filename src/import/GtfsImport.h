@@ -13,7 +13,9 @@
 
 namespace gtfsimport {
 struct Options {
-  bool replace = false;  // a character code page 932 cannot hold is written as 〓 (else refused)
+  bool replace = false;     // a character code page 932 cannot hold is written as 〓 (else refused)
+  bool minorUnits = false;  // fares in another currency than yen go in as its minor units (cents)
+  QString fareClass;        // the class of fares to take (fareClasses); empty: the default one
 };
 
 struct StopLine {
@@ -33,6 +35,12 @@ struct Result {
   std::vector<FareRow> rows;
   int tickets = 0;   // numbered tickets issued (the highest number)
   int baseFare = 0;  // the lowest fare of the trip
+  QString currency = QStringLiteral("JPY");  // of the fares in the table
+  int minorDigits = 0;                       // the fares count 1/10^minorDigits of the currency
+  // Where the feed gives fares of several classes for one ride (adult, child ... told by the fare
+  // ids without their digits): the classes, and the one the table holds.
+  QStringList fareClasses;
+  QString fareClass;
   QByteArray hy3, tp, yomi, jikoku, lcd;
   // The lines the import prints: stops, tickets, base fare, then the warnings.
   QStringList summary() const;
@@ -41,11 +49,21 @@ struct Result {
 // The board name of a stop: the parent station's name, else the stop's own without a platform
 // suffix such as "1番のりば".
 QString boardName(const gtfs::Feed& feed, const gtfs::Stop& stop);
-// The fare from zone a to zone b on route: the lowest price of the rules that match (an empty
-// field matches anything); a feed with one fare and no rules is a flat fare. Nothing when none
-// matches. ic: the IC-card prices instead.
+// The fares (fare ids, in fare_attributes.txt order) that apply to a ride on route through the
+// zones of its stops (boarding stop first, alighting stop last): a rule without contains_id by
+// its route, origin and destination (an empty field matches anything); rules with contains_id
+// when the set of zones passed is the set of the fare's contains_id values, its route, origin and
+// destination matching as well. A feed without rules: each fare on every route of its agency.
+QStringList faresFor(const gtfs::Feed& feed, const QString& routeId, const QStringList& zones);
+// The lowest price of the fares for a ride from zone a to zone b, as a whole number in the feed's
+// own currency; nothing when no fare applies or the lowest has a fraction. ic: the IC-card prices.
 std::optional<int> fare(const gtfs::Feed& feed, const QString& routeId, const QString& a, const QString& b,
                         bool ic = false);
+// The class of a fare: its id without digits and the marks left at its ends ("adult_200" is
+// "adult"), so fares that differ only by price are one class.
+QString fareClassOf(const QString& fareId);
+// Digits after the decimal point of a currency (ISO 4217): 0 for yen, 2 for dollars.
+int minorDigitsOf(const QString& currency);
 // The zone a stop's fares go by (its parent's when it has none of its own).
 QString zoneOf(const gtfs::Feed& feed, const QString& stopId);
 

@@ -5,6 +5,7 @@
 #include "operation/Trip.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -119,8 +120,17 @@ GtfsImportDialog::GtfsImportDialog(QWidget* parent) : QDialog(parent) {
   form->addRow(QStringLiteral("保存する系統番号:"), routeNumber);
   replaceUnwritable = new QCheckBox(QStringLiteral("Shift_JIS で書けない文字を〓に置き換えて取り込む"));
   form->addRow(replaceUnwritable);
+  minorUnits = new QCheckBox(QStringLiteral("円以外の運賃を補助単位 (セントなど) の整数で取り込む"));
+  form->addRow(minorUnits);
+  fareClass = new QComboBox;
+  fareClassLabel_ = new QLabel(QStringLiteral("運賃の種類:"));
+  form->addRow(fareClassLabel_, fareClass);
+  fareClass->hide();
+  fareClassLabel_->hide();
   top->addLayout(form);
   connect(replaceUnwritable, &QCheckBox::toggled, this, [this] { rebuild(); });
+  connect(minorUnits, &QCheckBox::toggled, this, [this] { rebuild(); });
+  connect(fareClass, &QComboBox::activated, this, [this] { rebuild(); });
   connect(routeNumber, &QLineEdit::textChanged, this, [this] { updateButtons(); });
 
   auto* buttons = new QDialogButtonBox;
@@ -259,8 +269,17 @@ void GtfsImportDialog::rebuild() {
   if (!feed_ || tripId_.isEmpty()) return;
   gtfsimport::Options o;
   o.replace = replaceUnwritable->isChecked();
+  o.minorUnits = minorUnits->isChecked();
+  const QString previousTrip = result_.tripId;
+  // The class chosen stays while the trip does; another trip starts from its default class.
+  if (previousTrip == tripId_ && !result_.fareClasses.isEmpty()) o.fareClass = fareClass->currentText();
   const QString previousRoute = result_.routeId;
   result_ = gtfsimport::build(*feed_, tripId_, o);
+  fareClass->clear();
+  fareClass->addItems(result_.fareClasses);
+  fareClass->setCurrentText(result_.fareClass);
+  fareClass->setVisible(!result_.fareClasses.isEmpty());
+  fareClassLabel_->setVisible(!result_.fareClasses.isEmpty());
   if (result_.routeId != previousRoute || routeNumber->text().isEmpty()) {
     const gtfs::Route* r = feed_->route(result_.routeId);
     routeNumber->setText(r ? suggestedNumber(r->shortName) : QString());

@@ -9,6 +9,7 @@
 #include "import/GtfsImport.h"
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -42,6 +43,8 @@ class GtfsImportDialog : public QDialog {
   QTableWidget* fareTable = nullptr;
   QLineEdit* routeNumber = nullptr;
   QCheckBox* replaceUnwritable = nullptr;
+  QCheckBox* minorUnits = nullptr;  // fares in another currency as its minor units (cents)
+  QComboBox* fareClass = nullptr;   // the class of fares, where a ride has several; hidden otherwise
   QLabel* summary = nullptr;
   QProgressBar* progress = nullptr;
   QPushButton* importButton = nullptr;
@@ -58,6 +61,7 @@ class GtfsImportDialog : public QDialog {
   void chooseFolder();
   void updateButtons();
 
+  QLabel* fareClassLabel_ = nullptr;
   std::shared_ptr<gtfs::Feed> feed_;
   gtfsimport::Result result_;
   QString tripId_;

@@ -1,6 +1,8 @@
-// Test helper: small hand-made feeds in memory, one trip over n stops.
+// Test helper: small hand-made feeds in memory (or written to a folder), one trip over n stops.
 #pragma once
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -12,15 +14,19 @@ struct Spec {
   QStringList names;        // stop names, in the order the trip serves them
   QStringList zones;        // zone_id of each stop (empty: same as the stop id)
   QByteArray fares;         // fare_attributes.txt body (after the header)
-  QByteArray rules;         // fare_rules.txt body; empty: no file
+  QByteArray rules;         // fare_rules.txt body (fare_id,route_id,origin_id,destination_id,contains_id); empty: no file
   QByteArray translations;  // translations.txt whole (header included); empty: no file
   QStringList headsigns;    // stop_headsign per stop (optional)
   QList<int> pickup, dropOff;
+  QByteArray agencies;  // agency.txt body (agency_id,agency_name); empty: no file
+  QByteArray agency;    // agency_id of the route
+  QByteArray fareHeader = "fare_id,price,currency_type,payment_method,transfers";
 };
 
 inline QMap<QString, QByteArray> files(const Spec& s) {
   QMap<QString, QByteArray> f;
-  f["routes.txt"] = "route_id,route_short_name,route_long_name\nR1,101,Test route\n";
+  f["routes.txt"] = "route_id,route_short_name,route_long_name,agency_id\nR1,101,Test route," + s.agency + "\n";
+  if (!s.agencies.isEmpty()) f["agency.txt"] = "agency_id,agency_name\n" + s.agencies;
   f["trips.txt"] = "route_id,service_id,trip_id,trip_headsign\nR1,S,T1,終点行\n";
   QByteArray stops = "stop_id,stop_name,zone_id\n";
   QByteArray times =
@@ -38,10 +44,19 @@ inline QMap<QString, QByteArray> files(const Spec& s) {
   }
   f["stops.txt"] = stops;
   f["stop_times.txt"] = times;
-  f["fare_attributes.txt"] = "fare_id,price,currency_type,payment_method,transfers\n" + s.fares;
-  if (!s.rules.isEmpty()) f["fare_rules.txt"] = "fare_id,route_id,origin_id,destination_id\n" + s.rules;
+  f["fare_attributes.txt"] = s.fareHeader + "\n" + s.fares;
+  if (!s.rules.isEmpty()) f["fare_rules.txt"] = "fare_id,route_id,origin_id,destination_id,contains_id\n" + s.rules;
   if (!s.translations.isEmpty()) f["translations.txt"] = s.translations;
   return f;
+}
+
+// Writes the files into dir (a QTemporaryDir's path), for the command line.
+inline bool write(const QMap<QString, QByteArray>& f, const QString& dir) {
+  for (auto it = f.constBegin(); it != f.constEnd(); ++it) {
+    QFile out(QDir(dir).filePath(it.key()));
+    if (!out.open(QIODevice::WriteOnly) || out.write(*it) != it->size()) return false;
+  }
+  return true;
 }
 
 inline bool load(const QMap<QString, QByteArray>& f, gtfs::Feed& feed) {

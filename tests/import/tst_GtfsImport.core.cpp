@@ -36,6 +36,17 @@ gtfsimport::Result importOf(const feedfix::Spec& spec, bool replace = false) {
   return gtfsimport::build(feed, QStringLiteral("T1"), o);
 }
 
+// The fare of each ride, boarding stop by boarding stop (i < j), read off the table: the cell of
+// stop i's ticket in stop j's row.
+QList<int> rides(const gtfsimport::Result& r) {
+  QList<int> out;
+  for (int i = 0; i + 1 < int(r.rows.size()); ++i) {
+    if (!r.stops[i].boarding) continue;
+    for (int j = i + 1; j < int(r.rows.size()); ++j) out << r.rows[j].Col[size_t(r.rows[i].SeiriNum)];
+  }
+  return out;
+}
+
 QStringList names(int n) {
   QStringList s;
   for (int i = 1; i <= n; ++i) s << QStringLiteral("停留所%1").arg(i);
@@ -137,9 +148,9 @@ class TestGtfsImport : public QObject {
     QTest::newRow("flat fare: one fare, no rules") << QByteArray("A,210,JPY,0,0\n") << QByteArray() << "R1"
                                                    << "Z1"
                                                    << "Z2" << 210;
-    QTest::newRow("several fares, no rules") << fares << QByteArray() << "R1"
-                                             << "Z1"
-                                             << "Z2" << -1;
+    QTest::newRow("several fares, no rules: each applies") << fares << QByteArray() << "R1"
+                                                           << "Z1"
+                                                           << "Z2" << 150;
     QTest::newRow("decimal price rounds") << QByteArray("A,210.0,JPY,0,0\n") << QByteArray("A,,,\n") << "R1"
                                           << "Z1"
                                           << "Z2" << 210;
@@ -404,6 +415,182 @@ class TestGtfsImport : public QObject {
     QCOMPARE(side.ic.value(1), (QVector<int16_t>{178}));
     QCOMPARE(side.ic.value(2), (QVector<int16_t>{178}));
     QCOMPARE(side.ic.value(3), (QVector<int16_t>{0}));
+  }
+
+  // Zones A A B B C C. A fare with contains rules applies where the zones a ride passes are
+  // exactly its contains_id values (and its origin and destination, where given, match).
+  void zonesPassed_data() {
+    QTest::addColumn<QByteArray>("rules");
+    QTest::addColumn<QList<int>>("expected");  // by boarding stop, then alighting stop
+    const QByteArray fares = "FA,,,,A\nFB,,,,B\nFC,,,,C\nFAB,,,,A\nFAB,,,,B\nFBC,,,,B\nFBC,,,,C\n";
+    const QByteArray abc = "FABC,,,,A\nFABC,,,,B\nFABC,,,,C\n";
+    QTest::newRow("by the set of zones") << fares + abc
+                                         << QList<int>{150, 200, 200, 250, 250, 200, 200, 250, 250,
+                                                       150, 200, 200, 200, 200, 150};
+    // The A-B fare only from zone B: a ride from A into B has none.
+    QTest::newRow("with an origin") << QByteArray(fares).replace("FAB,,,,A\nFAB,,,,B", "FAB,,B,,A\nFAB,,B,,B") + abc
+                                    << QList<int>{150, 0, 0, 250, 250, 0, 0, 250, 250, 150, 200, 200, 200, 200, 150};
+    // No fare for all three zones: those rides stay dark, not the cheapest.
+    QTest::newRow("a set no fare has") << fares
+                                       << QList<int>{150, 200, 200, 0, 0, 200, 200, 0, 0, 150, 200, 200, 200, 200, 150};
+  }
+  void zonesPassed() {
+    QFETCH(QByteArray, rules);
+    QFETCH(QList<int>, expected);
+    feedfix::Spec s{names(6), {"A", "A", "B", "B", "C", "C"},
+                    "FA,150,JPY,0,0\nFB,150,JPY,0,0\nFC,150,JPY,0,0\nFAB,200,JPY,0,0\nFBC,200,JPY,0,0\n"
+                    "FABC,250,JPY,0,0\n",
+                    rules};
+    const gtfsimport::Result r = importOf(s);
+    QVERIFY2(r.ok, qPrintable(r.errors.join('\n')));
+    QCOMPARE(rides(r), expected);
+  }
+
+  // A board has no decimal point: yen as whole numbers, another currency only in its minor units.
+  void currencyAndFractions_data() {
+    QTest::addColumn<QByteArray>("fares");
+    QTest::addColumn<bool>("minorUnits");
+    QTest::addColumn<int>("expected");  // the flat fare; -1: refused
+    QTest::addColumn<QString>("said");  // in the error, or in the summary when taken
+    QTest::newRow("yen") << QByteArray("F,210,JPY,0,0\n") << false << 210 << "210 円";
+    QTest::newRow("yen written with a point") << QByteArray("F,210.00,JPY,0,0\n") << false << 210 << "210 円";
+    QTest::newRow("no currency is yen") << QByteArray("F,210,,0,0\n") << false << 210 << "210 円";
+    QTest::newRow("lower-case code") << QByteArray("F,210,jpy,0,0\n") << false << 210 << "210 円";
+    QTest::newRow("fractional yen") << QByteArray("F,210.5,JPY,0,0\n") << false << -1 << "210.5 JPY は小数";
+    QTest::newRow("fractional yen, minor units") << QByteArray("F,210.5,JPY,0,0\n") << true << -1 << "210.5";
+    QTest::newRow("dollars") << QByteArray("F,2.50,USD,0,0\n") << false << -1 << "USD";
+    QTest::newRow("dollars in cents") << QByteArray("F,2.50,USD,0,0\n") << true << 250 << "USD の 1/100";
+    QTest::newRow("dinars in fils") << QByteArray("F,1.250,KWD,0,0\n") << true << 1250 << "KWD の 1/1000";
+    QTest::newRow("below a cent") << QByteArray("F,2.505,USD,0,0\n") << true << -1 << "2.505 USD";
+    QTest::newRow("too large for a cell") << QByteArray("F,40000,JPY,0,0\n") << false << -1 << "32767";
+    QTest::newRow("two currencies") << QByteArray("F1,210,JPY,0,0\nF2,2,USD,0,0\n") << true << -1 << "USD";
+  }
+  void currencyAndFractions() {
+    QFETCH(QByteArray, fares);
+    QFETCH(bool, minorUnits);
+    QFETCH(int, expected);
+    QFETCH(QString, said);
+    gtfs::Feed feed;
+    QVERIFY(feedfix::load(feedfix::files({names(3), {}, fares}), feed));
+    gtfsimport::Options o;
+    o.minorUnits = minorUnits;
+    const gtfsimport::Result r = gtfsimport::build(feed, "T1", o);
+    if (expected < 0) {
+      QVERIFY(!r.ok);
+      QVERIFY2(r.errors.join(' ').contains(said), qPrintable(r.errors.join(' ')));
+      return;
+    }
+    QVERIFY2(r.ok, qPrintable(r.errors.join('\n')));
+    QCOMPARE(rides(r), (QList<int>{expected, expected, expected}));
+    QVERIFY2(r.summary().join(' ').contains(said), qPrintable(r.summary().join(' ')));
+  }
+
+  // A merged feed of two operators, no fare_rules.txt: each fare without rules is its agency's.
+  void faresOfTheRoutesAgency_data() {
+    QTest::addColumn<QByteArray>("agency");
+    QTest::addColumn<int>("expected");  // 0: none
+    QTest::newRow("agency A") << QByteArray("A") << 200;
+    QTest::newRow("agency B") << QByteArray("B") << 170;
+    QTest::newRow("agency without a fare") << QByteArray("C") << 0;
+  }
+  void faresOfTheRoutesAgency() {
+    QFETCH(QByteArray, agency);
+    QFETCH(int, expected);
+    feedfix::Spec s{names(3), {}, "FA,200,JPY,0,0,A\nFB,170,JPY,0,0,B\n"};
+    s.fareHeader += ",agency_id";
+    s.agencies = "A,甲交通\nB,乙バス\nC,丙観光\n";
+    s.agency = agency;
+    const gtfsimport::Result r = importOf(s);
+    QVERIFY2(r.ok, qPrintable(r.errors.join('\n')));
+    QCOMPARE(rides(r), (QList<int>{expected, expected, expected}));
+    QCOMPARE(r.warnings.isEmpty(), expected != 0);  // several prices would be said; none is
+  }
+
+  // A loop A B C D B whose rules give the long way round the same zones as the short one: each
+  // ticket's fares keep rising, and the summary names the rides with two prices.
+  void loopKeepsFaresRising() {
+    feedfix::Spec s{names(5), {"A", "B", "C", "D", "B"},
+                    "F150,150,JPY,0,0\nF200,200,JPY,0,0\nF250,250,JPY,0,0\nF300,300,JPY,0,0\n",
+                    "F150,,A,B\nF300,,A,B\nF200,,A,C\nF250,,A,D\nF150,,B,C\nF200,,B,D\nF150,,B,B\nF250,,B,B\n"
+                    "F150,,C,D\nF200,,C,B\nF150,,D,B\n"};
+    const gtfsimport::Result r = importOf(s);
+    QVERIFY2(r.ok, qPrintable(r.errors.join('\n')));
+    QCOMPARE(rides(r), (QList<int>{150, 200, 250, 300, 150, 200, 250, 150, 200, 150}));
+    const QString w = r.summary().join('\n');
+    QVERIFY2(w.contains(QStringLiteral("運賃が複数ある区間が 3")) &&
+                 w.contains(QStringLiteral("停留所1(1) → 停留所2(2) 150 / 300 のうち 150")) &&
+                 w.contains(QStringLiteral("停留所1(1) → 停留所5(5) 150 / 300 のうち 300")) &&
+                 w.contains(QStringLiteral("停留所2(2) → 停留所5(5) 150 / 250 のうち 250")),
+             qPrintable(w));
+  }
+
+  // Fares of rider classes for every ride: the adult one unless another is asked for.
+  void riderClasses_data() {
+    QTest::addColumn<QByteArray>("fares");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QString>("taken");       // empty: refused
+    QTest::addColumn<QList<int>>("expected");  // 1→2, 1→3, 2→3
+    const QByteArray en = "child_100,100,JPY,0,0\nchild_120,120,JPY,0,0\nadult_200,200,JPY,0,0\nadult_240,240,JPY,0,0\n";
+    QTest::newRow("adult by default") << en << "" << "adult" << QList<int>{200, 240, 240};
+    QTest::newRow("child asked for") << en << "child" << "child" << QList<int>{100, 120, 120};
+    QTest::newRow("a class the trip lacks") << en << "student" << "" << QList<int>{};
+    const QByteArray ja = "小児100,100,JPY,0,0\n小児120,120,JPY,0,0\n大人200,200,JPY,0,0\n大人240,240,JPY,0,0\n";
+    QTest::newRow("大人 by default") << ja << "" << "大人" << QList<int>{200, 240, 240};
+    const QByteArray other = "y100,100,JPY,0,0\ny120,120,JPY,0,0\nx200,200,JPY,0,0\nx240,240,JPY,0,0\n";
+    QTest::newRow("no adult: the first") << other << "" << "y" << QList<int>{100, 120, 120};
+  }
+  void riderClasses() {
+    QFETCH(QByteArray, fares);
+    QFETCH(QString, asked);
+    QFETCH(QString, taken);
+    QFETCH(QList<int>, expected);
+    QList<QByteArray> ids;
+    for (const QByteArray& line : fares.split('\n'))
+      if (!line.isEmpty()) ids << line.split(',').front();
+    // Zones A A B: the first and third fare of a class are A to A, the second and fourth A to B.
+    const QByteArray rules = ids[0] + ",,A,A\n" + ids[1] + ",,A,B\n" + ids[2] + ",,A,A\n" + ids[3] + ",,A,B\n";
+    gtfs::Feed feed;
+    QVERIFY(feedfix::load(feedfix::files({names(3), {"A", "A", "B"}, fares, rules}), feed));
+    gtfsimport::Options o;
+    o.fareClass = asked;
+    const gtfsimport::Result r = gtfsimport::build(feed, "T1", o);
+    if (taken.isEmpty()) {
+      QVERIFY(!r.ok);
+      QVERIFY2(r.errors.join(' ').contains(asked), qPrintable(r.errors.join(' ')));
+      return;
+    }
+    QVERIFY2(r.ok, qPrintable(r.errors.join('\n')));
+    QCOMPARE(r.fareClasses.size(), 2);
+    QCOMPARE(r.fareClass, taken);
+    QCOMPARE(rides(r), expected);
+    QVERIFY2(r.summary().join(' ').contains(QStringLiteral("「%1」").arg(taken)), qPrintable(r.summary().join(' ')));
+  }
+
+  // Zones A A B. Z (180, IC 178) is A to A, X (220, no IC price) A to B, Y (250, IC 247) every
+  // ride of the route: the IC fare of A to B is X's (none), not Y's.
+  void icFareIsTheCashFaresOwn() {
+    feedfix::Spec s{names(3), {"A", "A", "B"}, "", "Z,,A,A\nX,,A,B\nY,R1,,\n"};
+    auto f = feedfix::files(s);
+    f["fare_attributes.txt"] = "fare_id,price,ic_price\nZ,180,178\nX,220,\nY,250,247\n";
+    gtfs::Feed feed;
+    QVERIFY(feedfix::load(f, feed));
+    const gtfsimport::Result r = gtfsimport::build(feed, "T1");
+    QVERIFY2(r.ok, qPrintable(r.errors.join('\n')));
+    QCOMPARE(rides(r), (QList<int>{180, 220, 220}));
+    const lcd::SideFile side = lcd::parseSideFile(r.lcd);
+    QVERIFY(side.problems.isEmpty());
+    QCOMPARE(side.ic.value(1), (QVector<int16_t>{178}));
+    QCOMPARE(side.ic.value(2), (QVector<int16_t>{178}));
+    QCOMPARE(side.ic.value(3), (QVector<int16_t>{0}));
+  }
+
+  void noBoardingStopIsRefused() {
+    feedfix::Spec s{names(4), {}, "F,200,JPY,0,0\n"};
+    s.pickup = {1, 1, 1, 0};
+    const gtfsimport::Result r = importOf(s);
+    QVERIFY(!r.ok);
+    QVERIFY(r.hy3.isEmpty());
+    QVERIFY2(r.errors.join(' ').contains(QStringLiteral("乗車できる停留所がありません")), qPrintable(r.errors.join(' ')));
   }
 
   void announcementsAndStepColumn() {

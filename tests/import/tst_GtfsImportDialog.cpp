@@ -3,6 +3,8 @@
 // and the panel then keys the route and the board shows the feed's fares; the desk has the
 // feed's readings. A feed that cannot be read leaves the dialog with a message and nothing to import.
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -13,6 +15,7 @@
 #include "board/M_Degit.h"
 #include "common/FreshStart.h"
 #include "common/MsgBoxRecorder.h"
+#include "import/FeedFixture.h"
 #include "import/GtfsImportDialog.h"
 #include "operation/Trip.h"
 #include "panel/PanelMenu.h"
@@ -72,6 +75,36 @@ class TestGtfsImportDialog : public QObject {
     QVERIFY2(d->summary->text().contains(QStringLiteral("読めません")), qPrintable(d->summary->text()));
     QVERIFY(!d->importButton->isEnabled());
     QCOMPARE(d->routeList->topLevelItemCount(), 0);
+  }
+
+  // A dollar feed with adult and child fares: refused until minor units are asked for, then the
+  // class list offers both, adult first chosen, and choosing child rebuilds the table.
+  void minorUnitsAndFareClass() {
+    const QString feed = dir.filePath("usd");
+    QVERIFY(QDir().mkpath(feed));
+    feedfix::Spec s{{"Main St", "Elm St", "Depot"}, {"A", "A", "B"},
+                    "child_1,1.25,USD,0,0\nchild_2,1.50,USD,0,0\nadult_1,2.50,USD,0,0\nadult_2,3.25,USD,0,0\n",
+                    "adult_1,,A,A\nadult_2,,A,B\nchild_1,,A,A\nchild_2,,A,B\n"};
+    QVERIFY(feedfix::write(feedfix::files(s), feed));
+    GtfsImportDialog* d = openDialogFromMenu();
+    QVERIFY(d);
+    QSignalSpy loaded(d, &GtfsImportDialog::loaded);
+    d->openFeed(feed);
+    QVERIFY(loaded.wait(10000));
+    QVERIFY(d->choose("T1"));
+    QVERIFY2(d->summary->text().contains(QStringLiteral("運賃の通貨が USD")), qPrintable(d->summary->text()));
+    QVERIFY(!d->importButton->isEnabled());
+    d->minorUnits->setChecked(true);
+    QVERIFY2(d->result().ok, qPrintable(d->result().errors.join('\n')));
+    QVERIFY(!d->fareClass->isHidden());
+    QCOMPARE(d->fareClass->currentText(), QStringLiteral("adult"));
+    QCOMPARE(d->fareTable->item(2, 0)->text(), QStringLiteral("325"));  // adult, A to B
+    d->fareClass->setCurrentText(QStringLiteral("child"));
+    emit d->fareClass->activated(d->fareClass->currentIndex());
+    QCOMPARE(d->result().fareClass, QStringLiteral("child"));
+    QCOMPARE(d->fareTable->item(2, 0)->text(), QStringLiteral("150"));
+    d->minorUnits->setChecked(false);
+    d->close();
   }
 
   void importsAndThePanelKeysTheRoute() {

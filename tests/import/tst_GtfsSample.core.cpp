@@ -11,6 +11,7 @@
 
 #include "autorun/Timing.h"
 #include "common/FileBytes.h"
+#include "import/FeedFixture.h"
 #include "lcd/LcdSideFile.h"
 #include "operation/DataIo.h"
 #include "platform/ShiftJis.h"
@@ -34,8 +35,8 @@ Run hy3tool(const QStringList& args) {
 }
 
 // The sample's files hold no quoted fields: a plain split reads them, independently of the import.
-std::vector<std::map<QString, QString>> table(const QString& file) {
-  QString text = QString::fromUtf8(readAll(kFeed + "/" + file));
+std::vector<std::map<QString, QString>> table(const QString& file, const QString& feed = kFeed) {
+  QString text = QString::fromUtf8(readAll(feed + "/" + file));
   if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
   QStringList lines = text.split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts);
   const QStringList head = lines.takeFirst().split(',');
@@ -203,6 +204,122 @@ class TestGtfsSample : public QObject {
     QVERIFY2(w.code == 0, qPrintable(w.err));
     QVERIFY(w.out.contains(QStringLiteral("〓")));
     QCOMPARE(DataIo::ParseFareBytes(readAll(dir + "/57.hy3"), 1).rows[14].StopName, QStringLiteral("小倉〓"));
+  }
+
+  // A feed in dollars: refused naming the currency, taken in cents with --minor-units; rider
+  // classes chosen with --fare-class.
+  void currencyAndClassOnTheCommandLine() {
+    const QString feed = tmp.filePath("usd"), dir = tmp.filePath("usd-out");
+    QVERIFY(QDir().mkpath(feed) && QDir().mkpath(dir));
+    feedfix::Spec s{{"Main St", "Elm St", "Depot"}, {"A", "A", "B"},
+                    "adult_1,2.50,USD,0,0\nadult_2,3.25,USD,0,0\nchild_1,1.25,USD,0,0\nchild_2,1.50,USD,0,0\n",
+                    "adult_1,,A,A\nadult_2,,A,B\nchild_1,,A,A\nchild_2,,A,B\n"};
+    QVERIFY(feedfix::write(feedfix::files(s), feed));
+    const QStringList args{"gtfs", "import", feed, "--trip", "T1", "--number", "5", "--out", dir};
+    const Run refused = hy3tool(args);
+    QCOMPARE(refused.code, 1);
+    QVERIFY2(refused.err.contains(QStringLiteral("運賃の通貨が USD")), qPrintable(refused.err));
+    QVERIFY(QDir(dir).isEmpty());
+    const Run cents = hy3tool(args + QStringList{"--minor-units"});
+    QVERIFY2(cents.code == 0, qPrintable(cents.err));
+    QVERIFY2(cents.out.contains(QStringLiteral("最低運賃 250 (USD の 1/100 単位)")), qPrintable(cents.out));
+    DataIo::ReadResult res = DataIo::ParseFareBytes(readAll(dir + "/5.hy3"), 1);
+    QCOMPARE(res.kind, DataIo::ReadResult::Ok);
+    QCOMPARE(int(res.rows[1].Col[1]), 250);  // adult, A to A
+    QCOMPARE(int(res.rows[2].Col[1]), 325);  // adult, A to B
+    const Run child = hy3tool(args + QStringList{"--minor-units", "--fare-class", "child"});
+    QVERIFY2(child.code == 0, qPrintable(child.err));
+    res = DataIo::ParseFareBytes(readAll(dir + "/5.hy3"), 1);
+    QCOMPARE(int(res.rows[1].Col[1]), 125);
+    QCOMPARE(int(res.rows[2].Col[1]), 150);
+  }
+
+  // The ferry's fares are adult, child and student fares of each cabin, one fare_id each: every
+  // one is taken when asked for by its class, and the adult fare first in the file by default.
+  void ferryFareClasses() {
+    const QString ferry = QStringLiteral(TARVEL_SOURCE_DIR "/tests/import/data/miyako-muroran-ferry");
+    const QString dir = tmp.filePath("ferry");
+    QVERIFY(QDir().mkpath(dir));
+    const QStringList args{"gtfs", "import", ferry, "--trip", "to_miyako", "--number", "3", "--out", dir};
+    QString firstAdult;
+    int checked = 0;
+    for (auto f : table("fare_attributes.txt", ferry)) {
+      // Each fare has a rule from Muroran to Miyako on the route (the test reads them, too).
+      bool ruled = false;
+      for (auto r : table("fare_rules.txt", ferry))
+        ruled |= r["fare_id"] == f["fare_id"] && r["origin_id"] == "silver_muroran" && r["destination_id"] == "silver_miyako";
+      QVERIFY(ruled);
+      if (firstAdult.isEmpty() && f["fare_id"].contains("adult")) firstAdult = f["price"];
+      const Run r = hy3tool(args + QStringList{"--fare-class", f["fare_id"]});
+      QVERIFY2(r.code == 0, qPrintable(r.err));
+      QVERIFY2(r.out.contains(QStringLiteral("「%1」").arg(f["fare_id"])), qPrintable(r.out));
+      QCOMPARE(int(DataIo::ParseFareBytes(readAll(dir + "/3.hy3"), 1).rows[1].Col[1]), f["price"].toInt());
+      ++checked;
+    }
+    QCOMPARE(checked, 10);
+    const Run r = hy3tool(args);
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(int(DataIo::ParseFareBytes(readAll(dir + "/3.hy3"), 1).rows[1].Col[1]), firstAdult.toInt());
+  }
+
+  // A loop of a real feed (東町ターミナル round to itself, past 東町中央 twice) whose rules give
+  // two prices for the same zones, the short way and the long way round. Every cell is one of
+  // the rules' prices for its ride (read here from the files), a ticket's fares never fall, and
+  // where a ride has one price it is that one.
+  void loopOfARealFeed() {
+    const QString loop = QStringLiteral(TARVEL_SOURCE_DIR "/tests/import/data/donanbus-loop");
+    const QString dir = tmp.filePath("loop");
+    QVERIFY(QDir().mkpath(dir));
+    const Run r = hy3tool({"gtfs", "import", loop, "--trip", "106700_weekday_1", "--number", "4", "--out", dir});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY2(r.out.contains(QStringLiteral("運賃が複数ある区間")), qPrintable(r.out));
+
+    auto times = table("stop_times.txt", loop);
+    std::sort(times.begin(), times.end(),
+              [](auto& a, auto& b) { return a["stop_sequence"].toInt() < b["stop_sequence"].toInt(); });
+    const int n = int(times.size());
+    std::map<QString, std::map<QString, QString>> stops;
+    for (auto& st : table("stops.txt", loop)) stops[st["stop_id"]] = st;
+    auto zone = [&](const QString& id) {
+      const QString z = stops[id]["zone_id"];
+      return z.isEmpty() ? stops[stops[id]["parent_station"]]["zone_id"] : z;
+    };
+    std::map<QString, int> price;
+    for (auto& f : table("fare_attributes.txt", loop)) price[f["fare_id"]] = f["price"].toInt();
+    std::map<std::pair<QString, QString>, std::set<int>> prices;  // by origin and destination zone
+    for (auto& rule : table("fare_rules.txt", loop))
+      if (rule["route_id"] == "106700") prices[{rule["origin_id"], rule["destination_id"]}].insert(price[rule["fare_id"]]);
+
+    const DataIo::ReadResult res = DataIo::ParseFareBytes(readAll(dir + "/4.hy3"), 1);
+    QCOMPARE(res.kind, DataIo::ReadResult::Ok);
+    QCOMPARE(int(res.stopCount), n);
+    int checked = 0, longWay = 0;
+    for (int i = 0; i + 1 < n; ++i) {
+      if (times[i]["pickup_type"] == "1") continue;
+      const int t = res.rows[i].SeiriNum;
+      QVERIFY(t >= 1 && t <= 30);
+      int before = 0;
+      for (int j = i + 1; j < n; ++j) {
+        const int cell = res.rows[j].Col[t];
+        if (times[j]["drop_off_type"] == "1") {
+          QCOMPARE(cell, -1);
+          continue;
+        }
+        const std::set<int>& p = prices[{zone(times[i]["stop_id"]), zone(times[j]["stop_id"])}];
+        QVERIFY2(p.count(cell), qPrintable(QStringLiteral("%1 → %2: %3").arg(i + 1).arg(j + 1).arg(cell)));
+        QVERIFY2(cell >= before, qPrintable(QStringLiteral("%1 → %2 falls to %3").arg(i + 1).arg(j + 1).arg(cell)));
+        if (p.size() == 1) QCOMPARE(cell, *p.begin());
+        if (*p.begin() < before) ++longWay;  // the lowest price would have fallen here
+        before = cell;
+        ++checked;
+      }
+    }
+    QVERIFY(checked > 300);
+    QVERIFY(longWay > 0);
+    // By hand from the files: 東町ターミナル to 東町中央 the second time round is the long way.
+    QCOMPARE(res.rows[30].StopName, QStringLiteral("東町中央"));
+    QCOMPARE(int(res.rows[30].Col[1]), 320);
+    QCOMPARE(int(res.rows[1].Col[1]), 210);
   }
 
   void badCommandLines_data() {

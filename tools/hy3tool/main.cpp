@@ -30,6 +30,7 @@ int usage() {
       "       hy3tool check IN.hy3               stop count, sections the simulator accepts, problems\n"
       "       hy3tool gtfs list FEED             routes of a GTFS feed (folder or .zip) and their stop patterns\n"
       "       hy3tool gtfs import FEED (--trip TRIP_ID | --route ROUTE) --number N --out DIR [--replace]\n"
+      "                           [--minor-units] [--fare-class CLASS]\n"
       "                                          N.hy3, Ntp.csv, Nyomi.csv, Njikoku.csv, Nlcd.csv into DIR\n"
       "       hy3tool lcd-template IN.hy3 [OUT]  a side file for the LCD board to fill in (<route>lcd.csv)\n",
       stderr);
@@ -179,8 +180,8 @@ int gtfsList(const QString& path) {
 }
 
 int gtfsImport(const QStringList& args) {
-  QString feedPath, trip, route, number, dir;
-  bool replace = false;
+  QString feedPath, trip, route, number, dir, fareClass;
+  bool replace = false, minorUnits = false;
   for (int i = 0; i < args.size(); ++i) {
     const QString& a = args[i];
     auto value = [&](QString& into) {
@@ -196,8 +197,12 @@ int gtfsImport(const QStringList& args) {
       if (!value(number)) return usage();
     } else if (a == QLatin1String("--out")) {
       if (!value(dir)) return usage();
+    } else if (a == QLatin1String("--fare-class")) {
+      if (!value(fareClass)) return usage();
     } else if (a == QLatin1String("--replace"))
       replace = true;
+    else if (a == QLatin1String("--minor-units"))
+      minorUnits = true;
     else if (feedPath.isEmpty() && !a.startsWith(QLatin1String("--")))
       feedPath = a;
     else
@@ -220,6 +225,8 @@ int gtfsImport(const QStringList& args) {
   }
   gtfsimport::Options options;
   options.replace = replace;
+  options.minorUnits = minorUnits;
+  options.fareClass = fareClass;
   const gtfsimport::Result res = gtfsimport::build(feed, trip, options);
   if (!res.ok) {
     for (const QString& e : res.errors) err(e);
