@@ -89,8 +89,20 @@ int main(int argc, char** argv) {
       std::fputs("使い方: 584 --export-announcements ROUTE OUTDIR [--pause MS]\n", stderr);
       return 2;
     }
-    return annexport::runCommandLine(cli.value(exportAnnouncements), cli.positionalArguments().first(),
-                                     cli.value(pause).toInt());
+    // A pause that is not a number of milliseconds is refused, not read as none.
+    bool ok = false;
+    const int pauseMs = cli.value(pause).toInt(&ok);
+    if (!ok || pauseMs < 0 || pauseMs > 600000) {
+      std::fprintf(stderr, "--pause: 0 から 600000 までのミリ秒を指定してください\n");
+      return 2;
+    }
+    return annexport::runCommandLine(cli.value(exportAnnouncements), cli.positionalArguments().first(), pauseMs);
+  }
+  // Only the export takes an argument of its own: anything else on the line is a mistake, said at once.
+  if (!cli.positionalArguments().isEmpty()) {
+    std::fprintf(stderr, "584: 使えない引数です: %s\n", qPrintable(cli.positionalArguments().join(QLatin1Char(' '))));
+    std::fputs(qPrintable(cli.helpText()), stderr);
+    return 2;
   }
 
   int runPort = 0;
