@@ -129,7 +129,7 @@ QList<Lang> LcdBoard::availableLanguages() const {
 
 int LcdBoard::pages() const {
   const Layout l = layoutFor(size(), side_.hasIc());
-  return pageCount(tickets_, l.grid.perPage());
+  return pageCount(int(shown_.size()), l.grid.perPage());
 }
 
 int LcdBoard::fare(int t) const { return t >= 1 && t <= fares_.size() ? fares_[t - 1] : 0; }
@@ -197,7 +197,7 @@ void LcdBoard::onRouteSet() {
 
 void LcdBoard::onLampTest(bool running) {
   screen_ = running ? Screen::RouteSetting : Screen::Idle;
-  if (!running) fares_.clear(), icFares_.clear();
+  if (!running) fares_.clear(), icFares_.clear(), shown_.clear();
   restart();
 }
 
@@ -219,6 +219,10 @@ void LcdBoard::onStopShown(const operation::StopView& v) {
     fares_[t - 1] = shownFare(r.Col[size_t(t)], t, trip.section(), lateNight_);
     icFares_[t - 1] = shownFare(t <= ic.size() ? ic[t - 1] : 0, t, trip.section(), lateNight_);
   }
+  // Only cells with a fare are drawn, so only they are paged: no page of blank cells.
+  shown_.clear();
+  for (int t = 1; t <= tickets_; ++t)
+    if (fare(t) != 0 || icFare(t) != 0) shown_.append(t);
   screen_ = Screen::Stop;
   restart();
   if (problemsPending_ && isVisible()) QTimer::singleShot(0, this, &LcdBoard::reportProblems);
@@ -427,21 +431,24 @@ void LcdBoard::render(QPainter& p, QSizeF size, Lang lang, int page) {
        false, 18 * s, Qt::AlignHCenter, shade(kWhite));
 
   const int perPage = L.grid.perPage();
-  const int n = pageCount(tickets_, perPage);
+  const int n = pageCount(int(shown_.size()), perPage);
   page = std::clamp(page, 0, n - 1);
   if (n > 1)
     text(p, Item::PageMark, 0, QStringLiteral("%1/%2").arg(page + 1).arg(n), L.pageMark, Ja, true, 24 * s,
          Qt::AlignRight, shade(kWhite));
 
   // The fare grid: ticket number in its band, the fare below (cash over IC where the route has IC).
-  const auto [first, last] = pageTickets(page, tickets_, perPage);
+  const auto [first, last] = pageTickets(page, int(shown_.size()), perPage);
   int digits = 4;
-  for (int t = first; t <= last; ++t)
+  for (int k = first; k <= last; ++k) {
+    const int t = shown_[k - 1];
     digits = std::max({digits, int(fareText(fare(t)).size()), int(fareText(icFare(t)).size())});
+  }
   const QString sample(digits, QLatin1Char('8'));
   const double gap = std::max(1.0, 2 * s);
-  for (int t = first; t <= last; ++t) {
-    const QRectF c = L.grid.cellRect(t - first).adjusted(gap, gap, -gap, -gap);
+  for (int k = first; k <= last; ++k) {
+    const int t = shown_[k - 1];
+    const QRectF c = L.grid.cellRect(k - first).adjusted(gap, gap, -gap, -gap);
     const double bandH = c.height() * (ic ? 0.28 : 0.36);
     const QRectF band(c.left(), c.top(), c.width(), bandH);
     p.setPen(Qt::NoPen);
@@ -481,7 +488,6 @@ void LcdBoard::render(QPainter& p, QSizeF size, Lang lang, int page) {
       const double half = body.height() / 2;
       const QRectF cash(body.left(), body.top(), body.width(), half);
       const QRectF icLine(body.left(), body.top() + half, body.width(), half);
-      if (fare(t) == 0 && icFare(t) == 0) continue;  // a ticket not valid here is left blank
       const double labelW = body.width() * 0.34;
       text(p, Item::CashLabel, t, fixedText(Fixed::Cash, lang),
            QRectF(cash.left() + 4 * s, cash.top() + 2 * s, labelW - 6 * s, half - 4 * s), lang, false, 16 * s,

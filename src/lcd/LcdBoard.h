@@ -67,6 +67,8 @@ class LcdBoard : public QWidget {
   QList<lcd::Lang> availableLanguages() const;
   const lcd::SideFile& sideFile() const { return side_; }
   int tickets() const { return tickets_; }
+  // The tickets with a fare at the stop shown (cash or IC), in order: the cells the grid pages over.
+  const QVector<int>& shownTickets() const { return shown_; }
   // The fare of ticket t (1-based) as shown now (cash, and IC where the route has IC fares).
   int fare(int t) const;
   int icFare(int t) const;
@@ -120,6 +122,7 @@ class LcdBoard : public QWidget {
   bool lateNight_ = false;
   int tickets_ = 0;
   QVector<int> fares_, icFares_;  // index t - 1
+  QVector<int> shown_;            // tickets with a fare here
   lcd::SideFile side_;
   QString sidePath_;
   bool problemsPending_ = false;

@@ -101,7 +101,9 @@ class TestLcdBoard : public QObject {
     side7.write(
         "destination,終点,Terminus,,\n"
         "stop,3,ていりゅうじょさん,Stop Three,,정류장 3\n"
-        "stop,4,ていりゅうじょよん,Stop Four,车站四,\n");
+        "stop,4,ていりゅうじょよん,Stop Four,车站四,\n"
+        "stop,33,ていりゅうじょさんじゅうさん,Stop Thirty-three,,정류장 33\n"
+        "stop,34,ていりゅうじょさんじゅうよん,Stop Thirty-four,车站三十四,\n");
     side7.close();
     QFile side9(dir.filePath("9lcd.csv"));
     QVERIFY(side9.open(QIODevice::WriteOnly));
@@ -205,12 +207,43 @@ class TestLcdBoard : public QObject {
     QVERIFY2(brightest(off) < 160, qPrintable(QString::number(brightest(off))));
   }
 
+  // The grid pages over the tickets with a fare at the stop (route 7's fare7, tickets below the
+  // section blank): no page of blank cells, no page mark when one page of 30 (6 × 5) holds them.
+  void pagesHoldOnlyFares_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("section");
+    QTest::addColumn<int>("row");
+    QTest::newRow("first stop: one ticket") << "R7S1" << 1 << 1;
+    QTest::newRow("31 tickets: two pages") << "R7S1" << 1 << 31;
+    QTest::newRow("section 3, stop 32: 30 tickets, one page") << "R7S3" << 3 << 32;
+  }
+  void pagesHoldOnlyFares() {
+    QFETCH(QString, keys);
+    QFETCH(int, section);
+    QFETCH(int, row);
+    lcdb->resize(960, 540);
+    setRoute(keys);
+    for (int r = section; r < row; ++r) w.panel->Command2_Click(1);
+    QList<int> want;
+    for (int t = section; t <= 40; ++t)
+      if (fare7(row, t) != 0) want.append(t);
+    const int pages = int((want.size() + 29) / 30);
+    QCOMPARE(lcdb->pages(), pages);
+    for (int p = 0; p < pages; ++p) {
+      lcdb->renderImage(QSize(960, 540), Ja, p);
+      QList<int> numbers;
+      for (const LcdBoard::DrawnText& d : lcdb->drawnTexts())
+        if (d.item == LcdBoard::Item::TicketNumber) numbers.append(d.text.toInt());
+      QCOMPARE(numbers, want.mid(p * 30, 30));
+      QCOMPARE(drawn(lcdb, LcdBoard::Item::PageMark), pages > 1 ? QStringLiteral("%1/%2").arg(p + 1).arg(pages) : QString());
+    }
+  }
+
   void pagesAndLanguagesTurn() {
     lcdb->resize(960, 540);
     lcdb->show();
     setRoute(QStringLiteral("R7S1"));
-    w.panel->Command2_Click(1);
-    w.panel->Command2_Click(1);  // row 3: Japanese, English, Korean (no Chinese name)
+    for (int row = 2; row <= 33; ++row) w.panel->Command2_Click(1);  // row 33: Japanese, English, Korean
     QCOMPARE(lcdb->availableLanguages(), (QList<Lang>{Ja, En, Ko}));
     QCOMPARE(lcdb->pages(), 2);
     struct Step {
@@ -219,12 +252,12 @@ class TestLcdBoard : public QObject {
       Lang lang;
       QString name;
     };
-    const Step steps[] = {{0, 0, Ja, name7(3)},
-                          {3999, 0, Ja, name7(3)},
-                          {4000, 0, En, QStringLiteral("Stop Three")},
-                          {6000, 1, En, QStringLiteral("Stop Three")},
-                          {8000, 1, Ko, QStringLiteral("정류장 3")},
-                          {12000, 0, Ja, name7(3)}};
+    const Step steps[] = {{0, 0, Ja, name7(33)},
+                          {3999, 0, Ja, name7(33)},
+                          {4000, 0, En, QStringLiteral("Stop Thirty-three")},
+                          {6000, 1, En, QStringLiteral("Stop Thirty-three")},
+                          {8000, 1, Ko, QStringLiteral("정류장 33")},
+                          {12000, 0, Ja, name7(33)}};
     for (const Step& s : steps) {
       ms = s.at;
       lcdb->tick();
