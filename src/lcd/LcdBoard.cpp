@@ -128,7 +128,7 @@ QList<Lang> LcdBoard::availableLanguages() const {
 }
 
 int LcdBoard::pages() const {
-  const Layout l = layoutFor(size(), side_.hasIc());
+  const Layout l = layoutFor(size(), hasIc());
   return pageCount(int(shown_.size()), l.grid.perPage());
 }
 
@@ -188,6 +188,7 @@ void LcdBoard::onRouteSet() {
   const operation::Trip& trip = operation::trip();
   sidePath_ = operation::routefiles::path(options::fareFolder(), operation::routefiles::Kind::Lcd, trip.routeText());
   side_ = readSideFile(sidePath_);
+  checkIcFares(side_, trip.fareRows(), std::clamp<int>(trip.stopCount(), 0, DataIo::kRows));
   problemsPending_ = !side_.problems.isEmpty();
   tickets_ = ticketCount(trip.fareRows(), std::clamp<int>(trip.stopCount(), 0, DataIo::kRows));
   stopCount_ = trip.stopCount();
@@ -353,7 +354,7 @@ void LcdBoard::render(QPainter& p, QSizeF size, Lang lang, int page) {
     p.drawRoundedRect(r, radius, radius);
     p.setRenderHint(QPainter::Antialiasing, false);
   };
-  const bool ic = side_.hasIc();
+  const bool ic = hasIc();
   const Layout L = layoutFor(size, ic);
   const double s = L.scale;
   // Backlight off: every colour darker, the panel still readable in the bus's light.

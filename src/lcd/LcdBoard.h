@@ -69,10 +69,11 @@ class LcdBoard : public QWidget {
   int tickets() const { return tickets_; }
   // The tickets with a fare at the stop shown (cash or IC), in order: the cells the grid pages over.
   const QVector<int>& shownTickets() const { return shown_; }
-  // The fare of ticket t (1-based) as shown now (cash, and IC where the route has IC fares).
+  // The fare of ticket t (1-based) as shown now (cash, and IC where the stop has IC fares).
   int fare(int t) const;
   int icFare(int t) const;
-  bool hasIc() const { return side_.hasIc(); }
+  // The stop shown has IC fares (an ic line in the side file): each cell shows cash over IC.
+  bool hasIc() const { return side_.ic.contains(row_); }
 
   // The settings: languages that rotate and how long each language and each page stays.
   QList<lcd::Lang> languages() const { return languages_; }

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <algorithm>
 
 #include "lcd/LcdLayout.h"
 #include "platform/CsvField.h"
@@ -117,6 +118,7 @@ void readIc(const Record& r, SideFile& out) {
     fares.append(int16_t(v));
   }
   out.ic.insert(row, fares);
+  out.icLine.insert(row, r.line);
 }
 
 QByteArray quoted(const QString& s) { return csv::field(s).toUtf8(); }
@@ -149,6 +151,30 @@ SideFile parseSideFile(const QByteArray& bytes) {
                                  .arg(QString::fromUtf8(kind))));
   }
   return out;
+}
+
+void checkIcFares(SideFile& side, const FareRow* rows, int n) {
+  for (auto it = side.ic.begin(); it != side.ic.end();) {
+    const int row = it.key();
+    int need = 0;
+    if (row >= 1 && row <= n)
+      for (int t = 1; t <= DataIo::kCols; ++t)
+        if (rows[row - 1].Col[size_t(t)] != 0) need = t;
+    if (int(it->size()) >= need) {
+      ++it;
+      continue;
+    }
+    side.problems.append({side.icLine.value(row), 0,
+                          QStringLiteral("行 %1 の ic は IC 運賃が %2 個です (整理券 1〜%3 の %3 個が要ります)")
+                              .arg(row)
+                              .arg(it->size())
+                              .arg(need)});
+    side.icLine.remove(row);
+    it = side.ic.erase(it);
+  }
+  // Problems in the order of the file's lines, as the reader gives them.
+  std::stable_sort(side.problems.begin(), side.problems.end(),
+                   [](const SideProblem& a, const SideProblem& b) { return a.line < b.line; });
 }
 
 SideFile readSideFile(const QString& path) {

@@ -297,6 +297,40 @@ class TestLcdBoard : public QObject {
     QCOMPARE(drawn(lcdb, LcdBoard::Item::IcLabel), QStringLiteral("IC"));
   }
 
+  // The IC line only at the stops whose ic line gives IC fares; an ic line short of its stop's
+  // tickets is a fault named by its line and both counts, and that stop shows its cash fares only.
+  void icOnlyWhereGiven() {
+    QFile side(dir.filePath("11lcd.csv"));
+    QVERIFY(side.open(QIODevice::WriteOnly));
+    side.write("stop,2,に,Two\nic,2,95,96\nic,4,90\n");
+    side.close();
+    QVERIFY(hy3::write(dir.filePath("11.hy3"), hy3::route(5, name7, fare7)));
+    setRoute(QStringLiteral("R11S1"));
+    const QMap<int, QStringList> icAt{{2, {QStringLiteral("95"), QStringLiteral("96")}}};
+    for (int row = 1; row <= 5; ++row) {
+      if (row > 1) w.panel->Command2_Click(1);
+      lcdb->renderImage(QSize(960, 540), Ja, 0);
+      QStringList ic, cash;
+      int icLabels = 0;
+      for (const LcdBoard::DrawnText& d : lcdb->drawnTexts()) {
+        if (d.item == LcdBoard::Item::IcFare) ic << d.text;
+        if (d.item == LcdBoard::Item::Fare) cash << d.text;
+        if (d.item == LcdBoard::Item::IcLabel) ++icLabels;
+      }
+      QStringList wantCash;
+      for (int t = 1; t <= row; ++t) wantCash << QString::number(fare7(row, t));
+      QCOMPARE(cash, wantCash);
+      QCOMPARE(ic, icAt.value(row));
+      QCOMPARE(icLabels, int(icAt.value(row).size()));
+    }
+    const QList<SideProblem>& problems = lcdb->sideFile().problems;
+    QCOMPARE(problems.size(), 1);
+    const QString message = problems[0].message();
+    QVERIFY2(message.startsWith(QStringLiteral("3行目: ")) && message.contains(QStringLiteral("IC 運賃が 1 個")) &&
+                 message.contains(QStringLiteral("4 個")),
+             qPrintable(message));
+  }
+
   void sideFileFaultsReported() {
     QFile bad(dir.filePath("12lcd.csv"));
     QVERIFY(bad.open(QIODevice::WriteOnly));
