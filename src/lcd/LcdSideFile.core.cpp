@@ -8,6 +8,7 @@
 
 #include "lcd/LcdLayout.h"
 #include "platform/CsvField.h"
+#include "platform/ShiftJis.h"
 #include "platform/SideCsv.h"
 
 namespace lcd {
@@ -18,11 +19,24 @@ using sidecsv::split;
 
 SideProblem at(const Record& r, int column, const QString& text) { return {r.line, column, text}; }
 
+// The file as UTF-8 bytes: UTF-8 as it is (a byte-order mark may lead); else code page 932, what a
+// spreadsheet on Japanese Windows saves. Bytes that neither reads stay, for their fields to be named.
+// The delimiters are ASCII and each line end stays one, so lines and columns keep their numbers.
+QByteArray asUtf8(const QByteArray& bytes) {
+  static const QByteArray bom("\xEF\xBB\xBF");
+  if (bytes.startsWith(bom)) return bytes;
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString text = utf8.decode(bytes);
+  if (!utf8.hasError()) return bytes;
+  const QString cp932 = sjis::decode(bytes);
+  return cp932.contains(QChar::ReplacementCharacter) ? bytes : cp932.toUtf8();
+}
+
 bool toText(const Record& r, const Field& f, QString& out, QList<SideProblem>& problems) {
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   out = utf8.decode(f.bytes);
   if (utf8.hasError()) {
-    problems.append(at(r, f.column, QStringLiteral("UTF-8 の文字として読めないバイトがあります")));
+    problems.append(at(r, f.column, QStringLiteral("UTF-8 としても Shift_JIS としても読めないバイトがあります")));
     return false;
   }
   return true;
@@ -133,7 +147,7 @@ QString SideProblem::message() const {
 SideFile parseSideFile(const QByteArray& bytes) {
   SideFile out;
   bool destinationSeen = false;
-  for (const Record& r : split(bytes)) {
+  for (const Record& r : split(asUtf8(bytes))) {
     if (!r.fault.text.isEmpty()) {
       out.problems.append({r.fault.line, r.fault.column, r.fault.text});
       continue;

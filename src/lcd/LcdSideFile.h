@@ -38,8 +38,8 @@ struct SideFile {
   bool hasIc() const { return !ic.isEmpty(); }  // some stop has IC fares
 };
 
-// Reads the file's bytes (UTF-8, a byte-order mark may lead, RFC 4180 quoting, CR LF or LF). A bad
-// line is left out whole and named in problems; every good line is kept.
+// Reads the file's bytes (UTF-8, a byte-order mark may lead; else code page 932; RFC 4180 quoting,
+// CR LF or LF). A bad line is left out whole and named in problems; every good line is kept.
 SideFile parseSideFile(const QByteArray& bytes);
 // The ic lines against the route's fare table (rows 1..n): a stop's IC fares must reach its highest
 // ticket with a cash fare. A shorter line is left out and named in problems with both counts.

@@ -331,6 +331,31 @@ class TestLcdBoard : public QObject {
              qPrintable(message));
   }
 
+  // The side file as a spreadsheet saves it: UTF-8 with or without a byte-order mark, or code
+  // page 932 (written out byte by byte here); each gives the same board.
+  void sideFileEncodings_data() {
+    QTest::addColumn<QByteArray>("csv");
+    QTest::newRow("UTF-8") << QByteArray("destination,中央駅前,Chuo Station\r\nstop,1,いち,One\r\n");
+    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF" "destination,中央駅前,Chuo Station\r\nstop,1,いち,One\r\n");
+    QTest::newRow("code page 932") << QByteArray(
+        "destination,\x92\x86\x89\x9B\x89\x77\x91\x4F,Chuo Station\r\nstop,1,\x82\xA2\x82\xBF,One\r\n");
+  }
+  void sideFileEncodings() {
+    QFETCH(QByteArray, csv);
+    QFile side(dir.filePath("13lcd.csv"));
+    QVERIFY(side.open(QIODevice::WriteOnly));
+    side.write(csv);
+    side.close();
+    QVERIFY(hy3::write(dir.filePath("13.hy3"), hy3::route(5, name7, fare7)));
+    setRoute(QStringLiteral("R13S1"));
+    QCOMPARE(lcdb->sideFile().problems.size(), 0);
+    lcdb->renderImage(QSize(960, 540), Ja, 0);
+    QCOMPARE(drawn(lcdb, LcdBoard::Item::Destination), QStringLiteral("中央駅前 行"));
+    QCOMPARE(drawn(lcdb, LcdBoard::Item::Reading), QStringLiteral("いち"));
+    lcdb->renderImage(QSize(960, 540), En, 0);
+    QCOMPARE(drawn(lcdb, LcdBoard::Item::Name), QStringLiteral("One"));
+  }
+
   void sideFileFaultsReported() {
     QFile bad(dir.filePath("12lcd.csv"));
     QVERIFY(bad.open(QIODevice::WriteOnly));
