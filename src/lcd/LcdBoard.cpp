@@ -162,8 +162,9 @@ void LcdBoard::restart() {
 void LcdBoard::tick() {
   const qint64 elapsed = clock_() - shownAt_;
   const int n = pages();
-  const int page = screen_ == Screen::Stop ? pageAt(elapsed, n, pageMs_) : 0;
-  const Lang lang = screen_ == Screen::Stop ? languageAt(elapsed, availableLanguages(), langMs_) : Ja;
+  const QList<Lang> available = availableLanguages();
+  const int page = screen_ == Screen::Stop ? pageAt(elapsed, n, pageMs_, int(available.size()), langMs_) : 0;
+  const Lang lang = screen_ == Screen::Stop ? languageAt(elapsed, available, langMs_) : Ja;
   if (page != page_ || lang != lang_) {
     page_ = page;
     lang_ = lang;

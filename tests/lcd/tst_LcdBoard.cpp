@@ -252,12 +252,15 @@ class TestLcdBoard : public QObject {
       Lang lang;
       QString name;
     };
+    // Each page stays for a whole round of the languages: a reader of any one sees every page.
     const Step steps[] = {{0, 0, Ja, name7(33)},
                           {3999, 0, Ja, name7(33)},
                           {4000, 0, En, QStringLiteral("Stop Thirty-three")},
-                          {6000, 1, En, QStringLiteral("Stop Thirty-three")},
-                          {8000, 1, Ko, QStringLiteral("정류장 33")},
-                          {12000, 0, Ja, name7(33)}};
+                          {8000, 0, Ko, QStringLiteral("정류장 33")},
+                          {12000, 1, Ja, name7(33)},
+                          {16000, 1, En, QStringLiteral("Stop Thirty-three")},
+                          {23999, 1, Ko, QStringLiteral("정류장 33")},
+                          {24000, 0, Ja, name7(33)}};
     for (const Step& s : steps) {
       ms = s.at;
       lcdb->tick();
