@@ -147,9 +147,18 @@ QString SideProblem::message() const {
 SideFile parseSideFile(const QByteArray& bytes) {
   SideFile out;
   bool destinationSeen = false;
-  for (const Record& r : split(asUtf8(bytes))) {
+  const QByteArray text = asUtf8(bytes);
+  // The file's last line: a quote left open takes everything up to it.
+  const int lastLine = int(text.count('\n')) + (text.isEmpty() || text.endsWith('\n') ? 0 : 1);
+  for (const Record& r : split(text)) {
     if (!r.fault.text.isEmpty()) {
-      out.problems.append({r.fault.line, r.fault.column, r.fault.text});
+      SideProblem p{r.fault.line, r.fault.column, r.fault.text};
+      if (p.text == QStringLiteral("引用符 \" が閉じられていません") && lastLine > r.line)
+        p.text += QStringLiteral(": %1行目から最後 (%2行目) までの %3 行を使いません")
+                      .arg(r.line)
+                      .arg(lastLine)
+                      .arg(lastLine - r.line + 1);
+      out.problems.append(p);
       continue;
     }
     const QByteArray kind = r.fields[0].bytes;
