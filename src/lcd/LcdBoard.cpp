@@ -368,11 +368,13 @@ void LcdBoard::render(QPainter& p, QSizeF size, Lang lang, int page) {
   g.setColorAt(0, shade(kHeaderTop));
   g.setColorAt(1, shade(kHeaderBottom));
   p.fillRect(L.header, g);
-  p.setPen(Qt::NoPen);
-  p.setBrush(shade(kWhite));
-  rounded(L.routeBox, 6 * s);
   const bool stop = screen_ == Screen::Stop;
+  // The route box appears with the route: before route setting and during the lamp test the band
+  // stays plain rather than showing an empty white box.
   if (stop && !route_.isEmpty()) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(shade(kWhite));
+    rounded(L.routeBox, 6 * s);
     text(p, Item::RouteLabel, 0, fixedText(Fixed::Route, lang), L.routeLabel, lang, false, 100, Qt::AlignHCenter,
          shade(kHeaderBottom));
     text(p, Item::RouteNumber, 0, route_, L.routeNumber, Ja, true, 100, Qt::AlignHCenter, shade(kHeaderBottom));

@@ -180,6 +180,28 @@ class TestLcdBoard : public QObject {
     compareWithBoard(9, false, 3);
   }
 
+  // The white route box shows with the route only: not before a route is set, not during the
+  // lamp test.
+  void routeBoxOnlyWithRoute() {
+    const QRect box = layoutFor(QSizeF(960, 540), false).routeBox.toAlignedRect();
+    auto brightest = [&](const QImage& img) {
+      int most = 0;
+      for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) most = std::max(most, qGray(img.pixel(x, y)));
+      return most;
+    };
+    LcdBoard fresh;
+    QVERIFY(brightest(fresh.renderImage(QSize(960, 540), Ja, 0)) < 150);
+    QImage during;
+    QTimer::singleShot(1000, lcdb, [&] { during = lcdb->renderImage(QSize(960, 540), Ja, 0); });
+    w.panel->Option4[1]->setChecked(true);  // backlight on: the box in full white
+    setRoute(QStringLiteral("R7S1"));
+    QVERIFY(!during.isNull());
+    QVERIFY(brightest(during) < 150);
+    QVERIFY(brightest(lcdb->renderImage(QSize(960, 540), Ja, 0)) > 230);
+    QCOMPARE(drawn(lcdb, LcdBoard::Item::RouteNumber), QStringLiteral("7"));
+  }
+
   void followsToTheLastStop() {
     setRoute(QStringLiteral("R7S1"));
     compareWithBoard(1, false, 1);
