@@ -413,9 +413,21 @@ void LcdBoard::render(QPainter& p, QSizeF size, Lang lang, int page) {
   // Next stop: "次は", the reading above the name.
   p.setPen(QPen(shade(kAmber), std::max(1.0, 2 * s)));
   p.setBrush(Qt::NoBrush);
-  rounded(L.nextLabel, 8 * s);
-  text(p, Item::NextLabel, 0, fixedText(Fixed::Next, lang), L.nextLabel.adjusted(8 * s, 6 * s, -8 * s, -6 * s), lang,
-       true, 40 * s, Qt::AlignHCenter, shade(kAmber));
+  if (row_ == stopCount_) {
+    // The last stop: "次は" with "終点" below it, in a taller frame.
+    rounded(L.nextLabelLast, 8 * s);
+    const QRectF inner = L.nextLabelLast.adjusted(8 * s, 6 * s, -8 * s, -6 * s);
+    const double half = inner.height() / 2;
+    text(p, Item::NextLabel, 0, fixedText(Fixed::Next, lang), QRectF(inner.topLeft(), QSizeF(inner.width(), half)),
+         lang, true, 40 * s, Qt::AlignHCenter, shade(kAmber));
+    text(p, Item::LastStop, 0, fixedText(Fixed::LastStop, lang),
+         QRectF(inner.left(), inner.top() + half, inner.width(), half), lang, true, 40 * s, Qt::AlignHCenter,
+         shade(kAmber));
+  } else {
+    rounded(L.nextLabel, 8 * s);
+    text(p, Item::NextLabel, 0, fixedText(Fixed::Next, lang), L.nextLabel.adjusted(8 * s, 6 * s, -8 * s, -6 * s),
+         lang, true, 40 * s, Qt::AlignHCenter, shade(kAmber));
+  }
   if (lang == Ja) {
     const auto st = side_.stops.constFind(row_);
     if (st != side_.stops.constEnd())

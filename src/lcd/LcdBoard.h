@@ -29,6 +29,7 @@ class LcdBoard : public QWidget {
     Destination,
     LateMark,
     NextLabel,
+    LastStop,
     Reading,
     Name,
     FareTitle,

@@ -50,6 +50,7 @@ Layout layoutFor(QSizeF window, bool ic) {
 
   l.nextArea = QRectF(0, 64 * s, w, 150 * s);
   l.nextLabel = R(16, 64 + 44, 150, 64);
+  l.nextLabelLast = R(16, 64 + 20, 150, 112);
   l.reading = QRectF(184 * s, (64 + 8) * s, w - 200 * s, 34 * s);
   l.name = QRectF(184 * s, (64 + 44) * s, w - 200 * s, 96 * s);
 
@@ -107,6 +108,8 @@ QString fixedText(Fixed what, Lang lang) {
       {"IC", "IC", "IC", "IC"},
       {"深夜", "Late night", "深夜", "심야"},
       {"系統設定中", "Setting route", "正在设定线路", "노선 설정 중"},
+      // Under Next at the last stop: "次は 終点", "Next, the last stop", ...
+      {"終点", "the last stop", "终点站", "종점"},
   };
   return QString::fromUtf8(table[int(what)][lang]);
 }

@@ -41,6 +41,7 @@ struct Layout {
   double scale = 1;
   QRectF header, routeBox, routeLabel, routeNumber, destination, lateMark;
   QRectF nextArea, nextLabel, reading, name;
+  QRectF nextLabelLast;  // the taller label of the last stop: "次は" over "終点"
   QRectF fareBar, fareTitle, legend, pageMark;
   Grid grid;
 };
@@ -61,7 +62,7 @@ Lang languageAt(qint64 elapsed, const QList<Lang>& available, int langMs);
 qint64 nextChange(qint64 elapsed, int pages, int pageMs, int languages, int langMs);
 
 // The board's fixed texts in each language.
-enum class Fixed { Next, FareTable, TicketNo, Route, Cash, Ic, LateNight, RouteSetting };
+enum class Fixed { Next, FareTable, TicketNo, Route, Cash, Ic, LateNight, RouteSetting, LastStop };
 QString fixedText(Fixed what, Lang lang);
 // The destination line: "<place> 行" and its forms in the other languages.
 QString destinationText(const QString& place, Lang lang);

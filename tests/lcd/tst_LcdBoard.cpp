@@ -205,8 +205,19 @@ class TestLcdBoard : public QObject {
   void followsToTheLastStop() {
     setRoute(QStringLiteral("R7S1"));
     compareWithBoard(1, false, 1);
-    for (int row = 2; row <= 40; ++row) w.panel->Command2_Click(1);
+    for (int row = 2; row <= 39; ++row) w.panel->Command2_Click(1);
+    lcdb->renderImage(QSize(960, 540), Ja, 0);
+    QCOMPARE(drawn(lcdb, LcdBoard::Item::LastStop), QString());
+    w.panel->Command2_Click(1);
     compareWithBoard(40, false, 1);
+    // At the last stop the label says so, in each language: "次は 終点".
+    const char* const label[kLangCount][2] = {
+        {"次は", "終点"}, {"Next", "the last stop"}, {"下一站", "终点站"}, {"다음 정류장", "종점"}};
+    for (int l = 0; l < kLangCount; ++l) {
+      lcdb->renderImage(QSize(960, 540), Lang(l), 0);
+      QCOMPARE(drawn(lcdb, LcdBoard::Item::NextLabel), QString::fromUtf8(label[l][0]));
+      QCOMPARE(drawn(lcdb, LcdBoard::Item::LastStop), QString::fromUtf8(label[l][1]));
+    }
   }
 
   void backlightDims() {
