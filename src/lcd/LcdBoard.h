@@ -68,8 +68,6 @@ class LcdBoard : public QWidget {
   QList<lcd::Lang> availableLanguages() const;
   const lcd::SideFile& sideFile() const { return side_; }
   int tickets() const { return tickets_; }
-  // The tickets with a fare at the stop shown (cash or IC), in order: the cells the grid pages over.
-  const QVector<int>& shownTickets() const { return shown_; }
   // The fare of ticket t (1-based) as shown now (cash, and IC where the stop has IC fares).
   int fare(int t) const;
   int icFare(int t) const;

@@ -26,7 +26,7 @@ QByteArray asUtf8(const QByteArray& bytes) {
   static const QByteArray bom("\xEF\xBB\xBF");
   if (bytes.startsWith(bom)) return bytes;
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString text = utf8.decode(bytes);
+  const QString text = utf8.decode(bytes);  // the decoder runs on the conversion to QString
   if (!utf8.hasError()) return bytes;
   const QString cp932 = sjis::decode(bytes);
   return cp932.contains(QChar::ReplacementCharacter) ? bytes : cp932.toUtf8();

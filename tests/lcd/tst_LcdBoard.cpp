@@ -1,7 +1,9 @@
 // The LCD board on the real board and panel: after route setting and each step it shows the fares
 // the seven-segment board shows (read off the board's segments) and the stop's name; the lamp test,
-// late night, display clear and backlight; page and language turning on an injected clock; the
-// side file's faults reported; its settings kept; and no text clipped in any language at any size.
+// late night, display clear and backlight; the route box and the last stop's label; pages of the
+// tickets with a fare, turning with the languages on an injected clock; IC rows where the side file
+// gives them; the side file in UTF-8 or code page 932 and its faults reported; its settings kept;
+// and no text clipped in any language at any size.
 #include <QPainter>
 #include <QSettings>
 #include <QTemporaryDir>
