@@ -128,8 +128,8 @@ QList<Lang> LcdBoard::availableLanguages() const {
 }
 
 int LcdBoard::pages() const {
-  const Layout l = layoutFor(size(), side_.hasIc());
-  return pageCount(tickets_, l.grid.perPage());
+  const Layout l = layoutFor(size(), hasIc());
+  return pageCount(int(shown_.size()), l.grid.perPage());
 }
 
 int LcdBoard::fare(int t) const { return t >= 1 && t <= fares_.size() ? fares_[t - 1] : 0; }
@@ -162,8 +162,9 @@ void LcdBoard::restart() {
 void LcdBoard::tick() {
   const qint64 elapsed = clock_() - shownAt_;
   const int n = pages();
-  const int page = screen_ == Screen::Stop ? pageAt(elapsed, n, pageMs_) : 0;
-  const Lang lang = screen_ == Screen::Stop ? languageAt(elapsed, availableLanguages(), langMs_) : Ja;
+  const QList<Lang> available = availableLanguages();
+  const int page = screen_ == Screen::Stop ? pageAt(elapsed, n, pageMs_, int(available.size()), langMs_) : 0;
+  const Lang lang = screen_ == Screen::Stop ? languageAt(elapsed, available, langMs_) : Ja;
   if (page != page_ || lang != lang_) {
     page_ = page;
     lang_ = lang;
@@ -188,6 +189,7 @@ void LcdBoard::onRouteSet() {
   const operation::Trip& trip = operation::trip();
   sidePath_ = operation::routefiles::path(options::fareFolder(), operation::routefiles::Kind::Lcd, trip.routeText());
   side_ = readSideFile(sidePath_);
+  checkIcFares(side_, trip.fareRows(), std::clamp<int>(trip.stopCount(), 0, DataIo::kRows));
   problemsPending_ = !side_.problems.isEmpty();
   tickets_ = ticketCount(trip.fareRows(), std::clamp<int>(trip.stopCount(), 0, DataIo::kRows));
   stopCount_ = trip.stopCount();
@@ -197,7 +199,7 @@ void LcdBoard::onRouteSet() {
 
 void LcdBoard::onLampTest(bool running) {
   screen_ = running ? Screen::RouteSetting : Screen::Idle;
-  if (!running) fares_.clear(), icFares_.clear();
+  if (!running) fares_.clear(), icFares_.clear(), shown_.clear();
   restart();
 }
 
@@ -219,6 +221,10 @@ void LcdBoard::onStopShown(const operation::StopView& v) {
     fares_[t - 1] = shownFare(r.Col[size_t(t)], t, trip.section(), lateNight_);
     icFares_[t - 1] = shownFare(t <= ic.size() ? ic[t - 1] : 0, t, trip.section(), lateNight_);
   }
+  // Only cells with a fare are drawn, so only they are paged: no page of blank cells.
+  shown_.clear();
+  for (int t = 1; t <= tickets_; ++t)
+    if (fare(t) != 0 || icFare(t) != 0) shown_.append(t);
   screen_ = Screen::Stop;
   restart();
   if (problemsPending_ && isVisible()) QTimer::singleShot(0, this, &LcdBoard::reportProblems);
@@ -349,7 +355,7 @@ void LcdBoard::render(QPainter& p, QSizeF size, Lang lang, int page) {
     p.drawRoundedRect(r, radius, radius);
     p.setRenderHint(QPainter::Antialiasing, false);
   };
-  const bool ic = side_.hasIc();
+  const bool ic = hasIc();
   const Layout L = layoutFor(size, ic);
   const double s = L.scale;
   // Backlight off: every colour darker, the panel still readable in the bus's light.
@@ -362,11 +368,13 @@ void LcdBoard::render(QPainter& p, QSizeF size, Lang lang, int page) {
   g.setColorAt(0, shade(kHeaderTop));
   g.setColorAt(1, shade(kHeaderBottom));
   p.fillRect(L.header, g);
-  p.setPen(Qt::NoPen);
-  p.setBrush(shade(kWhite));
-  rounded(L.routeBox, 6 * s);
   const bool stop = screen_ == Screen::Stop;
+  // The route box appears with the route: before route setting and during the lamp test the band
+  // stays plain rather than showing an empty white box.
   if (stop && !route_.isEmpty()) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(shade(kWhite));
+    rounded(L.routeBox, 6 * s);
     text(p, Item::RouteLabel, 0, fixedText(Fixed::Route, lang), L.routeLabel, lang, false, 100, Qt::AlignHCenter,
          shade(kHeaderBottom));
     text(p, Item::RouteNumber, 0, route_, L.routeNumber, Ja, true, 100, Qt::AlignHCenter, shade(kHeaderBottom));
@@ -405,9 +413,21 @@ void LcdBoard::render(QPainter& p, QSizeF size, Lang lang, int page) {
   // Next stop: "次は", the reading above the name.
   p.setPen(QPen(shade(kAmber), std::max(1.0, 2 * s)));
   p.setBrush(Qt::NoBrush);
-  rounded(L.nextLabel, 8 * s);
-  text(p, Item::NextLabel, 0, fixedText(Fixed::Next, lang), L.nextLabel.adjusted(8 * s, 6 * s, -8 * s, -6 * s), lang,
-       true, 40 * s, Qt::AlignHCenter, shade(kAmber));
+  if (row_ == stopCount_) {
+    // The last stop: "次は" with "終点" below it, in a taller frame.
+    rounded(L.nextLabelLast, 8 * s);
+    const QRectF inner = L.nextLabelLast.adjusted(8 * s, 6 * s, -8 * s, -6 * s);
+    const double half = inner.height() / 2;
+    text(p, Item::NextLabel, 0, fixedText(Fixed::Next, lang), QRectF(inner.topLeft(), QSizeF(inner.width(), half)),
+         lang, true, 40 * s, Qt::AlignHCenter, shade(kAmber));
+    text(p, Item::LastStop, 0, fixedText(Fixed::LastStop, lang),
+         QRectF(inner.left(), inner.top() + half, inner.width(), half), lang, true, 40 * s, Qt::AlignHCenter,
+         shade(kAmber));
+  } else {
+    rounded(L.nextLabel, 8 * s);
+    text(p, Item::NextLabel, 0, fixedText(Fixed::Next, lang), L.nextLabel.adjusted(8 * s, 6 * s, -8 * s, -6 * s),
+         lang, true, 40 * s, Qt::AlignHCenter, shade(kAmber));
+  }
   if (lang == Ja) {
     const auto st = side_.stops.constFind(row_);
     if (st != side_.stops.constEnd())
@@ -427,21 +447,24 @@ void LcdBoard::render(QPainter& p, QSizeF size, Lang lang, int page) {
        false, 18 * s, Qt::AlignHCenter, shade(kWhite));
 
   const int perPage = L.grid.perPage();
-  const int n = pageCount(tickets_, perPage);
+  const int n = pageCount(int(shown_.size()), perPage);
   page = std::clamp(page, 0, n - 1);
   if (n > 1)
     text(p, Item::PageMark, 0, QStringLiteral("%1/%2").arg(page + 1).arg(n), L.pageMark, Ja, true, 24 * s,
          Qt::AlignRight, shade(kWhite));
 
   // The fare grid: ticket number in its band, the fare below (cash over IC where the route has IC).
-  const auto [first, last] = pageTickets(page, tickets_, perPage);
+  const auto [first, last] = pageTickets(page, int(shown_.size()), perPage);
   int digits = 4;
-  for (int t = first; t <= last; ++t)
+  for (int k = first; k <= last; ++k) {
+    const int t = shown_[k - 1];
     digits = std::max({digits, int(fareText(fare(t)).size()), int(fareText(icFare(t)).size())});
+  }
   const QString sample(digits, QLatin1Char('8'));
   const double gap = std::max(1.0, 2 * s);
-  for (int t = first; t <= last; ++t) {
-    const QRectF c = L.grid.cellRect(t - first).adjusted(gap, gap, -gap, -gap);
+  for (int k = first; k <= last; ++k) {
+    const int t = shown_[k - 1];
+    const QRectF c = L.grid.cellRect(k - first).adjusted(gap, gap, -gap, -gap);
     const double bandH = c.height() * (ic ? 0.28 : 0.36);
     const QRectF band(c.left(), c.top(), c.width(), bandH);
     p.setPen(Qt::NoPen);
@@ -481,7 +504,6 @@ void LcdBoard::render(QPainter& p, QSizeF size, Lang lang, int page) {
       const double half = body.height() / 2;
       const QRectF cash(body.left(), body.top(), body.width(), half);
       const QRectF icLine(body.left(), body.top() + half, body.width(), half);
-      if (fare(t) == 0 && icFare(t) == 0) continue;  // a ticket not valid here is left blank
       const double labelW = body.width() * 0.34;
       text(p, Item::CashLabel, t, fixedText(Fixed::Cash, lang),
            QRectF(cash.left() + 4 * s, cash.top() + 2 * s, labelW - 6 * s, half - 4 * s), lang, false, 16 * s,

@@ -29,6 +29,7 @@ class LcdBoard : public QWidget {
     Destination,
     LateMark,
     NextLabel,
+    LastStop,
     Reading,
     Name,
     FareTitle,
@@ -67,10 +68,11 @@ class LcdBoard : public QWidget {
   QList<lcd::Lang> availableLanguages() const;
   const lcd::SideFile& sideFile() const { return side_; }
   int tickets() const { return tickets_; }
-  // The fare of ticket t (1-based) as shown now (cash, and IC where the route has IC fares).
+  // The fare of ticket t (1-based) as shown now (cash, and IC where the stop has IC fares).
   int fare(int t) const;
   int icFare(int t) const;
-  bool hasIc() const { return side_.hasIc(); }
+  // The stop shown has IC fares (an ic line in the side file): each cell shows cash over IC.
+  bool hasIc() const { return side_.ic.contains(row_); }
 
   // The settings: languages that rotate and how long each language and each page stays.
   QList<lcd::Lang> languages() const { return languages_; }
@@ -120,6 +122,7 @@ class LcdBoard : public QWidget {
   bool lateNight_ = false;
   int tickets_ = 0;
   QVector<int> fares_, icFares_;  // index t - 1
+  QVector<int> shown_;            // tickets with a fare here
   lcd::SideFile side_;
   QString sidePath_;
   bool problemsPending_ = false;

@@ -50,6 +50,7 @@ Layout layoutFor(QSizeF window, bool ic) {
 
   l.nextArea = QRectF(0, 64 * s, w, 150 * s);
   l.nextLabel = R(16, 64 + 44, 150, 64);
+  l.nextLabelLast = R(16, 64 + 20, 150, 112);
   l.reading = QRectF(184 * s, (64 + 8) * s, w - 200 * s, 34 * s);
   l.name = QRectF(184 * s, (64 + 44) * s, w - 200 * s, 96 * s);
 
@@ -76,8 +77,10 @@ std::pair<int, int> pageTickets(int page, int tickets, int perPage) {
   return {first, std::min(tickets, first + perPage - 1)};
 }
 
-int pageAt(qint64 elapsed, int pages, int pageMs) {
-  if (pages <= 1 || pageMs <= 0 || elapsed < 0) return 0;
+int pageAt(qint64 elapsed, int pages, int pageMs, int languages, int langMs) {
+  if (pages <= 1 || elapsed < 0) return 0;
+  if (languages > 1 && langMs > 0) return int((elapsed / langMs / languages) % pages);
+  if (pageMs <= 0) return 0;
   return int((elapsed / pageMs) % pages);
 }
 
@@ -89,15 +92,10 @@ Lang languageAt(qint64 elapsed, const QList<Lang>& available, int langMs) {
 
 qint64 nextChange(qint64 elapsed, int pages, int pageMs, int languages, int langMs) {
   const qint64 t = std::max<qint64>(elapsed, 0);
-  qint64 next = -1;
-  auto consider = [&](int count, int period) {
-    if (count <= 1 || period <= 0) return;
-    const qint64 at = (t / period + 1) * period;
-    if (next < 0 || at < next) next = at;
-  };
-  consider(pages, pageMs);
-  consider(languages, langMs);
-  return next;
+  // With several languages every change, a page's too, falls on a language's turn.
+  const int period = languages > 1 ? langMs : pages > 1 ? pageMs : 0;
+  if (period <= 0) return -1;
+  return (t / period + 1) * period;
 }
 
 QString fixedText(Fixed what, Lang lang) {
@@ -110,6 +108,8 @@ QString fixedText(Fixed what, Lang lang) {
       {"IC", "IC", "IC", "IC"},
       {"深夜", "Late night", "深夜", "심야"},
       {"系統設定中", "Setting route", "正在设定线路", "노선 설정 중"},
+      // Under Next at the last stop: "次は 終点", "Next, the last stop", ...
+      {"終点", "the last stop", "终点站", "종점"},
   };
   return QString::fromUtf8(table[int(what)][lang]);
 }

@@ -41,6 +41,7 @@ struct Layout {
   double scale = 1;
   QRectF header, routeBox, routeLabel, routeNumber, destination, lateMark;
   QRectF nextArea, nextLabel, reading, name;
+  QRectF nextLabelLast;  // the taller label of the last stop: "次は" over "終点"
   QRectF fareBar, fareTitle, legend, pageMark;
   Grid grid;
 };
@@ -51,15 +52,17 @@ int pageCount(int tickets, int perPage);
 // The first and last ticket (1-based) on page (0-based); first > last for an empty page.
 std::pair<int, int> pageTickets(int page, int tickets, int perPage);
 
-// Which page and language show after elapsed ms since the stop was shown. Each stays for its
-// period, then the next follows, round and round; available are the languages with a name.
-int pageAt(qint64 elapsed, int pages, int pageMs);
+// Which page and language show after elapsed ms since the stop was shown; available are the
+// languages with a name, languages their count. The languages turn every langMs, round and round.
+// With more than one, a page stays for one whole round and turns as the first language comes back,
+// so that each page is seen once in every language; with one, the pages turn every pageMs.
+int pageAt(qint64 elapsed, int pages, int pageMs, int languages, int langMs);
 Lang languageAt(qint64 elapsed, const QList<Lang>& available, int langMs);
 // The elapsed time of the next change of page or language after elapsed; -1 when nothing turns.
 qint64 nextChange(qint64 elapsed, int pages, int pageMs, int languages, int langMs);
 
 // The board's fixed texts in each language.
-enum class Fixed { Next, FareTable, TicketNo, Route, Cash, Ic, LateNight, RouteSetting };
+enum class Fixed { Next, FareTable, TicketNo, Route, Cash, Ic, LateNight, RouteSetting, LastStop };
 QString fixedText(Fixed what, Lang lang);
 // The destination line: "<place> 行" and its forms in the other languages.
 QString destinationText(const QString& place, Lang lang);

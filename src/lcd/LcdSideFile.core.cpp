@@ -4,9 +4,11 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <algorithm>
 
 #include "lcd/LcdLayout.h"
 #include "platform/CsvField.h"
+#include "platform/ShiftJis.h"
 #include "platform/SideCsv.h"
 
 namespace lcd {
@@ -17,11 +19,24 @@ using sidecsv::split;
 
 SideProblem at(const Record& r, int column, const QString& text) { return {r.line, column, text}; }
 
+// The file as UTF-8 bytes: UTF-8 as it is (a byte-order mark may lead); else code page 932, what a
+// spreadsheet on Japanese Windows saves. Bytes that neither reads stay, for their fields to be named.
+// The delimiters are ASCII and each line end stays one, so lines and columns keep their numbers.
+QByteArray asUtf8(const QByteArray& bytes) {
+  static const QByteArray bom("\xEF\xBB\xBF");
+  if (bytes.startsWith(bom)) return bytes;
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString text = utf8.decode(bytes);  // the decoder runs on the conversion to QString
+  if (!utf8.hasError()) return bytes;
+  const QString cp932 = sjis::decode(bytes);
+  return cp932.contains(QChar::ReplacementCharacter) ? bytes : cp932.toUtf8();
+}
+
 bool toText(const Record& r, const Field& f, QString& out, QList<SideProblem>& problems) {
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   out = utf8.decode(f.bytes);
   if (utf8.hasError()) {
-    problems.append(at(r, f.column, QStringLiteral("UTF-8 の文字として読めないバイトがあります")));
+    problems.append(at(r, f.column, QStringLiteral("UTF-8 としても Shift_JIS としても読めないバイトがあります")));
     return false;
   }
   return true;
@@ -117,6 +132,7 @@ void readIc(const Record& r, SideFile& out) {
     fares.append(int16_t(v));
   }
   out.ic.insert(row, fares);
+  out.icLine.insert(row, r.line);
 }
 
 QByteArray quoted(const QString& s) { return csv::field(s).toUtf8(); }
@@ -131,9 +147,18 @@ QString SideProblem::message() const {
 SideFile parseSideFile(const QByteArray& bytes) {
   SideFile out;
   bool destinationSeen = false;
-  for (const Record& r : split(bytes)) {
+  const QByteArray text = asUtf8(bytes);
+  // The file's last line: a quote left open takes everything up to it.
+  const int lastLine = int(text.count('\n')) + (text.isEmpty() || text.endsWith('\n') ? 0 : 1);
+  for (const Record& r : split(text)) {
     if (!r.fault.text.isEmpty()) {
-      out.problems.append({r.fault.line, r.fault.column, r.fault.text});
+      SideProblem p{r.fault.line, r.fault.column, r.fault.text};
+      if (p.text == QStringLiteral("引用符 \" が閉じられていません") && lastLine > r.line)
+        p.text += QStringLiteral(": %1行目から最後 (%2行目) までの %3 行を使いません")
+                      .arg(r.line)
+                      .arg(lastLine)
+                      .arg(lastLine - r.line + 1);
+      out.problems.append(p);
       continue;
     }
     const QByteArray kind = r.fields[0].bytes;
@@ -149,6 +174,30 @@ SideFile parseSideFile(const QByteArray& bytes) {
                                  .arg(QString::fromUtf8(kind))));
   }
   return out;
+}
+
+void checkIcFares(SideFile& side, const FareRow* rows, int n) {
+  for (auto it = side.ic.begin(); it != side.ic.end();) {
+    const int row = it.key();
+    int need = 0;
+    if (row >= 1 && row <= n)
+      for (int t = 1; t <= DataIo::kCols; ++t)
+        if (rows[row - 1].Col[size_t(t)] != 0) need = t;
+    if (int(it->size()) >= need) {
+      ++it;
+      continue;
+    }
+    side.problems.append({side.icLine.value(row), 0,
+                          QStringLiteral("行 %1 の ic は IC 運賃が %2 個です (整理券 1〜%3 の %3 個が要ります)")
+                              .arg(row)
+                              .arg(it->size())
+                              .arg(need)});
+    side.icLine.remove(row);
+    it = side.ic.erase(it);
+  }
+  // Problems in the order of the file's lines, as the reader gives them.
+  std::stable_sort(side.problems.begin(), side.problems.end(),
+                   [](const SideProblem& a, const SideProblem& b) { return a.line < b.line; });
 }
 
 SideFile readSideFile(const QString& path) {

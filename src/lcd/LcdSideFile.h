@@ -33,13 +33,17 @@ struct SideFile {
   std::array<QString, kLangCount> destination;  // empty where not given
   QMap<int, StopText> stops;                    // by fare-table row
   QMap<int, QVector<int16_t>> ic;               // by row: IC fares of tickets 1..n
+  QMap<int, int> icLine;                        // by row: the line its ic record starts on
   QList<SideProblem> problems;                  // lines left out, with the reason
-  bool hasIc() const { return !ic.isEmpty(); }
+  bool hasIc() const { return !ic.isEmpty(); }  // some stop has IC fares
 };
 
-// Reads the file's bytes (UTF-8, a byte-order mark may lead, RFC 4180 quoting, CR LF or LF). A bad
-// line is left out whole and named in problems; every good line is kept.
+// Reads the file's bytes (UTF-8, a byte-order mark may lead; else code page 932; RFC 4180 quoting,
+// CR LF or LF). A bad line is left out whole and named in problems; every good line is kept.
 SideFile parseSideFile(const QByteArray& bytes);
+// The ic lines against the route's fare table (rows 1..n): a stop's IC fares must reach its highest
+// ticket with a cash fare. A shorter line is left out and named in problems with both counts.
+void checkIcFares(SideFile& side, const FareRow* rows, int n);
 // The side file of a route: fareFolder + number + "lcd.csv". A missing file is an empty SideFile;
 // one that cannot be read gives a single problem at line 0.
 SideFile readSideFile(const QString& path);

@@ -1,7 +1,9 @@
 // The LCD board on the real board and panel: after route setting and each step it shows the fares
 // the seven-segment board shows (read off the board's segments) and the stop's name; the lamp test,
-// late night, display clear and backlight; page and language turning on an injected clock; the
-// side file's faults reported; its settings kept; and no text clipped in any language at any size.
+// late night, display clear and backlight; the route box and the last stop's label; pages of the
+// tickets with a fare, turning with the languages on an injected clock; IC rows where the side file
+// gives them; the side file in UTF-8 or code page 932 and its faults reported; its settings kept;
+// and no text clipped in any language at any size.
 #include <QPainter>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -104,7 +106,9 @@ class TestLcdBoard : public QObject {
     side7.write(
         "destination,終点,Terminus,,\n"
         "stop,3,ていりゅうじょさん,Stop Three,,정류장 3\n"
-        "stop,4,ていりゅうじょよん,Stop Four,车站四,\n");
+        "stop,4,ていりゅうじょよん,Stop Four,车站四,\n"
+        "stop,33,ていりゅうじょさんじゅうさん,Stop Thirty-three,,정류장 33\n"
+        "stop,34,ていりゅうじょさんじゅうよん,Stop Thirty-four,车站三十四,\n");
     side7.close();
     QFile side9(dir.filePath("9lcd.csv"));
     QVERIFY(side9.open(QIODevice::WriteOnly));
@@ -181,11 +185,44 @@ class TestLcdBoard : public QObject {
     compareWithBoard(9, false, 3);
   }
 
+  // The white route box shows with the route only: not before a route is set, not during the
+  // lamp test.
+  void routeBoxOnlyWithRoute() {
+    const QRect box = layoutFor(QSizeF(960, 540), false).routeBox.toAlignedRect();
+    auto brightest = [&](const QImage& img) {
+      int most = 0;
+      for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) most = std::max(most, qGray(img.pixel(x, y)));
+      return most;
+    };
+    LcdBoard fresh;
+    QVERIFY(brightest(fresh.renderImage(QSize(960, 540), Ja, 0)) < 150);
+    QImage during;
+    QTimer::singleShot(1000, lcdb, [&] { during = lcdb->renderImage(QSize(960, 540), Ja, 0); });
+    w.panel->Option4[1]->setChecked(true);  // backlight on: the box in full white
+    setRoute(QStringLiteral("R7S1"));
+    QVERIFY(!during.isNull());
+    QVERIFY(brightest(during) < 150);
+    QVERIFY(brightest(lcdb->renderImage(QSize(960, 540), Ja, 0)) > 230);
+    QCOMPARE(drawn(lcdb, LcdBoard::Item::RouteNumber), QStringLiteral("7"));
+  }
+
   void followsToTheLastStop() {
     setRoute(QStringLiteral("R7S1"));
     compareWithBoard(1, false, 1);
-    for (int row = 2; row <= 40; ++row) w.panel->Command2_Click(1);
+    for (int row = 2; row <= 39; ++row) w.panel->Command2_Click(1);
+    lcdb->renderImage(QSize(960, 540), Ja, 0);
+    QCOMPARE(drawn(lcdb, LcdBoard::Item::LastStop), QString());
+    w.panel->Command2_Click(1);
     compareWithBoard(40, false, 1);
+    // At the last stop the label says so, in each language: "次は 終点".
+    const char* const label[kLangCount][2] = {
+        {"次は", "終点"}, {"Next", "the last stop"}, {"下一站", "终点站"}, {"다음 정류장", "종점"}};
+    for (int l = 0; l < kLangCount; ++l) {
+      lcdb->renderImage(QSize(960, 540), Lang(l), 0);
+      QCOMPARE(drawn(lcdb, LcdBoard::Item::NextLabel), QString::fromUtf8(label[l][0]));
+      QCOMPARE(drawn(lcdb, LcdBoard::Item::LastStop), QString::fromUtf8(label[l][1]));
+    }
   }
 
   void backlightDims() {
@@ -208,12 +245,43 @@ class TestLcdBoard : public QObject {
     QVERIFY2(brightest(off) < 160, qPrintable(QString::number(brightest(off))));
   }
 
+  // The grid pages over the tickets with a fare at the stop (route 7's fare7, tickets below the
+  // section blank): no page of blank cells, no page mark when one page of 30 (6 × 5) holds them.
+  void pagesHoldOnlyFares_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("section");
+    QTest::addColumn<int>("row");
+    QTest::newRow("first stop: one ticket") << "R7S1" << 1 << 1;
+    QTest::newRow("31 tickets: two pages") << "R7S1" << 1 << 31;
+    QTest::newRow("section 3, stop 32: 30 tickets, one page") << "R7S3" << 3 << 32;
+  }
+  void pagesHoldOnlyFares() {
+    QFETCH(QString, keys);
+    QFETCH(int, section);
+    QFETCH(int, row);
+    lcdb->resize(960, 540);
+    setRoute(keys);
+    for (int r = section; r < row; ++r) w.panel->Command2_Click(1);
+    QList<int> want;
+    for (int t = section; t <= 40; ++t)
+      if (fare7(row, t) != 0) want.append(t);
+    const int pages = int((want.size() + 29) / 30);
+    QCOMPARE(lcdb->pages(), pages);
+    for (int p = 0; p < pages; ++p) {
+      lcdb->renderImage(QSize(960, 540), Ja, p);
+      QList<int> numbers;
+      for (const LcdBoard::DrawnText& d : lcdb->drawnTexts())
+        if (d.item == LcdBoard::Item::TicketNumber) numbers.append(d.text.toInt());
+      QCOMPARE(numbers, want.mid(p * 30, 30));
+      QCOMPARE(drawn(lcdb, LcdBoard::Item::PageMark), pages > 1 ? QStringLiteral("%1/%2").arg(p + 1).arg(pages) : QString());
+    }
+  }
+
   void pagesAndLanguagesTurn() {
     lcdb->resize(960, 540);
     lcdb->show();
     setRoute(QStringLiteral("R7S1"));
-    w.panel->Command2_Click(1);
-    w.panel->Command2_Click(1);  // row 3: Japanese, English, Korean (no Chinese name)
+    for (int row = 2; row <= 33; ++row) w.panel->Command2_Click(1);  // row 33: Japanese, English, Korean
     QCOMPARE(lcdb->availableLanguages(), (QList<Lang>{Ja, En, Ko}));
     QCOMPARE(lcdb->pages(), 2);
     struct Step {
@@ -222,12 +290,15 @@ class TestLcdBoard : public QObject {
       Lang lang;
       QString name;
     };
-    const Step steps[] = {{0, 0, Ja, name7(3)},
-                          {3999, 0, Ja, name7(3)},
-                          {4000, 0, En, QStringLiteral("Stop Three")},
-                          {6000, 1, En, QStringLiteral("Stop Three")},
-                          {8000, 1, Ko, QStringLiteral("정류장 3")},
-                          {12000, 0, Ja, name7(3)}};
+    // Each page stays for a whole round of the languages: a reader of any one sees every page.
+    const Step steps[] = {{0, 0, Ja, name7(33)},
+                          {3999, 0, Ja, name7(33)},
+                          {4000, 0, En, QStringLiteral("Stop Thirty-three")},
+                          {8000, 0, Ko, QStringLiteral("정류장 33")},
+                          {12000, 1, Ja, name7(33)},
+                          {16000, 1, En, QStringLiteral("Stop Thirty-three")},
+                          {23999, 1, Ko, QStringLiteral("정류장 33")},
+                          {24000, 0, Ja, name7(33)}};
     for (const Step& s : steps) {
       ms = s.at;
       lcdb->tick();
@@ -265,6 +336,65 @@ class TestLcdBoard : public QObject {
     lcdb->renderImage(QSize(960, 540), Ja, 0);
     QCOMPARE(drawn(lcdb, LcdBoard::Item::CashLabel), QStringLiteral("現金"));
     QCOMPARE(drawn(lcdb, LcdBoard::Item::IcLabel), QStringLiteral("IC"));
+  }
+
+  // The IC line only at the stops whose ic line gives IC fares; an ic line short of its stop's
+  // tickets is a fault named by its line and both counts, and that stop shows its cash fares only.
+  void icOnlyWhereGiven() {
+    QFile side(dir.filePath("11lcd.csv"));
+    QVERIFY(side.open(QIODevice::WriteOnly));
+    side.write("stop,2,に,Two\nic,2,95,96\nic,4,90\n");
+    side.close();
+    QVERIFY(hy3::write(dir.filePath("11.hy3"), hy3::route(5, name7, fare7)));
+    setRoute(QStringLiteral("R11S1"));
+    const QMap<int, QStringList> icAt{{2, {QStringLiteral("95"), QStringLiteral("96")}}};
+    for (int row = 1; row <= 5; ++row) {
+      if (row > 1) w.panel->Command2_Click(1);
+      lcdb->renderImage(QSize(960, 540), Ja, 0);
+      QStringList ic, cash;
+      int icLabels = 0;
+      for (const LcdBoard::DrawnText& d : lcdb->drawnTexts()) {
+        if (d.item == LcdBoard::Item::IcFare) ic << d.text;
+        if (d.item == LcdBoard::Item::Fare) cash << d.text;
+        if (d.item == LcdBoard::Item::IcLabel) ++icLabels;
+      }
+      QStringList wantCash;
+      for (int t = 1; t <= row; ++t) wantCash << QString::number(fare7(row, t));
+      QCOMPARE(cash, wantCash);
+      QCOMPARE(ic, icAt.value(row));
+      QCOMPARE(icLabels, int(icAt.value(row).size()));
+    }
+    const QList<SideProblem>& problems = lcdb->sideFile().problems;
+    QCOMPARE(problems.size(), 1);
+    const QString message = problems[0].message();
+    QVERIFY2(message.startsWith(QStringLiteral("3行目: ")) && message.contains(QStringLiteral("IC 運賃が 1 個")) &&
+                 message.contains(QStringLiteral("4 個")),
+             qPrintable(message));
+  }
+
+  // The side file as a spreadsheet saves it: UTF-8 with or without a byte-order mark, or code
+  // page 932 (written out byte by byte here); each gives the same board.
+  void sideFileEncodings_data() {
+    QTest::addColumn<QByteArray>("csv");
+    QTest::newRow("UTF-8") << QByteArray("destination,中央駅前,Chuo Station\r\nstop,1,いち,One\r\n");
+    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF" "destination,中央駅前,Chuo Station\r\nstop,1,いち,One\r\n");
+    QTest::newRow("code page 932") << QByteArray(
+        "destination,\x92\x86\x89\x9B\x89\x77\x91\x4F,Chuo Station\r\nstop,1,\x82\xA2\x82\xBF,One\r\n");
+  }
+  void sideFileEncodings() {
+    QFETCH(QByteArray, csv);
+    QFile side(dir.filePath("13lcd.csv"));
+    QVERIFY(side.open(QIODevice::WriteOnly));
+    side.write(csv);
+    side.close();
+    QVERIFY(hy3::write(dir.filePath("13.hy3"), hy3::route(5, name7, fare7)));
+    setRoute(QStringLiteral("R13S1"));
+    QCOMPARE(lcdb->sideFile().problems.size(), 0);
+    lcdb->renderImage(QSize(960, 540), Ja, 0);
+    QCOMPARE(drawn(lcdb, LcdBoard::Item::Destination), QStringLiteral("中央駅前 行"));
+    QCOMPARE(drawn(lcdb, LcdBoard::Item::Reading), QStringLiteral("いち"));
+    lcdb->renderImage(QSize(960, 540), En, 0);
+    QCOMPARE(drawn(lcdb, LcdBoard::Item::Name), QStringLiteral("One"));
   }
 
   void sideFileFaultsReported() {

@@ -112,29 +112,33 @@ class TestLcdLayout : public QObject {
   }
 
   void turning_data() {
+    QTest::addColumn<int>("languages");  // 3: Japanese, English, Korean (no Chinese name), 4 s each
     QTest::addColumn<qint64>("at");
-    QTest::addColumn<int>("page");      // 3 pages, 6 s each
-    QTest::addColumn<int>("language");  // Japanese, English, Korean (no Chinese name), 4 s each
+    QTest::addColumn<int>("page");  // 3 pages; 6 s each when they turn alone
+    QTest::addColumn<int>("language");
     QTest::addColumn<qint64>("next");
-    QTest::newRow("start") << qint64(0) << 0 << int(Ja) << qint64(4000);
-    QTest::newRow("just before the first change") << qint64(3999) << 0 << int(Ja) << qint64(4000);
-    QTest::newRow("English") << qint64(4000) << 0 << int(En) << qint64(6000);
-    QTest::newRow("page 2") << qint64(6000) << 1 << int(En) << qint64(8000);
-    QTest::newRow("Korean, Chinese skipped") << qint64(8000) << 1 << int(Ko) << qint64(12000);
-    QTest::newRow("page 3 and Japanese again") << qint64(12000) << 2 << int(Ja) << qint64(16000);
-    QTest::newRow("back to page 1") << qint64(18000) << 0 << int(En) << qint64(20000);
+    QTest::newRow("start") << 3 << qint64(0) << 0 << int(Ja) << qint64(4000);
+    QTest::newRow("just before the first change") << 3 << qint64(3999) << 0 << int(Ja) << qint64(4000);
+    QTest::newRow("English, page 1 still") << 3 << qint64(4000) << 0 << int(En) << qint64(8000);
+    QTest::newRow("Korean, Chinese skipped") << 3 << qint64(8000) << 0 << int(Ko) << qint64(12000);
+    QTest::newRow("page 2 with Japanese again") << 3 << qint64(12000) << 1 << int(Ja) << qint64(16000);
+    QTest::newRow("page 2 in English") << 3 << qint64(19999) << 1 << int(En) << qint64(20000);
+    QTest::newRow("page 3") << 3 << qint64(24000) << 2 << int(Ja) << qint64(28000);
+    QTest::newRow("back to page 1") << 3 << qint64(36000) << 0 << int(Ja) << qint64(40000);
+    QTest::newRow("one language: pages every 6 s") << 1 << qint64(7000) << 1 << int(Ja) << qint64(12000);
   }
   void turning() {
+    QFETCH(int, languages);
     QFETCH(qint64, at);
-    const QList<Lang> available{Ja, En, Ko};
-    QTEST(pageAt(at, 3, 6000), "page");
+    const QList<Lang> available = languages == 1 ? QList<Lang>{Ja} : QList<Lang>{Ja, En, Ko};
+    QTEST(pageAt(at, 3, 6000, languages, 4000), "page");
     QTEST(int(languageAt(at, available, 4000)), "language");
-    QTEST(nextChange(at, 3, 6000, int(available.size()), 4000), "next");
+    QTEST(nextChange(at, 3, 6000, languages, 4000), "next");
   }
 
   void nothingTurns() {
     QCOMPARE(nextChange(5000, 1, 6000, 1, 4000), qint64(-1));
-    QCOMPARE(pageAt(123456, 1, 6000), 0);
+    QCOMPARE(pageAt(123456, 1, 6000, 3, 4000), 0);
     QCOMPARE(languageAt(123456, {En}, 4000), En);
     QCOMPARE(nextChange(5000, 1, 6000, 2, 4000), qint64(8000));  // languages alone
   }

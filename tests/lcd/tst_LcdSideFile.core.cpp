@@ -80,6 +80,27 @@ class TestLcdSideFile : public QObject {
              qPrintable(message));
   }
 
+  // A quote left open takes the rest of the file: the message says which lines are lost.
+  void quoteLeftOpen_data() {
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("stopsKept");
+    const QString open = QStringLiteral("2行目 3列目: 引用符 \" が閉じられていません");
+    QTest::newRow("LF") << QByteArray("stop,1,いち,One\nstop,2,\"に,Two\nstop,3,さん,Three\nstop,4,よん,Four\n")
+                        << open + QStringLiteral(": 2行目から最後 (4行目) までの 3 行を使いません") << 1;
+    QTest::newRow("CR LF, no last line end")
+        << QByteArray("stop,1,いち,One\r\nstop,2,\"に,Two\r\n\r\nstop,4,よん,Four")
+        << open + QStringLiteral(": 2行目から最後 (4行目) までの 3 行を使いません") << 1;
+    QTest::newRow("on the last line") << QByteArray("stop,1,いち,One\nstop,2,\"に,Two\n") << open << 1;
+  }
+  void quoteLeftOpen() {
+    QFETCH(QByteArray, csv);
+    const SideFile f = parseSideFile(csv);
+    QCOMPARE(f.problems.size(), 1);
+    QTEST(f.problems[0].message(), "message");
+    QTEST(int(f.stops.size()), "stopsKept");
+  }
+
   void destinationTwiceKeepsFirst() {
     const SideFile f = parseSideFile("destination,A\ndestination,B\n");
     QCOMPARE(f.destination[Ja], QStringLiteral("A"));
