@@ -16,6 +16,11 @@
 #include "remote/RemoteBoard.h"
 #include "remote/RemoteRequest.h"
 
+#include <dirent.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace remote {
 
 namespace {
@@ -41,9 +46,48 @@ const char* statusText(int status) {
       return "Payload Too Large";
     case 431:
       return "Request Header Fields Too Large";
+    case 503:
+      return "Service Unavailable";
     default:
       return "Error";
   }
+}
+
+// The descriptors this process has open now, and how many it may have.
+int openDescriptors() {
+  DIR* d = opendir("/proc/self/fd");
+  if (!d) return 0;
+  int n = 0;
+  while (const dirent* e = readdir(d)) n += e->d_name[0] != '.';
+  closedir(d);
+  return n - 1;  // the directory's own descriptor
+}
+int descriptorLimit() {
+  rlimit r{};
+  if (getrlimit(RLIMIT_NOFILE, &r) != 0 || r.rlim_cur == RLIM_INFINITY) return 1 << 20;
+  return int(qMin<rlim_t>(r.rlim_cur, 1 << 20));
+}
+
+// The peer of a descriptor just accepted, IPv4 addresses written as such also when they come
+// through an IPv6 socket.
+QString peerOf(qintptr handle) {
+  sockaddr_storage ss{};
+  socklen_t len = sizeof ss;
+  if (getpeername(int(handle), reinterpret_cast<sockaddr*>(&ss), &len) != 0) return QString();
+  QHostAddress a(reinterpret_cast<const sockaddr*>(&ss));
+  bool v4 = false;
+  const quint32 ip4 = a.toIPv4Address(&v4);
+  return v4 ? QHostAddress(ip4).toString() : a.toString();
+}
+
+// A connection over the caps is answered at once, without a socket object, and closed.
+void turnAway(qintptr handle) {
+  static const char r[] =
+      "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: 21\r\n"
+      "Retry-After: 5\r\nConnection: close\r\n\r\ntoo many connections\n";
+  (void)!::send(int(handle), r, sizeof r - 1, MSG_DONTWAIT | MSG_NOSIGNAL);
+  ::shutdown(int(handle), SHUT_WR);
+  ::close(int(handle));
 }
 
 // The page's files, from the program's resources.
@@ -96,24 +140,31 @@ QString pressError(RemoteBoard::Press p) {
 // The listening socket: a new connection is held back until its request head has been screened.
 class RemoteServer::Gate : public QTcpServer {
  public:
-  explicit Gate(RemoteServer* owner) : QTcpServer(owner), owner_(owner) {}
+  explicit Gate(RemoteServer* owner) : QTcpServer(owner), owner_(owner) {
+    // Out of descriptors the listener pauses for a moment instead of trying again and again.
+    connect(this, &QTcpServer::acceptError, this, [this] { pause(); });
+  }
+  // Stops accepting for a moment: new connections wait in the kernel's queue meanwhile.
+  void pause() {
+    if (paused_) return;
+    paused_ = true;
+    pauseAccepting();
+    QTimer::singleShot(250, this, [this] {
+      paused_ = false;
+      resumeAccepting();
+    });
+  }
   void hand(QTcpSocket* s) {
     addPendingConnection(s);
     emit newConnection();
   }
 
  protected:
-  void incomingConnection(qintptr handle) override {
-    auto* s = new QTcpSocket(this);
-    if (!s->setSocketDescriptor(handle)) {
-      delete s;
-      return;
-    }
-    owner_->screen(s);
-  }
+  void incomingConnection(qintptr handle) override { owner_->admit(handle); }
 
  private:
   RemoteServer* owner_;
+  bool paused_ = false;
 };
 
 struct RemoteServer::Client {
@@ -161,6 +212,8 @@ void RemoteServer::stop() {
   ws_.reset();
   http_.reset();  // takes the gate and its sockets with it
   gate_ = nullptr;
+  connections_ = 0;
+  peerConnections_.clear();
   board_.reset();
   emit clientsChanged();
 }
@@ -168,12 +221,42 @@ void RemoteServer::stop() {
 bool RemoteServer::isListening() const { return gate_ && gate_->isListening(); }
 quint16 RemoteServer::port() const { return gate_ ? gate_->serverPort() : 0; }
 
+void RemoteServer::admit(qintptr handle) {
+  // Connections are capped well below the descriptors the process may have, and a reserve of
+  // descriptors stays free whatever else the program has open: the panel's own files always open.
+  if (openDescriptors() + kDescriptorReserve > descriptorLimit()) {
+    turnAway(handle);
+    gate_->pause();
+    return;
+  }
+  const QString peer = peerOf(handle);
+  if (connections_ >= kMaxConnections || peerConnections_.value(peer) >= kMaxConnectionsPerPeer) {
+    turnAway(handle);
+    return;
+  }
+  auto* s = new QTcpSocket(gate_);
+  if (!s->setSocketDescriptor(handle)) {
+    delete s;
+    ::close(int(handle));
+    return;
+  }
+  ++connections_;
+  ++peerConnections_[peer];
+  // The socket goes with its connection, whoever holds it then (the HTTP server, the stream). The
+  // gate is the context: the screening drops every connection of the socket to this server.
+  connect(s, &QObject::destroyed, gate_, [this, peer] {
+    --connections_;
+    if (--peerConnections_[peer] <= 0) peerConnections_.remove(peer);
+  });
+  screen(s);
+}
+
 void RemoteServer::screen(QTcpSocket* socket) {
   // A connection that sends no complete head in time is closed.
   auto* timeout = new QTimer(socket);
   timeout->setSingleShot(true);
   connect(timeout, &QTimer::timeout, socket, [this, socket] { refuse(socket, 408, "request timeout"); });
-  timeout->start(10000);
+  timeout->start(kHeadTimeoutMs);
   socket->setProperty("tarvelScreening", true);
   connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onHead(socket); });
   connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -210,7 +293,8 @@ void RemoteServer::refuse(QTcpSocket* socket, int status, const QByteArray& reas
   r += "Content-Type: text/plain; charset=utf-8\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
   r += "Cache-Control: no-store\r\nConnection: close\r\n\r\n" + body;
   socket->write(r);
-  socket->disconnectFromHost();  // after what was written has gone out
+  socket->disconnectFromHost();  // after what was written has gone out ...
+  QTimer::singleShot(1000, socket, &QTcpSocket::abort);  // ... or a moment later, read or not
 }
 
 void RemoteServer::passToHttp(QTcpSocket* socket) {
@@ -224,7 +308,7 @@ void RemoteServer::passToHttp(QTcpSocket* socket) {
   auto* deadline = new QTimer(socket);
   deadline->setSingleShot(true);
   connect(deadline, &QTimer::timeout, socket, &QTcpSocket::abort);
-  deadline->start(30000);
+  deadline->start(10000);
   gate_->hand(socket);
   QMetaObject::invokeMethod(socket, &QTcpSocket::readyRead, Qt::QueuedConnection);
 }

@@ -3,6 +3,7 @@
 // key (when one is set), the Host and Origin headers (no other web page may drive the board), the
 // size of the request; refused connections get their status and are closed with nothing done.
 #pragma once
+#include <QHash>
 #include <QHostAddress>
 #include <QHttpServer>
 #include <QList>
@@ -27,6 +28,10 @@ inline constexpr int kBurstMessages = 20;            // messages a connection ma
 inline constexpr int kMessagesPerSecond = 10;        // ... and steadily
 inline constexpr int kDropsBeforeClose = 200;        // a flood that goes on this long is cut off
 inline constexpr qint64 kMaxBacklogBytes = 4 << 20;  // unsent events before a client that reads nothing is cut off
+inline constexpr int kMaxConnections = 64;           // connections open at once, all peers together ...
+inline constexpr int kMaxConnectionsPerPeer = 16;    // ... and from one peer address
+inline constexpr int kHeadTimeoutMs = 3000;          // a request head (and its body) must arrive within this
+inline constexpr int kDescriptorReserve = 64;        // descriptors always left free for the program's own files
 
 class RemoteServer : public QObject {
   Q_OBJECT
@@ -56,6 +61,7 @@ class RemoteServer : public QObject {
  private:
   class Gate;
   struct Client;
+  void admit(qintptr handle);
   void screen(QTcpSocket* socket);
   void onHead(QTcpSocket* socket);
   void refuse(QTcpSocket* socket, int status, const QByteArray& reason);
@@ -74,5 +80,7 @@ class RemoteServer : public QObject {
   std::unique_ptr<QWebSocketServer> ws_;
   std::unique_ptr<RemoteBoard> board_;
   std::vector<std::unique_ptr<Client>> clients_;
+  int connections_ = 0;                 // TCP connections open now (screened, HTTP or stream)
+  QHash<QString, int> peerConnections_;  // the same by peer address
 };
 }  // namespace remote
