@@ -12,6 +12,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QWebSocket>
+#include <deque>
 
 #include "remote/RemoteBoard.h"
 #include "remote/RemoteRequest.h"
@@ -169,6 +170,11 @@ class RemoteServer::Gate : public QTcpServer {
 
 struct RemoteServer::Client {
   std::unique_ptr<QWebSocket> socket;
+  // Events held back while the socket has more than kSlowClientBytes unsent, oldest first.
+  std::deque<QByteArray> held;
+  qint64 heldBytes = 0;
+  bool dropped = false;  // over its budget: being cut off
+  qint64 backlog() const { return socket->bytesToWrite() + heldBytes; }
   double tokens = kBurstMessages;
   QElapsedTimer refill;
   int drops = 0;
@@ -276,6 +282,8 @@ void RemoteServer::onHead(QTcpSocket* socket) {
   disconnect(socket, nullptr, this, nullptr);
   qDeleteAll(socket->findChildren<QTimer*>(Qt::FindDirectChildrenOnly));
   if (head.isWebSocketUpgrade()) {
+    // What a client leaves unread stays mostly here, within its budget, rather than in the system.
+    socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kStreamSendBuffer);
     socket->setParent(nullptr);
     ws_->handleConnection(socket);
     QMetaObject::invokeMethod(socket, &QTcpSocket::readyRead, Qt::QueuedConnection);
@@ -383,6 +391,7 @@ void RemoteServer::acceptWebSockets() {
       send(raw, toJson(errorObject(QStringLiteral("malformed"), QStringLiteral("JSON のテキストで送ってください"))));
     });
     connect(s, &QWebSocket::disconnected, this, [this, raw] { dropClient(raw); });
+    connect(s, &QWebSocket::bytesWritten, this, [this, raw] { flush(raw); });
     clients_.push_back(std::move(c));
     send(raw, toJson(board_->snapshot()));
     emit clientsChanged();
@@ -400,15 +409,56 @@ void RemoteServer::dropClient(Client* c) {
     }
 }
 
+namespace {
+// The events of which only the latest matters to a client that lags behind: each carries the whole
+// state of its part (keys are sorted, so "type" comes last).
+bool supersedes(const QByteArray& a, const QByteArray& b) {
+  for (const char* end : {",\"type\":\"stop\"}", ",\"type\":\"panel\"}"})
+    if (a.endsWith(end) && b.endsWith(end)) return true;
+  return false;
+}
+}  // namespace
+
+qint64 RemoteServer::totalBacklog() const {
+  qint64 n = 0;
+  for (const auto& c : clients_) n += c->backlog();
+  return n;
+}
+
 void RemoteServer::send(Client* c, const QByteArray& json) {
-  // A client that does not read what it is sent is cut off rather than kept in memory; it leaves the
-  // list once the loop that sends is over.
+  if (c->dropped) return;
   QWebSocket* s = c->socket.get();
-  if (s->bytesToWrite() > kMaxBacklogBytes) {
-    QTimer::singleShot(0, s, &QWebSocket::abort);
+  if (c->held.empty() && s->bytesToWrite() < kSlowClientBytes) {
+    s->sendTextMessage(QString::fromUtf8(json));
     return;
   }
-  s->sendTextMessage(QString::fromUtf8(json));
+  // A slow client: its events wait here, a newer stop or panel replacing the one not yet sent.
+  for (auto it = c->held.begin(); it != c->held.end(); ++it)
+    if (supersedes(*it, json)) {
+      c->heldBytes -= it->size();
+      c->held.erase(it);
+      break;
+    }
+  c->held.push_back(json);
+  c->heldBytes += json.size();
+  // A client that does not read what it is sent is cut off rather than kept in memory; it leaves
+  // the list once the loop that sends is over.
+  if (c->backlog() > kClientBacklogBytes || totalBacklog() > kTotalBacklogBytes) {
+    c->dropped = true;
+    c->held.clear();
+    c->heldBytes = 0;
+    QTimer::singleShot(0, s, &QWebSocket::abort);
+  }
+}
+
+void RemoteServer::flush(Client* c) {
+  QWebSocket* s = c->socket.get();
+  while (!c->dropped && !c->held.empty() && s->bytesToWrite() < kSlowClientBytes) {
+    const QByteArray json = std::move(c->held.front());
+    c->held.pop_front();
+    c->heldBytes -= json.size();
+    s->sendTextMessage(QString::fromUtf8(json));
+  }
 }
 
 void RemoteServer::broadcast(const QByteArray& json) {

@@ -27,7 +27,10 @@ inline constexpr int kMaxMessageBytes = 4 * 1024;    // one WebSocket message fr
 inline constexpr int kBurstMessages = 20;            // messages a connection may send at once ...
 inline constexpr int kMessagesPerSecond = 10;        // ... and steadily
 inline constexpr int kDropsBeforeClose = 200;        // a flood that goes on this long is cut off
-inline constexpr qint64 kMaxBacklogBytes = 4 << 20;  // unsent events before a client that reads nothing is cut off
+inline constexpr qint64 kSlowClientBytes = 16 * 1024;    // unsent past this: a slow client, whose events wait here
+inline constexpr qint64 kClientBacklogBytes = 64 * 1024;  // unsent events before a client that reads nothing is cut off
+inline constexpr qint64 kTotalBacklogBytes = 2 << 20;     // the same for all clients together
+inline constexpr int kStreamSendBuffer = 16 * 1024;       // the system's send buffer of a stream connection
 inline constexpr int kMaxConnections = 64;           // connections open at once, all peers together ...
 inline constexpr int kMaxConnectionsPerPeer = 16;    // ... and from one peer address
 inline constexpr int kHeadTimeoutMs = 3000;          // a request head (and its body) must arrive within this
@@ -69,6 +72,8 @@ class RemoteServer : public QObject {
   void acceptWebSockets();
   void onMessage(Client* c, const QString& text);
   void send(Client* c, const QByteArray& json);
+  void flush(Client* c);
+  qint64 totalBacklog() const;
   void broadcast(const QByteArray& json);
   void dropClient(Client* c);
   void setUpRoutes();

@@ -1,7 +1,11 @@
 // The local server under load: the caps on connections (in all and per peer address), the time a
 // silent connection is kept, the descriptors always left free for the program's own files. The
 // limits are written here as docs/remote.md states them, not read from the server's constants.
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +18,7 @@
 #include <vector>
 
 #include "common/FreshStart.h"
+#include "operation/Trip.h"
 #include "common/MsgBoxRecorder.h"
 #include "platform/AppSettings.h"
 #include "remote/RemoteClient.h"
@@ -27,6 +32,7 @@ constexpr int kConnections = 64;
 constexpr int kPerPeer = 16;
 constexpr int kHeadSeconds = 3;
 constexpr int kReserve = 64;
+constexpr int kClientBudget = 64 * 1024;
 
 quint16 freePort() {
   QTcpServer probe;
@@ -56,6 +62,70 @@ QByteArray fate(QTcpSocket& s, int ms) {
   got += s.readAll();
   if (s.state() == QAbstractSocket::ConnectedState && got.isEmpty()) return "open";
   return got.isEmpty() ? QByteArray("closed") : got.left(got.indexOf("\r\n"));
+}
+
+// A stream client that reads nothing until asked to: a plain socket with a small receive buffer.
+struct RawStream {
+  int fd = -1;
+  explicit RawStream(quint16 port) {
+    fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int small = 4096;
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return;
+    const QByteArray req =
+        "GET /events HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+        "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+    (void)!::send(fd, req.constData(), size_t(req.size()), 0);
+  }
+  ~RawStream() { ::close(fd); }
+  // Reads what has come until the server has sent nothing for a while; the text messages in it.
+  QList<QJsonObject> drain() {
+    QByteArray got;
+    QElapsedTimer quiet;
+    quiet.start();
+    char buf[65536];
+    while (quiet.elapsed() < 500) {
+      QTest::qWait(5);
+      const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+      if (n > 0) {
+        got.append(buf, n);
+        quiet.restart();
+      } else if (n == 0) {
+        break;
+      }
+    }
+    QList<QJsonObject> out;
+    qsizetype at = got.indexOf("\r\n\r\n");
+    if (at < 0) return out;
+    at += 4;
+    while (at + 2 <= got.size()) {
+      const auto op = quint8(got[at]) & 0x0f;
+      qint64 len = quint8(got[at + 1]) & 0x7f;
+      qsizetype p = at + 2;
+      if (len == 126) {
+        len = (quint8(got[p]) << 8) | quint8(got[p + 1]);
+        p += 2;
+      } else if (len == 127) {
+        len = 0;
+        for (int i = 0; i < 8; ++i) len = (len << 8) | quint8(got[p + i]);
+        p += 8;
+      }
+      if (p + len > got.size()) break;
+      if (op == 1) out.append(QJsonDocument::fromJson(got.mid(p, len)).object());
+      at = p + len;
+    }
+    return out;
+  }
+};
+
+QStringList typesOf(const QList<QJsonObject>& messages) {
+  QStringList t;
+  for (const QJsonObject& m : messages) t << m[QStringLiteral("type")].toString();
+  return t;
 }
 
 int descriptorsOf(qint64 pid) {
@@ -138,6 +208,55 @@ class TestRemoteLimits : public QObject {
     QVERIFY(s->waitForBytesWritten(1000) || sent.isEmpty());
     QCOMPARE(fate(*s, kHeadSeconds * 1000 - 500), QByteArray("open"));
     QCOMPARE(fate(*s, 1500), QByteArray("HTTP/1.1 408 Request Timeout"));
+  }
+
+  // A client that reads nothing is cut off once its unsent events pass its budget; one that reads
+  // gets every event, and the server is not held up.
+  void unreadClientIsCutOff() {
+    startServer();
+    EventClient reader;
+    QVERIFY(reader.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/events").arg(server->port()))));
+    RawStream idle(server->port());
+    QTRY_COMPARE(server->clientCount(), 2);
+    const QString text(500, u'あ');  // 1.5 KB of UTF-8
+    const int events = 4 * kClientBudget / 1500;
+    for (int i = 1; i <= events; ++i) {
+      emit operation::trip().announcementStarted(i, text);
+      if (i % 10 == 0) QTest::qWait(1);
+    }
+    QTRY_COMPARE(server->clientCount(), 1);
+    QTRY_COMPARE(int(reader.messages.size()), 1 + events);
+    QCOMPARE(reader.messages.last()[QStringLiteral("position")].toInt(), events);
+    QCOMPARE(reader.ws.state(), QAbstractSocket::ConnectedState);
+  }
+
+  // A client that lags behind, within its budget, gets every event in order, but of many stops
+  // only the latest one.
+  void slowClientGetsTheLatestStop() {
+    startServer();
+    RawStream slow(server->port());
+    QTRY_COMPARE(server->clientCount(), 1);
+    const QString text(500, u'あ');
+    const int events = kClientBudget / 1500;
+    for (int i = 1; i <= events; ++i) {
+      emit operation::trip().announcementStarted(i, text);
+      QTest::qWait(1);
+    }
+    operation::StopView v;
+    for (int row = 1; row <= 30; ++row) {
+      v.row = row;
+      v.name = QStringLiteral("停留所%1").arg(row);
+      emit operation::trip().stopShown(v);
+    }
+    emit operation::trip().announcementEnded(events);
+    const QList<QJsonObject> got = slow.drain();
+    QStringList expected{QStringLiteral("snapshot")};
+    for (int i = 1; i <= events; ++i) expected << QStringLiteral("announcement");
+    expected << QStringLiteral("stop") << QStringLiteral("announcement");
+    QCOMPARE(typesOf(got), expected);
+    for (int i = 1; i <= events; ++i) QCOMPARE(got[i][QStringLiteral("position")].toInt(), i);
+    QCOMPARE(got[events + 1][QStringLiteral("name")].toString(), QStringLiteral("停留所30"));
+    QCOMPARE(server->clientCount(), 1);
   }
 
   // The real program with few descriptors: however many connections come, the server leaves the
