@@ -69,16 +69,19 @@ int descriptorLimit() {
   return int(qMin<rlim_t>(r.rlim_cur, 1 << 20));
 }
 
-// The peer of a descriptor just accepted, IPv4 addresses written as such also when they come
+// A peer address as the limits count it: IPv4 addresses written as such also when they come
 // through an IPv6 socket.
+QString peerKey(const QHostAddress& a) {
+  bool v4 = false;
+  const quint32 ip4 = a.toIPv4Address(&v4);
+  return v4 ? QHostAddress(ip4).toString() : a.toString();
+}
+// The peer of a descriptor just accepted.
 QString peerOf(qintptr handle) {
   sockaddr_storage ss{};
   socklen_t len = sizeof ss;
   if (getpeername(int(handle), reinterpret_cast<sockaddr*>(&ss), &len) != 0) return QString();
-  QHostAddress a(reinterpret_cast<const sockaddr*>(&ss));
-  bool v4 = false;
-  const quint32 ip4 = a.toIPv4Address(&v4);
-  return v4 ? QHostAddress(ip4).toString() : a.toString();
+  return peerKey(QHostAddress(reinterpret_cast<const sockaddr*>(&ss)));
 }
 
 // A connection over the caps is answered at once, without a socket object, and closed.
@@ -129,12 +132,24 @@ QString pressMessage(RemoteBoard::Press p) {
       return QStringLiteral("そのボタンはありません");
     case RemoteBoard::Press::Disabled:
       return QStringLiteral("このボタンは今は押せません");
+    case RemoteBoard::Press::Busy:
+      return QStringLiteral("押されたボタンの処理が追いついていません。少し待ってください");
     default:
       return QString();
   }
 }
 QString pressError(RemoteBoard::Press p) {
-  return p == RemoteBoard::Press::UnknownButton ? QStringLiteral("unknown-button") : QStringLiteral("disabled");
+  switch (p) {
+    case RemoteBoard::Press::UnknownButton:
+      return QStringLiteral("unknown-button");
+    case RemoteBoard::Press::Busy:
+      return QStringLiteral("busy");
+    default:
+      return QStringLiteral("disabled");
+  }
+}
+QJsonObject rateLimitError() {
+  return errorObject(QStringLiteral("rate-limit"), QStringLiteral("送信が多すぎます。少し待ってください"));
 }
 }  // namespace
 
@@ -170,13 +185,12 @@ class RemoteServer::Gate : public QTcpServer {
 
 struct RemoteServer::Client {
   std::unique_ptr<QWebSocket> socket;
+  QString peer;  // as the press budget counts it
   // Events held back while the socket has more than kSlowClientBytes unsent, oldest first.
   std::deque<QByteArray> held;
   qint64 heldBytes = 0;
   bool dropped = false;  // over its budget: being cut off
   qint64 backlog() const { return socket->bytesToWrite() + heldBytes; }
-  double tokens = kBurstMessages;
-  QElapsedTimer refill;
   int drops = 0;
   qint64 lastRateError = -1;
 };
@@ -220,6 +234,7 @@ void RemoteServer::stop() {
   gate_ = nullptr;
   connections_ = 0;
   peerConnections_.clear();
+  buckets_.clear();
   board_.reset();
   emit clientsChanged();
 }
@@ -351,6 +366,11 @@ void RemoteServer::setUpRoutes() {
   // For scripts: {"button": "next"}; the answer says whether the press was taken.
   http_->route(QStringLiteral("/api/press"), QHttpServerRequest::Method::Post, [this](const QHttpServerRequest& req) {
     using SC = QHttpServerResponse::StatusCode;
+    if (!takePress(peerKey(req.remoteAddress()))) {
+      QHttpServerResponse r = jsonResponse(rateLimitError(), SC::TooManyRequests);
+      r.setHeader("Retry-After", "1");
+      return r;
+    }
     QJsonParseError pe;
     const QJsonDocument doc = QJsonDocument::fromJson(req.body(), &pe);
     const QString name = doc.object().value(QStringLiteral("button")).toString();
@@ -368,7 +388,13 @@ void RemoteServer::setUpRoutes() {
           errorObject(pressError(RemoteBoard::Press::Disabled), pressMessage(RemoteBoard::Press::Disabled)),
           SC::Conflict);
     // The press runs after this answer, in its turn (a wait of the board first ends).
-    board_->press(name, nullptr);
+    if (!board_->press(name, nullptr)) {
+      QHttpServerResponse r = jsonResponse(
+          errorObject(pressError(RemoteBoard::Press::Busy), pressMessage(RemoteBoard::Press::Busy)),
+          SC::ServiceUnavailable);
+      r.setHeader("Retry-After", "1");
+      return r;
+    }
     QJsonObject o;
     o[QStringLiteral("type")] = QStringLiteral("result");
     o[QStringLiteral("button")] = name;
@@ -384,7 +410,7 @@ void RemoteServer::acceptWebSockets() {
     s->setParent(nullptr);
     s->setMaxAllowedIncomingMessageSize(kMaxMessageBytes);
     s->setMaxAllowedIncomingFrameSize(kMaxMessageBytes);
-    c->refill.start();
+    c->peer = peerKey(s->peerAddress());
     Client* raw = c.get();
     connect(s, &QWebSocket::textMessageReceived, this, [this, raw](const QString& t) { onMessage(raw, t); });
     connect(s, &QWebSocket::binaryMessageReceived, this, [this, raw] {
@@ -465,10 +491,21 @@ void RemoteServer::broadcast(const QByteArray& json) {
   for (auto& c : clients_) send(c.get(), json);
 }
 
+bool RemoteServer::takePress(const QString& peer) {
+  // Buckets that have filled up again are forgotten now and then, so that many peers cost nothing.
+  if (buckets_.size() > 4 * kMaxConnections)
+    buckets_.removeIf([](const auto& it) { return it.value().refill.elapsed() > 1000 * kBurstMessages / kMessagesPerSecond; });
+  Bucket& b = buckets_[peer];
+  if (!b.refill.isValid()) b.refill.start();
+  b.tokens = qMin<double>(kBurstMessages, b.tokens + b.refill.restart() * kMessagesPerSecond / 1000.0);
+  if (b.tokens < 1) return false;
+  b.tokens -= 1;
+  return true;
+}
+
 void RemoteServer::onMessage(Client* c, const QString& text) {
-  // The flood limit: a bucket of kBurstMessages refilled at kMessagesPerSecond.
-  c->tokens = qMin<double>(kBurstMessages, c->tokens + c->refill.restart() * kMessagesPerSecond / 1000.0);
-  if (c->tokens < 1) {
+  // The flood limit, shared with the HTTP presses of the same peer.
+  if (!takePress(c->peer)) {
     if (++c->drops >= kDropsBeforeClose) {
       c->socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("too many messages"));
       return;
@@ -476,12 +513,10 @@ void RemoteServer::onMessage(Client* c, const QString& text) {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     if (c->lastRateError < 0 || now - c->lastRateError >= 1000) {
       c->lastRateError = now;
-      send(c,
-           toJson(errorObject(QStringLiteral("rate-limit"), QStringLiteral("送信が多すぎます。少し待ってください"))));
+      send(c, toJson(rateLimitError()));
     }
     return;
   }
-  c->tokens -= 1;
   c->drops = 0;
 
   QJsonParseError pe;

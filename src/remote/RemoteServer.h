@@ -3,6 +3,7 @@
 // key (when one is set), the Host and Origin headers (no other web page may drive the board), the
 // size of the request; refused connections get their status and are closed with nothing done.
 #pragma once
+#include <QElapsedTimer>
 #include <QHash>
 #include <QHostAddress>
 #include <QHttpServer>
@@ -85,6 +86,14 @@ class RemoteServer : public QObject {
   std::unique_ptr<QWebSocketServer> ws_;
   std::unique_ptr<RemoteBoard> board_;
   std::vector<std::unique_ptr<Client>> clients_;
+  // The presses a peer address may make, over HTTP and the stream together: a bucket of
+  // kBurstMessages refilled at kMessagesPerSecond.
+  struct Bucket {
+    double tokens = kBurstMessages;
+    QElapsedTimer refill;
+  };
+  bool takePress(const QString& peer);
+  QHash<QString, Bucket> buckets_;
   int connections_ = 0;                 // TCP connections open now (screened, HTTP or stream)
   QHash<QString, int> peerConnections_;  // the same by peer address
 };

@@ -21,6 +21,7 @@
 #include "operation/Trip.h"
 #include "common/MsgBoxRecorder.h"
 #include "platform/AppSettings.h"
+#include "remote/RemoteBoard.h"
 #include "remote/RemoteClient.h"
 #include "remote/RemoteServer.h"
 
@@ -33,6 +34,9 @@ constexpr int kPerPeer = 16;
 constexpr int kHeadSeconds = 3;
 constexpr int kReserve = 64;
 constexpr int kClientBudget = 64 * 1024;
+constexpr int kPressBurst = 20;   // presses of one peer at once ...
+constexpr int kPressesPerSecond = 10;  // ... and steadily
+constexpr int kPendingPresses = 32;
 
 quint16 freePort() {
   QTcpServer probe;
@@ -47,6 +51,27 @@ std::unique_ptr<QTcpSocket> connectFrom(const QString& from, quint16 port) {
   s->connectToHost(QHostAddress::LocalHost, port);
   if (!s->waitForConnected(3000)) return nullptr;
   return s;
+}
+
+// The status of a request sent from a loopback address of its own.
+int httpFrom(const QString& from, quint16 port, const QByteArray& request) {
+  auto s = connectFrom(from, port);
+  if (!s) return 0;
+  s->write(request);
+  QByteArray got;
+  QTest::qWaitFor(
+      [&] {
+        got += s->readAll();
+        return s->state() != QAbstractSocket::ConnectedState;
+      },
+      5000);
+  got += s->readAll();
+  return got.startsWith("HTTP/1.1 ") ? got.mid(9, 3).toInt() : 0;
+}
+QByteArray pressRequest(const QByteArray& button) {
+  const QByteArray body = "{\"button\":\"" + button + "\"}";
+  return "POST /api/press HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + QByteArray::number(body.size()) +
+         "\r\n\r\n" + body;
 }
 
 // What became of a connection that sent nothing: "open" while the server holds it, else the
@@ -257,6 +282,70 @@ class TestRemoteLimits : public QObject {
     for (int i = 1; i <= events; ++i) QCOMPARE(got[i][QStringLiteral("position")].toInt(), i);
     QCOMPARE(got[events + 1][QStringLiteral("name")].toString(), QStringLiteral("停留所30"));
     QCOMPARE(server->clientCount(), 1);
+  }
+
+  // One budget of presses per peer address, over HTTP and the stream together: a burst, then the
+  // steady rate; beyond it HTTP answers 429 and the stream a rate-limit error. Another peer is not
+  // held back.
+  void pressBudget_data() {
+    QTest::addColumn<int>("overHttp");
+    QTest::addColumn<int>("overStream");
+    QTest::newRow("HTTP") << 2 * kPressBurst << 0;
+    QTest::newRow("stream") << 0 << 2 * kPressBurst;
+    QTest::newRow("HTTP, then the stream") << kPressBurst << kPressBurst;
+  }
+  void pressBudget() {
+    QFETCH(int, overHttp);
+    QFETCH(int, overStream);
+    startServer();
+    const quint16 port = server->port();
+    QElapsedTimer t;
+    t.start();
+    int taken = 0, refused = 0;
+    // Sent ten at a time (a peer may hold no more than 16 connections).
+    for (int i = 0; i < overHttp; i += 10) {
+      std::vector<std::unique_ptr<QTcpSocket>> batch;
+      for (int k = i; k < qMin(overHttp, i + 10); ++k) {
+        batch.push_back(connectFrom(QStringLiteral("127.0.0.1"), port));
+        QVERIFY(batch.back());
+        batch.back()->write(pressRequest("backlight1"));
+      }
+      for (auto& s : batch) {
+        const QByteArray status = fate(*s, 5000);
+        QVERIFY2(status.startsWith("HTTP/1.1 202") || status.startsWith("HTTP/1.1 429"), status.constData());
+        (status.startsWith("HTTP/1.1 202") ? taken : refused) += 1;
+      }
+    }
+    EventClient c;
+    if (overStream > 0) {
+      QVERIFY(c.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/events").arg(port))));
+      for (int i = 0; i < overStream; ++i) c.send(press(QStringLiteral("backlight1")));
+      QVERIFY(!c.waitFor(QStringLiteral("error")).isEmpty());
+    }
+    const double seconds = t.elapsed() / 1000.0;
+    QTest::qWait(300);
+    for (const QJsonObject& m : c.messages) {
+      taken += m[QStringLiteral("type")] == QStringLiteral("result");
+      if (m[QStringLiteral("error")] == QStringLiteral("rate-limit")) ++refused;
+    }
+    const int most = kPressBurst + int(seconds * kPressesPerSecond) + 1;
+    QVERIFY2(taken >= kPressBurst && taken <= most, qPrintable(QStringLiteral("%1 taken in %2 s").arg(taken).arg(seconds)));
+    QVERIFY(refused >= 1);
+    // Another address has a budget of its own.
+    QCOMPARE(httpFrom(QStringLiteral("127.0.0.2"), port, pressRequest("backlight1")), 202);
+  }
+
+  // Presses waiting their turn are bounded: beyond the bound a press is refused as busy at once.
+  void pendingPresses() {
+    remote::RemoteBoard board;
+    QList<remote::RemoteBoard::Press> answers;
+    int refusedAtOnce = 0;
+    for (int i = 0; i < kPendingPresses + 8; ++i)
+      refusedAtOnce += !board.press(QStringLiteral("backlight1"), [&](remote::RemoteBoard::Press p) { answers << p; });
+    QCOMPARE(refusedAtOnce, 8);
+    QTRY_COMPARE(int(answers.size()), kPendingPresses + 8);
+    QCOMPARE(int(answers.count(remote::RemoteBoard::Press::Busy)), 8);
+    QCOMPARE(int(answers.count(remote::RemoteBoard::Press::Done)), kPendingPresses);
   }
 
   // The real program with few descriptors: however many connections come, the server leaves the
