@@ -10,6 +10,38 @@ namespace remote {
 
 bool RequestHead::isWebSocketUpgrade() const { return header("upgrade").trimmed().toLower() == "websocket"; }
 
+namespace {
+void addHeader(RequestHead& h, const QByteArray& name, const QByteArray& value) {
+  QByteArray& slot = h.headers[name];
+  slot = slot.isEmpty() ? value : slot + ", " + value;
+}
+void setTarget(RequestHead& h, const QUrl& url) {
+  h.path = url.path(QUrl::FullyDecoded);
+  for (const auto& [k, v] : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) h.query.insert(k, v);
+}
+// Content-Length and Transfer-Encoding, once every header is in; the head is Complete unless its
+// length is not a number.
+void finish(RequestHead& h) {
+  if (h.headers.contains("content-length")) {
+    bool ok = false;
+    h.contentLength = h.header("content-length").toLongLong(&ok);
+    if (!ok || h.contentLength < 0) return;
+  }
+  h.chunked = h.headers.contains("transfer-encoding");
+  h.state = RequestHead::State::Complete;
+}
+}  // namespace
+
+RequestHead headOf(const QByteArray& method, const QUrl& url, const QList<QPair<QByteArray, QByteArray>>& headers) {
+  RequestHead h;
+  h.state = RequestHead::State::Malformed;
+  h.method = method;
+  setTarget(h, url);
+  for (const auto& [name, value] : headers) addHeader(h, name.trimmed().toLower(), value.trimmed());
+  finish(h);
+  return h;
+}
+
 RequestHead parseHead(const QByteArray& bytes, int maxHeadBytes) {
   RequestHead h;
   const qsizetype end = bytes.indexOf("\r\n\r\n");
@@ -31,25 +63,16 @@ RequestHead parseHead(const QByteArray& bytes, int maxHeadBytes) {
   if (!target.startsWith('/')) return h;
   const QUrl url(QString::fromLatin1(target), QUrl::StrictMode);
   if (!url.isValid()) return h;
-  h.path = url.path(QUrl::FullyDecoded);
-  for (const auto& [k, v] : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) h.query.insert(k, v);
+  setTarget(h, url);
   for (qsizetype i = 1; i < lines.size(); ++i) {
     const QByteArray line = lines[i].endsWith('\r') ? lines[i].chopped(1) : lines[i];
     const qsizetype colon = line.indexOf(':');
     if (colon <= 0 || line.startsWith(' ') || line.startsWith('\t')) return h;  // no folded lines
     const QByteArray name = line.left(colon).trimmed().toLower();
     if (name.isEmpty() || name.contains(' ')) return h;
-    const QByteArray value = line.mid(colon + 1).trimmed();
-    QByteArray& slot = h.headers[name];
-    slot = slot.isEmpty() ? value : slot + ", " + value;
+    addHeader(h, name, line.mid(colon + 1).trimmed());
   }
-  if (h.headers.contains("content-length")) {
-    bool ok = false;
-    h.contentLength = h.header("content-length").toLongLong(&ok);
-    if (!ok || h.contentLength < 0) return h;
-  }
-  h.chunked = h.headers.contains("transfer-encoding");
-  h.state = RequestHead::State::Complete;
+  finish(h);
   return h;
 }
 

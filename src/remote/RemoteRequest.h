@@ -2,6 +2,9 @@
 // rules that decide whether it may go on: the access key, Host, Origin and the size of the body.
 #pragma once
 #include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QUrl>
 #include <QMap>
 #include <QString>
 
@@ -26,6 +29,9 @@ struct RequestHead {
 // Reads a request head from the first bytes of a connection; Incomplete until the blank line has
 // arrived, TooLarge when it has not within maxHeadBytes.
 RequestHead parseHead(const QByteArray& bytes, int maxHeadBytes);
+// The same head from a request the HTTP server has read (the target as its URL, the headers as
+// sent), to judge again whatever came after the first request of a connection.
+RequestHead headOf(const QByteArray& method, const QUrl& url, const QList<QPair<QByteArray, QByteArray>>& headers);
 
 struct Verdict {
   int status = 0;     // 0: let it through; else the HTTP status to answer with

@@ -293,6 +293,16 @@ void RemoteServer::onHead(QTcpSocket* socket) {
     refuse(socket, v.status, v.reason);
     return;
   }
+  // One request per connection, and all of it before it goes on (within the head's time): a
+  // request sent behind it would reach the HTTP server without being screened.
+  if (!head.isWebSocketUpgrade()) {
+    const qint64 whole = head.headBytes + head.contentLength;
+    if (socket->bytesAvailable() < whole) return;
+    if (socket->bytesAvailable() > whole) {
+      refuse(socket, 400, "one request per connection");
+      return;
+    }
+  }
   socket->setProperty("tarvelScreening", false);
   disconnect(socket, nullptr, this, nullptr);
   qDeleteAll(socket->findChildren<QTimer*>(Qt::FindDirectChildrenOnly));
@@ -336,9 +346,22 @@ void RemoteServer::passToHttp(QTcpSocket* socket) {
   QMetaObject::invokeMethod(socket, &QTcpSocket::readyRead, Qt::QueuedConnection);
 }
 
+QHttpServerResponse RemoteServer::refusal(const QHttpServerRequest& req) const {
+  // Every request the HTTP server reads is judged again as the connection's first one was: one
+  // that came behind it in the same bytes, or later, meets the same rules.
+  using M = QHttpServerRequest::Method;
+  const QByteArray method = req.method() == M::Get ? "GET" : req.method() == M::Post ? "POST" : "OTHER";
+  const Verdict v = judge(headOf(method, req.url(), req.headers()), config_.key, kMaxBodyBytes);
+  if (v.status == 0) return QHttpServerResponse(QHttpServerResponse::StatusCode::Ok);
+  QHttpServerResponse r("text/plain; charset=utf-8", v.reason + "\n", QHttpServerResponse::StatusCode(v.status));
+  secure(r);
+  return r;
+}
+
 void RemoteServer::setUpRoutes() {
   auto page = [this](const QString& file, const QByteArray& type) {
-    return [this, file, type] {
+    return [this, file, type](const QHttpServerRequest& req) {
+      if (QHttpServerResponse no = refusal(req); no.statusCode() != QHttpServerResponse::StatusCode::Ok) return no;
       QHttpServerResponse r(type, resource(file));
       secure(r);
       // The page's own files and its stream carry the key as a cookie from here on. The request was
@@ -362,10 +385,15 @@ void RemoteServer::setUpRoutes() {
   http_->route(QStringLiteral("/overlay.js"), QHttpServerRequest::Method::Get,
                page(QStringLiteral("overlay.js"), "text/javascript; charset=utf-8"));
   http_->route(QStringLiteral("/api/state"), QHttpServerRequest::Method::Get,
-               [this] { return jsonResponse(board_->snapshot(), QHttpServerResponse::StatusCode::Ok); });
+               [this](const QHttpServerRequest& req) {
+                 if (QHttpServerResponse no = refusal(req); no.statusCode() != QHttpServerResponse::StatusCode::Ok)
+                   return no;
+                 return jsonResponse(board_->snapshot(), QHttpServerResponse::StatusCode::Ok);
+               });
   // For scripts: {"button": "next"}; the answer says whether the press was taken.
   http_->route(QStringLiteral("/api/press"), QHttpServerRequest::Method::Post, [this](const QHttpServerRequest& req) {
     using SC = QHttpServerResponse::StatusCode;
+    if (QHttpServerResponse no = refusal(req); no.statusCode() != SC::Ok) return no;
     if (!takePress(peerKey(req.remoteAddress()))) {
       QHttpServerResponse r = jsonResponse(rateLimitError(), SC::TooManyRequests);
       r.setHeader("Retry-After", "1");

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QHostAddress>
 #include <QHttpServer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponse>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -78,6 +80,8 @@ class RemoteServer : public QObject {
   void broadcast(const QByteArray& json);
   void dropClient(Client* c);
   void setUpRoutes();
+  // The answer to a request the rules refuse; status 200 when they let it through.
+  QHttpServerResponse refusal(const QHttpServerRequest& req) const;
 
   Config config_;
   QString error_;

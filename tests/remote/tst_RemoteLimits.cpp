@@ -218,11 +218,14 @@ class TestRemoteLimits : public QObject {
       QCOMPARE(rawHttp(port, "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n").status, 200);
   }
 
-  // A connection that sends no complete head is answered 408 and closed within the documented time.
+  // A connection that sends no complete head, or not the body it announced, is answered 408 and
+  // closed within the documented time.
   void silentConnections_data() {
     QTest::addColumn<QByteArray>("sent");
     QTest::newRow("nothing") << QByteArray();
     QTest::newRow("half a head") << QByteArray("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+    QTest::newRow("a head without its body")
+        << QByteArray("POST /api/press HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 23\r\n\r\n{\"button\"");
   }
   void silentConnections() {
     QFETCH(QByteArray, sent);

@@ -221,6 +221,20 @@ class TestRemoteServer : public QObject {
                                          "chunked\r\n\r\n17\r\n" +
                                          body + "\r\n0\r\n\r\n")
                                   << 411 << false;
+    const QByteArray state = "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    QTest::newRow("pipelined: a foreign press behind")
+        << false
+        << (state + "POST /api/press HTTP/1.1\r\nHost: bus.example\r\nOrigin: http://bus.example\r\n"
+                    "Content-Length: 23\r\n\r\n" + body)
+        << 400 << false;
+    QTest::newRow("pipelined: a chunked press behind")
+        << false
+        << (state + "POST /api/press HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n17\r\n" +
+            body + "\r\n0\r\n\r\n")
+        << 400 << false;
+    QTest::newRow("pipelined: a press behind a press")
+        << false << (post("/api/press", "", "{\"button\":\"backlight0\"}") + post("/api/press", "", body)) << 400
+        << false;
     QTest::newRow("head too large") << false
                                     << ("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pad: " +
                                         QByteArray(remote::kMaxHeadBytes, 'x') + "\r\n\r\n")
