@@ -12,6 +12,7 @@ bool RequestHead::isWebSocketUpgrade() const { return header("upgrade").trimmed(
 
 namespace {
 void addHeader(RequestHead& h, const QByteArray& name, const QByteArray& value) {
+  if (h.headers.contains(name)) h.repeated.insert(name);
   QByteArray& slot = h.headers[name];
   slot = slot.isEmpty() ? value : slot + ", " + value;
 }
@@ -87,14 +88,44 @@ QString presentedKey(const RequestHead& head) {
   return QString();
 }
 
-namespace {
-// The host part of a Host header ("127.0.0.1:58400", "[::1]:58400", "localhost").
-QString hostPart(const QByteArray& host) {
-  QString h = QString::fromLatin1(host).trimmed().toLower();
-  if (h.startsWith(u'[')) return h.mid(1, h.indexOf(u']') - 1);
-  const qsizetype colon = h.lastIndexOf(u':');
-  return colon >= 0 ? h.left(colon) : h;
+QString hostOf(const QByteArray& value) {
+  const QByteArray v = value.toLower();
+  QByteArray host = v, port;
+  if (v.startsWith('[')) {
+    const qsizetype close = v.indexOf(']');
+    if (close < 0) return QString();
+    host = v.mid(1, close - 1);
+    const QByteArray rest = v.mid(close + 1);
+    if (!rest.isEmpty() && !rest.startsWith(':')) return QString();
+    port = rest.mid(1);
+    if (!rest.isEmpty() && port.isEmpty()) return QString();
+    // Hex digits, colons and dots only (no zone, no future formats), as a URL takes them.
+    for (char c : host)
+      if (!((c >= 'a' && c <= 'f') || (c >= '0' && c <= '9') || c == ':' || c == '.')) return QString();
+    if (host.isEmpty() || !QUrl(QStringLiteral("http://[%1]/").arg(QString::fromLatin1(host)), QUrl::StrictMode).isValid())
+      return QString();
+  } else {
+    const qsizetype colon = v.indexOf(':');
+    if (colon >= 0) {
+      host = v.left(colon);
+      port = v.mid(colon + 1);
+      if (port.isEmpty()) return QString();
+    }
+    if (host.isEmpty() || host.size() > 253) return QString();
+    for (char c : host)
+      if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-')) return QString();
+  }
+  if (!port.isEmpty()) {
+    if (port.size() > 5) return QString();
+    for (char c : port)
+      if (c < '0' || c > '9') return QString();
+    const int n = port.toInt();
+    if (n < 1 || n > 65535) return QString();
+  }
+  return QString::fromLatin1(host);
 }
+
+namespace {
 
 // localhost, ::1 or 127.x.y.z written as four numbers 0..255.
 bool isLoopbackHost(const QString& host) {
@@ -116,7 +147,10 @@ Verdict judge(const RequestHead& head, const QString& key, qint64 maxBodyBytes) 
   if (head.state != S::Complete) return {400, "malformed request"};
   const QByteArray host = head.header("host");
   if (host.isEmpty()) return {400, "no Host header"};
-  if (key.isEmpty() && !isLoopbackHost(hostPart(host)))
+  if (head.repeated.contains("host")) return {400, "more than one Host header"};
+  const QString hostName = hostOf(host);
+  if (hostName.isEmpty()) return {400, "invalid Host header"};
+  if (key.isEmpty() && !isLoopbackHost(hostName))
     return {403, "this server answers on the loopback address only"};
   if (!key.isEmpty() && !keyMatches(presentedKey(head), key)) return {401, "access key required"};
   // A browser names the page that opened the connection; only our own page may drive the board.

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QUrl>
 #include <QMap>
 #include <QString>
@@ -18,6 +19,7 @@ struct RequestHead {
   QString path;                          // decoded, without the query
   QMap<QString, QString> query;          // decoded query items (the last of a repeated name wins)
   QMap<QByteArray, QByteArray> headers;  // names in lower case; repeated headers joined with ", "
+  QSet<QByteArray> repeated;             // the names sent more than once
   qint64 contentLength = 0;
   bool chunked = false;  // a Transfer-Encoding header was sent
   int headBytes = 0;     // bytes up to and including the blank line
@@ -41,6 +43,11 @@ struct Verdict {
 // The rules. key empty: no key is asked, and then only a loopback Host is accepted (a page of
 // another site reached through a name that resolves to this machine must not get in).
 Verdict judge(const RequestHead& head, const QString& key, qint64 maxBodyBytes);
+
+// A Host header's value as the rules read it: host[:port], the host a name (letters, digits, dots
+// and hyphens), an IPv4 address or an IPv6 address in brackets, the port 1..65535. Empty when the
+// value is anything else.
+QString hostOf(const QByteArray& value);
 
 // The key a request presents: the "key" query item, an "X-Tarvel-Key" header, or the cookie the
 // page was given.

@@ -209,6 +209,8 @@ class TestRemoteServer : public QObject {
         << true << QByteArray("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n") << 401 << false;
     QTest::newRow("key: the state without it")
         << true << QByteArray("GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n") << 401 << false;
+    QTest::newRow("key: an invalid Host")
+        << true << QByteArray("GET /api/state?key=%KEY% HTTP/1.1\r\nHost: 192.168.1.20:99999\r\n\r\n") << 400 << false;
     QTest::newRow("key: no loopback needed")
         << true
         << ("POST /api/press?key=%KEY% HTTP/1.1\r\nHost: 192.168.1.20:%PORT%\r\nContent-Length: 23\r\n\r\n" + body)
@@ -262,6 +264,39 @@ class TestRemoteServer : public QObject {
       QTest::qWait(150);
       QVERIFY(w.panel->Option4[0]->isChecked());
     }
+  }
+
+  // The Host header read strictly as host[:port]: only a loopback host in a well-formed value, once.
+  void hostHeader_data() {
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<int>("status");
+    QTest::newRow("address") << QByteArray("Host: 127.0.0.1") << 200;
+    QTest::newRow("address and port") << QByteArray("Host: 127.0.0.1:58400") << 200;
+    QTest::newRow("name in capitals") << QByteArray("Host: LOCALHOST:58400") << 200;
+    QTest::newRow("IPv6") << QByteArray("Host: [::1]") << 200;
+    QTest::newRow("IPv6 and port") << QByteArray("Host: [::1]:58400") << 200;
+    QTest::newRow("another name") << QByteArray("Host: bus.example:58400") << 403;
+    QTest::newRow("text after the bracket") << QByteArray("Host: [::1]evil.example") << 400;
+    QTest::newRow("no closing bracket") << QByteArray("Host: [::1") << 400;
+    QTest::newRow("not an IPv6 address") << QByteArray("Host: [::1x]") << 400;
+    QTest::newRow("IPv6 zone") << QByteArray("Host: [fe80::1%25lo]") << 400;
+    QTest::newRow("user part") << QByteArray("Host: 127.0.0.1:1@evil.example") << 400;
+    QTest::newRow("comma") << QByteArray("Host: 127.0.0.1:80,evil.example") << 400;
+    QTest::newRow("comma and space") << QByteArray("Host: 127.0.0.1:80, evil.example") << 400;
+    QTest::newRow("space") << QByteArray("Host: 127.0.0.1 evil.example") << 400;
+    QTest::newRow("port too large") << QByteArray("Host: 127.0.0.1:99999") << 400;
+    QTest::newRow("port zero") << QByteArray("Host: 127.0.0.1:0") << 400;
+    QTest::newRow("empty port") << QByteArray("Host: 127.0.0.1:") << 400;
+    QTest::newRow("port not a number") << QByteArray("Host: 127.0.0.1:8o") << 400;
+    QTest::newRow("two Host headers") << QByteArray("Host: 127.0.0.1\r\nHost: 127.0.0.1") << 400;
+    QTest::newRow("two Host headers, the second foreign")
+        << QByteArray("Host: 127.0.0.1:80\r\nHost: evil.example") << 400;
+  }
+  void hostHeader() {
+    QFETCH(QByteArray, lines);
+    QFETCH(int, status);
+    startServer(QString());
+    QCOMPARE(rawHttp(server->port(), "GET /api/state HTTP/1.1\r\n" + lines + "\r\n\r\n").status, status);
   }
 
   // A disabled button is refused as such, and nothing happens.
