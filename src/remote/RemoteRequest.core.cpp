@@ -154,8 +154,19 @@ Verdict judge(const RequestHead& head, const QString& key, qint64 maxBodyBytes) 
     return {403, "this server answers on the loopback address only"};
   if (!key.isEmpty() && !keyMatches(presentedKey(head), key)) return {401, "access key required"};
   // A browser names the page that opened the connection; only our own page may drive the board.
-  const QByteArray origin = head.header("origin");
-  if (!origin.isEmpty() && origin.toLower() != "http://" + host.toLower()) return {403, "foreign origin"};
+  // An empty Origin is no page of ours either. A request without one is let in only when nothing
+  // else names another page: the browser's Sec-Fetch-Site, or a Referer (our pages send none).
+  const QByteArray self = "http://" + host.toLower();
+  if (head.headers.contains("origin")) {
+    if (head.repeated.contains("origin") || head.header("origin").toLower() != self) return {403, "foreign origin"};
+  } else {
+    const QByteArray site = head.header("sec-fetch-site").toLower();
+    if (head.headers.contains("sec-fetch-site") && site != "same-origin" && site != "none")
+      return {403, "cross-site request"};
+    const QByteArray referer = head.header("referer").toLower();
+    if (head.headers.contains("referer") && referer != self && !referer.startsWith(self + '/'))
+      return {403, "foreign referer"};
+  }
   if (head.isWebSocketUpgrade()) {
     if (head.method != "GET") return {400, "malformed request"};
     if (head.path != QLatin1String("/events")) return {404, "no such stream"};

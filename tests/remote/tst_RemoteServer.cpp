@@ -196,6 +196,25 @@ class TestRemoteServer : public QObject {
                                     << false;
     QTest::newRow("own origin") << false << post("/api/press", "Origin: http://127.0.0.1:%PORT%\r\n", body) << 202
                                 << true;
+    QTest::newRow("empty origin") << false << post("/api/press", "Origin:\r\n", body) << 403 << false;
+    QTest::newRow("origin null") << false << post("/api/press", "Origin: null\r\n", body) << 403 << false;
+    QTest::newRow("two origins") << false
+                                 << post("/api/press", "Origin: http://127.0.0.1:%PORT%\r\nOrigin: http://bus.example\r\n", body)
+                                 << 403 << false;
+    QTest::newRow("no origin, cross-site fetch") << false << post("/api/press", "Sec-Fetch-Site: cross-site\r\n", body)
+                                                 << 403 << false;
+    QTest::newRow("no origin, same-site fetch") << false << post("/api/press", "Sec-Fetch-Site: same-site\r\n", body)
+                                                << 403 << false;
+    QTest::newRow("no origin, same-origin fetch")
+        << false << post("/api/press", "Sec-Fetch-Site: same-origin\r\n", body) << 202 << true;
+    QTest::newRow("no origin, typed address") << false << post("/api/press", "Sec-Fetch-Site: none\r\n", body) << 202
+                                              << true;
+    QTest::newRow("no origin, foreign referer")
+        << false << post("/api/press", "Referer: http://bus.example/page\r\n", body) << 403 << false;
+    QTest::newRow("no origin, referer on another port")
+        << false << post("/api/press", "Referer: http://127.0.0.1:1/page\r\n", body) << 403 << false;
+    QTest::newRow("no origin, own referer")
+        << false << post("/api/press", "Referer: http://127.0.0.1:%PORT%/\r\n", body) << 202 << true;
     QTest::newRow("key: none") << true << post("/api/press", "", body) << 401 << false;
     QTest::newRow("key: wrong") << true << post("/api/press?key=AAAAAAAAAAAAAAAAAAAAAA", "", body) << 401 << false;
     QTest::newRow("key: empty") << true << post("/api/press?key=", "", body) << 401 << false;
