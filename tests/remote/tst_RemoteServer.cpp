@@ -318,6 +318,41 @@ class TestRemoteServer : public QObject {
     QCOMPARE(rawHttp(server->port(), "GET /api/state HTTP/1.1\r\n" + lines + "\r\n\r\n").status, status);
   }
 
+  // A button is named exactly as the protocol writes it, over HTTP and the stream alike.
+  void buttonNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("known");
+    QTest::newRow("key3") << QStringLiteral("key3") << true;
+    QTest::newRow("Arabic-Indic three") << QStringLiteral("key\u0663") << false;
+    QTest::newRow("fullwidth three") << QStringLiteral("key\uff13") << false;
+    QTest::newRow("capitals") << QStringLiteral("KEY3") << false;
+    QTest::newRow("leading zero") << QStringLiteral("key03") << false;
+    QTest::newRow("trailing space") << QStringLiteral("key3 ") << false;
+    QTest::newRow("a key past 9") << QStringLiteral("key10") << false;
+  }
+  void buttonNames() {
+    QFETCH(QString, name);
+    QFETCH(bool, known);
+    startServer(QString());
+    QJsonObject o;
+    o[QStringLiteral("button")] = name;
+    const QByteArray body = QJsonDocument(o).toJson(QJsonDocument::Compact);
+    const HttpReply r = rawHttp(server->port(), "POST /api/press HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
+                                                    QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    QCOMPARE(r.status, known ? 202 : 404);
+    EventClient c;
+    QVERIFY(c.open(events()));
+    c.send(press(name));
+    if (known) {
+      QCOMPARE(c.waitFor(QStringLiteral("result"))[QStringLiteral("ok")].toBool(), true);
+      QCOMPARE(w.panel->Label2[2]->text(), QStringLiteral("33"));
+    } else {
+      QCOMPARE(c.waitFor(QStringLiteral("error"))[QStringLiteral("error")].toString(), QStringLiteral("unknown-button"));
+      QTest::qWait(100);
+      QCOMPARE(w.panel->Label2[2]->text(), QString());
+    }
+  }
+
   // A disabled button is refused as such, and nothing happens.
   void httpDisabledButton() {
     startServer(QString());
