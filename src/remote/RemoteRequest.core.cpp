@@ -170,6 +170,15 @@ Verdict judge(const RequestHead& head, const QString& key, qint64 maxBodyBytes) 
   if (head.isWebSocketUpgrade()) {
     if (head.method != "GET") return {400, "malformed request"};
     if (head.path != QLatin1String("/events")) return {404, "no such stream"};
+    // A handshake the WebSocket layer would leave unanswered is answered here.
+    bool upgrade = false;
+    for (const QByteArray& token : head.header("connection").split(','))
+      upgrade = upgrade || token.trimmed().toLower() == "upgrade";
+    const QByteArray key = head.header("sec-websocket-key");
+    const auto decoded = QByteArray::fromBase64Encoding(key, QByteArray::AbortOnBase64DecodingErrors);
+    if (!upgrade || head.repeated.contains("sec-websocket-key") || !decoded || decoded.decoded.size() != 16 ||
+        head.header("sec-websocket-version").trimmed() != "13")
+      return {400, "bad WebSocket handshake"};
     return {};
   }
   if (head.chunked) return {411, "length required"};

@@ -318,6 +318,39 @@ class TestRemoteServer : public QObject {
     QCOMPARE(rawHttp(server->port(), "GET /api/state HTTP/1.1\r\n" + lines + "\r\n\r\n").status, status);
   }
 
+  // A WebSocket handshake is answered in every case: 101 when complete, 400 when a part is missing.
+  void webSocketHandshake_data() {
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<int>("status");
+    const QByteArray up = "Upgrade: websocket\r\n", conn = "Connection: Upgrade\r\n",
+                     key = "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n", ver = "Sec-WebSocket-Version: 13\r\n";
+    QTest::newRow("complete") << up + conn + key + ver << 101;
+    QTest::newRow("Connection with more tokens") << up + "Connection: keep-alive, Upgrade\r\n" + key + ver << 101;
+    QTest::newRow("no key") << up + conn + ver << 400;
+    QTest::newRow("a key not of 16 bytes") << up + conn + "Sec-WebSocket-Key: c2hvcnQ=\r\n" + ver << 400;
+    QTest::newRow("a key not base64") << up + conn + "Sec-WebSocket-Key: ****************????????\r\n" + ver << 400;
+    QTest::newRow("two keys") << up + conn + key + key + ver << 400;
+    QTest::newRow("no Connection") << up + key + ver << 400;
+    QTest::newRow("Connection: keep-alive") << up + "Connection: keep-alive\r\n" + key + ver << 400;
+    QTest::newRow("no version") << up + conn + key << 400;
+    QTest::newRow("version 8") << up + conn + key + "Sec-WebSocket-Version: 8\r\n" << 400;
+  }
+  void webSocketHandshake() {
+    QFETCH(QByteArray, lines);
+    QFETCH(int, status);
+    startServer(QString());
+    QTcpSocket s;
+    s.connectToHost(QHostAddress::LocalHost, server->port());
+    QVERIFY(s.waitForConnected(3000));
+    s.write("GET /events HTTP/1.1\r\nHost: 127.0.0.1\r\n" + lines + "\r\n");
+    QByteArray got;
+    (void)QTest::qWaitFor([&] { return (got += s.readAll()).contains("\r\n\r\n") || s.state() != QAbstractSocket::ConnectedState; },
+                    3000);
+    got += s.readAll();
+    QCOMPARE(got.startsWith("HTTP/1.1 ") ? got.mid(9, 3).toInt() : 0, status);
+    QTRY_COMPARE(server->clientCount(), status == 101 ? 1 : 0);
+  }
+
   // A button is named exactly as the protocol writes it, over HTTP and the stream alike.
   void buttonNames_data() {
     QTest::addColumn<QString>("name");
