@@ -77,10 +77,10 @@ RequestHead parseHead(const QByteArray& bytes, int maxHeadBytes) {
   return h;
 }
 
-QString presentedKey(const RequestHead& head) {
+QString presentedKey(const RequestHead& head, const QByteArray& cookie) {
   if (head.query.contains(QStringLiteral("key"))) return head.query.value(QStringLiteral("key"));
   if (head.headers.contains("x-tarvel-key")) return QString::fromLatin1(head.header("x-tarvel-key"));
-  const QByteArray prefix = QByteArray(kKeyCookie) + '=';
+  const QByteArray prefix = cookie + '=';
   for (const QByteArray& part : head.header("cookie").split(';')) {
     const QByteArray c = part.trimmed();
     if (c.startsWith(prefix)) return QString::fromLatin1(c.mid(prefix.size()));
@@ -141,7 +141,7 @@ bool isLoopbackHost(const QString& host) {
 }
 }  // namespace
 
-Verdict judge(const RequestHead& head, const QString& key, qint64 maxBodyBytes) {
+Verdict judge(const RequestHead& head, const QString& key, qint64 maxBodyBytes, const QByteArray& cookie) {
   using S = RequestHead::State;
   if (head.state == S::TooLarge) return {431, "request header too large"};
   if (head.state != S::Complete) return {400, "malformed request"};
@@ -152,7 +152,7 @@ Verdict judge(const RequestHead& head, const QString& key, qint64 maxBodyBytes) 
   if (hostName.isEmpty()) return {400, "invalid Host header"};
   if (key.isEmpty() && !isLoopbackHost(hostName))
     return {403, "this server answers on the loopback address only"};
-  if (!key.isEmpty() && !keyMatches(presentedKey(head), key)) return {401, "access key required"};
+  if (!key.isEmpty() && !keyMatches(presentedKey(head, cookie), key)) return {401, "access key required"};
   // A browser names the page that opened the connection; only our own page may drive the board.
   // An empty Origin is no page of ours either. A request without one is let in only when nothing
   // else names another page: the browser's Sec-Fetch-Site, or a Referer (our pages send none).

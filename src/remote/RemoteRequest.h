@@ -13,6 +13,10 @@ namespace remote {
 inline constexpr int kMaxHeadBytes = 8 * 1024;  // request line and headers
 inline constexpr int kMaxBodyBytes = 4 * 1024;  // a request body (POST /api/press)
 
+// The key's cookie, without the server's port; the server's cookie is "tarvel_key_<port>", so that
+// two servers on one machine do not overwrite each other's key.
+inline constexpr const char* kKeyCookie = "tarvel_key";
+
 struct RequestHead {
   enum class State { Incomplete, Complete, Malformed, TooLarge } state = State::Incomplete;
   QByteArray method;
@@ -42,7 +46,8 @@ struct Verdict {
 
 // The rules. key empty: no key is asked, and then only a loopback Host is accepted (a page of
 // another site reached through a name that resolves to this machine must not get in).
-Verdict judge(const RequestHead& head, const QString& key, qint64 maxBodyBytes);
+// cookie: the name of the cookie that may carry the key (the server names it by its port).
+Verdict judge(const RequestHead& head, const QString& key, qint64 maxBodyBytes, const QByteArray& cookie = kKeyCookie);
 
 // A Host header's value as the rules read it: host[:port], the host a name (letters, digits, dots
 // and hyphens), an IPv4 address or an IPv6 address in brackets, the port 1..65535. Empty when the
@@ -51,6 +56,5 @@ QString hostOf(const QByteArray& value);
 
 // The key a request presents: the "key" query item, an "X-Tarvel-Key" header, or the cookie the
 // page was given.
-QString presentedKey(const RequestHead& head);
-inline constexpr const char* kKeyCookie = "tarvel_key";
+QString presentedKey(const RequestHead& head, const QByteArray& cookie = kKeyCookie);
 }  // namespace remote

@@ -239,6 +239,8 @@ void RemoteServer::stop() {
   emit clientsChanged();
 }
 
+QByteArray RemoteServer::keyCookie() const { return QByteArray(kKeyCookie) + '_' + QByteArray::number(port()); }
+
 bool RemoteServer::isListening() const { return gate_ && gate_->isListening(); }
 quint16 RemoteServer::port() const { return gate_ ? gate_->serverPort() : 0; }
 
@@ -288,7 +290,7 @@ void RemoteServer::onHead(QTcpSocket* socket) {
   if (!socket->property("tarvelScreening").toBool()) return;
   const RequestHead head = parseHead(socket->peek(kMaxHeadBytes + 1), kMaxHeadBytes);
   if (head.state == RequestHead::State::Incomplete) return;
-  const Verdict v = judge(head, config_.key, kMaxBodyBytes);
+  const Verdict v = judge(head, config_.key, kMaxBodyBytes, keyCookie());
   if (v.status != 0) {
     refuse(socket, v.status, v.reason);
     return;
@@ -351,7 +353,7 @@ QHttpServerResponse RemoteServer::refusal(const QHttpServerRequest& req) const {
   // that came behind it in the same bytes, or later, meets the same rules.
   using M = QHttpServerRequest::Method;
   const QByteArray method = req.method() == M::Get ? "GET" : req.method() == M::Post ? "POST" : "OTHER";
-  const Verdict v = judge(headOf(method, req.url(), req.headers()), config_.key, kMaxBodyBytes);
+  const Verdict v = judge(headOf(method, req.url(), req.headers()), config_.key, kMaxBodyBytes, keyCookie());
   if (v.status == 0) return QHttpServerResponse(QHttpServerResponse::StatusCode::Ok);
   QHttpServerResponse r("text/plain; charset=utf-8", v.reason + "\n", QHttpServerResponse::StatusCode(v.status));
   secure(r);
@@ -368,7 +370,7 @@ void RemoteServer::setUpRoutes() {
       // let in with this very key: the cookie is ours, never text taken from the request.
       if (!config_.key.isEmpty())
         r.setHeader("Set-Cookie",
-                    QByteArray(kKeyCookie) + '=' + config_.key.toLatin1() + "; Path=/; HttpOnly; SameSite=Strict");
+                    keyCookie() + '=' + config_.key.toLatin1() + "; Path=/; HttpOnly; SameSite=Strict");
       return r;
     };
   };

@@ -80,6 +80,7 @@ class RemoteServer : public QObject {
   void broadcast(const QByteArray& json);
   void dropClient(Client* c);
   void setUpRoutes();
+  QByteArray keyCookie() const;  // the name of the cookie that carries the key to this server
   // The answer to a request the rules refuse; status 200 when they let it through.
   QHttpServerResponse refusal(const QHttpServerRequest& req) const;
 

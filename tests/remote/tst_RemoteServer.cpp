@@ -220,8 +220,12 @@ class TestRemoteServer : public QObject {
     QTest::newRow("key: empty") << true << post("/api/press?key=", "", body) << 401 << false;
     QTest::newRow("key: in the query") << true << post("/api/press?key=%KEY%", "", body) << 202 << true;
     QTest::newRow("key: as a header") << true << post("/api/press", "X-Tarvel-Key: %KEY%\r\n", body) << 202 << true;
-    QTest::newRow("key: as the cookie") << true << post("/api/press", "Cookie: a=b; tarvel_key=%KEY%\r\n", body) << 202
-                                        << true;
+    QTest::newRow("key: as the cookie") << true << post("/api/press", "Cookie: a=b; tarvel_key_%PORT%=%KEY%\r\n", body)
+                                        << 202 << true;
+    QTest::newRow("key: the cookie of another port")
+        << true << post("/api/press", "Cookie: tarvel_key_1=%KEY%\r\n", body) << 401 << false;
+    QTest::newRow("key: the cookie without a port")
+        << true << post("/api/press", "Cookie: tarvel_key=%KEY%\r\n", body) << 401 << false;
     QTest::newRow("key: right key, foreign origin")
         << true << post("/api/press?key=%KEY%", "Origin: http://bus.example\r\n", body) << 403 << false;
     QTest::newRow("key: the page without it")
@@ -403,7 +407,9 @@ class TestRemoteServer : public QObject {
     startServer(key);
     HttpReply r = rawHttp(server->port(), fill("GET /?key=%KEY% HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 0, key));
     QCOMPARE(r.status, 200);
-    QVERIFY(r.head.contains("Set-Cookie: tarvel_key=" + key.toLatin1() + "; Path=/; HttpOnly; SameSite=Strict"));
+    // Named by the port: two servers on one machine keep their keys apart.
+    QVERIFY(r.head.contains("Set-Cookie: tarvel_key_" + QByteArray::number(server->port()) + "=" + key.toLatin1() +
+                            "; Path=/; HttpOnly; SameSite=Strict"));
     startServer(QString());
     r = rawHttp(server->port(), "GET /?key=x%0D%0AX-Injected:%201 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     QCOMPARE(r.status, 200);
