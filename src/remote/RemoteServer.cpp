@@ -12,6 +12,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QWebSocket>
+#include <algorithm>
 #include <deque>
 
 #include "remote/RemoteBoard.h"
@@ -232,8 +233,7 @@ void RemoteServer::stop() {
   ws_.reset();
   http_.reset();  // takes the gate and its sockets with it
   gate_ = nullptr;
-  connections_ = 0;
-  peerConnections_.clear();
+  connections_.clear();
   buckets_.clear();
   board_.reset();
   emit clientsChanged();
@@ -253,7 +253,12 @@ void RemoteServer::admit(qintptr handle) {
     return;
   }
   const QString peer = peerOf(handle);
-  if (connections_ >= kMaxConnections || peerConnections_.value(peer) >= kMaxConnectionsPerPeer) {
+  std::erase_if(connections_, [](const Connection& c) {
+    return !c.socket || c.socket->state() == QAbstractSocket::UnconnectedState;
+  });
+  const auto fromPeer = std::count_if(connections_.begin(), connections_.end(),
+                                      [&peer](const Connection& c) { return c.peer == peer; });
+  if (int(connections_.size()) >= kMaxConnections || fromPeer >= kMaxConnectionsPerPeer) {
     turnAway(handle);
     return;
   }
@@ -263,14 +268,7 @@ void RemoteServer::admit(qintptr handle) {
     ::close(int(handle));
     return;
   }
-  ++connections_;
-  ++peerConnections_[peer];
-  // The socket goes with its connection, whoever holds it then (the HTTP server, the stream). The
-  // gate is the context: the screening drops every connection of the socket to this server.
-  connect(s, &QObject::destroyed, gate_, [this, peer] {
-    --connections_;
-    if (--peerConnections_[peer] <= 0) peerConnections_.remove(peer);
-  });
+  connections_.push_back({s, peer});
   screen(s);
 }
 

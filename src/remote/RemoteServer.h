@@ -99,7 +99,12 @@ class RemoteServer : public QObject {
   };
   bool takePress(const QString& peer);
   QHash<QString, Bucket> buckets_;
-  int connections_ = 0;                 // TCP connections open now (screened, HTTP or stream)
-  QHash<QString, int> peerConnections_;  // the same by peer address
+  // The TCP connections open now (screened, HTTP or stream) and their peers. A connection counts
+  // while its socket is connected, whoever holds the socket by then.
+  struct Connection {
+    QPointer<QTcpSocket> socket;
+    QString peer;
+  };
+  std::vector<Connection> connections_;
 };
 }  // namespace remote

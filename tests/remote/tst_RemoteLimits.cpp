@@ -218,6 +218,22 @@ class TestRemoteLimits : public QObject {
       QCOMPARE(rawHttp(port, "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n").status, 200);
   }
 
+  // Stream clients count while connected: once gone, as many can connect again, over and over.
+  void streamClientsGiveTheirPlacesBack() {
+    startServer();
+    const QUrl url(QStringLiteral("ws://127.0.0.1:%1/events").arg(server->port()));
+    for (int round = 0; round < 3; ++round) {
+      std::vector<std::unique_ptr<EventClient>> clients;
+      for (int i = 0; i < kPerPeer; ++i) {
+        clients.push_back(std::make_unique<EventClient>());
+        QVERIFY2(clients.back()->open(url), qPrintable(QStringLiteral("round %1, client %2").arg(round).arg(i)));
+      }
+      QTRY_COMPARE(server->clientCount(), kPerPeer);
+      clients.clear();
+      QTRY_COMPARE(server->clientCount(), 0);
+    }
+  }
+
   // A connection that sends no complete head, or not the body it announced, is answered 408 and
   // closed within the documented time.
   void silentConnections_data() {
