@@ -121,15 +121,20 @@ class TestRemoteServer : public QObject {
     QTest::addColumn<QString>("ini");
     QTest::addColumn<bool>("running");
     QTest::addColumn<bool>("everyAddress");
-    QTest::newRow("no settings") << QString() << false << false;
-    QTest::newRow("off") << QStringLiteral("enabled=false\n") << false << false;
-    QTest::newRow("on") << QStringLiteral("enabled=true\n") << true << false;
-    QTest::newRow("on, other devices") << QStringLiteral("enabled=true\nallowOtherDevices=true\n") << true << true;
+    QTest::addColumn<bool>("keyed");
+    QTest::newRow("no settings") << QString() << false << false << false;
+    QTest::newRow("off") << QStringLiteral("enabled=false\n") << false << false << false;
+    QTest::newRow("on") << QStringLiteral("enabled=true\n") << true << false << false;
+    QTest::newRow("on, other devices") << QStringLiteral("enabled=true\nallowOtherDevices=true\n") << true << true
+                                       << true;
+    QTest::newRow("on, key on loopback") << QStringLiteral("enabled=true\nkeyOnLoopback=true\n") << true << false
+                                         << true;
   }
   void listening() {
     QFETCH(QString, ini);
     QFETCH(bool, running);
     QFETCH(bool, everyAddress);
+    QFETCH(bool, keyed);
     const quint16 port = freePort();
     QFile f(appsettings::path());
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -149,8 +154,13 @@ class TestRemoteServer : public QObject {
       QCOMPARE(rawHttp(port, "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n").status, 401);
     } else {
       QCOMPARE(l, QStringList{QStringLiteral("127.0.0.1")});
-      QVERIFY(svc.key().isEmpty());
-      QCOMPARE(rawHttp(port, "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n").status, 200);
+      QCOMPARE(svc.key().isEmpty(), !keyed);
+      QCOMPARE(rawHttp(port, "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n").status, keyed ? 401 : 200);
+      if (keyed)
+        QCOMPARE(rawHttp(port, "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Tarvel-Key: " + svc.key().toLatin1() +
+                                   "\r\n\r\n")
+                     .status,
+                 200);
     }
     remote::Settings off;
     off.enabled = false;
