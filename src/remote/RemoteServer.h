@@ -60,6 +60,8 @@ class RemoteServer : public QObject {
   QString errorString() const { return error_; }
   // The clients of the event stream connected now.
   int clientCount() const { return int(clients_.size()); }
+  // The bytes of events not yet sent to the stream's clients, all together.
+  qint64 unsentBytes() const { return totalBacklog(); }
 
  signals:
   void clientsChanged();

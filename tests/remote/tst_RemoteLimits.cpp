@@ -34,6 +34,7 @@ constexpr int kPerPeer = 16;
 constexpr int kHeadSeconds = 3;
 constexpr int kReserve = 64;
 constexpr int kClientBudget = 64 * 1024;
+constexpr qint64 kTotalBudget = 2 << 20;
 constexpr int kPressBurst = 20;   // presses of one peer at once ...
 constexpr int kPressesPerSecond = 10;  // ... and steadily
 constexpr int kPendingPresses = 32;
@@ -92,10 +93,14 @@ QByteArray fate(QTcpSocket& s, int ms) {
 // A stream client that reads nothing until asked to: a plain socket with a small receive buffer.
 struct RawStream {
   int fd = -1;
-  explicit RawStream(quint16 port) {
+  explicit RawStream(quint16 port, const QString& from = QStringLiteral("127.0.0.1")) {
     fd = ::socket(AF_INET, SOCK_STREAM, 0);
     const int small = 4096;
     setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in src{};
+    src.sin_family = AF_INET;
+    inet_pton(AF_INET, from.toLatin1().constData(), &src.sin_addr);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&src), sizeof src) != 0) return;
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(port);
@@ -272,6 +277,29 @@ class TestRemoteLimits : public QObject {
     QTRY_COMPARE(int(reader.messages.size()), 1 + events);
     QCOMPARE(reader.messages.last()[QStringLiteral("position")].toInt(), events);
     QCOMPARE(reader.ws.state(), QAbstractSocket::ConnectedState);
+  }
+
+  // Many clients that read nothing, each within its own budget, are held to the budget of all
+  // together: the unsent bytes never pass it, clients are cut off instead.
+  void totalBudget() {
+    startServer();
+    std::vector<std::unique_ptr<RawStream>> idle;
+    for (int i = 0; i < 60; ++i) {
+      // Fifteen from each address, under the cap of a peer.
+      idle.push_back(std::make_unique<RawStream>(server->port(), QStringLiteral("127.0.0.%1").arg(2 + i / 15)));
+      QTest::qWait(2);  // the server takes each from the listen queue before the queue fills
+    }
+    QTRY_COMPARE(server->clientCount(), 60);
+    const QString text(500, u'\u3042');
+    qint64 most = 0;
+    for (int i = 1; i <= 2 * kClientBudget / 1500; ++i) {
+      emit operation::trip().announcementStarted(i, text);
+      most = qMax(most, server->unsentBytes());
+      QTest::qWait(1);
+    }
+    QVERIFY2(most <= kTotalBudget, qPrintable(QString::number(most)));
+    QVERIFY(most > kTotalBudget / 2);  // the budget was reached, not just stayed clear of
+    QTRY_VERIFY(server->clientCount() < 60);
   }
 
   // A client that lags behind, within its budget, gets every event in order, but of many stops
