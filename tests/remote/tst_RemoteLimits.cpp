@@ -60,7 +60,7 @@ int httpFrom(const QString& from, quint16 port, const QByteArray& request) {
   if (!s) return 0;
   s->write(request);
   QByteArray got;
-  QTest::qWaitFor(
+  (void)QTest::qWaitFor(
       [&] {
         got += s->readAll();
         return s->state() != QAbstractSocket::ConnectedState;
