@@ -41,7 +41,7 @@ void Service::startFromSettings() {
     emit changed();
     return;
   }
-  start(s.allowOthers, s.port, s.allowOthers);
+  start(s.allowOthers, s.port, s.allowOthers || s.keyOnLoopback);
 }
 
 bool Service::startForRun(int port) {

@@ -255,13 +255,19 @@ QJsonObject RemoteBoard::snapshot() const {
   return o;
 }
 
-void RemoteBoard::press(const QString& name, std::function<void(Press)> done) {
-  if (opOf(name) == Op::Count) {
+bool RemoteBoard::press(const QString& name, std::function<void(Press)> done) {
+  if (!buttonNames().contains(name)) {
     if (done) done(Press::UnknownButton);
-    return;
+    return false;
+  }
+  // A long wait of the board (the lamp test) must not pile up presses without end.
+  if (pending_.size() >= kMaxPending) {
+    if (done) done(Press::Busy);
+    return false;
   }
   pending_.push_back({name, std::move(done)});
   if (pending_.size() == 1) QTimer::singleShot(0, this, &RemoteBoard::runPending);
+  return true;
 }
 
 void RemoteBoard::runPending() {

@@ -25,11 +25,14 @@ class RemoteBoard : public QObject {
   // The names of the buttons a remote panel can press, in the order of the page.
   static const QStringList& buttonNames();
 
-  enum class Press { Done, UnknownButton, Disabled };
+  enum class Press { Done, UnknownButton, Disabled, Busy };
+  // Presses waiting their turn at most; a press beyond is refused as Busy.
+  static constexpr size_t kMaxPending = 32;
   // Presses a button as the operator's click does, and only while the panel's button is enabled.
   // While the board waits (the lamp test, a sound played to its end) the press waits its turn like a
-  // click on the panel; done is called once the press has been handled.
-  void press(const QString& name, std::function<void(Press)> done);
+  // click on the panel; done is called once the press has been handled. False (and done called
+  // already) when the press was refused at once: an unknown button, or too many waiting.
+  bool press(const QString& name, std::function<void(Press)> done);
 
   // The whole state for a client that has just connected.
   QJsonObject snapshot() const;

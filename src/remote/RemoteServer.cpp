@@ -12,9 +12,16 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QWebSocket>
+#include <algorithm>
+#include <deque>
 
 #include "remote/RemoteBoard.h"
 #include "remote/RemoteRequest.h"
+
+#include <dirent.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace remote {
 
@@ -41,9 +48,51 @@ const char* statusText(int status) {
       return "Payload Too Large";
     case 431:
       return "Request Header Fields Too Large";
+    case 503:
+      return "Service Unavailable";
     default:
       return "Error";
   }
+}
+
+// The descriptors this process has open now, and how many it may have.
+int openDescriptors() {
+  DIR* d = opendir("/proc/self/fd");
+  if (!d) return 0;
+  int n = 0;
+  while (const dirent* e = readdir(d)) n += e->d_name[0] != '.';
+  closedir(d);
+  return n - 1;  // the directory's own descriptor
+}
+int descriptorLimit() {
+  rlimit r{};
+  if (getrlimit(RLIMIT_NOFILE, &r) != 0 || r.rlim_cur == RLIM_INFINITY) return 1 << 20;
+  return int(qMin<rlim_t>(r.rlim_cur, 1 << 20));
+}
+
+// A peer address as the limits count it: IPv4 addresses written as such also when they come
+// through an IPv6 socket.
+QString peerKey(const QHostAddress& a) {
+  bool v4 = false;
+  const quint32 ip4 = a.toIPv4Address(&v4);
+  return v4 ? QHostAddress(ip4).toString() : a.toString();
+}
+// The peer of a descriptor just accepted.
+QString peerOf(qintptr handle) {
+  sockaddr_storage ss{};
+  socklen_t len = sizeof ss;
+  if (getpeername(int(handle), reinterpret_cast<sockaddr*>(&ss), &len) != 0) return QString();
+  return peerKey(QHostAddress(reinterpret_cast<const sockaddr*>(&ss)));
+}
+
+// A connection over the caps is answered at once, without a socket object, and closed.
+void turnAway(qintptr handle) {
+  static const char r[] =
+      "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: 21\r\n"
+      "Retry-After: 5\r\nConnection: close\r\n\r\ntoo many connections\n";
+  (void)!::send(int(handle), r, sizeof r - 1, MSG_DONTWAIT | MSG_NOSIGNAL);
+  ::shutdown(int(handle), SHUT_WR);
+  ::close(int(handle));
 }
 
 // The page's files, from the program's resources.
@@ -84,42 +133,65 @@ QString pressMessage(RemoteBoard::Press p) {
       return QStringLiteral("そのボタンはありません");
     case RemoteBoard::Press::Disabled:
       return QStringLiteral("このボタンは今は押せません");
+    case RemoteBoard::Press::Busy:
+      return QStringLiteral("押されたボタンの処理が追いついていません。少し待ってください");
     default:
       return QString();
   }
 }
 QString pressError(RemoteBoard::Press p) {
-  return p == RemoteBoard::Press::UnknownButton ? QStringLiteral("unknown-button") : QStringLiteral("disabled");
+  switch (p) {
+    case RemoteBoard::Press::UnknownButton:
+      return QStringLiteral("unknown-button");
+    case RemoteBoard::Press::Busy:
+      return QStringLiteral("busy");
+    default:
+      return QStringLiteral("disabled");
+  }
+}
+QJsonObject rateLimitError() {
+  return errorObject(QStringLiteral("rate-limit"), QStringLiteral("送信が多すぎます。少し待ってください"));
 }
 }  // namespace
 
 // The listening socket: a new connection is held back until its request head has been screened.
 class RemoteServer::Gate : public QTcpServer {
  public:
-  explicit Gate(RemoteServer* owner) : QTcpServer(owner), owner_(owner) {}
+  explicit Gate(RemoteServer* owner) : QTcpServer(owner), owner_(owner) {
+    // Out of descriptors the listener pauses for a moment instead of trying again and again.
+    connect(this, &QTcpServer::acceptError, this, [this] { pause(); });
+  }
+  // Stops accepting for a moment: new connections wait in the kernel's queue meanwhile.
+  void pause() {
+    if (paused_) return;
+    paused_ = true;
+    pauseAccepting();
+    QTimer::singleShot(250, this, [this] {
+      paused_ = false;
+      resumeAccepting();
+    });
+  }
   void hand(QTcpSocket* s) {
     addPendingConnection(s);
     emit newConnection();
   }
 
  protected:
-  void incomingConnection(qintptr handle) override {
-    auto* s = new QTcpSocket(this);
-    if (!s->setSocketDescriptor(handle)) {
-      delete s;
-      return;
-    }
-    owner_->screen(s);
-  }
+  void incomingConnection(qintptr handle) override { owner_->admit(handle); }
 
  private:
   RemoteServer* owner_;
+  bool paused_ = false;
 };
 
 struct RemoteServer::Client {
   std::unique_ptr<QWebSocket> socket;
-  double tokens = kBurstMessages;
-  QElapsedTimer refill;
+  QString peer;  // as the press budget counts it
+  // Events held back while the socket has more than kSlowClientBytes unsent, oldest first.
+  std::deque<QByteArray> held;
+  qint64 heldBytes = 0;
+  bool dropped = false;  // over its budget: being cut off
+  qint64 backlog() const { return socket->bytesToWrite() + heldBytes; }
   int drops = 0;
   qint64 lastRateError = -1;
 };
@@ -161,19 +233,51 @@ void RemoteServer::stop() {
   ws_.reset();
   http_.reset();  // takes the gate and its sockets with it
   gate_ = nullptr;
+  connections_.clear();
+  buckets_.clear();
   board_.reset();
   emit clientsChanged();
 }
 
+QByteArray RemoteServer::keyCookie() const { return QByteArray(kKeyCookie) + '_' + QByteArray::number(port()); }
+
 bool RemoteServer::isListening() const { return gate_ && gate_->isListening(); }
 quint16 RemoteServer::port() const { return gate_ ? gate_->serverPort() : 0; }
+
+void RemoteServer::admit(qintptr handle) {
+  // Connections are capped well below the descriptors the process may have, and a reserve of
+  // descriptors stays free whatever else the program has open: the panel's own files always open.
+  if (openDescriptors() + kDescriptorReserve > descriptorLimit()) {
+    turnAway(handle);
+    gate_->pause();
+    return;
+  }
+  const QString peer = peerOf(handle);
+  std::erase_if(connections_, [](const Connection& c) {
+    return !c.socket || c.socket->state() == QAbstractSocket::UnconnectedState;
+  });
+  const auto fromPeer = std::count_if(connections_.begin(), connections_.end(),
+                                      [&peer](const Connection& c) { return c.peer == peer; });
+  if (int(connections_.size()) >= kMaxConnections || fromPeer >= kMaxConnectionsPerPeer) {
+    turnAway(handle);
+    return;
+  }
+  auto* s = new QTcpSocket(gate_);
+  if (!s->setSocketDescriptor(handle)) {
+    delete s;
+    ::close(int(handle));
+    return;
+  }
+  connections_.push_back({s, peer});
+  screen(s);
+}
 
 void RemoteServer::screen(QTcpSocket* socket) {
   // A connection that sends no complete head in time is closed.
   auto* timeout = new QTimer(socket);
   timeout->setSingleShot(true);
   connect(timeout, &QTimer::timeout, socket, [this, socket] { refuse(socket, 408, "request timeout"); });
-  timeout->start(10000);
+  timeout->start(kHeadTimeoutMs);
   socket->setProperty("tarvelScreening", true);
   connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onHead(socket); });
   connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -184,15 +288,27 @@ void RemoteServer::onHead(QTcpSocket* socket) {
   if (!socket->property("tarvelScreening").toBool()) return;
   const RequestHead head = parseHead(socket->peek(kMaxHeadBytes + 1), kMaxHeadBytes);
   if (head.state == RequestHead::State::Incomplete) return;
-  const Verdict v = judge(head, config_.key, kMaxBodyBytes);
+  const Verdict v = judge(head, config_.key, kMaxBodyBytes, keyCookie());
   if (v.status != 0) {
     refuse(socket, v.status, v.reason);
     return;
+  }
+  // One request per connection, and all of it before it goes on (within the head's time): a
+  // request sent behind it would reach the HTTP server without being screened.
+  if (!head.isWebSocketUpgrade()) {
+    const qint64 whole = head.headBytes + head.contentLength;
+    if (socket->bytesAvailable() < whole) return;
+    if (socket->bytesAvailable() > whole) {
+      refuse(socket, 400, "one request per connection");
+      return;
+    }
   }
   socket->setProperty("tarvelScreening", false);
   disconnect(socket, nullptr, this, nullptr);
   qDeleteAll(socket->findChildren<QTimer*>(Qt::FindDirectChildrenOnly));
   if (head.isWebSocketUpgrade()) {
+    // What a client leaves unread stays mostly here, within its budget, rather than in the system.
+    socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kStreamSendBuffer);
     socket->setParent(nullptr);
     ws_->handleConnection(socket);
     QMetaObject::invokeMethod(socket, &QTcpSocket::readyRead, Qt::QueuedConnection);
@@ -210,7 +326,8 @@ void RemoteServer::refuse(QTcpSocket* socket, int status, const QByteArray& reas
   r += "Content-Type: text/plain; charset=utf-8\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
   r += "Cache-Control: no-store\r\nConnection: close\r\n\r\n" + body;
   socket->write(r);
-  socket->disconnectFromHost();  // after what was written has gone out
+  socket->disconnectFromHost();  // after what was written has gone out ...
+  QTimer::singleShot(1000, socket, &QTcpSocket::abort);  // ... or a moment later, read or not
 }
 
 void RemoteServer::passToHttp(QTcpSocket* socket) {
@@ -224,21 +341,34 @@ void RemoteServer::passToHttp(QTcpSocket* socket) {
   auto* deadline = new QTimer(socket);
   deadline->setSingleShot(true);
   connect(deadline, &QTimer::timeout, socket, &QTcpSocket::abort);
-  deadline->start(30000);
+  deadline->start(10000);
   gate_->hand(socket);
   QMetaObject::invokeMethod(socket, &QTcpSocket::readyRead, Qt::QueuedConnection);
 }
 
+QHttpServerResponse RemoteServer::refusal(const QHttpServerRequest& req) const {
+  // Every request the HTTP server reads is judged again as the connection's first one was: one
+  // that came behind it in the same bytes, or later, meets the same rules.
+  using M = QHttpServerRequest::Method;
+  const QByteArray method = req.method() == M::Get ? "GET" : req.method() == M::Post ? "POST" : "OTHER";
+  const Verdict v = judge(headOf(method, req.url(), req.headers()), config_.key, kMaxBodyBytes, keyCookie());
+  if (v.status == 0) return QHttpServerResponse(QHttpServerResponse::StatusCode::Ok);
+  QHttpServerResponse r("text/plain; charset=utf-8", v.reason + "\n", QHttpServerResponse::StatusCode(v.status));
+  secure(r);
+  return r;
+}
+
 void RemoteServer::setUpRoutes() {
   auto page = [this](const QString& file, const QByteArray& type) {
-    return [this, file, type] {
+    return [this, file, type](const QHttpServerRequest& req) {
+      if (QHttpServerResponse no = refusal(req); no.statusCode() != QHttpServerResponse::StatusCode::Ok) return no;
       QHttpServerResponse r(type, resource(file));
       secure(r);
       // The page's own files and its stream carry the key as a cookie from here on. The request was
       // let in with this very key: the cookie is ours, never text taken from the request.
       if (!config_.key.isEmpty())
         r.setHeader("Set-Cookie",
-                    QByteArray(kKeyCookie) + '=' + config_.key.toLatin1() + "; Path=/; HttpOnly; SameSite=Strict");
+                    keyCookie() + '=' + config_.key.toLatin1() + "; Path=/; HttpOnly; SameSite=Strict");
       return r;
     };
   };
@@ -255,10 +385,20 @@ void RemoteServer::setUpRoutes() {
   http_->route(QStringLiteral("/overlay.js"), QHttpServerRequest::Method::Get,
                page(QStringLiteral("overlay.js"), "text/javascript; charset=utf-8"));
   http_->route(QStringLiteral("/api/state"), QHttpServerRequest::Method::Get,
-               [this] { return jsonResponse(board_->snapshot(), QHttpServerResponse::StatusCode::Ok); });
+               [this](const QHttpServerRequest& req) {
+                 if (QHttpServerResponse no = refusal(req); no.statusCode() != QHttpServerResponse::StatusCode::Ok)
+                   return no;
+                 return jsonResponse(board_->snapshot(), QHttpServerResponse::StatusCode::Ok);
+               });
   // For scripts: {"button": "next"}; the answer says whether the press was taken.
   http_->route(QStringLiteral("/api/press"), QHttpServerRequest::Method::Post, [this](const QHttpServerRequest& req) {
     using SC = QHttpServerResponse::StatusCode;
+    if (QHttpServerResponse no = refusal(req); no.statusCode() != SC::Ok) return no;
+    if (!takePress(peerKey(req.remoteAddress()))) {
+      QHttpServerResponse r = jsonResponse(rateLimitError(), SC::TooManyRequests);
+      r.setHeader("Retry-After", "1");
+      return r;
+    }
     QJsonParseError pe;
     const QJsonDocument doc = QJsonDocument::fromJson(req.body(), &pe);
     const QString name = doc.object().value(QStringLiteral("button")).toString();
@@ -276,7 +416,13 @@ void RemoteServer::setUpRoutes() {
           errorObject(pressError(RemoteBoard::Press::Disabled), pressMessage(RemoteBoard::Press::Disabled)),
           SC::Conflict);
     // The press runs after this answer, in its turn (a wait of the board first ends).
-    board_->press(name, nullptr);
+    if (!board_->press(name, nullptr)) {
+      QHttpServerResponse r = jsonResponse(
+          errorObject(pressError(RemoteBoard::Press::Busy), pressMessage(RemoteBoard::Press::Busy)),
+          SC::ServiceUnavailable);
+      r.setHeader("Retry-After", "1");
+      return r;
+    }
     QJsonObject o;
     o[QStringLiteral("type")] = QStringLiteral("result");
     o[QStringLiteral("button")] = name;
@@ -292,13 +438,14 @@ void RemoteServer::acceptWebSockets() {
     s->setParent(nullptr);
     s->setMaxAllowedIncomingMessageSize(kMaxMessageBytes);
     s->setMaxAllowedIncomingFrameSize(kMaxMessageBytes);
-    c->refill.start();
+    c->peer = peerKey(s->peerAddress());
     Client* raw = c.get();
     connect(s, &QWebSocket::textMessageReceived, this, [this, raw](const QString& t) { onMessage(raw, t); });
     connect(s, &QWebSocket::binaryMessageReceived, this, [this, raw] {
       send(raw, toJson(errorObject(QStringLiteral("malformed"), QStringLiteral("JSON のテキストで送ってください"))));
     });
     connect(s, &QWebSocket::disconnected, this, [this, raw] { dropClient(raw); });
+    connect(s, &QWebSocket::bytesWritten, this, [this, raw] { flush(raw); });
     clients_.push_back(std::move(c));
     send(raw, toJson(board_->snapshot()));
     emit clientsChanged();
@@ -316,25 +463,77 @@ void RemoteServer::dropClient(Client* c) {
     }
 }
 
+namespace {
+// The events of which only the latest matters to a client that lags behind: each carries the whole
+// state of its part (keys are sorted, so "type" comes last).
+bool supersedes(const QByteArray& a, const QByteArray& b) {
+  for (const char* end : {",\"type\":\"stop\"}", ",\"type\":\"panel\"}"})
+    if (a.endsWith(end) && b.endsWith(end)) return true;
+  return false;
+}
+}  // namespace
+
+qint64 RemoteServer::totalBacklog() const {
+  qint64 n = 0;
+  for (const auto& c : clients_) n += c->backlog();
+  return n;
+}
+
 void RemoteServer::send(Client* c, const QByteArray& json) {
-  // A client that does not read what it is sent is cut off rather than kept in memory; it leaves the
-  // list once the loop that sends is over.
+  if (c->dropped) return;
   QWebSocket* s = c->socket.get();
-  if (s->bytesToWrite() > kMaxBacklogBytes) {
-    QTimer::singleShot(0, s, &QWebSocket::abort);
+  if (c->held.empty() && s->bytesToWrite() < kSlowClientBytes) {
+    s->sendTextMessage(QString::fromUtf8(json));
     return;
   }
-  s->sendTextMessage(QString::fromUtf8(json));
+  // A slow client: its events wait here, a newer stop or panel replacing the one not yet sent.
+  for (auto it = c->held.begin(); it != c->held.end(); ++it)
+    if (supersedes(*it, json)) {
+      c->heldBytes -= it->size();
+      c->held.erase(it);
+      break;
+    }
+  c->held.push_back(json);
+  c->heldBytes += json.size();
+  // A client that does not read what it is sent is cut off rather than kept in memory; it leaves
+  // the list once the loop that sends is over.
+  if (c->backlog() > kClientBacklogBytes || totalBacklog() > kTotalBacklogBytes) {
+    c->dropped = true;
+    c->held.clear();
+    c->heldBytes = 0;
+    QTimer::singleShot(0, s, &QWebSocket::abort);
+  }
+}
+
+void RemoteServer::flush(Client* c) {
+  QWebSocket* s = c->socket.get();
+  while (!c->dropped && !c->held.empty() && s->bytesToWrite() < kSlowClientBytes) {
+    const QByteArray json = std::move(c->held.front());
+    c->held.pop_front();
+    c->heldBytes -= json.size();
+    s->sendTextMessage(QString::fromUtf8(json));
+  }
 }
 
 void RemoteServer::broadcast(const QByteArray& json) {
   for (auto& c : clients_) send(c.get(), json);
 }
 
+bool RemoteServer::takePress(const QString& peer) {
+  // Buckets that have filled up again are forgotten now and then, so that many peers cost nothing.
+  if (buckets_.size() > 4 * kMaxConnections)
+    buckets_.removeIf([](const auto& it) { return it.value().refill.elapsed() > 1000 * kBurstMessages / kMessagesPerSecond; });
+  Bucket& b = buckets_[peer];
+  if (!b.refill.isValid()) b.refill.start();
+  b.tokens = qMin<double>(kBurstMessages, b.tokens + b.refill.restart() * kMessagesPerSecond / 1000.0);
+  if (b.tokens < 1) return false;
+  b.tokens -= 1;
+  return true;
+}
+
 void RemoteServer::onMessage(Client* c, const QString& text) {
-  // The flood limit: a bucket of kBurstMessages refilled at kMessagesPerSecond.
-  c->tokens = qMin<double>(kBurstMessages, c->tokens + c->refill.restart() * kMessagesPerSecond / 1000.0);
-  if (c->tokens < 1) {
+  // The flood limit, shared with the HTTP presses of the same peer.
+  if (!takePress(c->peer)) {
     if (++c->drops >= kDropsBeforeClose) {
       c->socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("too many messages"));
       return;
@@ -342,12 +541,10 @@ void RemoteServer::onMessage(Client* c, const QString& text) {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     if (c->lastRateError < 0 || now - c->lastRateError >= 1000) {
       c->lastRateError = now;
-      send(c,
-           toJson(errorObject(QStringLiteral("rate-limit"), QStringLiteral("送信が多すぎます。少し待ってください"))));
+      send(c, toJson(rateLimitError()));
     }
     return;
   }
-  c->tokens -= 1;
   c->drops = 0;
 
   QJsonParseError pe;

@@ -27,6 +27,7 @@ Settings load() {
   const int port = ini->value(QStringLiteral("port"), kDefaultPort).toInt(&ok);
   s.port = ok && port >= 1 && port <= 65535 ? port : kDefaultPort;
   s.allowOthers = ini->value(QStringLiteral("allowOtherDevices"), false).toBool();
+  s.keyOnLoopback = ini->value(QStringLiteral("keyOnLoopback"), false).toBool();
   return s;
 }
 
@@ -36,6 +37,7 @@ void save(const Settings& s) {
   ini->setValue(QStringLiteral("enabled"), s.enabled);
   ini->setValue(QStringLiteral("port"), s.port);
   ini->setValue(QStringLiteral("allowOtherDevices"), s.allowOthers);
+  ini->setValue(QStringLiteral("keyOnLoopback"), s.keyOnLoopback);
 }
 
 QString makeKey() {

@@ -10,6 +10,7 @@ struct Settings {
   bool enabled = false;      // the server starts with the program
   int port = kDefaultPort;   // 1..65535
   bool allowOthers = false;  // listen on every address (key required) instead of the loopback only
+  bool keyOnLoopback = false;  // ask for the key on the loopback address too (for a PC shared by several users)
 };
 
 Settings load();

@@ -94,7 +94,7 @@ RemoteWindow::RemoteWindow(QWidget* parent) : QDialog(parent) {
 }
 
 void RemoteWindow::applySettings() {
-  Settings s;
+  Settings s = load();  // keeps what the window does not show (the key on the loopback address)
   s.enabled = chkEnabled->isChecked();
   s.port = spnPort->value();
   s.allowOthers = chkOthers->isChecked();
@@ -115,7 +115,7 @@ void RemoteWindow::refresh() {
   lblKey->setText(key.isEmpty() ? QStringLiteral("不要（この PC からのみ）") : masked(key));
   cmdReveal->setText(revealed_ ? QStringLiteral("キーと QR コードを隠す") : QStringLiteral("キーと QR コードを表示"));
   cmdReveal->setEnabled(!key.isEmpty());
-  cmdRenew->setEnabled(load().allowOthers);
+  cmdRenew->setEnabled(load().allowOthers || load().keyOnLoopback);
   QString why;
   const QImage qr = !key.isEmpty() && revealed_ && !urls.isEmpty() ? qrCode(urls.first(), 4, &why) : QImage();
   if (!qr.isNull()) {

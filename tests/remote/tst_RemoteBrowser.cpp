@@ -196,6 +196,10 @@ class TestRemoteBrowser : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(page.eval(QStringLiteral("document.getElementById('conn').textContent")).toString(),
                               QStringLiteral("接続中"), 15000);
     QTRY_COMPARE(server.clientCount(), 1);
+    // The key has left the address (and so the history); the tab keeps it for its own requests.
+    QCOMPARE(page.eval(QStringLiteral("location.href")).toString(),
+             QStringLiteral("http://127.0.0.1:%1/").arg(server.port()));
+    QCOMPARE(page.eval(QStringLiteral("sessionStorage.getItem('tarvelKey')")).toString(), c.key);
   }
 
   void cleanupTestCase() {

@@ -122,15 +122,20 @@ class TestRemoteServer : public QObject {
     QTest::addColumn<QString>("ini");
     QTest::addColumn<bool>("running");
     QTest::addColumn<bool>("everyAddress");
-    QTest::newRow("no settings") << QString() << false << false;
-    QTest::newRow("off") << QStringLiteral("enabled=false\n") << false << false;
-    QTest::newRow("on") << QStringLiteral("enabled=true\n") << true << false;
-    QTest::newRow("on, other devices") << QStringLiteral("enabled=true\nallowOtherDevices=true\n") << true << true;
+    QTest::addColumn<bool>("keyed");
+    QTest::newRow("no settings") << QString() << false << false << false;
+    QTest::newRow("off") << QStringLiteral("enabled=false\n") << false << false << false;
+    QTest::newRow("on") << QStringLiteral("enabled=true\n") << true << false << false;
+    QTest::newRow("on, other devices") << QStringLiteral("enabled=true\nallowOtherDevices=true\n") << true << true
+                                       << true;
+    QTest::newRow("on, key on loopback") << QStringLiteral("enabled=true\nkeyOnLoopback=true\n") << true << false
+                                         << true;
   }
   void listening() {
     QFETCH(QString, ini);
     QFETCH(bool, running);
     QFETCH(bool, everyAddress);
+    QFETCH(bool, keyed);
     const quint16 port = freePort();
     QFile f(appsettings::path());
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -150,8 +155,13 @@ class TestRemoteServer : public QObject {
       QCOMPARE(rawHttp(port, "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n").status, 401);
     } else {
       QCOMPARE(l, QStringList{QStringLiteral("127.0.0.1")});
-      QVERIFY(svc.key().isEmpty());
-      QCOMPARE(rawHttp(port, "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n").status, 200);
+      QCOMPARE(svc.key().isEmpty(), !keyed);
+      QCOMPARE(rawHttp(port, "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n").status, keyed ? 401 : 200);
+      if (keyed)
+        QCOMPARE(rawHttp(port, "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Tarvel-Key: " + svc.key().toLatin1() +
+                                   "\r\n\r\n")
+                     .status,
+                 200);
     }
     remote::Settings off;
     off.enabled = false;
@@ -197,19 +207,44 @@ class TestRemoteServer : public QObject {
                                     << false;
     QTest::newRow("own origin") << false << post("/api/press", "Origin: http://127.0.0.1:%PORT%\r\n", body) << 202
                                 << true;
+    QTest::newRow("empty origin") << false << post("/api/press", "Origin:\r\n", body) << 403 << false;
+    QTest::newRow("origin null") << false << post("/api/press", "Origin: null\r\n", body) << 403 << false;
+    QTest::newRow("two origins") << false
+                                 << post("/api/press", "Origin: http://127.0.0.1:%PORT%\r\nOrigin: http://bus.example\r\n", body)
+                                 << 403 << false;
+    QTest::newRow("no origin, cross-site fetch") << false << post("/api/press", "Sec-Fetch-Site: cross-site\r\n", body)
+                                                 << 403 << false;
+    QTest::newRow("no origin, same-site fetch") << false << post("/api/press", "Sec-Fetch-Site: same-site\r\n", body)
+                                                << 403 << false;
+    QTest::newRow("no origin, same-origin fetch")
+        << false << post("/api/press", "Sec-Fetch-Site: same-origin\r\n", body) << 202 << true;
+    QTest::newRow("no origin, typed address") << false << post("/api/press", "Sec-Fetch-Site: none\r\n", body) << 202
+                                              << true;
+    QTest::newRow("no origin, foreign referer")
+        << false << post("/api/press", "Referer: http://bus.example/page\r\n", body) << 403 << false;
+    QTest::newRow("no origin, referer on another port")
+        << false << post("/api/press", "Referer: http://127.0.0.1:1/page\r\n", body) << 403 << false;
+    QTest::newRow("no origin, own referer")
+        << false << post("/api/press", "Referer: http://127.0.0.1:%PORT%/\r\n", body) << 202 << true;
     QTest::newRow("key: none") << true << post("/api/press", "", body) << 401 << false;
     QTest::newRow("key: wrong") << true << post("/api/press?key=AAAAAAAAAAAAAAAAAAAAAA", "", body) << 401 << false;
     QTest::newRow("key: empty") << true << post("/api/press?key=", "", body) << 401 << false;
     QTest::newRow("key: in the query") << true << post("/api/press?key=%KEY%", "", body) << 202 << true;
     QTest::newRow("key: as a header") << true << post("/api/press", "X-Tarvel-Key: %KEY%\r\n", body) << 202 << true;
-    QTest::newRow("key: as the cookie") << true << post("/api/press", "Cookie: a=b; tarvel_key=%KEY%\r\n", body) << 202
-                                        << true;
+    QTest::newRow("key: as the cookie") << true << post("/api/press", "Cookie: a=b; tarvel_key_%PORT%=%KEY%\r\n", body)
+                                        << 202 << true;
+    QTest::newRow("key: the cookie of another port")
+        << true << post("/api/press", "Cookie: tarvel_key_1=%KEY%\r\n", body) << 401 << false;
+    QTest::newRow("key: the cookie without a port")
+        << true << post("/api/press", "Cookie: tarvel_key=%KEY%\r\n", body) << 401 << false;
     QTest::newRow("key: right key, foreign origin")
         << true << post("/api/press?key=%KEY%", "Origin: http://bus.example\r\n", body) << 403 << false;
     QTest::newRow("key: the page without it")
         << true << QByteArray("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n") << 401 << false;
     QTest::newRow("key: the state without it")
         << true << QByteArray("GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n") << 401 << false;
+    QTest::newRow("key: an invalid Host")
+        << true << QByteArray("GET /api/state?key=%KEY% HTTP/1.1\r\nHost: 192.168.1.20:99999\r\n\r\n") << 400 << false;
     QTest::newRow("key: no loopback needed")
         << true
         << ("POST /api/press?key=%KEY% HTTP/1.1\r\nHost: 192.168.1.20:%PORT%\r\nContent-Length: 23\r\n\r\n" + body)
@@ -226,6 +261,20 @@ class TestRemoteServer : public QObject {
                                          "chunked\r\n\r\n17\r\n" +
                                          body + "\r\n0\r\n\r\n")
                                   << 411 << false;
+    const QByteArray state = "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    QTest::newRow("pipelined: a foreign press behind")
+        << false
+        << (state + "POST /api/press HTTP/1.1\r\nHost: bus.example\r\nOrigin: http://bus.example\r\n"
+                    "Content-Length: 23\r\n\r\n" + body)
+        << 400 << false;
+    QTest::newRow("pipelined: a chunked press behind")
+        << false
+        << (state + "POST /api/press HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n17\r\n" +
+            body + "\r\n0\r\n\r\n")
+        << 400 << false;
+    QTest::newRow("pipelined: a press behind a press")
+        << false << (post("/api/press", "", "{\"button\":\"backlight0\"}") + post("/api/press", "", body)) << 400
+        << false;
     QTest::newRow("head too large") << false
                                     << ("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pad: " +
                                         QByteArray(kMaxHeadBytes, 'x') + "\r\n\r\n")
@@ -255,6 +304,107 @@ class TestRemoteServer : public QObject {
     }
   }
 
+  // The Host header read strictly as host[:port]: only a loopback host in a well-formed value, once.
+  void hostHeader_data() {
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<int>("status");
+    QTest::newRow("address") << QByteArray("Host: 127.0.0.1") << 200;
+    QTest::newRow("address and port") << QByteArray("Host: 127.0.0.1:58400") << 200;
+    QTest::newRow("name in capitals") << QByteArray("Host: LOCALHOST:58400") << 200;
+    QTest::newRow("IPv6") << QByteArray("Host: [::1]") << 200;
+    QTest::newRow("IPv6 and port") << QByteArray("Host: [::1]:58400") << 200;
+    QTest::newRow("another name") << QByteArray("Host: bus.example:58400") << 403;
+    QTest::newRow("text after the bracket") << QByteArray("Host: [::1]evil.example") << 400;
+    QTest::newRow("no closing bracket") << QByteArray("Host: [::1") << 400;
+    QTest::newRow("not an IPv6 address") << QByteArray("Host: [::1x]") << 400;
+    QTest::newRow("IPv6 zone") << QByteArray("Host: [fe80::1%25lo]") << 400;
+    QTest::newRow("user part") << QByteArray("Host: 127.0.0.1:1@evil.example") << 400;
+    QTest::newRow("comma") << QByteArray("Host: 127.0.0.1:80,evil.example") << 400;
+    QTest::newRow("comma and space") << QByteArray("Host: 127.0.0.1:80, evil.example") << 400;
+    QTest::newRow("space") << QByteArray("Host: 127.0.0.1 evil.example") << 400;
+    QTest::newRow("port too large") << QByteArray("Host: 127.0.0.1:99999") << 400;
+    QTest::newRow("port zero") << QByteArray("Host: 127.0.0.1:0") << 400;
+    QTest::newRow("empty port") << QByteArray("Host: 127.0.0.1:") << 400;
+    QTest::newRow("port not a number") << QByteArray("Host: 127.0.0.1:8o") << 400;
+    QTest::newRow("two Host headers") << QByteArray("Host: 127.0.0.1\r\nHost: 127.0.0.1") << 400;
+    QTest::newRow("two Host headers, the second foreign")
+        << QByteArray("Host: 127.0.0.1:80\r\nHost: evil.example") << 400;
+  }
+  void hostHeader() {
+    QFETCH(QByteArray, lines);
+    QFETCH(int, status);
+    startServer(QString());
+    QCOMPARE(rawHttp(server->port(), "GET /api/state HTTP/1.1\r\n" + lines + "\r\n\r\n").status, status);
+  }
+
+  // A WebSocket handshake is answered in every case: 101 when complete, 400 when a part is missing.
+  void webSocketHandshake_data() {
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<int>("status");
+    const QByteArray up = "Upgrade: websocket\r\n", conn = "Connection: Upgrade\r\n",
+                     key = "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n", ver = "Sec-WebSocket-Version: 13\r\n";
+    QTest::newRow("complete") << up + conn + key + ver << 101;
+    QTest::newRow("Connection with more tokens") << up + "Connection: keep-alive, Upgrade\r\n" + key + ver << 101;
+    QTest::newRow("no key") << up + conn + ver << 400;
+    QTest::newRow("a key not of 16 bytes") << up + conn + "Sec-WebSocket-Key: c2hvcnQ=\r\n" + ver << 400;
+    QTest::newRow("a key not base64") << up + conn + "Sec-WebSocket-Key: ****************????????\r\n" + ver << 400;
+    QTest::newRow("two keys") << up + conn + key + key + ver << 400;
+    QTest::newRow("no Connection") << up + key + ver << 400;
+    QTest::newRow("Connection: keep-alive") << up + "Connection: keep-alive\r\n" + key + ver << 400;
+    QTest::newRow("no version") << up + conn + key << 400;
+    QTest::newRow("version 8") << up + conn + key + "Sec-WebSocket-Version: 8\r\n" << 400;
+  }
+  void webSocketHandshake() {
+    QFETCH(QByteArray, lines);
+    QFETCH(int, status);
+    startServer(QString());
+    QTcpSocket s;
+    s.connectToHost(QHostAddress::LocalHost, server->port());
+    QVERIFY(s.waitForConnected(3000));
+    s.write("GET /events HTTP/1.1\r\nHost: 127.0.0.1\r\n" + lines + "\r\n");
+    QByteArray got;
+    (void)QTest::qWaitFor([&] { return (got += s.readAll()).contains("\r\n\r\n") || s.state() != QAbstractSocket::ConnectedState; },
+                    3000);
+    got += s.readAll();
+    QCOMPARE(got.startsWith("HTTP/1.1 ") ? got.mid(9, 3).toInt() : 0, status);
+    QTRY_COMPARE(server->clientCount(), status == 101 ? 1 : 0);
+  }
+
+  // A button is named exactly as the protocol writes it, over HTTP and the stream alike.
+  void buttonNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("known");
+    QTest::newRow("key3") << QStringLiteral("key3") << true;
+    QTest::newRow("Arabic-Indic three") << QStringLiteral("key\u0663") << false;
+    QTest::newRow("fullwidth three") << QStringLiteral("key\uff13") << false;
+    QTest::newRow("capitals") << QStringLiteral("KEY3") << false;
+    QTest::newRow("leading zero") << QStringLiteral("key03") << false;
+    QTest::newRow("trailing space") << QStringLiteral("key3 ") << false;
+    QTest::newRow("a key past 9") << QStringLiteral("key10") << false;
+  }
+  void buttonNames() {
+    QFETCH(QString, name);
+    QFETCH(bool, known);
+    startServer(QString());
+    QJsonObject o;
+    o[QStringLiteral("button")] = name;
+    const QByteArray body = QJsonDocument(o).toJson(QJsonDocument::Compact);
+    const HttpReply r = rawHttp(server->port(), "POST /api/press HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
+                                                    QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    QCOMPARE(r.status, known ? 202 : 404);
+    EventClient c;
+    QVERIFY(c.open(events()));
+    c.send(press(name));
+    if (known) {
+      QCOMPARE(c.waitFor(QStringLiteral("result"))[QStringLiteral("ok")].toBool(), true);
+      QCOMPARE(w.panel->Label2[2]->text(), QStringLiteral("33"));
+    } else {
+      QCOMPARE(c.waitFor(QStringLiteral("error"))[QStringLiteral("error")].toString(), QStringLiteral("unknown-button"));
+      QTest::qWait(100);
+      QCOMPARE(w.panel->Label2[2]->text(), QString());
+    }
+  }
+
   // A disabled button is refused as such, and nothing happens.
   void httpDisabledButton() {
     startServer(QString());
@@ -272,7 +422,9 @@ class TestRemoteServer : public QObject {
     startServer(key);
     HttpReply r = rawHttp(server->port(), fill("GET /?key=%KEY% HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 0, key));
     QCOMPARE(r.status, 200);
-    QVERIFY(r.head.contains("Set-Cookie: tarvel_key=" + key.toLatin1() + "; Path=/; HttpOnly; SameSite=Strict"));
+    // Named by the port: two servers on one machine keep their keys apart.
+    QVERIFY(r.head.contains("Set-Cookie: tarvel_key_" + QByteArray::number(server->port()) + "=" + key.toLatin1() +
+                            "; Path=/; HttpOnly; SameSite=Strict"));
     startServer(QString());
     r = rawHttp(server->port(), "GET /?key=x%0D%0AX-Injected:%201 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     QCOMPARE(r.status, 200);

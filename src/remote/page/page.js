@@ -2,7 +2,21 @@
 // presses out; every button mirrors the panel's own button (enabled, on/off) as the events say.
 "use strict";
 (() => {
-  const key = new URLSearchParams(location.search).get("key");
+  // The key comes once in the address (the QR code); the page keeps it for this tab and takes it out
+  // of the address, so that it stays out of the history and of what is shared or shown. Requests
+  // carry it in a header, the stream in the cookie the page came with.
+  const fromAddress = new URLSearchParams(location.search).get("key");
+  if (fromAddress) {
+    try {
+      sessionStorage.setItem("tarvelKey", fromAddress);
+    } catch (e) {}
+    history.replaceState(null, "", location.pathname);
+  }
+  let stored = null;
+  try {
+    stored = sessionStorage.getItem("tarvelKey");
+  } catch (e) {}
+  const key = fromAddress || stored;
   const $ = (id) => document.getElementById(id);
   const cells = [];
   for (let i = 1; i <= 30; i++) {
@@ -106,7 +120,7 @@
   };
 
   const connect = () => {
-    const url = `ws://${location.host}/events` + (key ? `?key=${encodeURIComponent(key)}` : "");
+    const url = `ws://${location.host}/events`;
     ws = new WebSocket(url);
     ws.onopen = () => {
       retry = 500;
@@ -125,7 +139,7 @@
       $("conn").className = "conn off";
       Object.values(buttons).forEach((b) => (b.disabled = true));
       // A renewed key shuts this page out: say so instead of only trying again.
-      fetch("api/state" + (key ? `?key=${encodeURIComponent(key)}` : ""))
+      fetch("api/state", key ? { headers: { "X-Tarvel-Key": key } } : {})
         .then((r) => {
           if (r.status === 401) say("アクセスキーが違います。Tarvel の QR コードを読み直してください");
         })
