@@ -197,9 +197,27 @@ QString routeFileNumber(const QString& number) {
   return QString::number(number.toInt());
 }
 
+QString proposedNumber(const gtfs::Route& route, const std::function<bool(const QString&)>& taken) {
+  static const QRegularExpression digits(QStringLiteral("[0-9０-９]+"));
+  for (const QString& text : {route.shortName, route.id, route.longName}) {
+    QString found;
+    for (const auto& m : digits.globalMatch(text)) found += m.captured();
+    for (QChar& c : found)
+      if (c.unicode() >= 0xFF10 && c.unicode() <= 0xFF19) c = QChar(u'0' + (c.unicode() - 0xFF10));
+    const QString number = routeFileNumber(found);
+    if (!number.isEmpty()) return number;
+  }
+  for (int n = 1; n <= 99999; ++n)
+    if (!taken(QString::number(n))) return QString::number(n);
+  return QString();
+}
+
 QStringList Result::summary() const {
   QStringList out;
-  out << QStringLiteral("系統 %1 (%2)、便 %3、%4").arg(routeNumber, routeId, tripId, bound(headsign));
+  // A route without route_short_name goes by its long name; the id follows in brackets.
+  const QString name = !routeNumber.isEmpty() ? routeNumber : routeName;
+  out << (name.isEmpty() ? QStringLiteral("系統 %1、便 %2、%3").arg(routeId, tripId, bound(headsign))
+                         : QStringLiteral("系統 %1 (%2)、便 %3、%4").arg(name, routeId, tripId, bound(headsign)));
   const QString unit = currency == QLatin1String("JPY")
                            ? QStringLiteral(" 円")
                            : QStringLiteral(" (%1 の 1/%2 単位)").arg(currency).arg(int(std::pow(10, minorDigits)));
@@ -217,7 +235,10 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
     return res;
   }
   res.routeId = trip->routeId;
-  if (const gtfs::Route* r = feed.route(trip->routeId)) res.routeNumber = r->shortName;
+  if (const gtfs::Route* r = feed.route(trip->routeId)) {
+    res.routeNumber = r->shortName.trimmed();
+    res.routeName = r->longName.trimmed();
+  }
   const QVector<gtfs::StopTime> times = feed.stopTimes.value(tripId);
   const int n = int(times.size());
   if (n < 2) {

@@ -593,6 +593,30 @@ class TestGtfsImport : public QObject {
     QVERIFY2(r.errors.join(' ').contains(QStringLiteral("乗車できる停留所がありません")), qPrintable(r.errors.join(' ')));
   }
 
+  // The number offered: digits of the short name, else of the id, else of the long name, each only
+  // where it makes a route number of at most five digits; else the first number not taken.
+  void proposedNumber_data() {
+    QTest::addColumn<QString>("shortName");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("longName");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("short name digits") << "川57" << "R9" << "" << "57";
+    QTest::newRow("full-width digits") << "川５８" << "R9" << "" << "58";
+    QTest::newRow("no short name: the id") << "" << "R12" << "桜木町線" << "12";
+    QTest::newRow("six-digit id: the long name") << "" << "100310" << "3系統" << "3";
+    QTest::newRow("nothing: first free") << "" << "100310" << "桜木町線" << "3";
+    QTest::newRow("short name without digits") << "桜木町線" << "ABC" << "" << "3";
+  }
+  void proposedNumber() {
+    QFETCH(QString, shortName);
+    QFETCH(QString, id);
+    QFETCH(QString, longName);
+    QFETCH(QString, expected);
+    const gtfs::Route r{id, shortName, longName, {}};
+    const QStringList taken{"1", "2"};
+    QCOMPARE(gtfsimport::proposedNumber(r, [&](const QString& n) { return taken.contains(n); }), expected);
+  }
+
   void announcementsAndStepColumn() {
     feedfix::Spec s{{"中央駅", "市役所前", "県庁前", "港"}, {}, "F,200,JPY,0,0\n"};
     s.headsigns = {"港行", "港行", "県庁前経由港", ""};
