@@ -273,11 +273,24 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
     if (!it->parent.isEmpty() && feed.stops.contains(it->parent)) src = &*feed.stops.constFind(it->parent);
     const QString recordId = src->name.trimmed() == s.boardName ? src->id : QString();
     const QString table = QStringLiteral("stops"), field = QStringLiteral("stop_name");
-    s.reading = gtfs::translate(feed, QStringLiteral("ja-Hrkt"), table, field, recordId, s.boardName, true);
-    if (s.reading.isEmpty() && !recordId.isEmpty() && !src->tts.isEmpty()) s.reading = gtfs::fullWidthKana(src->tts);
-    s.en = gtfs::translate(feed, QStringLiteral("en"), table, field, recordId, s.boardName);
-    s.zh = chinese(feed, table, field, recordId, s.boardName);
-    s.ko = gtfs::translate(feed, QStringLiteral("ko"), table, field, recordId, s.boardName);
+    // Feeds that key the texts on the stop itself rather than on its station: where the
+    // station's record (its translations, its tts_stop_name) gives nothing, the stop's own does.
+    const QString ownId = src != &*it ? it->id : QString();
+    auto text = [&](const std::function<QString(const QString&)>& of) {
+      QString t = of(recordId);
+      if (t.isEmpty() && !ownId.isEmpty()) t = of(ownId);
+      return t;
+    };
+    auto reading = [&](const QString& id) {
+      if (id.isEmpty()) return gtfs::translate(feed, QStringLiteral("ja-Hrkt"), table, field, id, s.boardName, true);
+      const gtfs::Stop& record = *feed.stops.constFind(id);
+      const QString t = gtfs::translate(feed, QStringLiteral("ja-Hrkt"), table, field, id, s.boardName, true);
+      return t.isEmpty() && !record.tts.isEmpty() ? gtfs::fullWidthKana(record.tts) : t;
+    };
+    s.reading = text(reading);
+    s.en = text([&](const QString& id) { return gtfs::translate(feed, QStringLiteral("en"), table, field, id, s.boardName); });
+    s.zh = text([&](const QString& id) { return chinese(feed, table, field, id, s.boardName); });
+    s.ko = text([&](const QString& id) { return gtfs::translate(feed, QStringLiteral("ko"), table, field, id, s.boardName); });
     s.boarding = st.pickup != 1 && i < n - 1;
     s.alighting = st.dropOff != 1 || i == 0;
     const QString head = st.headsign.trimmed();

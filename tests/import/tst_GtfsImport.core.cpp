@@ -272,6 +272,48 @@ class TestGtfsImport : public QObject {
     QCOMPARE(gtfs::translate(feed, language, "stops", "stop_name", "S1", stopName, language == "ja-Hrkt"), expected);
   }
 
+  // The first stop is a platform (S1, "矢向 1番のりば") of station P1 "矢向": texts keyed on the
+  // station count first, and where it has none, the platform's own (record_id S1, its tts_stop_name).
+  void readingsOfAStopWithAParent_data() {
+    QTest::addColumn<QByteArray>("translations");
+    QTest::addColumn<QByteArray>("tts");  // tts_stop_name of S1, then of P1
+    QTest::addColumn<QString>("reading");
+    QTest::addColumn<QString>("en");
+    const QByteArray head = "table_name,field_name,language,translation,record_id,record_sub_id,field_value\n";
+    QTest::newRow("translations of the stop itself")
+        << head + "stops,stop_name,ja-Hrkt,やこう,S1,,\nstops,stop_name,en,Yako,S1,,\n" << QByteArray(",")
+        << "やこう" << "Yako";
+    QTest::newRow("the stop's own tts_stop_name") << QByteArray() << QByteArray("ﾔｺｳ,") << "ヤコウ" << "";
+    QTest::newRow("the station's record first")
+        << head + "stops,stop_name,ja-Hrkt,やこう,P1,,\nstops,stop_name,ja-Hrkt,ちがう,S1,,\n"
+                  "stops,stop_name,en,Yako Sta.,P1,,\nstops,stop_name,en,Yako 1,S1,,\n"
+        << QByteArray("ちがう,") << "やこう" << "Yako Sta.";
+    QTest::newRow("the station's tts before the stop's") << QByteArray() << QByteArray("ちがう,やこう") << "やこう"
+                                                         << "";
+    QTest::newRow("the stop's translation before the station's tts")
+        << head + "stops,stop_name,ja-Hrkt,やこうえき,S1,,\n" << QByteArray(",やこう") << "やこう" << "";
+  }
+  void readingsOfAStopWithAParent() {
+    QFETCH(QByteArray, translations);
+    QFETCH(QByteArray, tts);
+    QFETCH(QString, reading);
+    QFETCH(QString, en);
+    feedfix::Spec s{{"矢向", "終点"}, {}, "F,200,JPY,0,0\n"};
+    s.translations = translations;
+    auto files = feedfix::files(s);
+    const QList<QByteArray> t = tts.split(',');
+    files["stops.txt"] = "stop_id,stop_name,zone_id,location_type,parent_station,tts_stop_name\n"
+                         "P1,矢向,,1,," + t.value(1) + "\nS1,矢向 1番のりば,S1,0,P1," + t.value(0) +
+                         "\nS2,終点,S2,0,,\n";
+    gtfs::Feed feed;
+    QVERIFY(feedfix::load(files, feed));
+    const gtfsimport::Result r = gtfsimport::build(feed, QStringLiteral("T1"));
+    QVERIFY2(r.ok, qPrintable(r.errors.join('\n')));
+    QCOMPARE(r.stops[0].boardName, QStringLiteral("矢向"));
+    QCOMPARE(r.stops[0].reading, reading);
+    QCOMPARE(r.stops[0].en, en);
+  }
+
   void halfWidthKana_data() {
     QTest::addColumn<QString>("in");
     QTest::addColumn<QString>("out");
