@@ -235,6 +235,9 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
     return res;
   }
   res.routeId = trip->routeId;
+  if (!feed.cp932Files.isEmpty())
+    res.warnings << QStringLiteral("%1 は UTF-8 ではないため Shift_JIS (コードページ932) として読みました")
+                        .arg(feed.cp932Files.join(QStringLiteral("、")));
   if (const gtfs::Route* r = feed.route(trip->routeId)) {
     res.routeNumber = r->shortName.trimmed();
     res.routeName = r->longName.trimmed();

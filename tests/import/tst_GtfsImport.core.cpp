@@ -314,6 +314,41 @@ class TestGtfsImport : public QObject {
     QCOMPARE(r.stops[0].en, en);
   }
 
+  // A stops.txt in code page 932 is read as such and the summary says so; bytes that are neither
+  // UTF-8 nor code page 932 are refused.
+  void encoding_data() {
+    QTest::addColumn<QByteArray>("name");  // the first stop's name as stops.txt holds it
+    QTest::addColumn<QString>("expected");  // the board name; empty: refused
+    QTest::addColumn<QString>("note");
+    QTest::newRow("UTF-8") << QByteArray("\xE7\x9F\xA2\xE5\x90\x91") << "矢向" << "";
+    QTest::newRow("code page 932") << QByteArray("\x96\xEE\x8C\xFC") << "矢向"
+                                   << "注意: stops.txt は UTF-8 ではないため Shift_JIS (コードページ932) として読みました";
+    QTest::newRow("half-width kana in 932") << QByteArray("\xD4\xBA\xB3") << "ﾔｺｳ"
+                                            << "注意: stops.txt は UTF-8 ではないため Shift_JIS (コードページ932) として読みました";
+    QTest::newRow("neither") << QByteArray("\x96\xEE\x8C") << "" << "";
+  }
+  void encoding() {
+    QFETCH(QByteArray, name);
+    QFETCH(QString, expected);
+    QFETCH(QString, note);
+    auto files = feedfix::files({{"X", "終点"}, {}, "F,200,JPY,0,0\n"});
+    files["stops.txt"] = "stop_id,stop_name,zone_id\nS1," + name + ",S1\nS2,end,S2\n";
+    gtfs::Feed feed;
+    QStringList errors;
+    auto src = gtfs::memoryFiles(files);
+    const bool loaded = gtfs::loadFeed(*src, feed, errors);
+    if (expected.isEmpty()) {
+      QVERIFY(!loaded);
+      QCOMPARE(errors, QStringList{QStringLiteral("stops.txt: UTF-8 ではありません（Shift_JIS の可能性があります）")});
+      return;
+    }
+    QVERIFY2(loaded, qPrintable(errors.join('\n')));
+    const gtfsimport::Result r = gtfsimport::build(feed, QStringLiteral("T1"));
+    QVERIFY2(r.ok, qPrintable(r.errors.join('\n')));
+    QCOMPARE(r.stops[0].boardName, expected);
+    QCOMPARE(r.summary().filter(QStringLiteral("Shift_JIS")).value(0), note);
+  }
+
   void halfWidthKana_data() {
     QTest::addColumn<QString>("in");
     QTest::addColumn<QString>("out");
