@@ -79,8 +79,13 @@ const gtfs::Fare& fareOf(const gtfs::Feed& feed, const QString& id) {
 
 bool isCircular(const QString& headsign) { return headsign.endsWith(QStringLiteral("循環")); }
 
-// "〇〇行き" for a destination, the name itself for a circular route ("末吉橋矢向循環").
-QString bound(const QString& headsign) { return isCircular(headsign) ? headsign : headsign + QStringLiteral("行き"); }
+// "〇〇行き" for a destination, the name itself for a circular route ("末吉橋矢向循環") and for a
+// headsign that already says where it is bound ("終点行", "駅前行き").
+QString bound(const QString& headsign) {
+  if (isCircular(headsign) || headsign.endsWith(QStringLiteral("行")) || headsign.endsWith(QStringLiteral("行き")))
+    return headsign;
+  return headsign + QStringLiteral("行き");
+}
 
 QString chinese(const gtfs::Feed& feed, const QString& table, const QString& field, const QString& id,
                 const QString& text) {

@@ -694,6 +694,31 @@ class TestGtfsImport : public QObject {
     QCOMPARE(gtfsimport::proposedNumber(r, [&](const QString& n) { return taken.contains(n); }), expected);
   }
 
+  // 行き is added to a headsign only where it does not already say where the bus is bound.
+  void boundFor_data() {
+    QTest::addColumn<QString>("headsign");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("a place") << "港" << "港行き";
+    QTest::newRow("ends in 行") << "終点行" << "終点行";
+    QTest::newRow("ends in 行き") << "駅前行き" << "駅前行き";
+    QTest::newRow("circular") << "末吉橋矢向循環" << "末吉橋矢向循環";
+    QTest::newRow("行 inside") << "行田" << "行田行き";
+  }
+  void boundFor() {
+    QFETCH(QString, headsign);
+    QFETCH(QString, expected);
+    auto files = feedfix::files({{"中央駅", "港"}, {}, "F,200,JPY,0,0\n"});
+    files["trips.txt"] = "route_id,service_id,trip_id,trip_headsign\nR1,S,T1," + headsign.toUtf8() + "\n";
+    gtfs::Feed feed;
+    QVERIFY(feedfix::load(files, feed));
+    const gtfsimport::Result r = gtfsimport::build(feed, QStringLiteral("T1"));
+    QVERIFY2(r.ok, qPrintable(r.errors.join('\n')));
+    QCOMPARE(r.summary().value(0), QStringLiteral("系統 101 (R1)、便 T1、") + expected);
+    const tapefile::Table t = tapefile::parse(r.tp);
+    QVERIFY(t.ok && !t.rows.isEmpty());
+    QCOMPARE(t.rows[0].Text, QStringLiteral("毎度ご乗車ありがとうございます。このバスは、%1です。").arg(expected));
+  }
+
   void announcementsAndStepColumn() {
     feedfix::Spec s{{"中央駅", "市役所前", "県庁前", "港"}, {}, "F,200,JPY,0,0\n"};
     s.headsigns = {"港行", "港行", "県庁前経由港", ""};
@@ -711,7 +736,7 @@ class TestGtfsImport : public QObject {
     QList<int> steps;
     for (const tapefile::TapeRec& rec : t.rows) texts << rec.Text, steps << rec.Step;
     QCOMPARE(texts.size(), 6);
-    QCOMPARE(texts[0], QStringLiteral("毎度ご乗車ありがとうございます。このバスは、終点行行きです。"));
+    QCOMPARE(texts[0], QStringLiteral("毎度ご乗車ありがとうございます。このバスは、終点行です。"));
     QCOMPARE(texts[1], QStringLiteral("次は、市役所前です。お降りの方はお知らせください。"));
     QCOMPARE(texts[2], QStringLiteral("The next stop is City Hall."));
     QVERIFY2(texts[3].startsWith(QStringLiteral("次は、県庁前です。この先、県庁前経由港行きとなります。")),
