@@ -5,6 +5,7 @@
 #include <quazip/quazipfile.h>
 
 #include <QFileInfo>
+#include <QMap>
 
 namespace gtfs {
 namespace {
@@ -56,19 +57,39 @@ std::unique_ptr<FeedFiles> zipFiles(const QString& path, QString& error) {
     error = QStringLiteral("%1 は zip として読めません").arg(path);
     return nullptr;
   }
-  // Files in the root first; a feed zipped with its folder has them one level down.
-  QHash<QString, QString> entries;
-  QHash<QString, QString> nested;
+  // The feed's files by the folder that holds them ("" the root). A feed zipped with its folder
+  // has them one level down, or deeper where the folder was zipped with its parent.
+  QMap<QString, QHash<QString, QString>> byFolder;
   for (const QString& name : zip.getFileNameList()) {
-    if (name.endsWith(QLatin1Char('/'))) continue;
+    if (name.endsWith(QLatin1Char('/')) || name.startsWith(QLatin1String("__MACOSX"))) continue;
     const int slash = int(name.lastIndexOf(QLatin1Char('/')));
+    QHash<QString, QString>& files = byFolder[slash < 0 ? QString() : name.left(slash)];
     const QString base = name.mid(slash + 1);
-    if (slash < 0)
-      entries.insert(base, name);
-    else if (name.count(QLatin1Char('/')) == 1 && !nested.contains(base) && !name.startsWith(QLatin1String("__MACOSX")))
-      nested.insert(base, name);
+    if (!files.contains(base)) files.insert(base, name);
   }
-  if (!entries.contains(QStringLiteral("stops.txt")) && nested.contains(QStringLiteral("stops.txt"))) entries = nested;
+  auto holdsFeed = [](const QHash<QString, QString>& files) {
+    for (const char* required : {"stops.txt", "routes.txt", "trips.txt", "stop_times.txt"})
+      if (files.contains(QLatin1String(required))) return true;
+    return false;
+  };
+  // The root when it holds any of the feed's files (loadFeed then names those missing), else the
+  // one folder that does; none, or several, is no feed to read.
+  QHash<QString, QString> entries;
+  if (holdsFeed(byFolder.value(QString()))) {
+    entries = byFolder.value(QString());
+  } else {
+    QStringList feeds;
+    for (auto it = byFolder.constBegin(); it != byFolder.constEnd(); ++it)
+      if (holdsFeed(*it)) feeds << it.key();
+    if (feeds.size() != 1) {
+      error = feeds.isEmpty() ? QStringLiteral("この zip にはフィードが見つかりません")
+                              : QStringLiteral("この zip にはフィードが見つかりません (フィードらしいフォルダーが %1 つあります: %2)")
+                                    .arg(feeds.size())
+                                    .arg(feeds.join(QStringLiteral("、")));
+      return nullptr;
+    }
+    entries = byFolder.value(feeds.front());
+  }
   return std::make_unique<ZipFiles>(path, entries);
 }
 

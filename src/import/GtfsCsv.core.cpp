@@ -1,6 +1,8 @@
 // The feed files' CSV reader.
 #include "import/GtfsCsv.h"
 
+#include <QStringDecoder>
+
 namespace gtfs {
 namespace {
 bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QChar(0x3000); }
@@ -13,11 +15,37 @@ QString trimmedBlank(const QString& s) {
 }
 }  // namespace
 
+bool decodeFeedText(const QByteArray& bytes, QString& text, bool& cp932, QString& error) {
+  cp932 = false;
+  QByteArrayView view(bytes);
+  if (view.startsWith("\xEF\xBB\xBF")) view = view.sliced(3);
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  text = utf8.decode(view);
+  if (!utf8.hasError()) return true;
+  // Older feeds from Japanese publishers come in code page 932. A decoder of this call's own: the
+  // feed is read on a worker thread.
+  QStringDecoder sjis("Shift_JIS", QStringDecoder::Flag::Stateless);
+  if (sjis.isValid()) {
+    text = sjis.decode(view);
+    if (!sjis.hasError() && !text.contains(QChar(QChar::ReplacementCharacter))) {
+      cp932 = true;
+      return true;
+    }
+  }
+  text.clear();
+  error = QStringLiteral("UTF-8 ではありません（Shift_JIS の可能性があります）");
+  return false;
+}
+
 bool readCsv(const QByteArray& bytes, Header& header, const std::function<bool(const Record&)>& onRecord,
              QString& error) {
   QByteArrayView view(bytes);
   if (view.startsWith("\xEF\xBB\xBF")) view = view.sliced(3);
-  const QString text = QString::fromUtf8(view);
+  return readCsv(QString::fromUtf8(view), header, onRecord, error);
+}
+
+bool readCsv(const QString& text, Header& header, const std::function<bool(const Record&)>& onRecord,
+             QString& error) {
   const int n = int(text.size());
   header = Header();
   bool haveHeader = false;

@@ -29,4 +29,11 @@ struct Record {
 // onRecord returns false; error is then onRecord's own when it set one.
 bool readCsv(const QByteArray& bytes, Header& header, const std::function<bool(const Record&)>& onRecord,
              QString& error);
+// The same over text already decoded.
+bool readCsv(const QString& text, Header& header, const std::function<bool(const Record&)>& onRecord,
+             QString& error);
+
+// A feed file's bytes as text: UTF-8 (a BOM may lead); else, when they decode cleanly as code page
+// 932, that, with cp932 set. False with error set when they are neither.
+bool decodeFeedText(const QByteArray& bytes, QString& text, bool& cp932, QString& error);
 }  // namespace gtfs

@@ -64,8 +64,10 @@ int toInt(const QString& s, int fallback) {
 }
 
 // Reads one file record by record. required: a missing file is an error.
-bool readFile(FeedFiles& files, const QString& name, bool required, QStringList& errors,
-              const std::function<void(const Header&)>& onHeader, const std::function<void(const Record&)>& onRecord) {
+// cp932Files gets the name when the file is read as code page 932.
+bool readFeedFile(FeedFiles& files, const QString& name, bool required, QStringList& errors,
+                  const std::function<void(const Header&)>& onHeader,
+                  const std::function<void(const Record&)>& onRecord, QStringList* cp932Files) {
   QString error;
   const std::optional<QByteArray> bytes = files.read(name, error);
   if (!error.isEmpty()) {
@@ -76,10 +78,17 @@ bool readFile(FeedFiles& files, const QString& name, bool required, QStringList&
     if (required) errors << QStringLiteral("%1 がありません").arg(name);
     return !required;
   }
+  QString text;
+  bool cp932 = false;
+  if (!decodeFeedText(*bytes, text, cp932, error)) {
+    errors << QStringLiteral("%1: %2").arg(name, error);
+    return false;
+  }
+  if (cp932 && cp932Files) *cp932Files << name;
   Header header;
   bool first = true;
   const bool ok = readCsv(
-      *bytes, header,
+      text, header,
       [&](const Record& r) {
         if (first) {
           onHeader(header);
@@ -191,6 +200,11 @@ bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors) {
   feed = Feed();
   feed.source = files.describe();
   const int errorsBefore = int(errors.size());
+  auto readFile = [&](FeedFiles& from, const QString& name, bool required, QStringList& errs,
+                      const std::function<void(const Header&)>& onHeader,
+                      const std::function<void(const Record&)>& onRecord) {
+    return readFeedFile(from, name, required, errs, onHeader, onRecord, &feed.cp932Files);
+  };
 
   int aId = -1;
   readFile(

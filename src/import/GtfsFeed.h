@@ -92,6 +92,7 @@ struct Feed {
   QHash<QString, QHash<QString, QString>> textTranslations;
   QVector<Translation> translations;  // newer layout
   QStringList warnings;               // things read past (a bad time, an unknown stop ...)
+  QStringList cp932Files;             // the files read as code page 932 (not being UTF-8)
 
   const Route* route(const QString& idOrNumber) const;  // by route_id, else by route_short_name
   const Trip* trip(const QString& id) const;

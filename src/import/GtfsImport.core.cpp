@@ -79,8 +79,13 @@ const gtfs::Fare& fareOf(const gtfs::Feed& feed, const QString& id) {
 
 bool isCircular(const QString& headsign) { return headsign.endsWith(QStringLiteral("循環")); }
 
-// "〇〇行き" for a destination, the name itself for a circular route ("末吉橋矢向循環").
-QString bound(const QString& headsign) { return isCircular(headsign) ? headsign : headsign + QStringLiteral("行き"); }
+// "〇〇行き" for a destination, the name itself for a circular route ("末吉橋矢向循環") and for a
+// headsign that already says where it is bound ("終点行", "駅前行き").
+QString bound(const QString& headsign) {
+  if (isCircular(headsign) || headsign.endsWith(QStringLiteral("行")) || headsign.endsWith(QStringLiteral("行き")))
+    return headsign;
+  return headsign + QStringLiteral("行き");
+}
 
 QString chinese(const gtfs::Feed& feed, const QString& table, const QString& field, const QString& id,
                 const QString& text) {
@@ -197,9 +202,27 @@ QString routeFileNumber(const QString& number) {
   return QString::number(number.toInt());
 }
 
+QString proposedNumber(const gtfs::Route& route, const std::function<bool(const QString&)>& taken) {
+  static const QRegularExpression digits(QStringLiteral("[0-9０-９]+"));
+  for (const QString& text : {route.shortName, route.id, route.longName}) {
+    QString found;
+    for (const auto& m : digits.globalMatch(text)) found += m.captured();
+    for (QChar& c : found)
+      if (c.unicode() >= 0xFF10 && c.unicode() <= 0xFF19) c = QChar(u'0' + (c.unicode() - 0xFF10));
+    const QString number = routeFileNumber(found);
+    if (!number.isEmpty()) return number;
+  }
+  for (int n = 1; n <= 99999; ++n)
+    if (!taken(QString::number(n))) return QString::number(n);
+  return QString();
+}
+
 QStringList Result::summary() const {
   QStringList out;
-  out << QStringLiteral("系統 %1 (%2)、便 %3、%4").arg(routeNumber, routeId, tripId, bound(headsign));
+  // A route without route_short_name goes by its long name; the id follows in brackets.
+  const QString name = !routeNumber.isEmpty() ? routeNumber : routeName;
+  out << (name.isEmpty() ? QStringLiteral("系統 %1、便 %2、%3").arg(routeId, tripId, bound(headsign))
+                         : QStringLiteral("系統 %1 (%2)、便 %3、%4").arg(name, routeId, tripId, bound(headsign)));
   const QString unit = currency == QLatin1String("JPY")
                            ? QStringLiteral(" 円")
                            : QStringLiteral(" (%1 の 1/%2 単位)").arg(currency).arg(int(std::pow(10, minorDigits)));
@@ -217,7 +240,13 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
     return res;
   }
   res.routeId = trip->routeId;
-  if (const gtfs::Route* r = feed.route(trip->routeId)) res.routeNumber = r->shortName;
+  if (!feed.cp932Files.isEmpty())
+    res.warnings << QStringLiteral("%1 は UTF-8 ではないため Shift_JIS (コードページ932) として読みました")
+                        .arg(feed.cp932Files.join(QStringLiteral("、")));
+  if (const gtfs::Route* r = feed.route(trip->routeId)) {
+    res.routeNumber = r->shortName.trimmed();
+    res.routeName = r->longName.trimmed();
+  }
   const QVector<gtfs::StopTime> times = feed.stopTimes.value(tripId);
   const int n = int(times.size());
   if (n < 2) {
@@ -252,11 +281,24 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
     if (!it->parent.isEmpty() && feed.stops.contains(it->parent)) src = &*feed.stops.constFind(it->parent);
     const QString recordId = src->name.trimmed() == s.boardName ? src->id : QString();
     const QString table = QStringLiteral("stops"), field = QStringLiteral("stop_name");
-    s.reading = gtfs::translate(feed, QStringLiteral("ja-Hrkt"), table, field, recordId, s.boardName, true);
-    if (s.reading.isEmpty() && !recordId.isEmpty() && !src->tts.isEmpty()) s.reading = gtfs::fullWidthKana(src->tts);
-    s.en = gtfs::translate(feed, QStringLiteral("en"), table, field, recordId, s.boardName);
-    s.zh = chinese(feed, table, field, recordId, s.boardName);
-    s.ko = gtfs::translate(feed, QStringLiteral("ko"), table, field, recordId, s.boardName);
+    // Feeds that key the texts on the stop itself rather than on its station: where the
+    // station's record (its translations, its tts_stop_name) gives nothing, the stop's own does.
+    const QString ownId = src != &*it ? it->id : QString();
+    auto text = [&](const std::function<QString(const QString&)>& of) {
+      QString t = of(recordId);
+      if (t.isEmpty() && !ownId.isEmpty()) t = of(ownId);
+      return t;
+    };
+    auto reading = [&](const QString& id) {
+      if (id.isEmpty()) return gtfs::translate(feed, QStringLiteral("ja-Hrkt"), table, field, id, s.boardName, true);
+      const gtfs::Stop& record = *feed.stops.constFind(id);
+      const QString t = gtfs::translate(feed, QStringLiteral("ja-Hrkt"), table, field, id, s.boardName, true);
+      return t.isEmpty() && !record.tts.isEmpty() ? gtfs::fullWidthKana(record.tts) : t;
+    };
+    s.reading = text(reading);
+    s.en = text([&](const QString& id) { return gtfs::translate(feed, QStringLiteral("en"), table, field, id, s.boardName); });
+    s.zh = text([&](const QString& id) { return chinese(feed, table, field, id, s.boardName); });
+    s.ko = text([&](const QString& id) { return gtfs::translate(feed, QStringLiteral("ko"), table, field, id, s.boardName); });
     s.boarding = st.pickup != 1 && i < n - 1;
     s.alighting = st.dropOff != 1 || i == 0;
     const QString head = st.headsign.trimmed();

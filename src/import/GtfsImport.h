@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -31,6 +32,7 @@ struct Result {
   bool ok = false;
   QStringList errors, warnings;
   QString routeId, routeNumber, tripId, headsign;
+  QString routeName;  // route_long_name, what names the route when it has no number
   QVector<StopLine> stops;
   std::vector<FareRow> rows;
   int tickets = 0;   // numbered tickets issued (the highest number)
@@ -76,6 +78,11 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
 // The route number as route setting forms the file names ("00012" is 12); empty when number is no
 // route number (digits, at most five).
 QString routeFileNumber(const QString& number);
+
+// The route number to offer for a route: the digits of its route_short_name ("川57" is 57), else
+// of its route_id, else of its route_long_name, where they make a route number; else the lowest
+// number from 1 that taken (a route's files already there) refuses. Empty when every one is taken.
+QString proposedNumber(const gtfs::Route& route, const std::function<bool(const QString&)>& taken);
 
 // Writes number.hy3, numberjikoku.csv and numberlcd.csv into fareDir and numbertp.csv and
 // numberyomi.csv into tapeDir, each through a safe save: all are prepared before any replaces an

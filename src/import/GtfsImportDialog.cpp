@@ -43,14 +43,11 @@ QString fareText(int v) {
   return QString::number(v);
 }
 
-// The default route number: the feed's own when it is a number, else its digits ("川57" is 57).
-QString suggestedNumber(const QString& shortName) {
-  static const QRegularExpression digits(QStringLiteral("[0-9０-９]+"));
-  QString found;
-  for (const auto& m : digits.globalMatch(shortName)) found += m.captured();
-  for (QChar& c : found)
-    if (c.unicode() >= 0xFF10 && c.unicode() <= 0xFF19) c = QChar(u'0' + (c.unicode() - 0xFF10));
-  return gtfsimport::routeFileNumber(found);
+// What names a route in the list: its number, else its long name, else its id.
+QString routeLabel(const gtfs::Route& r) {
+  if (!r.shortName.trimmed().isEmpty()) return r.shortName.trimmed();
+  if (!r.longName.trimmed().isEmpty()) return r.longName.trimmed();
+  return r.id;
 }
 }  // namespace
 
@@ -117,7 +114,11 @@ GtfsImportDialog::GtfsImportDialog(QWidget* parent) : QDialog(parent) {
   routeNumber->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), routeNumber));
   routeNumber->setMaximumWidth(90);
-  form->addRow(QStringLiteral("保存する系統番号:"), routeNumber);
+  numberHint = new QLabel;
+  auto* numberRow = new QHBoxLayout;
+  numberRow->addWidget(routeNumber);
+  numberRow->addWidget(numberHint, 1);
+  form->addRow(QStringLiteral("保存する系統番号:"), numberRow);
   replaceUnwritable = new QCheckBox(QStringLiteral("Shift_JIS で書けない文字を〓に置き換えて取り込む"));
   form->addRow(replaceUnwritable);
   minorUnits = new QCheckBox(QStringLiteral("円以外の運賃を補助単位 (セントなど) の整数で取り込む"));
@@ -233,7 +234,7 @@ void GtfsImportDialog::feedLoaded(std::shared_ptr<gtfs::Feed> feed, QStringList 
   QTreeWidgetItem* first = nullptr;
   for (int i = 0; i < feed_->routes.size(); ++i) {
     const gtfs::Route& r = feed_->routes[i];
-    auto* item = new QTreeWidgetItem(routeList, {r.shortName.isEmpty() ? r.id : r.shortName, r.longName});
+    auto* item = new QTreeWidgetItem(routeList, {routeLabel(r), r.shortName.trimmed().isEmpty() ? QString() : r.longName});
     item->setToolTip(0, r.id);
     for (const gtfs::Pattern& p : patterns[i]) {
       auto* child =
@@ -282,7 +283,14 @@ void GtfsImportDialog::rebuild() {
   fareClassLabel_->setVisible(!result_.fareClasses.isEmpty());
   if (result_.routeId != previousRoute || routeNumber->text().isEmpty()) {
     const gtfs::Route* r = feed_->route(result_.routeId);
-    routeNumber->setText(r ? suggestedNumber(r->shortName) : QString());
+    const QDir fares(options::fareFolder().isEmpty() ? QStringLiteral(".") : options::fareFolder());
+    routeNumber->setText(r ? gtfsimport::proposedNumber(*r,
+                                                        [&](const QString& n) {
+                                                          return QFileInfo::exists(fares.filePath(
+                                                              operation::routefiles::name(
+                                                                  operation::routefiles::Kind::Fares, n)));
+                                                        })
+                           : QString());
   }
   showResult();
 }
@@ -366,7 +374,11 @@ bool GtfsImportDialog::importChosen() {
 }
 
 void GtfsImportDialog::updateButtons() {
-  const bool ready = result_.ok && !gtfsimport::routeFileNumber(routeNumber->text()).isEmpty();
+  const bool numbered = !gtfsimport::routeFileNumber(routeNumber->text()).isEmpty();
+  const bool ready = result_.ok && numbered;
+  // The buttons stay grey until there is a number to save as: say so beside the box.
+  numberHint->setText(result_.ok && !numbered ? QStringLiteral("系統番号がありません。5 桁までの数字を入力してください")
+                                              : QString());
   importButton->setEnabled(ready);
   startButton->setEnabled(ready);
 }

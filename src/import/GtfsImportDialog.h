@@ -42,6 +42,7 @@ class GtfsImportDialog : public QDialog {
   QTableWidget* stopList = nullptr;
   QTableWidget* fareTable = nullptr;
   QLineEdit* routeNumber = nullptr;
+  QLabel* numberHint = nullptr;  // what is missing while the number box is empty
   QCheckBox* replaceUnwritable = nullptr;
   QCheckBox* minorUnits = nullptr;  // fares in another currency as its minor units (cents)
   QComboBox* fareClass = nullptr;   // the class of fares, where a ride has several; hidden otherwise

@@ -272,6 +272,83 @@ class TestGtfsImport : public QObject {
     QCOMPARE(gtfs::translate(feed, language, "stops", "stop_name", "S1", stopName, language == "ja-Hrkt"), expected);
   }
 
+  // The first stop is a platform (S1, "矢向 1番のりば") of station P1 "矢向": texts keyed on the
+  // station count first, and where it has none, the platform's own (record_id S1, its tts_stop_name).
+  void readingsOfAStopWithAParent_data() {
+    QTest::addColumn<QByteArray>("translations");
+    QTest::addColumn<QByteArray>("tts");  // tts_stop_name of S1, then of P1
+    QTest::addColumn<QString>("reading");
+    QTest::addColumn<QString>("en");
+    const QByteArray head = "table_name,field_name,language,translation,record_id,record_sub_id,field_value\n";
+    QTest::newRow("translations of the stop itself")
+        << head + "stops,stop_name,ja-Hrkt,やこう,S1,,\nstops,stop_name,en,Yako,S1,,\n" << QByteArray(",")
+        << "やこう" << "Yako";
+    QTest::newRow("the stop's own tts_stop_name") << QByteArray() << QByteArray("ﾔｺｳ,") << "ヤコウ" << "";
+    QTest::newRow("the station's record first")
+        << head + "stops,stop_name,ja-Hrkt,やこう,P1,,\nstops,stop_name,ja-Hrkt,ちがう,S1,,\n"
+                  "stops,stop_name,en,Yako Sta.,P1,,\nstops,stop_name,en,Yako 1,S1,,\n"
+        << QByteArray("ちがう,") << "やこう" << "Yako Sta.";
+    QTest::newRow("the station's tts before the stop's") << QByteArray() << QByteArray("ちがう,やこう") << "やこう"
+                                                         << "";
+    QTest::newRow("the stop's translation before the station's tts")
+        << head + "stops,stop_name,ja-Hrkt,やこうえき,S1,,\n" << QByteArray(",やこう") << "やこう" << "";
+  }
+  void readingsOfAStopWithAParent() {
+    QFETCH(QByteArray, translations);
+    QFETCH(QByteArray, tts);
+    QFETCH(QString, reading);
+    QFETCH(QString, en);
+    feedfix::Spec s{{"矢向", "終点"}, {}, "F,200,JPY,0,0\n"};
+    s.translations = translations;
+    auto files = feedfix::files(s);
+    const QList<QByteArray> t = tts.split(',');
+    files["stops.txt"] = "stop_id,stop_name,zone_id,location_type,parent_station,tts_stop_name\n"
+                         "P1,矢向,,1,," + t.value(1) + "\nS1,矢向 1番のりば,S1,0,P1," + t.value(0) +
+                         "\nS2,終点,S2,0,,\n";
+    gtfs::Feed feed;
+    QVERIFY(feedfix::load(files, feed));
+    const gtfsimport::Result r = gtfsimport::build(feed, QStringLiteral("T1"));
+    QVERIFY2(r.ok, qPrintable(r.errors.join('\n')));
+    QCOMPARE(r.stops[0].boardName, QStringLiteral("矢向"));
+    QCOMPARE(r.stops[0].reading, reading);
+    QCOMPARE(r.stops[0].en, en);
+  }
+
+  // A stops.txt in code page 932 is read as such and the summary says so; bytes that are neither
+  // UTF-8 nor code page 932 are refused.
+  void encoding_data() {
+    QTest::addColumn<QByteArray>("name");  // the first stop's name as stops.txt holds it
+    QTest::addColumn<QString>("expected");  // the board name; empty: refused
+    QTest::addColumn<QString>("note");
+    QTest::newRow("UTF-8") << QByteArray("\xE7\x9F\xA2\xE5\x90\x91") << "矢向" << "";
+    QTest::newRow("code page 932") << QByteArray("\x96\xEE\x8C\xFC") << "矢向"
+                                   << "注意: stops.txt は UTF-8 ではないため Shift_JIS (コードページ932) として読みました";
+    QTest::newRow("half-width kana in 932") << QByteArray("\xD4\xBA\xB3") << "ﾔｺｳ"
+                                            << "注意: stops.txt は UTF-8 ではないため Shift_JIS (コードページ932) として読みました";
+    QTest::newRow("neither") << QByteArray("\x96\xEE\x8C") << "" << "";
+  }
+  void encoding() {
+    QFETCH(QByteArray, name);
+    QFETCH(QString, expected);
+    QFETCH(QString, note);
+    auto files = feedfix::files({{"X", "終点"}, {}, "F,200,JPY,0,0\n"});
+    files["stops.txt"] = "stop_id,stop_name,zone_id\nS1," + name + ",S1\nS2,end,S2\n";
+    gtfs::Feed feed;
+    QStringList errors;
+    auto src = gtfs::memoryFiles(files);
+    const bool loaded = gtfs::loadFeed(*src, feed, errors);
+    if (expected.isEmpty()) {
+      QVERIFY(!loaded);
+      QCOMPARE(errors, QStringList{QStringLiteral("stops.txt: UTF-8 ではありません（Shift_JIS の可能性があります）")});
+      return;
+    }
+    QVERIFY2(loaded, qPrintable(errors.join('\n')));
+    const gtfsimport::Result r = gtfsimport::build(feed, QStringLiteral("T1"));
+    QVERIFY2(r.ok, qPrintable(r.errors.join('\n')));
+    QCOMPARE(r.stops[0].boardName, expected);
+    QCOMPARE(r.summary().filter(QStringLiteral("Shift_JIS")).value(0), note);
+  }
+
   void halfWidthKana_data() {
     QTest::addColumn<QString>("in");
     QTest::addColumn<QString>("out");
@@ -593,6 +670,55 @@ class TestGtfsImport : public QObject {
     QVERIFY2(r.errors.join(' ').contains(QStringLiteral("乗車できる停留所がありません")), qPrintable(r.errors.join(' ')));
   }
 
+  // The number offered: digits of the short name, else of the id, else of the long name, each only
+  // where it makes a route number of at most five digits; else the first number not taken.
+  void proposedNumber_data() {
+    QTest::addColumn<QString>("shortName");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("longName");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("short name digits") << "川57" << "R9" << "" << "57";
+    QTest::newRow("full-width digits") << "川５８" << "R9" << "" << "58";
+    QTest::newRow("no short name: the id") << "" << "R12" << "桜木町線" << "12";
+    QTest::newRow("six-digit id: the long name") << "" << "100310" << "3系統" << "3";
+    QTest::newRow("nothing: first free") << "" << "100310" << "桜木町線" << "3";
+    QTest::newRow("short name without digits") << "桜木町線" << "ABC" << "" << "3";
+  }
+  void proposedNumber() {
+    QFETCH(QString, shortName);
+    QFETCH(QString, id);
+    QFETCH(QString, longName);
+    QFETCH(QString, expected);
+    const gtfs::Route r{id, shortName, longName, {}};
+    const QStringList taken{"1", "2"};
+    QCOMPARE(gtfsimport::proposedNumber(r, [&](const QString& n) { return taken.contains(n); }), expected);
+  }
+
+  // 行き is added to a headsign only where it does not already say where the bus is bound.
+  void boundFor_data() {
+    QTest::addColumn<QString>("headsign");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("a place") << "港" << "港行き";
+    QTest::newRow("ends in 行") << "終点行" << "終点行";
+    QTest::newRow("ends in 行き") << "駅前行き" << "駅前行き";
+    QTest::newRow("circular") << "末吉橋矢向循環" << "末吉橋矢向循環";
+    QTest::newRow("行 inside") << "行田" << "行田行き";
+  }
+  void boundFor() {
+    QFETCH(QString, headsign);
+    QFETCH(QString, expected);
+    auto files = feedfix::files({{"中央駅", "港"}, {}, "F,200,JPY,0,0\n"});
+    files["trips.txt"] = "route_id,service_id,trip_id,trip_headsign\nR1,S,T1," + headsign.toUtf8() + "\n";
+    gtfs::Feed feed;
+    QVERIFY(feedfix::load(files, feed));
+    const gtfsimport::Result r = gtfsimport::build(feed, QStringLiteral("T1"));
+    QVERIFY2(r.ok, qPrintable(r.errors.join('\n')));
+    QCOMPARE(r.summary().value(0), QStringLiteral("系統 101 (R1)、便 T1、") + expected);
+    const tapefile::Table t = tapefile::parse(r.tp);
+    QVERIFY(t.ok && !t.rows.isEmpty());
+    QCOMPARE(t.rows[0].Text, QStringLiteral("毎度ご乗車ありがとうございます。このバスは、%1です。").arg(expected));
+  }
+
   void announcementsAndStepColumn() {
     feedfix::Spec s{{"中央駅", "市役所前", "県庁前", "港"}, {}, "F,200,JPY,0,0\n"};
     s.headsigns = {"港行", "港行", "県庁前経由港", ""};
@@ -610,7 +736,7 @@ class TestGtfsImport : public QObject {
     QList<int> steps;
     for (const tapefile::TapeRec& rec : t.rows) texts << rec.Text, steps << rec.Step;
     QCOMPARE(texts.size(), 6);
-    QCOMPARE(texts[0], QStringLiteral("毎度ご乗車ありがとうございます。このバスは、終点行行きです。"));
+    QCOMPARE(texts[0], QStringLiteral("毎度ご乗車ありがとうございます。このバスは、終点行です。"));
     QCOMPARE(texts[1], QStringLiteral("次は、市役所前です。お降りの方はお知らせください。"));
     QCOMPARE(texts[2], QStringLiteral("The next stop is City Hall."));
     QVERIFY2(texts[3].startsWith(QStringLiteral("次は、県庁前です。この先、県庁前経由港行きとなります。")),

@@ -107,6 +107,37 @@ class TestGtfsImportDialog : public QObject {
     d->close();
   }
 
+  // A route with only a long name: the list and the summary name it by that, the number offered
+  // is the first one without a fare file, and an empty number box says why 取り込む is grey.
+  void routeWithoutShortName() {
+    const QString feed = dir.filePath("unnumbered");
+    QVERIFY(QDir().mkpath(feed));
+    auto files = feedfix::files({{"桜木町駅", "野毛坂", "一本松"}, {}, "F1,210,JPY,0,0\n"});
+    files["routes.txt"] = "route_id,route_short_name,route_long_name,agency_id\n100310,,桜木町線,\n";
+    files["trips.txt"] = "route_id,service_id,trip_id,trip_headsign\n100310,S,T1,一本松\n";
+    QVERIFY(feedfix::write(files, feed));
+    QFile taken(dir.filePath("fares/1.hy3"));  // number 1 is in use
+    QVERIFY(taken.open(QIODevice::WriteOnly));
+    taken.close();
+    GtfsImportDialog* d = openDialogFromMenu();
+    QVERIFY(d);
+    QSignalSpy loaded(d, &GtfsImportDialog::loaded);
+    d->openFeed(feed);
+    QVERIFY(loaded.wait(10000));
+    QVERIFY(d->choose("T1"));
+    QCOMPARE(d->routeList->topLevelItem(0)->text(0), QStringLiteral("桜木町線"));
+    QVERIFY2(d->summary->text().startsWith(QStringLiteral("系統 桜木町線 (100310)、便 T1、一本松行き")),
+             qPrintable(d->summary->text()));
+    QCOMPARE(d->routeNumber->text(), QStringLiteral("2"));
+    QVERIFY(d->importButton->isEnabled());
+    QVERIFY(d->numberHint->text().isEmpty());
+    d->routeNumber->clear();
+    QVERIFY(!d->importButton->isEnabled());
+    QVERIFY2(d->numberHint->text().contains(QStringLiteral("系統番号がありません")), qPrintable(d->numberHint->text()));
+    d->close();
+    QVERIFY(QFile::remove(taken.fileName()));
+  }
+
   void importsAndThePanelKeysTheRoute() {
     GtfsImportDialog* d = openDialogFromMenu();
     QVERIFY(d);

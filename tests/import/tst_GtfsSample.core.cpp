@@ -169,6 +169,45 @@ class TestGtfsSample : public QObject {
     }
   }
 
+  // Where in a zip the feed may lie: the one folder holding a feed is read at any depth; a zip with
+  // none, or with two, says it holds no feed rather than listing missing files.
+  void feedInsideTheZip_data() {
+    QTest::addColumn<QStringList>("folders");  // where copies of a small feed go, under the zipped folder
+    QTest::addColumn<QString>("error");        // empty: read
+    QTest::newRow("one level down") << QStringList{"top"} << "";
+    QTest::newRow("two levels down") << QStringList{"top/feed"} << "";
+    QTest::newRow("no feed") << QStringList{} << "この zip にはフィードが見つかりません";
+    QTest::newRow("two feeds") << QStringList{"top/a", "top/b"}
+                               << "この zip にはフィードが見つかりません (フィードらしいフォルダーが 2 つあります: "
+                                  "top/a、top/b)";
+  }
+  void feedInsideTheZip() {
+    QFETCH(QStringList, folders);
+    QFETCH(QString, error);
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkpath("top"));
+    QFile readme(root.filePath("top/readme.txt"));
+    QVERIFY(readme.open(QIODevice::WriteOnly) && readme.write("feed\n") == 5);
+    readme.close();
+    for (const QString& f : folders) {
+      QVERIFY(QDir(root.path()).mkpath(f));
+      QVERIFY(feedfix::write(feedfix::files({{"中央駅", "港"}, {}, "F,200,JPY,0,0\n"}), root.filePath(f)));
+    }
+    const QString zip = tmp.filePath(QStringLiteral("inside-%1.zip").arg(QTest::currentDataTag()).replace(' ', '-'));
+    QProcess z;
+    z.setWorkingDirectory(root.path());
+    z.start("zip", {"-q", "-r", "-X", zip, "top"});
+    QVERIFY(z.waitForFinished(30000) && z.exitCode() == 0);
+    const Run r = hy3tool({"gtfs", "list", zip});
+    if (error.isEmpty()) {
+      QVERIFY2(r.code == 0, qPrintable(r.err));
+      QVERIFY2(r.out.contains(QStringLiteral("系統 R1  番号 101")), qPrintable(r.out));
+    } else {
+      QVERIFY(r.code != 0);
+      QCOMPARE(r.err.trimmed(), QStringLiteral("hy3tool: ") + error);
+    }
+  }
+
   void listShowsRoutesAndPatterns() {
     const Run r = hy3tool({"gtfs", "list", kFeed});
     QCOMPARE(r.code, 0);
