@@ -92,7 +92,8 @@ qint64 monotonicMs() {
 LcdBoard* theBoard = nullptr;
 }  // namespace
 
-LcdBoard::LcdBoard(QWidget* parent) : QWidget(parent, Qt::Window), clock_(monotonicMs) {
+LcdBoard::LcdBoard(QWidget* parent)
+    : QWidget(parent, Qt::Window), clock_(monotonicMs), timeOfDay_([] { return QTime::currentTime(); }) {
   setWindowTitle(kTitle);
   setAttribute(Qt::WA_OpaquePaintEvent);
   // The panel keeps the keyboard (and the pedals that send keys) when the board opens.
@@ -116,6 +117,12 @@ void LcdBoard::setClock(std::function<qint64()> clock) {
   restart();
 }
 
+void LcdBoard::setTimeOfDay(std::function<QTime()> timeOfDay) {
+  timeOfDay_ = std::move(timeOfDay);
+  update();
+  schedule();
+}
+
 QList<Lang> LcdBoard::availableLanguages() const {
   QList<Lang> out;
   const auto stop = side_.stops.constFind(row_);
@@ -128,12 +135,15 @@ QList<Lang> LcdBoard::availableLanguages() const {
 }
 
 int LcdBoard::pages() const {
+  if (flat()) return 1;
   const Layout l = layoutFor(size(), hasIc());
   return pageCount(int(shown_.size()), l.grid.perPage());
 }
 
 int LcdBoard::fare(int t) const { return t >= 1 && t <= fares_.size() ? fares_[t - 1] : 0; }
 int LcdBoard::icFare(int t) const { return t >= 1 && t <= icFares_.size() ? icFares_[t - 1] : 0; }
+int LcdBoard::adultFare() const { return lateNight_ ? 2 * flat_ : flat_; }
+int LcdBoard::childFare() const { return lateNight_ ? 2 * child_ : child_; }
 
 void LcdBoard::setLanguages(const QList<Lang>& langs) {
   QList<Lang> sorted = langs;
@@ -165,7 +175,7 @@ void LcdBoard::tick() {
   const QList<Lang> available = availableLanguages();
   const int page = screen_ == Screen::Stop ? pageAt(elapsed, n, pageMs_, int(available.size()), langMs_) : 0;
   const Lang lang = screen_ == Screen::Stop ? languageAt(elapsed, available, langMs_) : Ja;
-  if (page != page_ || lang != lang_) {
+  if (page != page_ || lang != lang_ || flat()) {
     page_ = page;
     lang_ = lang;
     update();
@@ -178,9 +188,17 @@ void LcdBoard::schedule() {
   // Nothing turns while hidden or between stops: the board then costs no time at all.
   if (!isVisible() || screen_ != Screen::Stop) return;
   const qint64 elapsed = clock_() - shownAt_;
+  qint64 wait = -1;
   const qint64 next = nextChange(elapsed, pages(), pageMs_, int(availableLanguages().size()), langMs_);
-  if (next < 0) return;
-  turn_.start(int(std::max<qint64>(1, next - elapsed)));
+  if (next >= 0) wait = next - elapsed;
+  // The flat-fare box's clock changes at every minute.
+  if (flat()) {
+    const QTime now = timeOfDay_();
+    const qint64 toMinute = now.isValid() ? 60000 - now.msecsSinceStartOfDay() % 60000 : 60000;
+    wait = wait < 0 ? toMinute : std::min(wait, toMinute);
+  }
+  if (wait < 0) return;
+  turn_.start(int(std::max<qint64>(1, wait)));
 }
 
 // ---- the board's events ----
@@ -190,8 +208,12 @@ void LcdBoard::onRouteSet() {
   sidePath_ = operation::routefiles::path(options::fareFolder(), operation::routefiles::Kind::Lcd, trip.routeText());
   side_ = readSideFile(sidePath_);
   checkIcFares(side_, trip.fareRows(), std::clamp<int>(trip.stopCount(), 0, DataIo::kRows));
+  const int n = std::clamp<int>(trip.stopCount(), 0, DataIo::kRows);
+  flat_ = flatFare(trip.fareRows(), n);
+  checkChildFare(side_, flat_);
+  child_ = side_.child > 0 ? side_.child : lcd::childFare(flat_);
   problemsPending_ = !side_.problems.isEmpty();
-  tickets_ = ticketCount(trip.fareRows(), std::clamp<int>(trip.stopCount(), 0, DataIo::kRows));
+  tickets_ = ticketCount(trip.fareRows(), n);
   stopCount_ = trip.stopCount();
   destination_ = trip.fareRow(stopCount_).StopName;
   fitCache_.clear();
@@ -438,6 +460,12 @@ void LcdBoard::render(QPainter& p, QSizeF size, Lang lang, int page) {
   text(p, Item::Name, 0, other.isEmpty() ? name_ : other, L.name, other.isEmpty() ? Ja : lang, true, 84 * s,
        Qt::AlignLeft, shade(kWhite));
 
+  if (flat()) {
+    text(p, Item::FareTitle, 0, fixedText(Fixed::Flat, lang), L.fareTitle, lang, true, 24 * s, Qt::AlignLeft,
+         shade(kWhite));
+    renderFlat(p, L, lang);
+    return;
+  }
   text(p, Item::FareTitle, 0, fixedText(Fixed::FareTable, lang), L.fareTitle, lang, true, 24 * s, Qt::AlignLeft,
        shade(kWhite));
   p.setPen(Qt::NoPen);
@@ -515,6 +543,47 @@ void LcdBoard::render(QPainter& p, QSizeF size, Lang lang, int page) {
       fareLine(Item::IcFare, icFare(t), icLine.adjusted(labelW, 1 * s, -6 * s, -1 * s), shade(kIcColour));
     }
   }
+}
+
+void LcdBoard::renderFlat(QPainter& p, const Layout& L, Lang lang) {
+  const double s = L.scale;
+  const auto shade = [this](const QColor& c) { return dimmed_ ? c.darker(kDimFactor) : c; };
+  const QRectF& box = L.flatBox;
+  const double half = box.width() / 2;
+  // Each half: its label in a band, the fare below in the grid's colours.
+  for (int k = 0; k < 2; ++k) {
+    const QRectF part(box.left() + k * half, box.top(), half, box.height());
+    const QRectF band(part.left(), part.top(), part.width(), L.adultFare.top() - 4 * s - part.top());
+    p.setPen(Qt::NoPen);
+    p.setBrush(shade(kBand));
+    p.drawRect(band.adjusted(2 * s, 2 * s, -2 * s, 0));
+    p.setPen(QPen(shade(kCellLine), std::max(1.0, 2 * s)));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(part.adjusted(2 * s, 2 * s, -2 * s, -2 * s));
+  }
+  text(p, Item::AdultLabel, 0, fixedText(Fixed::Adult, lang), L.adultLabel, lang, true, 40 * s, Qt::AlignHCenter,
+       shade(kWhite));
+  text(p, Item::ChildLabel, 0, fixedText(Fixed::Child, lang), L.childLabel, lang, true, 40 * s, Qt::AlignHCenter,
+       shade(kWhite));
+  // Both fares in the size of the wider one, so that they read as a pair.
+  const QString adult = fareText(adultFare()), child = fareText(childFare());
+  const QString sample(std::max<qsizetype>({4, adult.size(), child.size()}), QLatin1Char('8'));
+  const QFont f = fitted(sample, L.adultFare.size(), Ja, true, 150 * s);
+  const QFontMetricsF fm(f);
+  const Extent e = extent(Ja, true);
+  auto fareAt = [&](Item item, const QString& v, const QRectF& r) {
+    if (v.isEmpty()) return;
+    const QPointF at(r.center().x() - fm.horizontalAdvance(v) / 2,
+                     r.top() + (r.height() - (e.up + e.down) * f.pixelSize()) / 2 + e.up * f.pixelSize());
+    glyphs(p, at, v, f, shade(kAmber));
+    drawn_.append({item, 0, v, r, f, at});
+  };
+  fareAt(Item::AdultFare, adult, L.adultFare);
+  fareAt(Item::ChildFare, child, L.childFare);
+  const QTime now = timeOfDay_();
+  if (now.isValid())
+    text(p, Item::Clock, 0, now.toString(QStringLiteral("hh:mm")), L.clock, Ja, false, 30 * s, Qt::AlignRight,
+         shade(kGrey));
 }
 
 void LcdBoard::paintEvent(QPaintEvent*) {

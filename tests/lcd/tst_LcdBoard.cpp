@@ -51,6 +51,13 @@ QMap<int, QString> drawnFares(LcdBoard* b, LcdBoard::Item item = LcdBoard::Item:
   return out;
 }
 
+// Route 21: flat 210 yen, a "no alighting" dash at stop 2 for ticket 1; route 22: flat 250 yen
+// whose side file gives the child fare (120, not the 130 of the rule); route 23: flat but for one
+// cell (260 at the last stop), so graded.
+int fare21(int s, int c) { return c > s ? 0 : s == 2 && c == 1 ? -1 : 210; }
+int fare22(int s, int c) { return c <= s ? 250 : 0; }
+int fare23(int s, int c) { return c > s ? 0 : s == 6 && c == 1 ? 260 : 210; }
+
 QString drawn(LcdBoard* b, LcdBoard::Item item) {
   for (const LcdBoard::DrawnText& d : b->drawnTexts())
     if (d.item == item) return d.text;
@@ -187,6 +194,80 @@ class TestLcdBoard : public QObject {
 
   // The white route box shows with the route only: not before a route is set, not during the
   // lamp test.
+  // A flat-fare route shows おとな and こども with the time instead of the grid; a graded one, and
+  // one that is flat but for a single cell, keep the grid. Expected fares worked out by hand:
+  // 210 → child 105 rounded up to 110; late night 420 and 220; route 22's child from its side file.
+  void flatFareBox() {
+    QVERIFY(hy3::write(dir.filePath("21.hy3"), hy3::route(6, name7, fare21)));
+    QVERIFY(hy3::write(dir.filePath("22.hy3"), hy3::route(6, name7, fare22)));
+    QVERIFY(hy3::write(dir.filePath("23.hy3"), hy3::route(6, name7, fare23)));
+    QFile side(dir.filePath("22lcd.csv"));
+    QVERIFY(side.open(QIODevice::WriteOnly));
+    side.write("child,120\n");
+    side.close();
+    QFile side23(dir.filePath("23lcd.csv"));
+    QVERIFY(side23.open(QIODevice::WriteOnly));
+    side23.write("stop,1,いち,One\nchild,100\n");
+    side23.close();
+    QTime now(7, 5, 42);
+    lcdb->setTimeOfDay([&now] { return now; });
+    auto texts = [this](Lang lang) {
+      lcdb->renderImage(QSize(960, 540), lang, 0);
+      QMap<LcdBoard::Item, QString> out;
+      for (const LcdBoard::DrawnText& d : lcdb->drawnTexts()) out.insert(d.item, d.text);
+      return out;
+    };
+    using I = LcdBoard::Item;
+    setRoute(QStringLiteral("R21S1"));
+    QVERIFY(lcdb->flat());
+    QCOMPARE(lcdb->pages(), 1);
+    for (int row = 1; row <= 3; ++row) {  // stop 2 holds the dash: still the same box
+      if (row > 1) w.panel->Command2_Click(1);
+      const auto t = texts(Ja);
+      QCOMPARE(t.value(I::AdultLabel), QStringLiteral("おとな"));
+      QCOMPARE(t.value(I::ChildLabel), QStringLiteral("こども"));
+      QCOMPARE(t.value(I::AdultFare), QStringLiteral("210"));
+      QCOMPARE(t.value(I::ChildFare), QStringLiteral("110"));
+      QCOMPARE(t.value(I::Clock), QStringLiteral("07:05"));
+      QVERIFY(!t.contains(I::Fare) && !t.contains(I::TicketNumber) && !t.contains(I::Legend));
+    }
+    const auto en = texts(En);
+    QCOMPARE(en.value(I::AdultLabel), QStringLiteral("Adult"));
+    QCOMPARE(en.value(I::ChildLabel), QStringLiteral("Child"));
+    // Late night doubles both from the next refresh on; the clock follows the time of day.
+    w.panel->Check2->setChecked(true);
+    w.panel->Command2_Click(1);
+    now = QTime(23, 59, 0);
+    auto late = texts(Ja);
+    QCOMPARE(late.value(I::AdultFare), QStringLiteral("420"));
+    QCOMPARE(late.value(I::ChildFare), QStringLiteral("220"));
+    QCOMPARE(late.value(I::Clock), QStringLiteral("23:59"));
+    QCOMPARE(late.value(I::LateMark), QStringLiteral("深夜"));
+    w.panel->Check2->setChecked(false);
+
+    setRoute(QStringLiteral("R22S1"));
+    QVERIFY(lcdb->sideFile().problems.isEmpty());
+    const auto t22 = texts(Ja);
+    QCOMPARE(t22.value(I::AdultFare), QStringLiteral("250"));
+    QCOMPARE(t22.value(I::ChildFare), QStringLiteral("120"));
+
+    // One cell off the flat fare: the grid as before, and the child record named as a fault.
+    setRoute(QStringLiteral("R23S1"));
+    QVERIFY(!lcdb->flat());
+    for (int row = 2; row <= 6; ++row) w.panel->Command2_Click(1);
+    QCOMPARE(drawnFares(lcdb), (QMap<int, QString>{{1, "260"}, {2, "210"}, {3, "210"}, {4, "210"}, {5, "210"}, {6, "210"}}));
+    const auto t23 = texts(Ja);
+    QVERIFY(!t23.contains(I::AdultFare) && !t23.contains(I::ChildFare) && !t23.contains(I::Clock));
+    QCOMPARE(lcdb->sideFile().problems.size(), 1);
+    QVERIFY2(lcdb->sideFile().problems[0].message().startsWith(QStringLiteral("2行目: child は均一運賃")),
+             qPrintable(lcdb->sideFile().problems[0].message()));
+    // The graded route 7 too.
+    setRoute(QStringLiteral("R7S1"));
+    QVERIFY(!lcdb->flat());
+    QVERIFY(!texts(Ja).contains(I::AdultFare));
+    lcdb->setTimeOfDay([] { return QTime::currentTime(); });
+  }
+
   void routeBoxOnlyWithRoute() {
     const QRect box = layoutFor(QSizeF(960, 540), false).routeBox.toAlignedRect();
     auto brightest = [&](const QImage& img) {
