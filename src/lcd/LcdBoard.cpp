@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMenu>
 #include <QPainter>
@@ -90,6 +91,12 @@ qint64 monotonicMs() {
 }
 
 LcdBoard* theBoard = nullptr;
+
+QScreen* screenNamed(const QString& name) {
+  for (QScreen* sc : QGuiApplication::screens())
+    if (LcdBoard::screenKey(sc) == name) return sc;
+  return nullptr;
+}
 }  // namespace
 
 LcdBoard::LcdBoard(QWidget* parent)
@@ -105,6 +112,10 @@ LcdBoard::LcdBoard(QWidget* parent)
   save_.setSingleShot(true);
   save_.setInterval(400);
   connect(&save_, &QTimer::timeout, this, &LcdBoard::saveSettings);
+  // A monitor unplugged under the full-screen board gives the window back.
+  connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this](QScreen* sc) {
+    if (screenKey(sc) == fullScreen_) leaveFullScreen();
+  });
   loadSettings();
 }
 
@@ -586,6 +597,48 @@ void LcdBoard::renderFlat(QPainter& p, const Layout& L, Lang lang) {
          shade(kGrey));
 }
 
+// ---- full screen ----
+
+QString LcdBoard::screenKey(const QScreen* screen) {
+  if (!screen) return QString();
+  if (!screen->name().isEmpty()) return screen->name();
+  const QRect g = screen->geometry();
+  return QStringLiteral("%1x%2+%3+%4").arg(g.width()).arg(g.height()).arg(g.x()).arg(g.y());
+}
+
+void LcdBoard::enterFullScreen(QScreen* screen) {
+  if (!screen) return;
+  if (!fullScreenOn()) windowed_ = geometry();
+  fullScreen_ = screenKey(screen);
+  pendingFullScreen_.clear();
+  // Changing the frame hides the window; it shows again filling the screen.
+  setWindowFlag(Qt::FramelessWindowHint, true);
+  setScreen(screen);
+  setGeometry(screen->geometry());
+  setCursor(Qt::BlankCursor);
+  showFullScreen();
+  saveSoon();
+}
+
+void LcdBoard::leaveFullScreen() {
+  if (!fullScreenOn()) return;
+  fullScreen_.clear();
+  pendingFullScreen_.clear();
+  setWindowFlag(Qt::FramelessWindowHint, false);
+  unsetCursor();
+  showNormal();
+  if (windowed_.isValid()) setGeometry(windowed_);
+  saveSoon();
+}
+
+void LcdBoard::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape && fullScreenOn()) {
+    leaveFullScreen();
+    return;
+  }
+  QWidget::keyPressEvent(e);
+}
+
 void LcdBoard::paintEvent(QPaintEvent*) {
   QPainter p(this);
   render(p, QSizeF(size()), lang_, page_);
@@ -603,6 +656,11 @@ void LcdBoard::resizeEvent(QResizeEvent*) {
 void LcdBoard::moveEvent(QMoveEvent*) { saveSoon(); }
 
 void LcdBoard::showEvent(QShowEvent*) {
+  // Full screen as the settings left it, once the window is up, and only on a screen there is.
+  if (!pendingFullScreen_.isEmpty() && !fullScreenOn())
+    QTimer::singleShot(0, this, [this] {
+      if (QScreen* sc = screenNamed(pendingFullScreen_); sc && isVisible() && !fullScreenOn()) enterFullScreen(sc);
+    });
   tick();
   saveSettings();
   if (problemsPending_ && screen_ == Screen::Stop) QTimer::singleShot(0, this, &LcdBoard::reportProblems);
@@ -651,8 +709,26 @@ void LcdBoard::contextMenuEvent(QContextMenuEvent* e) {
   periods(QStringLiteral("言語の切り替え間隔"), langMs_, true);
   periods(QStringLiteral("ページの切り替え間隔"), pageMs_, false);
   menu_->addSeparator();
-  connect(menu_->addAction(QStringLiteral("標準の大きさ (960×540)")), &QAction::triggered, this,
-          [this] { resize(int(kDesignW), int(kDesignH)); });
+  // One entry per screen; the screen filled now is checked, and choosing it again leaves.
+  QMenu* screens = menu_->addMenu(QStringLiteral("全画面表示"));
+  for (const QScreen* sc : QGuiApplication::screens()) {
+    const QString name = screenKey(sc);
+    QAction* a = screens->addAction(QStringLiteral("%1 (%2×%3)")
+                                        .arg(sc->name().isEmpty() ? QStringLiteral("画面") : sc->name())
+                                        .arg(sc->geometry().width())
+                                        .arg(sc->geometry().height()));
+    a->setCheckable(true);
+    a->setChecked(name == fullScreen_);
+    connect(a, &QAction::triggered, this, [this, name] {
+      if (name == fullScreen_)
+        leaveFullScreen();
+      else if (QScreen* target = screenNamed(name))
+        enterFullScreen(target);
+    });
+  }
+  QAction* normal = menu_->addAction(QStringLiteral("標準の大きさ (960×540)"));
+  normal->setEnabled(!fullScreenOn());
+  connect(normal, &QAction::triggered, this, [this] { resize(int(kDesignW), int(kDesignH)); });
   connect(menu_->addAction(QStringLiteral("閉じる")), &QAction::triggered, this, &QWidget::hide);
   menu_->popup(e->globalPos());
 }
@@ -666,7 +742,9 @@ void LcdBoard::saveSettings() {
   const std::unique_ptr<QSettings> s = appsettings::open();
   s->beginGroup(QStringLiteral("lcd"));
   s->setValue(QStringLiteral("visible"), isVisible());
-  s->setValue(QStringLiteral("geometry"), geometry());
+  // Full screen keeps the window's own place for when it leaves.
+  s->setValue(QStringLiteral("geometry"), fullScreenOn() ? windowed_ : geometry());
+  s->setValue(QStringLiteral("fullScreen"), fullScreenOn() ? fullScreen_ : pendingFullScreen_);
   s->setValue(QStringLiteral("languages"), codesFromLangs(languages_));
   s->setValue(QStringLiteral("languageSeconds"), langMs_ / 1000.0);
   s->setValue(QStringLiteral("pageSeconds"), pageMs_ / 1000.0);
@@ -690,6 +768,7 @@ void LcdBoard::loadSettings() {
   bool onScreen = false;
   for (const QScreen* sc : QGuiApplication::screens()) onScreen = onScreen || sc->availableGeometry().intersects(g);
   if (g.isValid() && onScreen) setGeometry(g);
+  pendingFullScreen_ = s->value(QStringLiteral("fullScreen")).toString();
   s->endGroup();
 }
 

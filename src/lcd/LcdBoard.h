@@ -14,6 +14,7 @@
 #include "lcd/LcdSideFile.h"
 
 class QMenu;
+class QScreen;
 namespace operation {
 struct StopView;
 }
@@ -86,6 +87,13 @@ class LcdBoard : public QWidget {
   int adultFare() const;  // as shown now, late night applied; 0 on a graded route
   int childFare() const;
 
+  // Full screen on one monitor: frameless, the cursor hidden; leaving restores the window's place.
+  void enterFullScreen(QScreen* screen);
+  void leaveFullScreen();
+  bool fullScreenOn() const { return !fullScreen_.isEmpty(); }
+  // What the settings keep of a screen: its name, or its size and place for a screen without one.
+  static QString screenKey(const QScreen* screen);
+
   // The settings: languages that rotate and how long each language and each page stays.
   QList<lcd::Lang> languages() const { return languages_; }
   void setLanguages(const QList<lcd::Lang>& langs);
@@ -112,6 +120,7 @@ class LcdBoard : public QWidget {
   void showEvent(QShowEvent*) override;
   void hideEvent(QHideEvent*) override;
   void contextMenuEvent(QContextMenuEvent*) override;
+  void keyPressEvent(QKeyEvent*) override;
 
  private:
   QFont fitted(const QString& text, QSizeF box, lcd::Lang lang, bool bold, double maxPx);
@@ -145,6 +154,9 @@ class LcdBoard : public QWidget {
   std::function<qint64()> clock_;
   std::function<QTime()> timeOfDay_;
   int flat_ = 0, child_ = 0;   // the route's flat fare and child fare, before late night
+  QString fullScreen_;         // the screen the board fills; empty when windowed
+  QString pendingFullScreen_;  // kept from the settings: filled when the board is shown
+  QRect windowed_;             // the geometry to come back to
   qint64 shownAt_ = 0;
   int page_ = 0;
   lcd::Lang lang_ = lcd::Ja;

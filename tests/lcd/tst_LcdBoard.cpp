@@ -4,7 +4,11 @@
 // tickets with a fare, turning with the languages on an injected clock; IC rows where the side file
 // gives them; the side file in UTF-8 or code page 932 and its faults reported; its settings kept;
 // and no text clipped in any language at any size.
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QPainter>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -542,6 +546,96 @@ class TestLcdBoard : public QObject {
       QTRY_COMPARE(QSettings(appsettings::path(), QSettings::IniFormat).value(QStringLiteral("lcd/visible")).toBool(),
                    false);
     }
+    QFile::remove(appsettings::path());
+  }
+
+  // 全画面表示 on a screen of the platform's: the board covers the screen's geometry without a frame
+  // or a cursor; Escape or the same entry again gives the old geometry back; the screen chosen is
+  // kept in [lcd] and filled again at the next start, while the window's own geometry stays kept.
+  void fullScreenOnAScreen() {
+    QTest::qWait(600);  // the shared board's own pending save goes first
+    QScreen* screen = QGuiApplication::screens().value(0);
+    QVERIFY(screen);
+    // The offscreen platform's screen has no name: it is kept by its size and place.
+    const QString key = screen->name().isEmpty() ? QStringLiteral("%1x%2+%3+%4")
+                                                       .arg(screen->geometry().width())
+                                                       .arg(screen->geometry().height())
+                                                       .arg(screen->geometry().x())
+                                                       .arg(screen->geometry().y())
+                                                 : screen->name();
+    const QRect before(50, 60, 640, 360);
+    auto ini = [](const char* key) { return QSettings(appsettings::path(), QSettings::IniFormat).value(QLatin1String(key)); };
+    auto screenEntry = [&](LcdBoard& b) -> QAction* {
+      QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(10, 10), b.mapToGlobal(QPoint(10, 10)));
+      QApplication::sendEvent(&b, &ev);
+      QMenu* menu = b.findChild<QMenu*>(QString(), Qt::FindDirectChildrenOnly);
+      if (!menu) return nullptr;
+      menu->hide();
+      for (QAction* a : menu->actions())
+        if (a->text() == QStringLiteral("全画面表示") && a->menu())
+          for (QAction* s : a->menu()->actions())
+            if (s->text() == QStringLiteral("%1 (%2×%3)")
+                                 .arg(screen->name().isEmpty() ? QStringLiteral("画面") : screen->name())
+                                 .arg(screen->geometry().width())
+                                 .arg(screen->geometry().height()))
+              return s;
+      return nullptr;
+    };
+    {
+      LcdBoard b;
+      b.setGeometry(before);
+      b.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&b));
+      QAction* entry = screenEntry(b);
+      QVERIFY(entry);
+      QVERIFY(!entry->isChecked());
+      entry->trigger();
+      QTRY_COMPARE(b.geometry(), screen->geometry());
+      QVERIFY(b.isVisible());
+      QVERIFY(b.windowFlags() & Qt::FramelessWindowHint);
+      QCOMPARE(b.cursor().shape(), Qt::BlankCursor);
+      QTRY_COMPARE(ini("lcd/fullScreen").toString(), key);
+      QCOMPARE(ini("lcd/geometry").toRect(), before);
+      QTest::keyClick(&b, Qt::Key_Escape);
+      QTRY_COMPARE(b.geometry(), before);
+      QVERIFY(!b.fullScreenOn());
+      QVERIFY(!(b.windowFlags() & Qt::FramelessWindowHint));
+      QCOMPARE(b.cursor().shape(), Qt::ArrowCursor);
+      QTRY_COMPARE(ini("lcd/fullScreen").toString(), QString());
+      // The same entry, checked now, leaves as Escape does.
+      screenEntry(b)->trigger();
+      QTRY_VERIFY(b.fullScreenOn() && b.geometry() == screen->geometry());
+      entry = screenEntry(b);
+      QVERIFY(entry->isChecked());
+      entry->trigger();
+      QTRY_COMPARE(b.geometry(), before);
+      // Full screen when the program ends.
+      b.enterFullScreen(screen);
+      QTRY_COMPARE(b.geometry(), screen->geometry());
+      b.hide();
+    }
+    QCOMPARE(ini("lcd/fullScreen").toString(), key);
+    {
+      LcdBoard b;
+      QCOMPARE(b.geometry(), before);
+      b.show();
+      QTRY_VERIFY(b.fullScreenOn());
+      QTRY_COMPARE(b.geometry(), screen->geometry());
+      QTest::keyClick(&b, Qt::Key_Escape);
+      QTRY_COMPARE(b.geometry(), before);
+      b.hide();
+    }
+    // A screen that is not there: the board stays a window and the choice stays kept.
+    QSettings(appsettings::path(), QSettings::IniFormat).setValue(QStringLiteral("lcd/fullScreen"), "NO-SUCH-SCREEN");
+    {
+      LcdBoard b;
+      b.show();
+      QTest::qWait(50);
+      QVERIFY(!b.fullScreenOn());
+      QCOMPARE(b.geometry(), before);
+      b.hide();
+    }
+    QCOMPARE(ini("lcd/fullScreen").toString(), QStringLiteral("NO-SUCH-SCREEN"));
     QFile::remove(appsettings::path());
   }
 
