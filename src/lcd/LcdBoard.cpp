@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMenu>
 #include <QPainter>
@@ -90,9 +91,16 @@ qint64 monotonicMs() {
 }
 
 LcdBoard* theBoard = nullptr;
+
+QScreen* screenNamed(const QString& name) {
+  for (QScreen* sc : QGuiApplication::screens())
+    if (LcdBoard::screenKey(sc) == name) return sc;
+  return nullptr;
+}
 }  // namespace
 
-LcdBoard::LcdBoard(QWidget* parent) : QWidget(parent, Qt::Window), clock_(monotonicMs) {
+LcdBoard::LcdBoard(QWidget* parent)
+    : QWidget(parent, Qt::Window), clock_(monotonicMs), timeOfDay_([] { return QTime::currentTime(); }) {
   setWindowTitle(kTitle);
   setAttribute(Qt::WA_OpaquePaintEvent);
   // The panel keeps the keyboard (and the pedals that send keys) when the board opens.
@@ -104,6 +112,10 @@ LcdBoard::LcdBoard(QWidget* parent) : QWidget(parent, Qt::Window), clock_(monoto
   save_.setSingleShot(true);
   save_.setInterval(400);
   connect(&save_, &QTimer::timeout, this, &LcdBoard::saveSettings);
+  // A monitor unplugged under the full-screen board gives the window back.
+  connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this](QScreen* sc) {
+    if (screenKey(sc) == fullScreen_) leaveFullScreen();
+  });
   loadSettings();
 }
 
@@ -114,6 +126,12 @@ LcdBoard::~LcdBoard() {
 void LcdBoard::setClock(std::function<qint64()> clock) {
   clock_ = std::move(clock);
   restart();
+}
+
+void LcdBoard::setTimeOfDay(std::function<QTime()> timeOfDay) {
+  timeOfDay_ = std::move(timeOfDay);
+  update();
+  schedule();
 }
 
 QList<Lang> LcdBoard::availableLanguages() const {
@@ -128,12 +146,15 @@ QList<Lang> LcdBoard::availableLanguages() const {
 }
 
 int LcdBoard::pages() const {
+  if (flat()) return 1;
   const Layout l = layoutFor(size(), hasIc());
   return pageCount(int(shown_.size()), l.grid.perPage());
 }
 
 int LcdBoard::fare(int t) const { return t >= 1 && t <= fares_.size() ? fares_[t - 1] : 0; }
 int LcdBoard::icFare(int t) const { return t >= 1 && t <= icFares_.size() ? icFares_[t - 1] : 0; }
+int LcdBoard::adultFare() const { return lateNight_ ? 2 * flat_ : flat_; }
+int LcdBoard::childFare() const { return lateNight_ ? 2 * child_ : child_; }
 
 void LcdBoard::setLanguages(const QList<Lang>& langs) {
   QList<Lang> sorted = langs;
@@ -165,7 +186,7 @@ void LcdBoard::tick() {
   const QList<Lang> available = availableLanguages();
   const int page = screen_ == Screen::Stop ? pageAt(elapsed, n, pageMs_, int(available.size()), langMs_) : 0;
   const Lang lang = screen_ == Screen::Stop ? languageAt(elapsed, available, langMs_) : Ja;
-  if (page != page_ || lang != lang_) {
+  if (page != page_ || lang != lang_ || flat()) {
     page_ = page;
     lang_ = lang;
     update();
@@ -178,9 +199,17 @@ void LcdBoard::schedule() {
   // Nothing turns while hidden or between stops: the board then costs no time at all.
   if (!isVisible() || screen_ != Screen::Stop) return;
   const qint64 elapsed = clock_() - shownAt_;
+  qint64 wait = -1;
   const qint64 next = nextChange(elapsed, pages(), pageMs_, int(availableLanguages().size()), langMs_);
-  if (next < 0) return;
-  turn_.start(int(std::max<qint64>(1, next - elapsed)));
+  if (next >= 0) wait = next - elapsed;
+  // The flat-fare box's clock changes at every minute.
+  if (flat()) {
+    const QTime now = timeOfDay_();
+    const qint64 toMinute = now.isValid() ? 60000 - now.msecsSinceStartOfDay() % 60000 : 60000;
+    wait = wait < 0 ? toMinute : std::min(wait, toMinute);
+  }
+  if (wait < 0) return;
+  turn_.start(int(std::max<qint64>(1, wait)));
 }
 
 // ---- the board's events ----
@@ -190,8 +219,12 @@ void LcdBoard::onRouteSet() {
   sidePath_ = operation::routefiles::path(options::fareFolder(), operation::routefiles::Kind::Lcd, trip.routeText());
   side_ = readSideFile(sidePath_);
   checkIcFares(side_, trip.fareRows(), std::clamp<int>(trip.stopCount(), 0, DataIo::kRows));
+  const int n = std::clamp<int>(trip.stopCount(), 0, DataIo::kRows);
+  flat_ = flatFare(trip.fareRows(), n);
+  checkChildFare(side_, flat_);
+  child_ = side_.child > 0 ? side_.child : lcd::childFare(flat_);
   problemsPending_ = !side_.problems.isEmpty();
-  tickets_ = ticketCount(trip.fareRows(), std::clamp<int>(trip.stopCount(), 0, DataIo::kRows));
+  tickets_ = ticketCount(trip.fareRows(), n);
   stopCount_ = trip.stopCount();
   destination_ = trip.fareRow(stopCount_).StopName;
   fitCache_.clear();
@@ -438,6 +471,12 @@ void LcdBoard::render(QPainter& p, QSizeF size, Lang lang, int page) {
   text(p, Item::Name, 0, other.isEmpty() ? name_ : other, L.name, other.isEmpty() ? Ja : lang, true, 84 * s,
        Qt::AlignLeft, shade(kWhite));
 
+  if (flat()) {
+    text(p, Item::FareTitle, 0, fixedText(Fixed::Flat, lang), L.fareTitle, lang, true, 24 * s, Qt::AlignLeft,
+         shade(kWhite));
+    renderFlat(p, L, lang);
+    return;
+  }
   text(p, Item::FareTitle, 0, fixedText(Fixed::FareTable, lang), L.fareTitle, lang, true, 24 * s, Qt::AlignLeft,
        shade(kWhite));
   p.setPen(Qt::NoPen);
@@ -517,6 +556,89 @@ void LcdBoard::render(QPainter& p, QSizeF size, Lang lang, int page) {
   }
 }
 
+void LcdBoard::renderFlat(QPainter& p, const Layout& L, Lang lang) {
+  const double s = L.scale;
+  const auto shade = [this](const QColor& c) { return dimmed_ ? c.darker(kDimFactor) : c; };
+  const QRectF& box = L.flatBox;
+  const double half = box.width() / 2;
+  // Each half: its label in a band, the fare below in the grid's colours.
+  for (int k = 0; k < 2; ++k) {
+    const QRectF part(box.left() + k * half, box.top(), half, box.height());
+    const QRectF band(part.left(), part.top(), part.width(), L.adultFare.top() - 4 * s - part.top());
+    p.setPen(Qt::NoPen);
+    p.setBrush(shade(kBand));
+    p.drawRect(band.adjusted(2 * s, 2 * s, -2 * s, 0));
+    p.setPen(QPen(shade(kCellLine), std::max(1.0, 2 * s)));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(part.adjusted(2 * s, 2 * s, -2 * s, -2 * s));
+  }
+  text(p, Item::AdultLabel, 0, fixedText(Fixed::Adult, lang), L.adultLabel, lang, true, 40 * s, Qt::AlignHCenter,
+       shade(kWhite));
+  text(p, Item::ChildLabel, 0, fixedText(Fixed::Child, lang), L.childLabel, lang, true, 40 * s, Qt::AlignHCenter,
+       shade(kWhite));
+  // Both fares in the size of the wider one, so that they read as a pair.
+  const QString adult = fareText(adultFare()), child = fareText(childFare());
+  const QString sample(std::max<qsizetype>({4, adult.size(), child.size()}), QLatin1Char('8'));
+  const QFont f = fitted(sample, L.adultFare.size(), Ja, true, 150 * s);
+  const QFontMetricsF fm(f);
+  const Extent e = extent(Ja, true);
+  auto fareAt = [&](Item item, const QString& v, const QRectF& r) {
+    if (v.isEmpty()) return;
+    const QPointF at(r.center().x() - fm.horizontalAdvance(v) / 2,
+                     r.top() + (r.height() - (e.up + e.down) * f.pixelSize()) / 2 + e.up * f.pixelSize());
+    glyphs(p, at, v, f, shade(kAmber));
+    drawn_.append({item, 0, v, r, f, at});
+  };
+  fareAt(Item::AdultFare, adult, L.adultFare);
+  fareAt(Item::ChildFare, child, L.childFare);
+  const QTime now = timeOfDay_();
+  if (now.isValid())
+    text(p, Item::Clock, 0, now.toString(QStringLiteral("hh:mm")), L.clock, Ja, false, 30 * s, Qt::AlignRight,
+         shade(kGrey));
+}
+
+// ---- full screen ----
+
+QString LcdBoard::screenKey(const QScreen* screen) {
+  if (!screen) return QString();
+  if (!screen->name().isEmpty()) return screen->name();
+  const QRect g = screen->geometry();
+  return QStringLiteral("%1x%2+%3+%4").arg(g.width()).arg(g.height()).arg(g.x()).arg(g.y());
+}
+
+void LcdBoard::enterFullScreen(QScreen* screen) {
+  if (!screen) return;
+  if (!fullScreenOn()) windowed_ = geometry();
+  fullScreen_ = screenKey(screen);
+  pendingFullScreen_.clear();
+  // Changing the frame hides the window; it shows again filling the screen.
+  setWindowFlag(Qt::FramelessWindowHint, true);
+  setScreen(screen);
+  setGeometry(screen->geometry());
+  setCursor(Qt::BlankCursor);
+  showFullScreen();
+  saveSoon();
+}
+
+void LcdBoard::leaveFullScreen() {
+  if (!fullScreenOn()) return;
+  fullScreen_.clear();
+  pendingFullScreen_.clear();
+  setWindowFlag(Qt::FramelessWindowHint, false);
+  unsetCursor();
+  showNormal();
+  if (windowed_.isValid()) setGeometry(windowed_);
+  saveSoon();
+}
+
+void LcdBoard::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape && fullScreenOn()) {
+    leaveFullScreen();
+    return;
+  }
+  QWidget::keyPressEvent(e);
+}
+
 void LcdBoard::paintEvent(QPaintEvent*) {
   QPainter p(this);
   render(p, QSizeF(size()), lang_, page_);
@@ -534,6 +656,11 @@ void LcdBoard::resizeEvent(QResizeEvent*) {
 void LcdBoard::moveEvent(QMoveEvent*) { saveSoon(); }
 
 void LcdBoard::showEvent(QShowEvent*) {
+  // Full screen as the settings left it, once the window is up, and only on a screen there is.
+  if (!pendingFullScreen_.isEmpty() && !fullScreenOn())
+    QTimer::singleShot(0, this, [this] {
+      if (QScreen* sc = screenNamed(pendingFullScreen_); sc && isVisible() && !fullScreenOn()) enterFullScreen(sc);
+    });
   tick();
   saveSettings();
   if (problemsPending_ && screen_ == Screen::Stop) QTimer::singleShot(0, this, &LcdBoard::reportProblems);
@@ -582,8 +709,26 @@ void LcdBoard::contextMenuEvent(QContextMenuEvent* e) {
   periods(QStringLiteral("言語の切り替え間隔"), langMs_, true);
   periods(QStringLiteral("ページの切り替え間隔"), pageMs_, false);
   menu_->addSeparator();
-  connect(menu_->addAction(QStringLiteral("標準の大きさ (960×540)")), &QAction::triggered, this,
-          [this] { resize(int(kDesignW), int(kDesignH)); });
+  // One entry per screen; the screen filled now is checked, and choosing it again leaves.
+  QMenu* screens = menu_->addMenu(QStringLiteral("全画面表示"));
+  for (const QScreen* sc : QGuiApplication::screens()) {
+    const QString name = screenKey(sc);
+    QAction* a = screens->addAction(QStringLiteral("%1 (%2×%3)")
+                                        .arg(sc->name().isEmpty() ? QStringLiteral("画面") : sc->name())
+                                        .arg(sc->geometry().width())
+                                        .arg(sc->geometry().height()));
+    a->setCheckable(true);
+    a->setChecked(name == fullScreen_);
+    connect(a, &QAction::triggered, this, [this, name] {
+      if (name == fullScreen_)
+        leaveFullScreen();
+      else if (QScreen* target = screenNamed(name))
+        enterFullScreen(target);
+    });
+  }
+  QAction* normal = menu_->addAction(QStringLiteral("標準の大きさ (960×540)"));
+  normal->setEnabled(!fullScreenOn());
+  connect(normal, &QAction::triggered, this, [this] { resize(int(kDesignW), int(kDesignH)); });
   connect(menu_->addAction(QStringLiteral("閉じる")), &QAction::triggered, this, &QWidget::hide);
   menu_->popup(e->globalPos());
 }
@@ -597,7 +742,9 @@ void LcdBoard::saveSettings() {
   const std::unique_ptr<QSettings> s = appsettings::open();
   s->beginGroup(QStringLiteral("lcd"));
   s->setValue(QStringLiteral("visible"), isVisible());
-  s->setValue(QStringLiteral("geometry"), geometry());
+  // Full screen keeps the window's own place for when it leaves.
+  s->setValue(QStringLiteral("geometry"), fullScreenOn() ? windowed_ : geometry());
+  s->setValue(QStringLiteral("fullScreen"), fullScreenOn() ? fullScreen_ : pendingFullScreen_);
   s->setValue(QStringLiteral("languages"), codesFromLangs(languages_));
   s->setValue(QStringLiteral("languageSeconds"), langMs_ / 1000.0);
   s->setValue(QStringLiteral("pageSeconds"), pageMs_ / 1000.0);
@@ -621,6 +768,7 @@ void LcdBoard::loadSettings() {
   bool onScreen = false;
   for (const QScreen* sc : QGuiApplication::screens()) onScreen = onScreen || sc->availableGeometry().intersects(g);
   if (g.isValid() && onScreen) setGeometry(g);
+  pendingFullScreen_ = s->value(QStringLiteral("fullScreen")).toString();
   s->endGroup();
 }
 

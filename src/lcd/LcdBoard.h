@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QTime>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "lcd/LcdSideFile.h"
 
 class QMenu;
+class QScreen;
 namespace operation {
 struct StopView;
 }
@@ -40,7 +42,12 @@ class LcdBoard : public QWidget {
     IcFare,
     CashLabel,
     IcLabel,
-    Message
+    Message,
+    AdultLabel,
+    AdultFare,
+    ChildLabel,
+    ChildFare,
+    Clock
   };
   struct DrawnText {
     Item item;
@@ -56,6 +63,8 @@ class LcdBoard : public QWidget {
 
   // The time base of page turning and language rotation, in milliseconds (tests inject their own).
   void setClock(std::function<qint64()> clock);
+  // The time of day the flat-fare box shows (tests inject their own).
+  void setTimeOfDay(std::function<QTime()> timeOfDay);
   // Looks at the clock: turns the page or the language when their time has come.
   void tick();
 
@@ -72,7 +81,18 @@ class LcdBoard : public QWidget {
   int fare(int t) const;
   int icFare(int t) const;
   // The stop shown has IC fares (an ic line in the side file): each cell shows cash over IC.
-  bool hasIc() const { return side_.ic.contains(row_); }
+  bool hasIc() const { return !flat() && side_.ic.contains(row_); }
+  // A flat-fare route (lcd::flatFare): the board shows the adult and child fares instead of the grid.
+  bool flat() const { return flat_ > 0; }
+  int adultFare() const;  // as shown now, late night applied; 0 on a graded route
+  int childFare() const;
+
+  // Full screen on one monitor: frameless, the cursor hidden; leaving restores the window's place.
+  void enterFullScreen(QScreen* screen);
+  void leaveFullScreen();
+  bool fullScreenOn() const { return !fullScreen_.isEmpty(); }
+  // What the settings keep of a screen: its name, or its size and place for a screen without one.
+  static QString screenKey(const QScreen* screen);
 
   // The settings: languages that rotate and how long each language and each page stays.
   QList<lcd::Lang> languages() const { return languages_; }
@@ -100,6 +120,7 @@ class LcdBoard : public QWidget {
   void showEvent(QShowEvent*) override;
   void hideEvent(QHideEvent*) override;
   void contextMenuEvent(QContextMenuEvent*) override;
+  void keyPressEvent(QKeyEvent*) override;
 
  private:
   QFont fitted(const QString& text, QSizeF box, lcd::Lang lang, bool bold, double maxPx);
@@ -112,6 +133,7 @@ class LcdBoard : public QWidget {
   void saveSettings();
   void loadSettings();
   void reportProblems();
+  void renderFlat(QPainter& p, const lcd::Layout& L, lcd::Lang lang);
 
   Screen screen_ = Screen::Idle;
   bool dimmed_ = false;
@@ -130,6 +152,11 @@ class LcdBoard : public QWidget {
   QList<lcd::Lang> languages_{lcd::Ja, lcd::En, lcd::Zh, lcd::Ko};
   int langMs_ = 4000, pageMs_ = 6000;
   std::function<qint64()> clock_;
+  std::function<QTime()> timeOfDay_;
+  int flat_ = 0, child_ = 0;   // the route's flat fare and child fare, before late night
+  QString fullScreen_;         // the screen the board fills; empty when windowed
+  QString pendingFullScreen_;  // kept from the settings: filled when the board is shown
+  QRect windowed_;             // the geometry to come back to
   qint64 shownAt_ = 0;
   int page_ = 0;
   lcd::Lang lang_ = lcd::Ja;

@@ -30,6 +30,19 @@ QString fareText(int fare) {
   return QString::number(fare);
 }
 
+int flatFare(const FareRow* rows, int n) {
+  const int tickets = ticketCount(rows, n);
+  int fare = 0;
+  for (int r = 0; r < n; ++r)
+    for (int t = 1; t <= tickets; ++t) {
+      const int v = rows[r].Col[size_t(t)];
+      if (v == 0 || v == -1) continue;
+      if (fare != 0 && v != fare) return 0;
+      fare = v;
+    }
+  return std::max(fare, 0);
+}
+
 QRectF Grid::cellRect(int index) const {
   const int c = index % cols, r = index / cols;
   return QRectF(area.left() + c * cell.width(), area.top() + r * cell.height(), cell.width(), cell.height());
@@ -64,6 +77,14 @@ Layout layoutFor(QSizeF window, bool ic) {
   g.cols = fit(g.area.width(), kCellW * s);
   g.rows = fit(g.area.height(), (ic ? kCellHIc : kCellH) * s);
   g.cell = QSizeF(g.area.width() / g.cols, g.area.height() / g.rows);
+
+  const QRectF& b = l.flatBox = g.area;
+  const double half = b.width() / 2, bandH = 60 * s, clockH = 40 * s;
+  l.adultLabel = QRectF(b.left() + 12 * s, b.top() + 8 * s, half - 24 * s, bandH - 16 * s);
+  l.childLabel = l.adultLabel.translated(half, 0);
+  l.adultFare = QRectF(b.left() + 24 * s, b.top() + bandH + 4 * s, half - 48 * s, b.height() - bandH - clockH - 8 * s);
+  l.childFare = l.adultFare.translated(half, 0);
+  l.clock = QRectF(b.right() - 132 * s, b.bottom() - clockH, 120 * s, clockH - 6 * s);
   return l;
 }
 
@@ -110,6 +131,9 @@ QString fixedText(Fixed what, Lang lang) {
       {"系統設定中", "Setting route", "正在设定线路", "노선 설정 중"},
       // Under Next at the last stop: "次は 終点", "Next, the last stop", ...
       {"終点", "the last stop", "终点站", "종점"},
+      {"おとな", "Adult", "成人", "어른"},
+      {"こども", "Child", "儿童", "어린이"},
+      {"運賃 (均一)", "Flat fare", "票价 (统一)", "요금 (균일)"},
   };
   return QString::fromUtf8(table[int(what)][lang]);
 }

@@ -26,6 +26,13 @@ inline int shownFare(int v, int ticket, int section, bool lateNight) {
 // The text of a fare: 0 blank, -1 a dash, else the number.
 QString fareText(int fare);
 
+// The one fare of a flat-fare route: every cell of tickets 1..ticketCount at every stop that holds
+// a fare (neither 0 nor -1) holds this same value. 0 when the cells differ or none holds a fare.
+int flatFare(const FareRow* rows, int n);
+inline int flatFare(const std::vector<FareRow>& rows) { return flatFare(rows.data(), int(rows.size())); }
+// A child's fare: half the adult's, rounded up to 10 yen.
+inline int childFare(int adult) { return adult <= 0 ? 0 : (adult + 19) / 20 * 10; }
+
 // The design size; every other size scales it by min(width / 960, height / 540).
 inline constexpr double kDesignW = 960, kDesignH = 540;
 
@@ -44,6 +51,9 @@ struct Layout {
   QRectF nextLabelLast;  // the taller label of the last stop: "次は" over "終点"
   QRectF fareBar, fareTitle, legend, pageMark;
   Grid grid;
+  // A flat-fare route shows one box instead of the grid: adult on the left, child on the right,
+  // the clock in its bottom-right corner.
+  QRectF flatBox, adultLabel, adultFare, childLabel, childFare, clock;
 };
 // Where everything sits in a window of this size; ic: each ticket has a cash and an IC line.
 Layout layoutFor(QSizeF window, bool ic);
@@ -62,7 +72,7 @@ Lang languageAt(qint64 elapsed, const QList<Lang>& available, int langMs);
 qint64 nextChange(qint64 elapsed, int pages, int pageMs, int languages, int langMs);
 
 // The board's fixed texts in each language.
-enum class Fixed { Next, FareTable, TicketNo, Route, Cash, Ic, LateNight, RouteSetting, LastStop };
+enum class Fixed { Next, FareTable, TicketNo, Route, Cash, Ic, LateNight, RouteSetting, LastStop, Adult, Child, Flat };
 QString fixedText(Fixed what, Lang lang);
 // The destination line: "<place> 行" and its forms in the other languages.
 QString destinationText(const QString& place, Lang lang);

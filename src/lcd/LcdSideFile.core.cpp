@@ -1,5 +1,5 @@
 // Reading and writing the LCD board's side file <route>lcd.csv: CSV records by their first field
-// (destination, stop, ic); a bad line is reported with its line and column and left out.
+// (destination, stop, ic, child); a bad line is reported with its line and column and left out.
 #include "lcd/LcdSideFile.h"
 
 #include <QFile>
@@ -135,6 +135,23 @@ void readIc(const Record& r, SideFile& out) {
   out.icLine.insert(row, r.line);
 }
 
+void readChild(const Record& r, SideFile& out) {
+  if (out.childLine > 0) {
+    out.problems.append(at(r, 1, QStringLiteral("child は一度だけ書けます (最初の行を使います)")));
+    return;
+  }
+  if (tooMany(r, 2, out.problems)) return;
+  const QString text = r.fields.size() < 2 ? QString() : QString::fromUtf8(r.fields[1].bytes);
+  bool ok = false;
+  const int v = text.toInt(&ok);
+  if (!ok || v < 1 || v > 32767) {
+    out.problems.append(at(r, 2, QStringLiteral("こども運賃「%1」は 1〜32767 の整数ではありません").arg(text)));
+    return;
+  }
+  out.child = v;
+  out.childLine = r.line;
+}
+
 QByteArray quoted(const QString& s) { return csv::field(s).toUtf8(); }
 }  // namespace
 
@@ -168,9 +185,11 @@ SideFile parseSideFile(const QByteArray& bytes) {
       readStop(r, out);
     else if (kind == "ic")
       readIc(r, out);
+    else if (kind == "child")
+      readChild(r, out);
     else
       out.problems.append(at(r, 1,
-                             QStringLiteral("「%1」は行の種類ではありません (destination, stop, ic のどれか)")
+                             QStringLiteral("「%1」は行の種類ではありません (destination, stop, ic, child のどれか)")
                                  .arg(QString::fromUtf8(kind))));
   }
   return out;
@@ -196,6 +215,15 @@ void checkIcFares(SideFile& side, const FareRow* rows, int n) {
     it = side.ic.erase(it);
   }
   // Problems in the order of the file's lines, as the reader gives them.
+  std::stable_sort(side.problems.begin(), side.problems.end(),
+                   [](const SideProblem& a, const SideProblem& b) { return a.line < b.line; });
+}
+
+void checkChildFare(SideFile& side, int flatFare) {
+  if (side.childLine == 0 || flatFare > 0) return;
+  side.problems.append({side.childLine, 0, QStringLiteral("child は均一運賃の系統でだけ使えます (この系統は運賃が停留所ごとに違います)")});
+  side.child = 0;
+  side.childLine = 0;
   std::stable_sort(side.problems.begin(), side.problems.end(),
                    [](const SideProblem& a, const SideProblem& b) { return a.line < b.line; });
 }

@@ -34,6 +34,8 @@ struct SideFile {
   QMap<int, StopText> stops;                    // by fare-table row
   QMap<int, QVector<int16_t>> ic;               // by row: IC fares of tickets 1..n
   QMap<int, int> icLine;                        // by row: the line its ic record starts on
+  int child = 0;                                // a flat-fare route's child fare; 0 when not given
+  int childLine = 0;                            // the line of the child record
   QList<SideProblem> problems;                  // lines left out, with the reason
   bool hasIc() const { return !ic.isEmpty(); }  // some stop has IC fares
 };
@@ -44,6 +46,9 @@ SideFile parseSideFile(const QByteArray& bytes);
 // The ic lines against the route's fare table (rows 1..n): a stop's IC fares must reach its highest
 // ticket with a cash fare. A shorter line is left out and named in problems with both counts.
 void checkIcFares(SideFile& side, const FareRow* rows, int n);
+// The child record against the route: it belongs to a flat-fare route only (one fare is flatFare);
+// on any other route it is dropped and named in problems.
+void checkChildFare(SideFile& side, int flatFare);
 // The side file of a route: fareFolder + number + "lcd.csv". A missing file is an empty SideFile;
 // one that cannot be read gives a single problem at line 0.
 SideFile readSideFile(const QString& path);

@@ -4,7 +4,11 @@
 // tickets with a fare, turning with the languages on an injected clock; IC rows where the side file
 // gives them; the side file in UTF-8 or code page 932 and its faults reported; its settings kept;
 // and no text clipped in any language at any size.
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QPainter>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -50,6 +54,13 @@ QMap<int, QString> drawnFares(LcdBoard* b, LcdBoard::Item item = LcdBoard::Item:
   }
   return out;
 }
+
+// Route 21: flat 210 yen, a "no alighting" dash at stop 2 for ticket 1; route 22: flat 250 yen
+// whose side file gives the child fare (120, not the 130 of the rule); route 23: flat but for one
+// cell (260 at the last stop), so graded.
+int fare21(int s, int c) { return c > s ? 0 : s == 2 && c == 1 ? -1 : 210; }
+int fare22(int s, int c) { return c <= s ? 250 : 0; }
+int fare23(int s, int c) { return c > s ? 0 : s == 6 && c == 1 ? 260 : 210; }
 
 QString drawn(LcdBoard* b, LcdBoard::Item item) {
   for (const LcdBoard::DrawnText& d : b->drawnTexts())
@@ -187,6 +198,80 @@ class TestLcdBoard : public QObject {
 
   // The white route box shows with the route only: not before a route is set, not during the
   // lamp test.
+  // A flat-fare route shows おとな and こども with the time instead of the grid; a graded one, and
+  // one that is flat but for a single cell, keep the grid. Expected fares worked out by hand:
+  // 210 → child 105 rounded up to 110; late night 420 and 220; route 22's child from its side file.
+  void flatFareBox() {
+    QVERIFY(hy3::write(dir.filePath("21.hy3"), hy3::route(6, name7, fare21)));
+    QVERIFY(hy3::write(dir.filePath("22.hy3"), hy3::route(6, name7, fare22)));
+    QVERIFY(hy3::write(dir.filePath("23.hy3"), hy3::route(6, name7, fare23)));
+    QFile side(dir.filePath("22lcd.csv"));
+    QVERIFY(side.open(QIODevice::WriteOnly));
+    side.write("child,120\n");
+    side.close();
+    QFile side23(dir.filePath("23lcd.csv"));
+    QVERIFY(side23.open(QIODevice::WriteOnly));
+    side23.write("stop,1,いち,One\nchild,100\n");
+    side23.close();
+    QTime now(7, 5, 42);
+    lcdb->setTimeOfDay([&now] { return now; });
+    auto texts = [this](Lang lang) {
+      lcdb->renderImage(QSize(960, 540), lang, 0);
+      QMap<LcdBoard::Item, QString> out;
+      for (const LcdBoard::DrawnText& d : lcdb->drawnTexts()) out.insert(d.item, d.text);
+      return out;
+    };
+    using I = LcdBoard::Item;
+    setRoute(QStringLiteral("R21S1"));
+    QVERIFY(lcdb->flat());
+    QCOMPARE(lcdb->pages(), 1);
+    for (int row = 1; row <= 3; ++row) {  // stop 2 holds the dash: still the same box
+      if (row > 1) w.panel->Command2_Click(1);
+      const auto t = texts(Ja);
+      QCOMPARE(t.value(I::AdultLabel), QStringLiteral("おとな"));
+      QCOMPARE(t.value(I::ChildLabel), QStringLiteral("こども"));
+      QCOMPARE(t.value(I::AdultFare), QStringLiteral("210"));
+      QCOMPARE(t.value(I::ChildFare), QStringLiteral("110"));
+      QCOMPARE(t.value(I::Clock), QStringLiteral("07:05"));
+      QVERIFY(!t.contains(I::Fare) && !t.contains(I::TicketNumber) && !t.contains(I::Legend));
+    }
+    const auto en = texts(En);
+    QCOMPARE(en.value(I::AdultLabel), QStringLiteral("Adult"));
+    QCOMPARE(en.value(I::ChildLabel), QStringLiteral("Child"));
+    // Late night doubles both from the next refresh on; the clock follows the time of day.
+    w.panel->Check2->setChecked(true);
+    w.panel->Command2_Click(1);
+    now = QTime(23, 59, 0);
+    auto late = texts(Ja);
+    QCOMPARE(late.value(I::AdultFare), QStringLiteral("420"));
+    QCOMPARE(late.value(I::ChildFare), QStringLiteral("220"));
+    QCOMPARE(late.value(I::Clock), QStringLiteral("23:59"));
+    QCOMPARE(late.value(I::LateMark), QStringLiteral("深夜"));
+    w.panel->Check2->setChecked(false);
+
+    setRoute(QStringLiteral("R22S1"));
+    QVERIFY(lcdb->sideFile().problems.isEmpty());
+    const auto t22 = texts(Ja);
+    QCOMPARE(t22.value(I::AdultFare), QStringLiteral("250"));
+    QCOMPARE(t22.value(I::ChildFare), QStringLiteral("120"));
+
+    // One cell off the flat fare: the grid as before, and the child record named as a fault.
+    setRoute(QStringLiteral("R23S1"));
+    QVERIFY(!lcdb->flat());
+    for (int row = 2; row <= 6; ++row) w.panel->Command2_Click(1);
+    QCOMPARE(drawnFares(lcdb), (QMap<int, QString>{{1, "260"}, {2, "210"}, {3, "210"}, {4, "210"}, {5, "210"}, {6, "210"}}));
+    const auto t23 = texts(Ja);
+    QVERIFY(!t23.contains(I::AdultFare) && !t23.contains(I::ChildFare) && !t23.contains(I::Clock));
+    QCOMPARE(lcdb->sideFile().problems.size(), 1);
+    QVERIFY2(lcdb->sideFile().problems[0].message().startsWith(QStringLiteral("2行目: child は均一運賃")),
+             qPrintable(lcdb->sideFile().problems[0].message()));
+    // The graded route 7 too.
+    setRoute(QStringLiteral("R7S1"));
+    QVERIFY(!lcdb->flat());
+    QVERIFY(!texts(Ja).contains(I::AdultFare));
+    lcdb->setTimeOfDay([] { return QTime::currentTime(); });
+  }
+
   void routeBoxOnlyWithRoute() {
     const QRect box = layoutFor(QSizeF(960, 540), false).routeBox.toAlignedRect();
     auto brightest = [&](const QImage& img) {
@@ -461,6 +546,96 @@ class TestLcdBoard : public QObject {
       QTRY_COMPARE(QSettings(appsettings::path(), QSettings::IniFormat).value(QStringLiteral("lcd/visible")).toBool(),
                    false);
     }
+    QFile::remove(appsettings::path());
+  }
+
+  // 全画面表示 on a screen of the platform's: the board covers the screen's geometry without a frame
+  // or a cursor; Escape or the same entry again gives the old geometry back; the screen chosen is
+  // kept in [lcd] and filled again at the next start, while the window's own geometry stays kept.
+  void fullScreenOnAScreen() {
+    QTest::qWait(600);  // the shared board's own pending save goes first
+    QScreen* screen = QGuiApplication::screens().value(0);
+    QVERIFY(screen);
+    // The offscreen platform's screen has no name: it is kept by its size and place.
+    const QString key = screen->name().isEmpty() ? QStringLiteral("%1x%2+%3+%4")
+                                                       .arg(screen->geometry().width())
+                                                       .arg(screen->geometry().height())
+                                                       .arg(screen->geometry().x())
+                                                       .arg(screen->geometry().y())
+                                                 : screen->name();
+    const QRect before(50, 60, 640, 360);
+    auto ini = [](const char* key) { return QSettings(appsettings::path(), QSettings::IniFormat).value(QLatin1String(key)); };
+    auto screenEntry = [&](LcdBoard& b) -> QAction* {
+      QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(10, 10), b.mapToGlobal(QPoint(10, 10)));
+      QApplication::sendEvent(&b, &ev);
+      QMenu* menu = b.findChild<QMenu*>(QString(), Qt::FindDirectChildrenOnly);
+      if (!menu) return nullptr;
+      menu->hide();
+      for (QAction* a : menu->actions())
+        if (a->text() == QStringLiteral("全画面表示") && a->menu())
+          for (QAction* s : a->menu()->actions())
+            if (s->text() == QStringLiteral("%1 (%2×%3)")
+                                 .arg(screen->name().isEmpty() ? QStringLiteral("画面") : screen->name())
+                                 .arg(screen->geometry().width())
+                                 .arg(screen->geometry().height()))
+              return s;
+      return nullptr;
+    };
+    {
+      LcdBoard b;
+      b.setGeometry(before);
+      b.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&b));
+      QAction* entry = screenEntry(b);
+      QVERIFY(entry);
+      QVERIFY(!entry->isChecked());
+      entry->trigger();
+      QTRY_COMPARE(b.geometry(), screen->geometry());
+      QVERIFY(b.isVisible());
+      QVERIFY(b.windowFlags() & Qt::FramelessWindowHint);
+      QCOMPARE(b.cursor().shape(), Qt::BlankCursor);
+      QTRY_COMPARE(ini("lcd/fullScreen").toString(), key);
+      QCOMPARE(ini("lcd/geometry").toRect(), before);
+      QTest::keyClick(&b, Qt::Key_Escape);
+      QTRY_COMPARE(b.geometry(), before);
+      QVERIFY(!b.fullScreenOn());
+      QVERIFY(!(b.windowFlags() & Qt::FramelessWindowHint));
+      QCOMPARE(b.cursor().shape(), Qt::ArrowCursor);
+      QTRY_COMPARE(ini("lcd/fullScreen").toString(), QString());
+      // The same entry, checked now, leaves as Escape does.
+      screenEntry(b)->trigger();
+      QTRY_VERIFY(b.fullScreenOn() && b.geometry() == screen->geometry());
+      entry = screenEntry(b);
+      QVERIFY(entry->isChecked());
+      entry->trigger();
+      QTRY_COMPARE(b.geometry(), before);
+      // Full screen when the program ends.
+      b.enterFullScreen(screen);
+      QTRY_COMPARE(b.geometry(), screen->geometry());
+      b.hide();
+    }
+    QCOMPARE(ini("lcd/fullScreen").toString(), key);
+    {
+      LcdBoard b;
+      QCOMPARE(b.geometry(), before);
+      b.show();
+      QTRY_VERIFY(b.fullScreenOn());
+      QTRY_COMPARE(b.geometry(), screen->geometry());
+      QTest::keyClick(&b, Qt::Key_Escape);
+      QTRY_COMPARE(b.geometry(), before);
+      b.hide();
+    }
+    // A screen that is not there: the board stays a window and the choice stays kept.
+    QSettings(appsettings::path(), QSettings::IniFormat).setValue(QStringLiteral("lcd/fullScreen"), "NO-SUCH-SCREEN");
+    {
+      LcdBoard b;
+      b.show();
+      QTest::qWait(50);
+      QVERIFY(!b.fullScreenOn());
+      QCOMPARE(b.geometry(), before);
+      b.hide();
+    }
+    QCOMPARE(ini("lcd/fullScreen").toString(), QStringLiteral("NO-SUCH-SCREEN"));
     QFile::remove(appsettings::path());
   }
 

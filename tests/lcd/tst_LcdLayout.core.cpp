@@ -24,6 +24,36 @@ class TestLcdLayout : public QObject {
     QTEST(ticketCount(rows), "tickets");
   }
 
+  // Flat when every cell with a fare holds the same value; 0 and -1 do not count; columns above the
+  // route's tickets (step sounds, information digits) do not either. Child fares by hand.
+  void flatFareOfRoute_data() {
+    QTest::addColumn<QList<QList<int>>>("cols");  // per stop: Col 1..k
+    QTest::addColumn<int>("flat");
+    QTest::newRow("one fare") << QList<QList<int>>{{210}, {210, 210}, {210, 210, 210}} << 210;
+    QTest::newRow("blanks and dashes ignored") << QList<QList<int>>{{0, 0}, {-1, 210}, {210, 0, 210}} << 210;
+    QTest::newRow("one cell differs") << QList<QList<int>>{{210}, {210, 210}, {220, 210, 210}} << 0;
+    QTest::newRow("no fare at all") << QList<QList<int>>{{0}, {-1, 0}, {0, 0, 0}} << 0;
+    QTest::newRow("a column above the tickets") << QList<QList<int>>{{210, 0, 0, 7}, {210, 210, 0, 3}, {210, 210, 210}}
+                                                << 210;
+  }
+  void flatFareOfRoute() {
+    QFETCH(QList<QList<int>>, cols);
+    std::vector<FareRow> rows(cols.size());
+    for (int r = 0; r < cols.size(); ++r) {
+      rows[r].SeiriNum = int16_t(r + 1);
+      for (int c = 0; c < cols[r].size(); ++c) rows[r].Col[size_t(c + 1)] = int16_t(cols[r][c]);
+    }
+    QTEST(flatFare(rows), "flat");
+  }
+  void childFares() {
+    QCOMPARE(childFare(210), 110);
+    QCOMPARE(childFare(220), 110);
+    QCOMPARE(childFare(230), 120);
+    QCOMPARE(childFare(100), 50);
+    QCOMPARE(childFare(1), 10);
+    QCOMPARE(childFare(0), 0);
+  }
+
   void fareShown_data() {
     QTest::addColumn<int>("value");
     QTest::addColumn<int>("ticket");

@@ -61,6 +61,11 @@ class TestLcdSideFile : public QObject {
     QTest::newRow("quote never closed") << good + "ic,2,1\nstop,3,\"さん,Three\n" << 3 << 3 << 1 << 1;
     QTest::newRow("bad UTF-8") << good + "stop,2,\xff\xfe,Two\n" << 2 << 3 << 1 << 0;
     QTest::newRow("destination twice") << "destination,A\r\n" + good + "destination,B\r\n" << 3 << 1 << 1 << 0;
+    QTest::newRow("child fare not a number") << good + "child,abc\n" << 2 << 2 << 1 << 0;
+    QTest::newRow("child fare 0") << good + "child,0\n" << 2 << 2 << 1 << 0;
+    QTest::newRow("child fare missing") << good + "child\n" << 2 << 2 << 1 << 0;
+    QTest::newRow("child with a second fare") << good + "child,110,120\n" << 2 << 3 << 1 << 0;
+    QTest::newRow("child twice") << "child,110\n" + good + "child,120\n" << 3 << 1 << 1 << 0;
     QTest::newRow("the line of a record after a quoted line break")
         << QByteArray("stop,1,いち,\"One\nmore\"\nstop,2,に,Two,,,x\n") << 3 << 7 << 1 << 0;
   }
@@ -99,6 +104,22 @@ class TestLcdSideFile : public QObject {
     QCOMPARE(f.problems.size(), 1);
     QTEST(f.problems[0].message(), "message");
     QTEST(int(f.stops.size()), "stopsKept");
+  }
+
+  // The child fare of a flat-fare route: read with a spreadsheet's padding, the first of two kept;
+  // against a graded route (no flat fare) it is dropped and named by its line.
+  void childFare() {
+    SideFile f = parseSideFile("stop,1,いち\nchild,120,,\nchild,130\n");
+    QCOMPARE(f.child, 120);
+    QCOMPARE(f.problems.size(), 1);
+    checkChildFare(f, 250);
+    QCOMPARE(f.child, 120);
+    QCOMPARE(f.problems.size(), 1);
+    checkChildFare(f, 0);
+    QCOMPARE(f.child, 0);
+    QCOMPARE(f.problems.size(), 2);
+    QVERIFY2(f.problems[0].message().startsWith(QStringLiteral("2行目: child は均一運賃")),
+             qPrintable(f.problems[0].message()));
   }
 
   void destinationTwiceKeepsFirst() {
