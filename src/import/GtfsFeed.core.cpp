@@ -242,7 +242,7 @@ bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors) {
         if (!t.id.isEmpty()) feed.trips << t;
       });
 
-  int sId = -1, sName = -1, sZone = -1, sType = -1, sParent = -1, sPlatform = -1, sTts = -1;
+  int sId = -1, sName = -1, sZone = -1, sType = -1, sParent = -1, sPlatform = -1, sTts = -1, sLat = -1, sLon = -1;
   readFile(
       files, QStringLiteral("stops.txt"), true, errors,
       [&](const Header& h) {
@@ -253,14 +253,19 @@ bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors) {
         sParent = h.column(QStringLiteral("parent_station"));
         sPlatform = h.column(QStringLiteral("platform_code"));
         sTts = h.column(QStringLiteral("tts_stop_name"));
+        sLat = h.column(QStringLiteral("stop_lat"));
+        sLon = h.column(QStringLiteral("stop_lon"));
       },
       [&](const Record& r) {
         Stop s{r.value(sId),       r.value(sName), r.value(sZone),          r.value(sParent),
                r.value(sPlatform), r.value(sTts),  toInt(r.value(sType), 0)};
+        bool latOk = false, lonOk = false;
+        const double lat = r.value(sLat).trimmed().toDouble(&latOk), lon = r.value(sLon).trimmed().toDouble(&lonOk);
+        if (latOk && lonOk && std::fabs(lat) <= 90 && std::fabs(lon) <= 180) s.lat = lat, s.lon = lon;
         if (!s.id.isEmpty()) feed.stops.insert(s.id, s);
       });
 
-  int stTrip = -1, stSeq = -1, stStop = -1, stArr = -1, stDep = -1, stHead = -1, stPick = -1, stDrop = -1;
+  int stTrip = -1, stSeq = -1, stStop = -1, stArr = -1, stDep = -1, stHead = -1, stPick = -1, stDrop = -1, stDist = -1;
   readFile(
       files, QStringLiteral("stop_times.txt"), true, errors,
       [&](const Header& h) {
@@ -272,6 +277,7 @@ bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors) {
         stHead = h.column(QStringLiteral("stop_headsign"));
         stPick = h.column(QStringLiteral("pickup_type"));
         stDrop = h.column(QStringLiteral("drop_off_type"));
+        stDist = h.column(QStringLiteral("shape_dist_traveled"));
       },
       [&](const Record& r) {
         const QString trip = r.value(stTrip);
@@ -292,6 +298,9 @@ bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors) {
         st.headsign = r.value(stHead);
         st.pickup = toInt(r.value(stPick), 0);
         st.dropOff = toInt(r.value(stDrop), 0);
+        bool distOk = false;
+        const double dist = r.value(stDist).trimmed().toDouble(&distOk);
+        if (distOk && dist >= 0 && std::isfinite(dist)) st.shapeDist = dist;
         feed.stopTimes[trip].append(st);
       });
   for (auto it = feed.stopTimes.begin(); it != feed.stopTimes.end(); ++it)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,6 +34,8 @@ std::unique_ptr<FeedFiles> memoryFiles(QMap<QString, QByteArray> files);
 struct Stop {
   QString id, name, zone, parent, platform, tts;
   int locationType = 0;
+  // stop_lat / stop_lon in degrees; both NaN when either is missing or out of range.
+  double lat = std::nan(""), lon = std::nan("");
 };
 struct Route {
   QString id, shortName, longName, agencyId;
@@ -46,6 +49,7 @@ struct StopTime {
   int arrival = -1, departure = -1;  // seconds after midnight of the service day; -1 when not given
   QString headsign;
   int pickup = 0, dropOff = 0;  // 1: not allowed
+  double shapeDist = -1;        // shape_dist_traveled; -1 when not given
 };
 struct FareRule {
   QString fareId, routeId, origin, destination, contains;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "operation/Hy3Csv.h"
 #include "platform/CsvField.h"
@@ -20,6 +21,66 @@ constexpr int kMaxTicket = 149;    // tickets above 30 take the columns after th
 const QChar kReplacement(0x3013);  // 〓, the mark printed for a character that cannot be printed
 
 int ticketColumn(int ticket) { return ticket <= 30 ? ticket : ticket + 1; }
+
+// Metres along the great circle between two points given in degrees.
+double metresBetween(double lat1, double lon1, double lat2, double lon2) {
+  constexpr double kEarthRadius = 6371000.0, kRad = 3.14159265358979323846 / 180.0;
+  const double dLat = (lat2 - lat1) * kRad, dLon = (lon2 - lon1) * kRad;
+  const double h = std::sin(dLat / 2) * std::sin(dLat / 2) +
+                   std::cos(lat1 * kRad) * std::cos(lat2 * kRad) * std::sin(dLon / 2) * std::sin(dLon / 2);
+  return 2 * kEarthRadius * std::asin(std::min(1.0, std::sqrt(h)));
+}
+
+// Each stop's time (its arrival, else its departure; -1 where none can be had). A stop without
+// times between two stops with them (GTFS lets the stops that are not timepoints leave both empty)
+// gets its share of the time between the one before's departure and the one after's arrival, by
+// distance along the trip: shape_dist_traveled where every stop of the stretch gives it and it
+// grows, else the straight lines between the stops' coordinates where every stop has them, else
+// evenly by stop count. Stops before the first or after the last time keep none.
+std::vector<int> interpolatedTimes(const gtfs::Feed& feed, const QVector<gtfs::StopTime>& times) {
+  const int n = int(times.size());
+  std::vector<int> at(size_t(n), -1);
+  for (int k = 0; k < n; ++k) at[size_t(k)] = times[k].arrival >= 0 ? times[k].arrival : times[k].departure;
+  int a = -1;  // the last stop with a time
+  for (int b = 0; b < n; ++b) {
+    if (at[size_t(b)] < 0) continue;
+    if (a >= 0 && b - a > 1) {
+      const int from = times[a].departure >= 0 ? times[a].departure : times[a].arrival;
+      const int to = at[size_t(b)];
+      // The distance of each stop of the stretch from stop a; empty when it cannot be had.
+      auto byShape = [&]() {
+        std::vector<double> d;
+        for (int k = a; k <= b; ++k) {
+          const double v = times[k].shapeDist;
+          if (v < 0 || (k > a && v < times[k - 1].shapeDist)) return std::vector<double>{};
+          d.push_back(v - times[a].shapeDist);
+        }
+        return d;
+      };
+      auto byCoordinates = [&]() {
+        std::vector<double> d{0.0};
+        for (int k = a + 1; k <= b; ++k) {
+          const auto p = feed.stops.constFind(times[k - 1].stopId), q = feed.stops.constFind(times[k].stopId);
+          if (p == feed.stops.constEnd() || q == feed.stops.constEnd() || std::isnan(p->lat) || std::isnan(q->lat))
+            return std::vector<double>{};
+          d.push_back(d.back() + metresBetween(p->lat, p->lon, q->lat, q->lon));
+        }
+        return d;
+      };
+      std::vector<double> d = byShape();
+      if (d.empty() || !(d.back() > 0)) d = byCoordinates();
+      if (d.empty() || !(d.back() > 0)) {
+        d.clear();
+        for (int k = a; k <= b; ++k) d.push_back(k - a);
+      }
+      if (to >= from)
+        for (int k = a + 1; k < b; ++k)
+          at[size_t(k)] = from + int(std::lround((to - from) * d[size_t(k - a)] / d.back()));
+    }
+    a = b;
+  }
+  return at;
+}
 
 // Characters that Unicode text from Japanese sources carries in their JIS form, where code page 932
 // has the same character at another code point (the wave dash of 〜, the minus sign ...).
@@ -571,11 +632,12 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
   }
   res.hy3 = hy3csv::toHy3(res.rows);
 
-  // Timing: from each stop's arrival (its departure where no arrival is given) to the next one's.
-  for (int i = 0; i + 1 < n; ++i) {
-    auto at = [&](int k) { return times[k].arrival >= 0 ? times[k].arrival : times[k].departure; };
-    if (at(i) >= 0 && at(i + 1) >= at(i)) res.stops[i].seconds = at(i + 1) - at(i);
-  }
+  // Timing: from each stop's arrival (its departure where no arrival is given) to the next one's,
+  // the stops without times between two that have them placed first (interpolatedTimes).
+  const std::vector<int> at = interpolatedTimes(feed, times);
+  for (int i = 0; i + 1 < n; ++i)
+    if (at[size_t(i)] >= 0 && at[size_t(i + 1)] >= at[size_t(i)])
+      res.stops[i].seconds = at[size_t(i + 1)] - at[size_t(i)];
 
   // Announcements: the greeting at the first stop, then the next stop before each stop, with the
   // step flag so the desk steps the board; the English line after the Japanese one.

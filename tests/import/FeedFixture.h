@@ -21,6 +21,10 @@ struct Spec {
   QByteArray agencies;  // agency.txt body (agency_id,agency_name); empty: no file
   QByteArray agency;    // agency_id of the route
   QByteArray fareHeader = "fare_id,price,currency_type,payment_method,transfers";
+  // Optional, per stop: the time written as both arrival and departure ("" leaves them empty; past
+  // the list's end, 6:00 plus a minute a stop), shape_dist_traveled ("" empty), and "lat,lon".
+  // stops.txt and stop_times.txt have those columns only when the lists are given.
+  QStringList times, shapeDist, latLon;
 };
 
 inline QMap<QString, QByteArray> files(const Spec& s) {
@@ -28,19 +32,24 @@ inline QMap<QString, QByteArray> files(const Spec& s) {
   f["routes.txt"] = "route_id,route_short_name,route_long_name,agency_id\nR1,101,Test route," + s.agency + "\n";
   if (!s.agencies.isEmpty()) f["agency.txt"] = "agency_id,agency_name\n" + s.agencies;
   f["trips.txt"] = "route_id,service_id,trip_id,trip_headsign\nR1,S,T1,終点行\n";
-  QByteArray stops = "stop_id,stop_name,zone_id\n";
+  QByteArray stops = "stop_id,stop_name,zone_id" + QByteArray(s.latLon.isEmpty() ? "" : ",stop_lat,stop_lon") + "\n";
   QByteArray times =
-      "trip_id,arrival_time,departure_time,stop_id,stop_sequence,stop_headsign,pickup_type,drop_off_type\n";
+      "trip_id,arrival_time,departure_time,stop_id,stop_sequence,stop_headsign,pickup_type,drop_off_type" +
+      QByteArray(s.shapeDist.isEmpty() ? "" : ",shape_dist_traveled") + "\n";
   for (int i = 0; i < s.names.size(); ++i) {
     const QByteArray id = "S" + QByteArray::number(i + 1);
     const QByteArray zone = i < s.zones.size() && !s.zones[i].isEmpty() ? s.zones[i].toUtf8() : id;
-    stops += id + ",\"" + s.names[i].toUtf8() + "\"," + zone + "\n";
+    stops += id + ",\"" + s.names[i].toUtf8() + "\"," + zone +
+             (s.latLon.isEmpty() ? QByteArray() : "," + (i < s.latLon.size() ? s.latLon[i].toUtf8() : ",")) + "\n";
     const QByteArray t =
-        QByteArray::number(6 + i / 60) + ":" + QByteArray::number(i % 60).rightJustified(2, '0') + ":00";
+        i < s.times.size()
+            ? s.times[i].toUtf8()
+            : QByteArray::number(6 + i / 60) + ":" + QByteArray::number(i % 60).rightJustified(2, '0') + ":00";
     times += "T1," + t + "," + t + "," + id + "," + QByteArray::number(i * 10) + "," +
              (i < s.headsigns.size() ? s.headsigns[i].toUtf8() : QByteArray()) + "," +
              QByteArray::number(i < s.pickup.size() ? s.pickup[i] : 0) + "," +
-             QByteArray::number(i < s.dropOff.size() ? s.dropOff[i] : 0) + "\n";
+             QByteArray::number(i < s.dropOff.size() ? s.dropOff[i] : 0) +
+             (s.shapeDist.isEmpty() ? QByteArray() : "," + s.shapeDist.value(i).toUtf8()) + "\n";
   }
   f["stops.txt"] = stops;
   f["stop_times.txt"] = times;

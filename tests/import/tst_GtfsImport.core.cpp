@@ -6,6 +6,7 @@
 #include "import/GtfsCsv.h"
 #include "import/GtfsFeed.h"
 #include "import/GtfsImport.h"
+#include "autorun/Timing.h"
 #include "lcd/LcdSideFile.h"
 #include "platform/ShiftJis.h"
 #include "sound/TapeFile.h"
@@ -744,6 +745,49 @@ class TestGtfsImport : public QObject {
     QVERIFY(texts[4].startsWith(QStringLiteral("次は、終点、港です。")));
     QCOMPARE(texts[5], QStringLiteral("The next stop is Minato, the last stop."));
     QCOMPARE(steps, (QList<int>{0, 1, 0, 1, 1, 0}));
+  }
+
+  // Stops 2 and 3 without times between 6:00:00 and 6:10:00: the 600 s shared by distance along the
+  // trip (shape_dist_traveled, else the coordinates), else evenly.
+  void timesBetweenTimepoints_data() {
+    QTest::addColumn<QStringList>("times");
+    QTest::addColumn<QStringList>("shapeDist");
+    QTest::addColumn<QStringList>("latLon");
+    QTest::addColumn<QList<double>>("seconds");  // rows 1, 2, 3 of the timing file
+    const QStringList gaps{"6:00:00", "", "", "6:10:00"};
+    const QStringList even{"35.00,139.7", "35.01,139.7", "35.02,139.7", "35.03,139.7"};
+    const QStringList meridian{"35.00,139.7", "35.03,139.7", "35.04,139.7", "35.06,139.7"};
+    // 0, 1000, 2500, 6000 m: 1/6 and 2.5/6 of 600 s are 100 and 250; the coordinates would say 200 each.
+    QTest::newRow("shape distances") << gaps << QStringList{"0", "1000", "2500", "6000"} << even
+                                     << QList<double>{100, 150, 350};
+    // Along a meridian the distance goes with the latitude: 0.03 and 0.04 of 0.06 are 300 and 400 s.
+    QTest::newRow("coordinates along a meridian") << gaps << QStringList{} << meridian
+                                                  << QList<double>{300, 100, 200};
+    // Along the equator with the longitude: 0.01 and 0.05 of 0.06 are 100 and 500 s.
+    QTest::newRow("coordinates along the equator")
+        << gaps << QStringList{} << QStringList{"0,0", "0,0.01", "0,0.05", "0,0.06"} << QList<double>{100, 400, 100};
+    QTest::newRow("a stop without its shape distance takes the coordinates")
+        << gaps << QStringList{"0", "", "2500", "6000"} << meridian << QList<double>{300, 100, 200};
+    QTest::newRow("neither: evenly") << gaps << QStringList{} << QStringList{} << QList<double>{200, 200, 200};
+    QTest::newRow("a stop without coordinates: evenly")
+        << gaps << QStringList{} << QStringList{"35.00,139.7", "35.03,139.7", ",", "35.06,139.7"}
+        << QList<double>{200, 200, 200};
+    QTest::newRow("no time after them") << QStringList{"6:00:00", "", "", ""} << QStringList{} << meridian
+                                        << QList<double>{};
+  }
+  void timesBetweenTimepoints() {
+    QFETCH(QStringList, times);
+    QFETCH(QStringList, shapeDist);
+    QFETCH(QStringList, latLon);
+    QFETCH(QList<double>, seconds);
+    feedfix::Spec s{names(4), {}, "F,200,JPY,0,0\n"};
+    s.times = times, s.shapeDist = shapeDist, s.latLon = latLon;
+    const gtfsimport::Result r = importOf(s);
+    QVERIFY(r.ok);
+    const timing::Table t = timing::parse(r.jikoku);
+    QVERIFY2(t.problems.isEmpty(), qPrintable(t.problems.join(QLatin1Char('\n'))));
+    QCOMPARE(t.seconds.values(), seconds);
+    QCOMPARE(t.seconds.keys(), (QList<int>{1, 2, 3}).mid(0, seconds.size()));
   }
 };
 
