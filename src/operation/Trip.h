@@ -76,7 +76,6 @@ class Trip : public QObject {
   bool cleared() const { return cleared_; }
   int backlight() const { return backlight_; }  // 0 OFF, 1 ON1, 2 ON2
   bool lampTestRunning() const { return lampTest_; }
-  bool refreshing() const { return refreshing_; }
   // The last stop the board showed since the route was set (row 0 before the first).
   const StopView& shown() const { return shown_; }
   DeskState desk() const { return desk_; }
