@@ -110,6 +110,7 @@ bool Trip::setRoute(const QString& routeText, const QString& sectionText) {
   if (!DataIo::LoadFareFile(route_, routefiles::path(fareDir, routefiles::Kind::Fares, routeText), route_.Section))
     return false;
   shown_ = StopView();
+  phase_ = Phase::Next;
   emit routeSet(route_.RouteText, route_.Section, route_.StopCount);
   lampTest_ = true;
   for (int i = 1; i <= 30; ++i) setCell(i, QString(8, u'8'));
@@ -276,14 +277,25 @@ void Trip::refresh(int row) {
       if (v.written[size_t(i)].isValid()) cellValues_[i] = v.written[size_t(i)];
     for (int i = 1; i <= 30; ++i) v.cells[size_t(i)] = cellText(i);
     emit stopShowing(v);
+    const bool newStop = v.row != shown_.row;
     shown_ = v;
     emit stopShown(v);
+    if (newStop) {
+      phase_ = Phase::Next;
+      emit phaseChanged(phase_, v.row);
+    }
     wait::DoEvents();
     if (pendingRow_ == 0) break;
     row = std::exchange(pendingRow_, 0);
     if (row < 0) break;  // display clear came last: the board stays blank
   }
   refreshing_ = false;
+}
+
+void Trip::setPhase(Phase phase) {
+  if (shown_.row == 0 || phase == phase_) return;
+  phase_ = phase;
+  emit phaseChanged(phase_, shown_.row);
 }
 
 void Trip::clearRouteForTests() { route_ = DataIo::Route(); }
@@ -297,6 +309,7 @@ void Trip::resetForTests() {
   entry_ = Entry();
   ticketDate_.clear();
   shown_ = StopView();
+  phase_ = Phase::Next;
   refreshing_ = false;
   pendingRow_ = 0;
 }

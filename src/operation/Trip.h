@@ -36,6 +36,11 @@ struct StopView {
   std::array<QString, 31> cells{};
 };
 
+// Where the bus is on its way to the stop shown: 次は (it has left the stop before), まもなく (it is
+// close), ただいま (it stands at the stop). The segment board does not show it; the LCD board and the
+// followers of a real bus's position do. Every stop shown starts at Next.
+enum class Phase { Next, Approaching, AtStop };
+
 // The operations a press can ask for; each is usable exactly when the panel's button is.
 enum class Op {
   Key0, Key1, Key2, Key3, Key4, Key5, Key6, Key7, Key8, Key9,
@@ -76,6 +81,7 @@ class Trip : public QObject {
   bool cleared() const { return cleared_; }
   int backlight() const { return backlight_; }  // 0 OFF, 1 ON1, 2 ON2
   bool lampTestRunning() const { return lampTest_; }
+  Phase phase() const { return phase_; }
   // The last stop the board showed since the route was set (row 0 before the first).
   const StopView& shown() const { return shown_; }
   DeskState desk() const { return desk_; }
@@ -117,6 +123,9 @@ class Trip : public QObject {
   // The announcement desk starts: the voice is created when it can be.
   void initDesk();
   void setLocked(bool on);
+  // Moves the phase of the stop shown (the LCD's key, the timing of a run, a live position). Nothing
+  // happens before a stop is shown or when the phase is already that one.
+  void setPhase(Phase phase);
 
   // What the board shows for a value in a cell: the board installs its own formatting (zero mode,
   // zero filling, shift of each cell); without it a value shows as its text.
@@ -140,6 +149,9 @@ class Trip : public QObject {
   void stopShowing(const operation::StopView& view);
   // The board shows this stop (one signal for every stop it shows, in order, also in a burst).
   void stopShown(const operation::StopView& view);
+  // The phase of the stop on the board changed (also to Next when a new stop is shown); row as in
+  // StopView.
+  void phaseChanged(operation::Phase phase, int row);
   // 表示消去 on (board blank) or off.
   void displayCleared(bool on);
   // A backlight state was applied: 0 OFF, 1 ON1, 2 ON2.
@@ -164,6 +176,7 @@ class Trip : public QObject {
   std::function<QString(int, const QVariant&)> format_;
   bool lateNight_ = false, cleared_ = false, lampTest_ = false, locked_ = false;
   int backlight_ = 0;
+  Phase phase_ = Phase::Next;
   bool stepsOn_ = false, clearOn_ = false, deskGroup_ = false, deskButtons_ = false;
   DeskState desk_;
   Entry entry_;

@@ -301,6 +301,27 @@ class TestTripFollowers : public QObject {
     for (const auto& [what, samples] : lcdBehind) behind << QStringLiteral("%1 in %2 samples").arg(what).arg(samples);
     QVERIFY2(lcdBehind.isEmpty(), qPrintable(behind.join(QStringLiteral("; "))));
   }
+
+  // The phase belongs to the stop shown: each new stop starts at 次は, a move is announced once with
+  // the stop's row, and a refresh of the same stop (late night switched) keeps it.
+  void phaseFollowsTheStop() {
+    auto& t = operation::trip();
+    QList<QPair<operation::Phase, int>> seen;
+    auto c = connect(&t, &operation::Trip::phaseChanged, this,
+                     [&](operation::Phase p, int row) { seen.append({p, row}); });
+    using P = operation::Phase;
+    QCOMPARE(t.phase(), P::Next);
+    t.setPhase(P::Approaching);
+    t.setPhase(P::Approaching);
+    t.setPhase(P::AtStop);
+    t.refresh(1);
+    QCOMPARE(t.phase(), P::AtStop);
+    QVERIFY(t.stepForward());
+    QTRY_COMPARE_WITH_TIMEOUT(t.shown().row, 2, 10000);
+    const QList<QPair<P, int>> want{{P::Approaching, 1}, {P::AtStop, 1}, {P::Next, 2}};
+    QCOMPARE(seen, want);
+    disconnect(c);
+  }
 };
 
 QTEST_MAIN(TestTripFollowers)
