@@ -16,6 +16,7 @@
 #include "platform/Fonts.h"
 #include "platform/SafeSave.h"
 #include "platform/Window.h"
+#include "record/Recorder.h"
 #include "remote/Remote.h"
 
 namespace {
@@ -24,7 +25,7 @@ namespace {
 bool headless(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const QByteArray a(argv[i]);
-    if (a == "-h" || a == "--help" || a == "--export-announcements") return true;
+    if (a == "-h" || a == "--help" || a == "--export-announcements" || a == "--record") return true;
   }
   return false;
 }
@@ -73,8 +74,37 @@ int main(int argc, char** argv) {
                                  QStringLiteral("all.wav の行と行の間の無音（ミリ秒、既定 1000）。"),
                                  QStringLiteral("MS"), QStringLiteral("1000"));
   cli.addOption(pause);
+  const QCommandLineOption recordRoute(
+      QStringLiteral("record"),
+      QStringLiteral("系統 ROUTE の運行を区間から終点まで、時刻表（ROUTEjikoku.csv、なければ停留所ごとの既定の時間）の"
+                     "とおりに録画し、映像と音を一つの動画 OUT（.webm、.mp4、.mkv）に書き出します。字幕（.vtt、.srt）と"
+                     "出来事の一覧（.events.csv）を横に書きます。画面は要りません。"),
+      QStringLiteral("ROUTE"));
+  cli.addOption(recordRoute);
+  const QCommandLineOption recSection(QStringLiteral("section"), QStringLiteral("--record: 区間（既定 1）。"),
+                                      QStringLiteral("S"), QStringLiteral("1"));
+  const QCommandLineOption recBoard(QStringLiteral("board"),
+                                    QStringLiteral("--record: 映す表示器 seg（運賃表示器）、lcd（液晶表示器）、both（並べて、既定）。"),
+                                    QStringLiteral("seg|lcd|both"), QStringLiteral("both"));
+  const QCommandLineOption recScale(QStringLiteral("scale"),
+                                    QStringLiteral("--record: 表示器の拡大倍率 1..8（--size がなければ画像は表示器の大きさ×N）。"),
+                                    QStringLiteral("N"));
+  const QCommandLineOption recFps(QStringLiteral("fps"), QStringLiteral("--record: 毎秒のコマ数 24、25、30（既定）、50、59.94、60。"),
+                                  QStringLiteral("F"), QStringLiteral("30"));
+  const QCommandLineOption recSize(QStringLiteral("size"),
+                                   QStringLiteral("--record: 画像の大きさ（例 1920x1080、3840x2160）。表示器は中央に置きます。"
+                                                  "--scale も --size もなければ 1920x1080。"),
+                                   QStringLiteral("WxH"));
+  const QCommandLineOption recBackground(QStringLiteral("background"),
+                                         QStringLiteral("--record: 表示器の周り green（既定）、blue、frame（灰色の枠）、alpha（透過）。"),
+                                         QStringLiteral("green|blue|alpha|frame"), QStringLiteral("green"));
+  const QCommandLineOption recSpeedUp(QStringLiteral("speed-up"),
+                                      QStringLiteral("--record: 停留所ごとの時間を放送が終わるまで（と 2 秒）に縮めます。"));
+  for (const QCommandLineOption* o : {&recSection, &recBoard, &recScale, &recFps, &recSize, &recBackground, &recSpeedUp})
+    cli.addOption(*o);
   cli.addPositionalArgument(QStringLiteral("OUTDIR"), QStringLiteral("--export-announcements の書き出し先のフォルダ。"),
                             QStringLiteral("[OUTDIR]"));
+  cli.addPositionalArgument(QStringLiteral("OUT"), QStringLiteral("--record の動画ファイル。"), QStringLiteral("[OUT]"));
   if (!cli.parse(app.arguments())) {
     std::fprintf(stderr, "%s\n", qPrintable(cli.errorText()));
     std::fputs(qPrintable(cli.helpText()), stderr);
@@ -97,6 +127,39 @@ int main(int argc, char** argv) {
       return 2;
     }
     return annexport::runCommandLine(cli.value(exportAnnouncements), cli.positionalArguments().first(), pauseMs);
+  }
+  if (cli.isSet(recordRoute)) {
+    if (cli.positionalArguments().size() != 1) {
+      std::fputs("使い方: 584 --record ROUTE OUT [--section S] [--board seg|lcd|both] [--scale N] [--fps F] "
+                 "[--size WxH] [--background green|blue|alpha|frame] [--speed-up]\n",
+                 stderr);
+      return 2;
+    }
+    record::Settings rs;
+    rs.route = cli.value(recordRoute);
+    rs.out = cli.positionalArguments().first();
+    rs.speedUp = cli.isSet(recSpeedUp);
+    QStringList errors;
+    bool ok = false;
+    rs.section = cli.value(recSection).toInt(&ok);
+    if (!ok || rs.section < 1 || rs.section > 300) errors << QStringLiteral("--section: 1 から 300 までの区間を指定してください");
+    if (cli.isSet(recScale)) {
+      rs.scale = cli.value(recScale).toInt(&ok);
+      if (!ok || rs.scale < 1 || rs.scale > 8) errors << QStringLiteral("--scale: 1 から 8 までの倍率を指定してください");
+    }
+    if (cli.isSet(recSize)) errors << record::parseSize(cli.value(recSize), &rs.size);
+    else if (!cli.isSet(recScale)) rs.size = QSize(1920, 1080);
+    errors << record::parseBoards(cli.value(recBoard), &rs.boards)
+           << record::parseFps(cli.value(recFps), &rs.fpsNum, &rs.fpsDen)
+           << record::parseBackground(cli.value(recBackground), &rs.background);
+    errors.removeAll(QString());
+    if (!errors.isEmpty()) {
+      for (const QString& e : errors) std::fprintf(stderr, "%s\n", qPrintable(e));
+      return 2;
+    }
+    record::prepare();
+    Forms::StartUp();
+    return record::runCommandLine(rs);
   }
   // Only the export takes an argument of its own: anything else on the line is a mistake, said at once.
   if (!cli.positionalArguments().isEmpty()) {
@@ -124,5 +187,6 @@ int main(int argc, char** argv) {
                  qPrintable(remote::Service::instance().status()));
   lcd::install();
   gtfsimport::installPanelMenu();
+  record::install();
   return app.exec();
 }

@@ -45,4 +45,9 @@ Result exportTable(const tapefile::Table& table, VoiceJTalk& voice, const VoiceS
 int runCommandLine(const QString& route, const QString& outDir, int pauseMs);
 // The button in 音声の調節: the loaded route's announcements with the dialog's voice settings.
 void exportFromDesk(QWidget* owner, VoiceJTalk& voice, const VoiceSettings& settings);
+// One line of the desk as one channel at rate: its sentences as the voice speaks them (readings
+// applied), each synthesised through the voice's cache and resampled to rate, one after another
+// (AnnouncementLine.cpp). false with the reason otherwise. The recording of a trip mixes these.
+bool speakLine(VoiceJTalk& voice, const VoiceSettings& settings, const QString& text, int rate, wav::Pcm& out,
+               QString* error);
 }  // namespace annexport

@@ -4,6 +4,7 @@
 #include "platform/GstModule.h"
 
 #include <gst/app/gstappsink.h>
+#include <gst/app/gstappsrc.h>
 #include <gst/audio/audio.h>
 #include <gst/gst.h>
 
@@ -15,6 +16,7 @@
 #include <cstring>
 
 #include "audio/Engine.h"
+#include "platform/VideoEncoder.h"
 
 namespace {
 qint64 steadyNs() {
@@ -407,4 +409,215 @@ audio::Engine* tarvel_gst_engine_v1(QString* why) {
   }();
   if (!start.engine && why) *why = start.error;
   return start.engine;
+}
+
+namespace {
+// The elements of each container: the video branch after videoconvert, the audio branch after
+// audioconvert, and the muxer. The encoders are set for a picture that changes little (a board):
+// few frames of look-ahead, so the pipeline holds little.
+struct Recipe {
+  QString video, audio, mux;
+};
+bool recipeFor(const media::EncodeSettings& s, Recipe* r, QString* why) {
+  const int gop = std::max(1, 2 * s.fpsNum / std::max(1, s.fpsDen));  // a key frame every 2 s
+  if (s.container == QLatin1String("mp4")) {
+    r->video = QStringLiteral(
+                   "video/x-raw,format=I420 ! x264enc speed-preset=veryfast rc-lookahead=10 bframes=0 "
+                   "key-int-max=%1 ! video/x-h264,profile=high ! h264parse")
+                   .arg(gop);
+    r->audio = QStringLiteral("avenc_aac bitrate=128000 ! aacparse");
+    r->mux = QStringLiteral("mp4mux");
+  } else if (s.container == QLatin1String("webm")) {
+    r->video = QStringLiteral(
+                   "video/x-raw,format=I420 ! vp9enc deadline=1 cpu-used=8 lag-in-frames=0 row-mt=true "
+                   "end-usage=vbr target-bitrate=2000000 keyframe-max-dist=%1")
+                   .arg(gop);
+    r->audio = QStringLiteral("audioresample ! audio/x-raw,rate=48000 ! opusenc bitrate=128000");
+    r->mux = QStringLiteral("webmmux");
+  } else if (s.container == QLatin1String("mkv")) {
+    // RGB as drawn, so the file gives back every pixel.
+    r->video = QStringLiteral("video/x-raw,format=BGRA ! avenc_ffv1");
+    r->audio = QStringLiteral("flacenc");
+    r->mux = QStringLiteral("matroskamux");
+  } else {
+    *why = QStringLiteral("動画の形式 %1 は書き出せません（.webm、.mp4、.mkv）").arg(s.container);
+    return false;
+  }
+  // Every element named must be installed; say which one is not (and its package).
+  struct Need {
+    const char* element;
+    const char* package;
+  };
+  static const Need needs[] = {
+      {"x264enc", "gstreamer1.0-plugins-ugly"}, {"avenc_aac", "gstreamer1.0-libav"},
+      {"avenc_ffv1", "gstreamer1.0-libav"},     {"vp9enc", "gstreamer1.0-plugins-good"},
+      {"opusenc", "gstreamer1.0-plugins-base"}, {"flacenc", "gstreamer1.0-plugins-good"},
+      {"mp4mux", "gstreamer1.0-plugins-good"},  {"webmmux", "gstreamer1.0-plugins-good"},
+      {"matroskamux", "gstreamer1.0-plugins-good"}};
+  const QString all = r->video + QLatin1Char(' ') + r->audio + QLatin1Char(' ') + r->mux;
+  for (const Need& n : needs) {
+    if (!all.contains(QLatin1String(n.element))) continue;
+    if (GstElementFactory* f = gst_element_factory_find(n.element)) {
+      gst_object_unref(f);
+      continue;
+    }
+    *why = QStringLiteral("GStreamer の %1 がありません（パッケージ %2）").arg(QLatin1String(n.element),
+                                                                            QLatin1String(n.package));
+    return false;
+  }
+  return true;
+}
+
+class GstVideoEncoder final : public media::VideoEncoder {
+ public:
+  static GstVideoEncoder* make(const media::EncodeSettings& s, QString* why) {
+    Recipe r;
+    if (!recipeFor(s, &r, why)) return nullptr;
+    if (s.width <= 0 || s.height <= 0 || s.width % 2 || s.height % 2 || s.fpsNum <= 0 || s.fpsDen <= 0) {
+      *why = QStringLiteral("画像の大きさ %1×%2 か毎秒のコマ数が使えません").arg(s.width).arg(s.height);
+      return nullptr;
+    }
+    // The file's name goes in as a property, never into the description.
+    const QString desc =
+        QStringLiteral(
+            "appsrc name=v format=time caps=video/x-raw,format=BGRA,width=%1,height=%2,framerate=%3/%4 "
+            "! videoconvert ! %5 ! queue max-size-buffers=0 max-size-time=0 max-size-bytes=0 ! mux. "
+            "appsrc name=a format=time caps=audio/x-raw,format=S16LE,rate=%6,channels=1,layout=interleaved "
+            "! audioconvert ! %7 ! queue max-size-buffers=0 max-size-time=0 max-size-bytes=0 ! mux. "
+            "%8 name=mux ! filesink name=out")
+            .arg(s.width)
+            .arg(s.height)
+            .arg(s.fpsNum)
+            .arg(s.fpsDen)
+            .arg(r.video)
+            .arg(s.sampleRate)
+            .arg(r.audio, r.mux);
+    GError* err = nullptr;
+    GstElement* pipe = gst_parse_launch(desc.toUtf8().constData(), &err);
+    if (err) {
+      *why = QStringLiteral("録画のパイプラインを作れません（%1）").arg(QString::fromUtf8(err->message));
+      g_error_free(err);
+      if (pipe) gst_object_unref(pipe);
+      return nullptr;
+    }
+    auto* e = new GstVideoEncoder(pipe, s);
+    GstElement* out = gst_bin_get_by_name(GST_BIN(pipe), "out");
+    g_object_set(out, "location", QFile::encodeName(s.file).constData(), nullptr);
+    gst_object_unref(out);
+    if (gst_element_set_state(pipe, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE || !e->poll()) {
+      *why = e->error_.isEmpty() ? QStringLiteral("録画を始められません") : e->error_;
+      delete e;
+      return nullptr;
+    }
+    return e;
+  }
+
+  ~GstVideoEncoder() override {
+    gst_element_set_state(pipeline_, GST_STATE_NULL);
+    gst_object_unref(video_);
+    gst_object_unref(audio_);
+    gst_object_unref(pipeline_);
+  }
+
+  bool pushFrame(const QImage& frame) override {
+    if (!error_.isEmpty()) return false;
+    if (frame.width() != s_.width || frame.height() != s_.height) {
+      error_ = QStringLiteral("画像の大きさが録画の大きさと違います");
+      return false;
+    }
+    const QImage img = frame.format() == QImage::Format_ARGB32 || frame.format() == QImage::Format_RGB32
+                           ? frame
+                           : frame.convertToFormat(QImage::Format_ARGB32);
+    const gsize row = gsize(s_.width) * 4, bytes = row * gsize(s_.height);
+    // Waits while the encoder has the pictures it may hold, reading what the pipeline reports.
+    const guint64 limit = guint64(bytes) * guint64(std::max(1, s_.queuedFrames));
+    while (gst_app_src_get_current_level_bytes(GST_APP_SRC(video_)) >= limit)
+      if (!poll(10 * GST_MSECOND)) return false;
+    GstBuffer* buf = gst_buffer_new_allocate(nullptr, bytes, nullptr);
+    GstMapInfo map;
+    gst_buffer_map(buf, &map, GST_MAP_WRITE);
+    for (int y = 0; y < s_.height; ++y) memcpy(map.data + gsize(y) * row, img.constScanLine(y), row);
+    gst_buffer_unmap(buf, &map);
+    const guint64 at = gst_util_uint64_scale(frames_, GST_SECOND * guint64(s_.fpsDen), guint64(s_.fpsNum));
+    const guint64 next = gst_util_uint64_scale(frames_ + 1, GST_SECOND * guint64(s_.fpsDen), guint64(s_.fpsNum));
+    GST_BUFFER_PTS(buf) = at;
+    GST_BUFFER_DURATION(buf) = next - at;
+    ++frames_;
+    if (gst_app_src_push_buffer(GST_APP_SRC(video_), buf) != GST_FLOW_OK) return fail(QStringLiteral("映像を渡せません"));
+    return poll();
+  }
+
+  bool pushAudio(const qint16* samples, qint64 count) override {
+    if (!error_.isEmpty()) return false;
+    if (count <= 0) return true;
+    while (gst_app_src_get_current_level_bytes(GST_APP_SRC(audio_)) >= guint64(s_.sampleRate) * 2 * 4)
+      if (!poll(10 * GST_MSECOND)) return false;
+    GstBuffer* buf = gst_buffer_new_allocate(nullptr, gsize(count) * 2, nullptr);
+    gst_buffer_fill(buf, 0, samples, gsize(count) * 2);
+    const guint64 at = gst_util_uint64_scale(guint64(samples_), GST_SECOND, guint64(s_.sampleRate));
+    samples_ += count;
+    GST_BUFFER_PTS(buf) = at;
+    GST_BUFFER_DURATION(buf) = gst_util_uint64_scale(guint64(samples_), GST_SECOND, guint64(s_.sampleRate)) - at;
+    if (gst_app_src_push_buffer(GST_APP_SRC(audio_), buf) != GST_FLOW_OK) return fail(QStringLiteral("音を渡せません"));
+    return poll();
+  }
+
+  bool finish() override {
+    if (!error_.isEmpty()) return false;
+    gst_app_src_end_of_stream(GST_APP_SRC(video_));
+    gst_app_src_end_of_stream(GST_APP_SRC(audio_));
+    // The encoders empty their queues; a minute without the end is a stuck pipeline.
+    GstBus* bus = gst_element_get_bus(pipeline_);
+    GstMessage* msg = gst_bus_timed_pop_filtered(bus, 60 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    gst_object_unref(bus);
+    bool ok = msg && GST_MESSAGE_TYPE(msg) == GST_MESSAGE_EOS;
+    if (!msg) error_ = QStringLiteral("エンコーダーが 60 秒のうちに終わりません");
+    else if (!ok) error_ = errorText(msg, QStringLiteral("動画を書き終えられません"));
+    if (msg) gst_message_unref(msg);
+    gst_element_set_state(pipeline_, GST_STATE_NULL);  // closes the file
+    return ok;
+  }
+
+  void abort() override { gst_element_set_state(pipeline_, GST_STATE_NULL); }
+  QString error() const override { return error_; }
+
+ private:
+  GstVideoEncoder(GstElement* pipe, const media::EncodeSettings& s) : pipeline_(pipe), s_(s) {
+    video_ = gst_bin_get_by_name(GST_BIN(pipe), "v");
+    audio_ = gst_bin_get_by_name(GST_BIN(pipe), "a");
+  }
+
+  bool fail(const QString& why) {
+    poll();  // the pipeline's own reason wins
+    if (error_.isEmpty()) error_ = why;
+    return false;
+  }
+
+  // Reads the pipeline's messages (waiting up to timeout for one); false after a stream error.
+  bool poll(GstClockTime timeout = 0) {
+    GstBus* bus = gst_element_get_bus(pipeline_);
+    GstMessage* msg = gst_bus_timed_pop_filtered(bus, timeout, GST_MESSAGE_ERROR);
+    gst_object_unref(bus);
+    if (msg) {
+      if (error_.isEmpty()) error_ = errorText(msg, QStringLiteral("エンコーダーが止まりました"));
+      gst_message_unref(msg);
+    }
+    return error_.isEmpty();
+  }
+
+  GstElement* pipeline_;
+  GstElement* video_ = nullptr;
+  GstElement* audio_ = nullptr;
+  media::EncodeSettings s_;
+  guint64 frames_ = 0;
+  qint64 samples_ = 0;
+  QString error_;
+};
+}  // namespace
+
+media::VideoEncoder* tarvel_gst_encoder_v1(const media::EncodeSettings& settings, QString* why) {
+  QString none;
+  if (!why) why = &none;
+  if (!tarvel_gst_engine_v1(why)) return nullptr;  // GStreamer started once, as for the sound
+  return GstVideoEncoder::make(settings, why);
 }

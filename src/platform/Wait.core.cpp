@@ -9,10 +9,18 @@
 namespace wait {
 namespace {
 int depth = 0;
-}
+std::function<void(int)> hook;
+}  // namespace
+
+void setWaitHook(std::function<void(int)> h) { hook = std::move(h); }
 
 void Wait(int ms) {
   ++depth;
+  if (hook) {
+    hook(qMax(0, ms));
+    --depth;
+    return;
+  }
   QEventLoop loop;
   QTimer::singleShot(qMax(0, ms), &loop, &QEventLoop::quit);
   loop.exec(QEventLoop::ExcludeUserInputEvents);

@@ -23,13 +23,20 @@ void tellNoSound() {
       QCoreApplication::instance(), [why] { MsgBox(QStringLiteral("音を鳴らせません：") + why, mb::Exclamation); },
       Qt::QueuedConnection);
 }
+mdlSndAPI::PlayHook playHook;
 }  // namespace
+
+void setPlayHook(PlayHook hook) { playHook = std::move(hook); }
 
 QString Alias(const QString& suffix) { return paths::exeBaseName() + suffix; }
 
 void PlaySnd(const QString& file, const QString& suffix, int16_t synchronous, int16_t waitMs) {
   // No file: the channel's current sound goes on.
   if (file.isEmpty() || !paths::isNormalFile(file)) return;
+  if (playHook) {
+    playHook(file, suffix, synchronous != 0, waitMs);
+    return;
+  }
   const QByteArray alias = Alias(suffix).toLocal8Bit();
   mciSendStringA("close " + alias);
 

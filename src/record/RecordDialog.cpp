@@ -1,0 +1,277 @@
+// 運行を録画...: the panel's dialog for a recording. The recording runs in a process of its own (the
+// program itself with --record, without a window), so the panel and the board go on as they are
+// while it renders; the dialog shows its progress and ends it with 中止.
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+
+#include "operation/Trip.h"
+#include "panel/PanelMenu.h"
+#include "platform/AppSettings.h"
+#include "platform/MsgBox.h"
+#include "record/Recorder.h"
+
+namespace record {
+namespace {
+const QString kTitle = QStringLiteral("運行を録画");
+
+class RecordDialog : public QDialog {
+ public:
+  RecordDialog() : QDialog(panelmenu::panelWindow()) {
+    setWindowTitle(kTitle);
+    setModal(false);
+    const auto s = appsettings::open();
+    auto* form = new QFormLayout(this);
+    route_ = new QLineEdit(this);
+    route_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{1,5}")), route_));
+    section_ = new QSpinBox(this);
+    section_->setRange(1, 300);
+    const operation::Trip& trip = operation::trip();
+    route_->setText(trip.stopCount() > 0 ? trip.routeNumber() : s->value(QStringLiteral("record/route")).toString());
+    section_->setValue(trip.stopCount() > 0 ? trip.section() : 1);
+    auto* routeRow = new QHBoxLayout;
+    routeRow->addWidget(route_);
+    routeRow->addWidget(new QLabel(QStringLiteral("区間"), this));
+    routeRow->addWidget(section_);
+    form->addRow(QStringLiteral("系統:"), routeRow);
+
+    boards_ = combo({{QStringLiteral("運賃表示器と液晶表示器"), QStringLiteral("both")},
+                     {QStringLiteral("運賃表示器"), QStringLiteral("seg")},
+                     {QStringLiteral("液晶表示器"), QStringLiteral("lcd")}},
+                    s->value(QStringLiteral("record/board"), QStringLiteral("both")).toString());
+    form->addRow(QStringLiteral("映す表示器:"), boards_);
+    size_ = combo({{QStringLiteral("1920 × 1080"), QStringLiteral("1920x1080")},
+                   {QStringLiteral("3840 × 2160"), QStringLiteral("3840x2160")},
+                   {QStringLiteral("表示器の大きさ × 倍率"), QString()}},
+                  s->value(QStringLiteral("record/size"), QStringLiteral("1920x1080")).toString());
+    scale_ = new QSpinBox(this);
+    scale_->setRange(1, 8);
+    scale_->setSuffix(QStringLiteral(" 倍"));
+    scale_->setValue(std::clamp(s->value(QStringLiteral("record/scale"), 2).toInt(), 1, 8));
+    auto* sizeRow = new QHBoxLayout;
+    sizeRow->addWidget(size_, 1);
+    sizeRow->addWidget(scale_);
+    form->addRow(QStringLiteral("画像の大きさ:"), sizeRow);
+    auto followSize = [this] { scale_->setEnabled(size_->currentData().toString().isEmpty()); };
+    connect(size_, &QComboBox::currentIndexChanged, this, followSize);
+    followSize();
+    fps_ = combo({{QStringLiteral("24"), QStringLiteral("24")},
+                  {QStringLiteral("25"), QStringLiteral("25")},
+                  {QStringLiteral("30"), QStringLiteral("30")},
+                  {QStringLiteral("50"), QStringLiteral("50")},
+                  {QStringLiteral("59.94"), QStringLiteral("59.94")},
+                  {QStringLiteral("60"), QStringLiteral("60")}},
+                 s->value(QStringLiteral("record/fps"), QStringLiteral("30")).toString());
+    form->addRow(QStringLiteral("毎秒のコマ数:"), fps_);
+    background_ = combo({{QStringLiteral("緑（クロマキー）"), QStringLiteral("green")},
+                         {QStringLiteral("青（クロマキー）"), QStringLiteral("blue")},
+                         {QStringLiteral("灰色の枠"), QStringLiteral("frame")}},
+                        s->value(QStringLiteral("record/background"), QStringLiteral("green")).toString());
+    form->addRow(QStringLiteral("背景:"), background_);
+    speedUp_ = new QCheckBox(QStringLiteral("停留所の時間を放送の長さまで縮める"), this);
+    speedUp_->setChecked(s->value(QStringLiteral("record/speedUp"), false).toBool());
+    form->addRow(QString(), speedUp_);
+    out_ = new QLineEdit(s->value(QStringLiteral("record/file"), QDir::home().filePath(QStringLiteral("trip.mp4"))).toString(),
+                         this);
+    auto* browse = new QPushButton(QStringLiteral("参照..."), this);
+    connect(browse, &QPushButton::clicked, this, [this] {
+      const QString f = QFileDialog::getSaveFileName(this, QStringLiteral("動画の保存先"), out_->text(),
+                                                     QStringLiteral("動画 (*.mp4 *.webm *.mkv)"));
+      if (!f.isEmpty()) out_->setText(QDir::toNativeSeparators(f));
+    });
+    auto* outRow = new QHBoxLayout;
+    outRow->addWidget(out_, 1);
+    outRow->addWidget(browse);
+    form->addRow(QStringLiteral("保存先:"), outRow);
+    form->addRow(new QLabel(QStringLiteral(".mp4（H.264）と .webm（VP9）は共有用、.mkv（FFV1）は劣化のない編集用です。\n"
+                                           "字幕（.vtt、.srt）と出来事の一覧（.events.csv）を同じフォルダに書きます。"),
+                            this));
+    progress_ = new QProgressBar(this);
+    progress_->setRange(0, 1);
+    progress_->setValue(0);
+    status_ = new QLabel(this);
+    form->addRow(progress_);
+    form->addRow(status_);
+    auto* buttons = new QDialogButtonBox(this);
+    start_ = buttons->addButton(QStringLiteral("録画開始"), QDialogButtonBox::AcceptRole);
+    cancel_ = buttons->addButton(QStringLiteral("中止"), QDialogButtonBox::ActionRole);
+    close_ = buttons->addButton(QStringLiteral("閉じる"), QDialogButtonBox::RejectRole);
+    cancel_->setEnabled(false);
+    connect(start_, &QPushButton::clicked, this, &RecordDialog::startRecording);
+    connect(cancel_, &QPushButton::clicked, this, &RecordDialog::cancelRecording);
+    connect(close_, &QPushButton::clicked, this, &QDialog::close);
+    form->addRow(buttons);
+  }
+
+  ~RecordDialog() override { cancelRecording(); }
+
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    if (process_ &&
+        MsgBox(QStringLiteral("録画を中止しますか？"), mb::YesNo | mb::Question, kTitle) != mb::Yes) {
+      e->ignore();
+      return;
+    }
+    cancelRecording();
+    QDialog::closeEvent(e);
+  }
+  void reject() override { close(); }
+
+ private:
+  QComboBox* combo(const QList<QPair<QString, QString>>& items, const QString& chosen) {
+    auto* c = new QComboBox(this);
+    for (const auto& [text, data] : items) c->addItem(text, data);
+    c->setCurrentIndex(std::max(0, c->findData(chosen)));
+    return c;
+  }
+
+  QString outFile() const { return QDir::fromNativeSeparators(out_->text().trimmed()); }
+
+  void startRecording() {
+    if (process_) return;
+    const QString out = outFile();
+    if (route_->text().isEmpty()) {
+      MsgBox(QStringLiteral("系統の番号を入れてください。"), mb::Exclamation, kTitle);
+      return;
+    }
+    if (containerOf(out).isEmpty()) {
+      MsgBox(QStringLiteral("保存先のファイル名は .mp4、.webm、.mkv のどれかで終えてください。"), mb::Exclamation, kTitle);
+      return;
+    }
+    if (QFileInfo::exists(out) &&
+        MsgBox(QStringLiteral("%1 はもうあります。置き換えますか？").arg(QDir::toNativeSeparators(out)),
+               mb::YesNo | mb::Question, kTitle) != mb::Yes)
+      return;
+    const auto s = appsettings::open();
+    s->setValue(QStringLiteral("record/route"), route_->text());
+    s->setValue(QStringLiteral("record/board"), boards_->currentData());
+    s->setValue(QStringLiteral("record/size"), size_->currentData());
+    s->setValue(QStringLiteral("record/scale"), scale_->value());
+    s->setValue(QStringLiteral("record/fps"), fps_->currentData());
+    s->setValue(QStringLiteral("record/background"), background_->currentData());
+    s->setValue(QStringLiteral("record/speedUp"), speedUp_->isChecked());
+    s->setValue(QStringLiteral("record/file"), out_->text().trimmed());
+    QStringList args{QStringLiteral("--record"), route_->text(), out,
+                     QStringLiteral("--section"), QString::number(section_->value()),
+                     QStringLiteral("--board"), boards_->currentData().toString(),
+                     QStringLiteral("--fps"), fps_->currentData().toString(),
+                     QStringLiteral("--background"), background_->currentData().toString()};
+    if (size_->currentData().toString().isEmpty())
+      args << QStringLiteral("--scale") << QString::number(scale_->value());
+    else
+      args << QStringLiteral("--size") << size_->currentData().toString();
+    if (speedUp_->isChecked()) args << QStringLiteral("--speed-up");
+    process_ = new QProcess(this);
+    process_->setProgram(QCoreApplication::applicationFilePath());
+    process_->setArguments(args);
+    connect(process_, &QProcess::readyReadStandardError, this, &RecordDialog::readProgress);
+    connect(process_, &QProcess::finished, this, &RecordDialog::finished);
+    connect(process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError e) {
+      if (e == QProcess::FailedToStart) finished(-1, QProcess::CrashExit);
+    });
+    lastError_.clear();
+    recording_ = out;
+    progress_->setRange(0, 0);
+    status_->setText(QStringLiteral("準備しています..."));
+    setRunning(true);
+    process_->start();
+  }
+
+  void readProgress() {
+    static const QRegularExpression stop(QStringLiteral("^停留所 (\\d+) / (\\d+)（(\\d+) 秒）$"));
+    while (process_ && process_->canReadLine()) {
+      const QString line = QString::fromLocal8Bit(process_->readLine()).trimmed();
+      if (const auto m = stop.match(line); m.hasMatch()) {
+        progress_->setRange(0, std::max(1, m.captured(2).toInt()));
+        progress_->setValue(m.captured(1).toInt());
+        status_->setText(QStringLiteral("停留所 %1 / %2、動画 %3 秒").arg(m.captured(1), m.captured(2), m.captured(3)));
+      } else if (!line.isEmpty()) {
+        lastError_ = line;
+      }
+    }
+  }
+
+  void finished(int code, QProcess::ExitStatus status) {
+    if (!process_) return;
+    readProgress();
+    const QString out = QString::fromLocal8Bit(process_->readAllStandardOutput()).trimmed();
+    process_->deleteLater();
+    process_ = nullptr;
+    setRunning(false);
+    progress_->setRange(0, 1);
+    if (status == QProcess::NormalExit && code == 0) {
+      progress_->setValue(1);
+      status_->setText(out);
+      MsgBox(out, mb::Information, kTitle);
+    } else {
+      progress_->setValue(0);
+      QFile::remove(recording_ + QStringLiteral(".part"));
+      status_->setText(QStringLiteral("録画できませんでした"));
+      MsgBox(QStringLiteral("録画できませんでした。\r\n") + lastError_, mb::Exclamation, kTitle);
+    }
+  }
+
+  void cancelRecording() {
+    if (!process_) return;
+    QProcess* p = process_;
+    process_ = nullptr;
+    p->disconnect(this);
+    p->kill();
+    p->waitForFinished(5000);
+    p->deleteLater();
+    QFile::remove(recording_ + QStringLiteral(".part"));  // nothing of it stays
+    setRunning(false);
+    progress_->setRange(0, 1);
+    progress_->setValue(0);
+    status_->setText(QStringLiteral("中止しました"));
+  }
+
+  void setRunning(bool on) {
+    start_->setEnabled(!on);
+    cancel_->setEnabled(on);
+    for (QWidget* w : std::initializer_list<QWidget*>{route_, section_, boards_, size_, fps_, background_, speedUp_, out_})
+      w->setEnabled(!on);
+    scale_->setEnabled(!on && size_->currentData().toString().isEmpty());
+  }
+
+  QLineEdit *route_, *out_;
+  QSpinBox *section_, *scale_;
+  QComboBox *boards_, *size_, *fps_, *background_;
+  QCheckBox* speedUp_;
+  QProgressBar* progress_;
+  QLabel* status_;
+  QPushButton *start_, *cancel_, *close_;
+  QPointer<QProcess> process_;
+  QString recording_, lastError_;
+};
+
+QPointer<RecordDialog> dialog;
+}  // namespace
+
+void install() {
+  panelmenu::add({QStringLiteral("運行を録画..."), [] {
+                    if (!dialog) dialog = new RecordDialog;
+                    dialog->show();
+                    dialog->raise();
+                    dialog->activateWindow();
+                  },
+                  {},
+                  false});
+}
+}  // namespace record
