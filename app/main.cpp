@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QTranslator>
 #include <cstdio>
+#include <cstdlib>
 
 #include "export/AnnouncementExport.h"
 #include "capture/CaptureView.h"
@@ -159,7 +160,10 @@ int main(int argc, char** argv) {
     }
     record::prepare();
     Forms::StartUp();
-    return record::runCommandLine(rs);
+    const int code = record::runCommandLine(rs);
+    // The windows were made only to be drawn: they end with the process, and nothing is saved.
+    std::fflush(nullptr);
+    std::_Exit(code);
   }
   // Only the export takes an argument of its own: anything else on the line is a mistake, said at once.
   if (!cli.positionalArguments().isEmpty()) {

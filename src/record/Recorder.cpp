@@ -37,6 +37,7 @@
 namespace record {
 namespace {
 constexpr int kRate = 48000;
+constexpr int kAudible = 328;  // 1 % of full scale (-40 dBFS)
 // The LCD board beside the segment board, at the segment board's height (16:9).
 constexpr int kLcdW = 416, kLcdH = 234, kGap = 16;
 // After the terminal, the picture stays this long; with --speed-up each stop is held this long
@@ -194,7 +195,14 @@ class Session {
     mix(pcm, now_);
     lineEnd_ = now_ + pcm.frames() * 1000 / kRate;
     lineOpen_ = true;
-    events_.push_back({QStringLiteral("announcement"), now_, lineEnd_, mdlM_Tape::GetTapePos(), text});
+    // The subtitle is on while the voice is heard: from its first sample above 1 % of full scale to
+    // its last (the synthesiser leaves silence around a line).
+    qint64 first = 0, last = pcm.frames();
+    const auto loud = [&](qint64 i) { return std::abs(int(pcm.samples[qsizetype(i)])) > kAudible; };
+    while (first < last && !loud(first)) ++first;
+    while (last > first && !loud(last - 1)) --last;
+    events_.push_back({QStringLiteral("announcement"), now_ + first * 1000 / kRate, now_ + last * 1000 / kRate,
+                       mdlM_Tape::GetTapePos(), text});
   }
 
  private:
