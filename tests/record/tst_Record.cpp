@@ -213,9 +213,11 @@ class tst_Record : public QObject {
     for (const Event& s : steps) {
       const QString png = work_ + QStringLiteral("/frame.png");
       QFile::remove(png);
-      run(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"), out,
-                                     QStringLiteral("-vf"), QStringLiteral("select=eq(n\\,%1)").arg(s.frame + 3),
-                                     QStringLiteral("-frames:v"), QStringLiteral("1"), png});
+      // The middle of the frame three frames after the step (ffmpeg seeks to it exactly).
+      const double at = (double(s.frame) + 3.5) / kFps;
+      run(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-ss"),
+                                     QString::number(at, 'f', 4), QStringLiteral("-i"), out, QStringLiteral("-frames:v"),
+                                     QStringLiteral("1"), png});
       const QImage frame(png);
       QVERIFY2(!frame.isNull(), qPrintable(QStringLiteral("frame %1").arg(s.frame + 3)));
       const QImage board = frame.copy(0, 0, 564 * kScale, 234 * kScale).scaled(564, 234, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -239,7 +241,7 @@ class tst_Record : public QObject {
     const auto* samples = reinterpret_cast<const qint16*>(pcm.constData());
     const qint64 n = pcm.size() / 2;
     QVERIFY(n > 48000 * 10);
-    // The onsets: the first 2 ms window above -34 dBFS (RMS) after at least 300 ms below it.
+    // The onsets: the first 2 ms window above -40 dBFS (RMS) after at least 300 ms below it.
     QList<qint64> onsets;
     constexpr int kWin = 96;
     qint64 quietSince = 0;
@@ -247,7 +249,7 @@ class tst_Record : public QObject {
     for (qint64 at = 0; at + kWin <= n; at += kWin) {
       double sum = 0;
       for (int i = 0; i < kWin; ++i) sum += double(samples[at + i]) * samples[at + i];
-      const bool loud = std::sqrt(sum / kWin) > 650;
+      const bool loud = std::sqrt(sum / kWin) > 328;
       if (loud && quiet && at - quietSince >= 48000 * 3 / 10) onsets << at * 1000 / 48000;
       if (loud) quiet = false;
       else if (!quiet) quiet = true, quietSince = at;
@@ -327,6 +329,8 @@ class tst_Record : public QObject {
     p.waitForFinished();
     QVERIFY(!QFile::exists(killed));
   }
+
+  void cleanupTestCase() { Forms::destroyAll(); }
 
   void badOptions_data() {
     QTest::addColumn<QStringList>("args");
