@@ -186,6 +186,7 @@ class RecordDialog : public QDialog {
       if (e == QProcess::FailedToStart) finished(-1, QProcess::CrashExit);
     });
     lastError_.clear();
+    errors_.clear();
     recording_ = out;
     progress_->setRange(0, 0);
     status_->setText(QStringLiteral("準備しています..."));
@@ -195,8 +196,11 @@ class RecordDialog : public QDialog {
 
   void readProgress() {
     static const QRegularExpression stop(QStringLiteral("^停留所 (\\d+) / (\\d+)（(\\d+) 秒）$"));
-    while (process_ && process_->canReadLine()) {
-      const QString line = QString::fromLocal8Bit(process_->readLine()).trimmed();
+    if (!process_) return;
+    errors_ += process_->readAllStandardError();
+    for (qsizetype end; (end = errors_.indexOf('\n')) >= 0;) {
+      const QString line = QString::fromLocal8Bit(errors_.left(end)).trimmed();
+      errors_.remove(0, end + 1);
       if (const auto m = stop.match(line); m.hasMatch()) {
         progress_->setRange(0, std::max(1, m.captured(2).toInt()));
         progress_->setValue(m.captured(1).toInt());
@@ -259,6 +263,7 @@ class RecordDialog : public QDialog {
   QPushButton *start_, *cancel_, *close_;
   QPointer<QProcess> process_;
   QString recording_, lastError_;
+  QByteArray errors_;  // the error output's unfinished line
 };
 
 QPointer<RecordDialog> dialog;
