@@ -180,6 +180,7 @@ class Session {
 
   // The desk speaks text now.
   void speak(const QString& text) {
+    if (muted_) return;
     endLine();
     VoiceJTalk* v = theVoice ? theVoice->engine() : nullptr;
     if (!v) {
@@ -278,14 +279,26 @@ class Session {
     conns_.clear();
   }
 
-  // The desk speaks for the board while the two agree, as in the demonstration run.
+  // The desk speaks for the board while the two agree: the announcement table is the whole route's,
+  // each line with the step flag taking the board from one stop to the next.
   bool deskInUse() const {
     const operation::Trip& trip = operation::trip();
     if (!mdlM_Tape::VoiceUsable() || mdlM_Tape::GetTapeCount() == 0 || !trip.deskButtonsEnabled()) return false;
-    int spokenSteps = 0;
+    return stepLinesSpoken() == trip.curStop();
+  }
+  static int stepLinesSpoken() {
+    int n = 0;
     for (int32_t p = 1; p <= mdlM_Tape::GetTapePos(); ++p)
-      if (mdlM_Tape::GetTapeStep(p) == 1) ++spokenSteps;
-    return spokenSteps == trip.curStop() - (trip.section() - 1);
+      if (mdlM_Tape::GetTapeStep(p) == 1) ++n;
+    return n;
+  }
+  // A trip from a later section: the desk goes, unheard, past the lines of the stops before it.
+  void skipDeskTo(int stops) {
+    if (!mdlM_Tape::VoiceUsable()) return;
+    muted_ = true;
+    while (stepLinesSpoken() < stops && mdlM_Tape::GetTapePos() < mdlM_Tape::GetTapeCount()) mdlM_Tape::TapeNext();
+    mdlM_Tape::TapeStop();
+    muted_ = false;
   }
 
   // The trip from the route's setting to the terminal; false when it failed or was cancelled.
@@ -308,6 +321,7 @@ class Session {
     for (const QString& p : timing.table.problems)
       std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("%1: %2").arg(QFileInfo(timing.file).fileName(), p)));
     const int first = trip.curStop();
+    skipDeskTo(first);
     const int stops = trip.stopCount() - 1 - first;
     auto dueFrom = [&](qint64 shownAt, int row) {
       return s_.speedUp ? std::max(shownAt, lineEnd_) + kSpeedUpHoldMs : shownAt + timing.msFor(row);
@@ -361,6 +375,7 @@ class Session {
 
   // A sound of a channel, from now; a synchronous one holds the trip until it has played.
   void sound(const QString& file, bool synchronous, int waitMs) {
+    if (muted_) return;
     auto it = sounds_.find(file);
     if (it == sounds_.end()) {
       wav::Pcm pcm;
@@ -464,7 +479,9 @@ class Session {
                  .arg(timeText(e.ms, QLatin1Char(',')), timeText(e.endMs, QLatin1Char(',')), e.text);
     }
     QString csvText = QStringLiteral("event,frame,ms,end_frame,end_ms,row,text\r\n");
-    for (const Event& e : events_)
+    QList<Event> inTime = events_;
+    std::stable_sort(inTime.begin(), inTime.end(), [](const Event& a, const Event& b) { return a.ms < b.ms; });
+    for (const Event& e : inTime)
       csvText += QStringLiteral("%1,%2,%3,%4,%5,%6,%7\r\n")
                      .arg(e.kind)
                      .arg(frameAt(e.ms))
@@ -500,6 +517,7 @@ class Session {
   qint64 nextFrame_ = 0;
   qint64 lineEnd_ = 0;
   bool lineOpen_ = false;
+  bool muted_ = false;
   qint64 stepAt_ = 0;
   int lampEvent_ = -1;
   QList<Event> events_;
