@@ -29,6 +29,7 @@
 #include "platform/SafeSave.h"
 #include "platform/VideoEncoder.h"
 #include "platform/Wait.h"
+#include "record/PngSequence.h"
 #include "settings/Options.h"
 #include "sound/VoiceJTalk.h"
 #include "sound/mdlM_Tape.h"
@@ -110,32 +111,39 @@ class Session {
     board_ = panelmenu::boardWindow();
     if (!board_) return failed(QStringLiteral("運賃表示器がありません"));
     container_ = containerOf(s_.out);
-    if (container_.isEmpty())
+    const bool alpha = s_.background == Background::Alpha;
+    if (alpha && !container_.isEmpty())
+      return failed(QStringLiteral("透過（--background alpha）は PNG 連番で書き出します。書き出し先を拡張子のない"
+                                   "フォルダの名前にしてください（GStreamer の VP9 エンコーダーは透過を書けません）"));
+    if (!alpha && container_.isEmpty())
       return failed(QStringLiteral("動画のファイル名は .webm、.mp4、.mkv のどれかで終えてください: %1")
                         .arg(QDir::toNativeSeparators(s_.out)));
-    if (s_.background == Background::Alpha)
-      return failed(QStringLiteral("透過（--background alpha）の動画は GStreamer の VP9 エンコーダーが書けません。"
-                                   "green か blue で録画してください"));
     layout();
-    const QFileInfo outInfo(s_.out);
+    const QFileInfo outInfo(QDir::cleanPath(s_.out));
     if (!outInfo.dir().exists())
       return failed(QStringLiteral("書き出し先のフォルダがありません: %1").arg(QDir::toNativeSeparators(outInfo.path())));
-    temp_ = s_.out + QStringLiteral(".part");
-    QFile::remove(temp_);
+    out_ = outInfo.filePath();
+    temp_ = out_ + QStringLiteral(".part");
+    removeTemp();
 
-    QString why;
-    auto* make = module::function(tarvel_gst_encoder_v1, "gst", "tarvel_gst_encoder_v1", &why);
-    if (!make) return failed(QStringLiteral("録画に GStreamer を使えません（%1）").arg(why));
-    media::EncodeSettings es;
-    es.file = temp_;
-    es.container = container_;
-    es.width = frameSize_.width();
-    es.height = frameSize_.height();
-    es.fpsNum = s_.fpsNum;
-    es.fpsDen = s_.fpsDen;
-    es.sampleRate = kRate;
-    encoder_.reset(make(es, &why));
-    if (!encoder_) return failed(why);
+    if (alpha) {
+      encoder_ = std::make_unique<PngSequence>(temp_, kRate);
+      if (!encoder_->error().isEmpty()) return failed(encoder_->error());
+    } else {
+      QString why;
+      auto* make = module::function(tarvel_gst_encoder_v1, "gst", "tarvel_gst_encoder_v1", &why);
+      if (!make) return failed(QStringLiteral("録画に GStreamer を使えません（%1）").arg(why));
+      media::EncodeSettings es;
+      es.file = temp_;
+      es.container = container_;
+      es.width = frameSize_.width();
+      es.height = frameSize_.height();
+      es.fpsNum = s_.fpsNum;
+      es.fpsDen = s_.fpsDen;
+      es.sampleRate = kRate;
+      encoder_.reset(make(es, &why));
+      if (!encoder_) return failed(why);
+    }
 
     current = this;
     wait::setWaitHook([this](int ms) { advanceTo(now_ + ms); });
@@ -161,8 +169,12 @@ class Session {
     }
     encoder_.reset();
     std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(temp_).toStdString()),
-                            std::filesystem::path(QFile::encodeName(s_.out).toStdString()), ec);
+    // A folder of frames replaces the whole earlier set, never mixes with it.
+    if (alpha && QFileInfo(out_).isDir() && !QDir(out_).removeRecursively())
+      ec = std::make_error_code(std::errc::directory_not_empty);
+    if (!ec)
+      std::filesystem::rename(std::filesystem::path(QFile::encodeName(temp_).toStdString()),
+                              std::filesystem::path(QFile::encodeName(out_).toStdString()), ec);
     if (ec) {
       error_ = QStringLiteral("%1 にできません（%2）").arg(QDir::toNativeSeparators(s_.out), QString::fromLocal8Bit(ec.message().c_str()));
       return finishFailed();
@@ -215,11 +227,15 @@ class Session {
   Result finishFailed() {
     if (encoder_) encoder_->abort();
     encoder_.reset();
-    QFile::remove(temp_);
+    removeTemp();
     return failed(error_.isEmpty() ? QStringLiteral("録画を中止しました") : error_);
   }
   void fail(const QString& why) {
     if (error_.isEmpty()) error_ = why;
+  }
+  void removeTemp() {
+    if (QFileInfo(temp_).isDir()) QDir(temp_).removeRecursively();
+    else QFile::remove(temp_);
   }
 
   // Where the boards go in the frame, and the frame's size.
@@ -440,8 +456,11 @@ class Session {
   }
 
   QImage compose() {
-    QImage frame(frameSize_, QImage::Format_RGB32);
+    QImage frame(frameSize_, s_.background == Background::Alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     switch (s_.background) {
+      case Background::Alpha:
+        frame.fill(Qt::transparent);
+        break;
       case Background::Blue:
         frame.fill(QColor(0, 0, 255));
         break;
@@ -465,7 +484,7 @@ class Session {
   }
 
   QString writeSideFiles() {
-    const QString base = basePath(s_.out);
+    const QString base = basePath(out_);
     QString vtt = QStringLiteral("WEBVTT\n\n"), srt;
     int n = 0;
     for (const Event& e : events_) {
@@ -490,7 +509,7 @@ class Session {
                      .arg(e.endMs < 0 ? QString() : QString::number(e.endMs))
                      .arg(e.row)
                      .arg(csv::field(e.text));
-    const QStringList files = sideFiles(s_.out);
+    const QStringList files = sideFiles(out_);
     const QByteArray bodies[] = {vtt.toUtf8(), srt.toUtf8(), csvText.toUtf8()};
     for (int i = 0; i < 3; ++i)
       if (QString why; !safesave::write(files[i], bodies[i], &why))
@@ -503,7 +522,7 @@ class Session {
   Form1* board_ = nullptr;
   std::unique_ptr<LcdBoard> lcd_;
   std::unique_ptr<media::VideoEncoder> encoder_;
-  QString container_, temp_, error_;
+  QString container_, out_, temp_, error_;
   QSize frameSize_;
   QRect segRect_, lcdRect_;
   double factor_ = 1;
