@@ -186,11 +186,11 @@ int main(int argc, char** argv) {
   Forms::StartUp();
   // The features beyond the board install themselves here (their panel-menu entries, their windows).
   capture::install();
+  record::install();  // beside the capture view, the demonstration run and training
   if (!remote::install(runPort))
     std::fprintf(stderr, "--remote-port: ポート %d でサーバーを開始できません: %s\n", runPort,
                  qPrintable(remote::Service::instance().status()));
   lcd::install();
   gtfsimport::installPanelMenu();
-  record::install();
   return app.exec();
 }
