@@ -49,6 +49,8 @@ bool Training::start(const Params& p) {
   outcomes_.assign(size_t(steps), Outcome::Pending);
   lateNightWrong_.assign(size_t(steps + 1), false);
   reached_ = position_ = backSteps_ = 0;
+  // The stop on the board at the start is the first the trainee shows: its late-night setting counts.
+  if (trip.shown().row == startRow_ && trip.shown().lateNight != p.lateNight) lateNightWrong_[0] = true;
   running_ = true;
   timer_.start();
   emit changed();
@@ -67,7 +69,9 @@ void Training::judge(int k, qint64 at) {
   Outcome& o = outcomes_[size_t(k - 1)];
   if (o != Outcome::Pending) return;
   const qint64 diff = at - due_[size_t(k - 1)];
-  const qint64 tol = qint64(params_.toleranceSeconds * 1000);
+  // The tolerance is in the trip's seconds, as the stops' times are: at 10× a second of the run
+  // clock is ten of the trip.
+  const qint64 tol = qint64(params_.toleranceSeconds * 1000 / std::max(1, timing_.speed));
   o = diff < -tol ? Outcome::Early : diff > tol ? Outcome::Late : Outcome::InTime;
 }
 
