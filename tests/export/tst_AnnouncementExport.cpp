@@ -6,7 +6,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QProgressDialog>
+#include <QPushButton>
+
+#include "common/MsgBoxRecorder.h"
 #include "export/AnnouncementExport.h"
+#include "platform/AppSettings.h"
 #include "autorun/Timing.h"
 #include "platform/ShiftJis.h"
 #include "sound/SoundFiles.h"
@@ -46,6 +53,7 @@ class tst_AnnouncementExport : public QObject {
   void badSoundStops();
   void englishAsTheDeskSpeaksIt();
   void replacesTheEarlierSet();
+  void deskExportCanBeStopped();
   void commandLine();
   void midiSoundKeepsItsTempo();
 
@@ -300,6 +308,73 @@ void tst_AnnouncementExport::replacesTheEarlierSet() {
   QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), want);
   QCOMPARE(bytes(QStringLiteral("all.wav")), all);
   QCOMPARE(bytes(QStringLiteral("list.csv")), list);
+}
+
+// 放送を書き出す from the voice dialog: the windows go on while the lines are synthesised (a timer of
+// the test's keeps its pace), and 中止 ends the export with the earlier set untouched.
+void tst_AnnouncementExport::deskExportCanBeStopped() {
+  QTemporaryDir work;
+  appsettings::setPathForTests(work.filePath(QStringLiteral("584.ini")));
+  const QString out = work.filePath(QStringLiteral("out"));
+  appsettings::open()->setValue(QStringLiteral("announcements/folder"), out);
+  // A fresh cache, so every sentence is synthesised now; long lines of several sentences each.
+  auto voice = VoiceJTalk::create(work.filePath(QStringLiteral("voice.ini")), work.filePath(QStringLiteral("cache")));
+  QVERIFY(voice);
+  QString lines;
+  for (int i = 1; i <= 6; ++i)
+    lines += QStringLiteral("\"本日も市営バスをご利用いただきまして、まことにありがとうございます。次は、%1丁目です。"
+                            "お降りの方は、お近くのボタンを押してお知らせください。走行中は危険ですので席をお立ちにならないでください。\",1,0\r\n")
+                 .arg(i);
+  const QString tp = work.filePath(QStringLiteral("8tp.csv"));
+  QFile f(tp);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(sjis::encode(lines));
+  f.close();
+  QCOMPARE(mdlM_Tape::LoadTapeData(tp, QString()), mdlM_Tape::Load::Loaded);
+  QCOMPARE(mdlM_Tape::GetTapeCount(), 6);
+  // The earlier set.
+  tapefile::Table one;
+  one.ok = true;
+  one.count = 1;
+  one.rows.push_back({QStringLiteral("前の書き出しです。"), 0, 0});
+  QVERIFY(annexport::exportTable(one, *voice, voice->settings(), annexport::Params(), out).ok);
+  const QStringList before = QDir(out).entryList(QDir::Files, QDir::Name);
+
+  MsgBoxRecorder boxes;
+  QElapsedTimer sinceTick;
+  qint64 longestGap = 0;
+  int ticks = 0;
+  QString cancelText;
+  QTimer driver;
+  driver.setInterval(20);
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    if (ticks++ > 0) longestGap = std::max(longestGap, sinceTick.elapsed());
+    sinceTick.start();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (!w->isVisible()) continue;
+      if (auto* progress = qobject_cast<QProgressDialog*>(w)) {
+        if (progress->value() >= 2 && !progress->wasCanceled()) {
+          for (QPushButton* b : progress->findChildren<QPushButton*>()) {
+            cancelText = b->text();
+            b->click();
+          }
+        }
+      } else if (auto* dlg = qobject_cast<QDialog*>(w); dlg && dlg->windowTitle() == QStringLiteral("放送を書き出す")) {
+        if (auto* box = dlg->findChild<QDialogButtonBox*>()) box->button(QDialogButtonBox::Ok)->click();
+      }
+    }
+  });
+  driver.start();
+  QElapsedTimer took;
+  took.start();
+  annexport::exportFromDesk(nullptr, *voice, voice->settings());
+  driver.stop();
+  appsettings::setPathForTests(QString());
+  QCOMPARE(cancelText, QStringLiteral("中止"));
+  QCOMPARE(boxes.boxes.size(), 1);
+  QVERIFY2(boxes.boxes[0].prompt.contains(QStringLiteral("中止しました")), qPrintable(boxes.boxes[0].prompt));
+  QCOMPARE(QDir(out).entryList(QDir::Files, QDir::Name), before);
+  QVERIFY2(longestGap < 500, qPrintable(QStringLiteral("%1 ms without events in %2 ms").arg(longestGap).arg(took.elapsed())));
 }
 
 // The real program, without a display: a copy beside which no settings file lies, so no sound goes
