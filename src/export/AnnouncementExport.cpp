@@ -309,7 +309,10 @@ void exportFromDesk(QWidget* owner, VoiceJTalk& voice, const VoiceSettings& sett
   form->addRow(QStringLiteral("書き出し先:"), folderRow);
   form->addRow(QStringLiteral("all.wav の行の間:"), pause);
   form->addRow(new QLabel(
-      QStringLiteral("%1 行を 001.wav からの番号付きファイル、list.csv、all.wav に書き出します。").arg(count), &dlg));
+      QStringLiteral("%1 行を 001.wav からの番号付きファイル、list.csv、all.wav に書き出します。\n"
+                     "フォルダに前の書き出しがあれば、すべて書き終えたときに新しいものと入れ替えます。")
+          .arg(count),
+      &dlg));
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
   buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("書き出す"));
   buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
