@@ -186,6 +186,11 @@ class TrainingDialog : public QDialog {
     form->addRow(next_);
     counts_ = new QLabel(this);
     form->addRow(counts_);
+    problems_ = new QLabel(this);
+    problems_->setWordWrap(true);
+    problems_->setStyleSheet(QStringLiteral("color: #c00000"));
+    problems_->hide();
+    form->addRow(problems_);
     auto* row = new QHBoxLayout;
     start_ = new QPushButton(QStringLiteral("開始"), this);
     stop_ = new QPushButton(QStringLiteral("中止"), this);
@@ -209,10 +214,22 @@ class TrainingDialog : public QDialog {
       finishedShown_ = true;
       MsgBox(t.summary(), mb::Information, QStringLiteral("研修モード"));
     });
-    auto* clock = new QTimer(this);
-    clock->start(250);
-    connect(clock, &QTimer::timeout, this, &TrainingDialog::refresh);
+    // The countdown's clock runs only while the dialog is on the screen.
+    clock_ = new QTimer(this);
+    clock_->setInterval(250);
+    connect(clock_, &QTimer::timeout, this, &TrainingDialog::refresh);
     refresh();
+  }
+
+ protected:
+  void showEvent(QShowEvent* e) override {
+    QDialog::showEvent(e);
+    refresh();
+    clock_->start();
+  }
+  void hideEvent(QHideEvent* e) override {
+    clock_->stop();
+    QDialog::hideEvent(e);
   }
 
  private:
@@ -238,6 +255,9 @@ class TrainingDialog : public QDialog {
                          .arg(s.early)
                          .arg(s.missed)
                          .arg(s.lateNightWrong));
+    const QString problems = t.running() ? autorun::problemsText(t.timing().table) : QString();
+    problems_->setText(problems);
+    problems_->setVisible(!problems.isEmpty());
     if (!t.running()) {
       next_->setText(QStringLiteral("停止中"));
       return;
@@ -259,9 +279,11 @@ class TrainingDialog : public QDialog {
   QCheckBox* lateNight_;
   QLabel* next_;
   QLabel* counts_;
+  QLabel* problems_;
   QPushButton* start_;
   QPushButton* stop_;
   bool finishedShown_ = false;
+  QTimer* clock_;
 };
 
 QPointer<TrainingDialog> dialog;
