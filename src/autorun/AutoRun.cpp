@@ -4,7 +4,9 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,9 +45,10 @@ AutoRun::AutoRun() {
   connect(&ev, &Trip::routeSet, this, [this] {
     if (!own_) stop();
   });
-  // The next announcement of the same stop follows the one just spoken.
+  connect(&ev, &Trip::announcementStarted, this, [this] { lineAt_ = tripclock::now(); });
+  // What waited for the line goes on as soon as it has been spoken.
   connect(&ev, &Trip::announcementEnded, this, [this] {
-    if (state_ == State::Running && followOnAt_ >= 0) followOnAt_ = std::min(followOnAt_, tripclock::now());
+    if (state_ == State::Running) QTimer::singleShot(0, this, &AutoRun::tick);
   });
 }
 
@@ -140,12 +143,31 @@ bool AutoRun::deskInUse() const {
   return spokenSteps == trip.curStop() - (trip.section() - 1);
 }
 
+bool AutoRun::lineInProgress(qint64 now) const {
+  switch (mdlM_Tape::DeskSpeech()) {
+    case SpeechState::Silent:
+      return false;
+    case SpeechState::Speaking:
+      return true;
+    case SpeechState::Unknown:
+      break;
+  }
+  return lineAt_ >= 0 && now < lineAt_ + kFollowOnMs;
+}
+
 void AutoRun::onStopShown(const operation::StopView& v) {
   if (state_ == State::Idle) return;
   const int row = v.row;
-  // A step by hand (or by the desk's own buttons) takes over: this stop's time starts now. The same
-  // stop shown again (the display clear released) is no step.
-  if (!own_ && row != shownRow_) scheduleFrom(row);
+  // A step by hand (or by the desk's own buttons) takes over: this stop's time starts now (or at
+  // the resume, while paused). The same stop shown again (the display clear released) is no step.
+  if (!own_ && row != shownRow_) {
+    if (state_ == State::Paused) {
+      pausedLeft_ = timing_.msFor(row);
+      pausedFollowOn_ = -1;
+    } else {
+      scheduleFrom(row);
+    }
+  }
   shownRow_ = row;
   if (row >= operation::trip().stopCount()) finish();
 }
@@ -154,6 +176,8 @@ void AutoRun::tick() {
   if (state_ != State::Running || busy_) return;
   const qint64 now = tripclock::now();
   if (now < dueAt_ && (followOnAt_ < 0 || now < followOnAt_)) return;
+  // The step and the next line wait for the end of the line being spoken.
+  if (lineInProgress(now)) return;
   busy_ = true;
   stepNow();
   busy_ = false;
@@ -180,13 +204,21 @@ void AutoRun::stepNow() {
   if (trip.curStop() != before) {
     scheduleFrom(trip.curStop() + 1);
   } else {
-    // An announcement without a step: the next one follows it, still before the step.
-    followOnAt_ = tripclock::now() + kFollowOnMs / std::max(1, timing_.speed);
-    dueAt_ = std::max(dueAt_, followOnAt_);
+    // An announcement without a step: the next one follows it once it has been spoken, still before
+    // the step.
+    followOnAt_ = tripclock::now();
   }
 }
 
 namespace autorun {
+QString problemsText(const timing::Table& t) {
+  if (t.problems.isEmpty()) return QString();
+  constexpr int kShown = 5;
+  QStringList lines = t.problems.mid(0, kShown);
+  if (t.problems.size() > kShown) lines << QStringLiteral("ほか %1 行").arg(t.problems.size() - kShown);
+  return QStringLiteral("時刻ファイルの次の行は使いません（その停留所は既定の時間）:\n") + lines.join(QLatin1Char('\n'));
+}
+
 namespace {
 class AutoRunDialog : public QDialog {
  public:
@@ -208,6 +240,12 @@ class AutoRunDialog : public QDialog {
     file_ = new QLabel(this);
     file_->setWordWrap(true);
     form->addRow(file_);
+    problems_ = new QLabel(this);
+    problems_->setWordWrap(true);
+    problems_->setStyleSheet(QStringLiteral("color: #c00000"));
+    problems_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    problems_->hide();
+    form->addRow(problems_);
     status_ = new QLabel(this);
     form->addRow(status_);
     auto* row = new QHBoxLayout;
@@ -233,11 +271,27 @@ class AutoRunDialog : public QDialog {
     });
     connect(&run, &AutoRun::stateChanged, this, &AutoRunDialog::refresh);
     connect(&operation::trip(), &operation::Trip::stopShown, this, &AutoRunDialog::refresh);
-    connect(&operation::trip(), &operation::Trip::routeSet, this, &AutoRunDialog::refresh);
-    auto* clock = new QTimer(this);
-    clock->start(500);
-    connect(clock, &QTimer::timeout, this, &AutoRunDialog::refresh);
-    refresh();
+    // The timing file is read when the route is set, when the dialog is shown and when the file
+    // changes on disk (written in place, or saved under another name and renamed over it); the
+    // countdown's clock runs only while the dialog is on the screen.
+    connect(&operation::trip(), &operation::Trip::routeSet, this, &AutoRunDialog::reload);
+    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &AutoRunDialog::reloadIfChanged);
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &AutoRunDialog::reloadIfChanged);
+    clock_ = new QTimer(this);
+    clock_->setInterval(500);
+    connect(clock_, &QTimer::timeout, this, &AutoRunDialog::refresh);
+    reload();
+  }
+
+ protected:
+  void showEvent(QShowEvent* e) override {
+    QDialog::showEvent(e);
+    reload();
+    clock_->start();
+  }
+  void hideEvent(QHideEvent* e) override {
+    clock_->stop();
+    QDialog::hideEvent(e);
   }
 
  private:
@@ -246,6 +300,28 @@ class AutoRunDialog : public QDialog {
     s->setValue(QStringLiteral("autorun/defaultSeconds"), seconds_->value());
     s->setValue(QStringLiteral("autorun/speed"), speed_->currentData().toInt());
   }
+  // What the file looked like when it was read: a change of any of these is a new file.
+  static QString stampOf(const QString& file) {
+    const QFileInfo f(file);
+    if (!f.exists()) return QString();
+    return QStringLiteral("%1 %2").arg(f.size()).arg(f.lastModified().toMSecsSinceEpoch());
+  }
+  void reload() {
+    timing_ = TripTiming::forRoute(seconds_->value(), 1);
+    stamp_ = stampOf(timing_.file);
+    if (!watcher_.files().isEmpty()) watcher_.removePaths(watcher_.files());
+    if (!watcher_.directories().isEmpty()) watcher_.removePaths(watcher_.directories());
+    if (operation::trip().stopCount() > 0) {
+      if (QFileInfo::exists(timing_.file)) watcher_.addPath(timing_.file);
+      const QString folder = QFileInfo(timing_.file).absolutePath();
+      if (QFileInfo(folder).isDir()) watcher_.addPath(folder);
+    }
+    refresh();
+  }
+  void reloadIfChanged() {
+    if (stampOf(timing_.file) != stamp_ || (QFileInfo::exists(timing_.file) && !watcher_.files().contains(timing_.file)))
+      reload();
+  }
   void refresh() {
     const AutoRun& run = AutoRun::instance();
     const bool idle = run.state() == AutoRun::State::Idle;
@@ -253,7 +329,7 @@ class AutoRunDialog : public QDialog {
     pause_->setEnabled(!idle);
     stop_->setEnabled(!idle);
     pause_->setText(run.state() == AutoRun::State::Paused ? QStringLiteral("再開") : QStringLiteral("一時停止"));
-    const TripTiming t = idle ? TripTiming::forRoute(seconds_->value(), 1) : run.timing();
+    const TripTiming& t = idle ? timing_ : run.timing();
     const operation::Trip& trip = operation::trip();
     if (trip.stopCount() == 0)
       file_->setText(QStringLiteral("系統が設定されていません。"));
@@ -264,6 +340,10 @@ class AutoRunDialog : public QDialog {
     else
       file_->setText(QStringLiteral("時刻ファイル %1 がないため、全停留所を同じ時間で運行します。")
                          .arg(QFileInfo(t.file).fileName()));
+    const QString problems = trip.stopCount() == 0 ? QString() : problemsText(t.table);
+    problems_->setText(problems);
+    problems_->setToolTip(t.table.problems.join(QLatin1Char('\n')));
+    problems_->setVisible(!problems.isEmpty());
     if (idle) {
       status_->setText(QStringLiteral("停止中"));
     } else {
@@ -279,10 +359,15 @@ class AutoRunDialog : public QDialog {
   QDoubleSpinBox* seconds_;
   QComboBox* speed_;
   QLabel* file_;
+  QLabel* problems_;
   QLabel* status_;
   QPushButton* start_;
   QPushButton* pause_;
   QPushButton* stop_;
+  TripTiming timing_;
+  QString stamp_;
+  QFileSystemWatcher watcher_;
+  QTimer* clock_;
 };
 
 QPointer<AutoRunDialog> dialog;

@@ -1,7 +1,8 @@
 // "自動運行": the panel runs the trip by itself. At each stop, after the stop's time (from the
 // route's timing file, or the dialog's default for every stop), the announcement desk speaks the next
-// announcement and steps the board, or the board is stepped when the desk is not in use. The panel's
-// buttons stay usable: a step made by hand starts that stop's time anew, so nothing steps twice.
+// announcement and steps the board, or the board is stepped when the desk is not in use. Nothing cuts
+// a line the desk is speaking: the next line and the next step wait for its end. The panel's buttons
+// stay usable: a step made by hand starts that stop's time anew, so nothing steps twice.
 #pragma once
 #include <QObject>
 #include <QPointer>
@@ -31,8 +32,8 @@ class AutoRun : public QObject {
  public:
   enum class State { Idle, Running, Paused };
   static constexpr int kSpeeds[] = {1, 2, 5, 10};
-  // After an announcement that does not step the board, the next one follows when it has been
-  // spoken, or after this long (at 1×) when the voice does not say.
+  // A line counts as spoken this long after it began when the voice cannot tell its end (speech
+  // is not sped up with the run, so neither is this).
   static constexpr qint64 kFollowOnMs = 8000;
 
   static AutoRun& instance();
@@ -60,6 +61,8 @@ class AutoRun : public QObject {
   void scheduleFrom(int row);
   void onStopShown(const operation::StopView& v);
   bool deskInUse() const;
+  // True while the desk's line is still being spoken, as far as the voice tells.
+  bool lineInProgress(qint64 now) const;
   void finish();
 
   State state_ = State::Idle;
@@ -69,12 +72,15 @@ class AutoRun : public QObject {
   qint64 followOnAt_ = -1;  // run clock of the next announcement of the same stop; -1: none
   qint64 pausedLeft_ = 0;
   qint64 pausedFollowOn_ = -1;
-  int shownRow_ = 0;  // the row the board showed last
+  qint64 lineAt_ = -1;  // run clock at which the desk began its line
+  int shownRow_ = 0;    // the row the board showed last
   bool own_ = false;  // the run itself is pressing a button
   bool busy_ = false;
 };
 
 namespace autorun {
+// The lines of the timing file that are not used, for the dialogs (empty when there are none).
+QString problemsText(const timing::Table& t);
 // The dialog (non-modal, one for the program).
 void showDialog();
 // Adds "自動運行..." to the panel's right-click menu.

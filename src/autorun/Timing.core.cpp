@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <atomic>
 
 #include "platform/Paths.h"
 #include "platform/SideCsv.h"
@@ -28,8 +29,17 @@ Table parse(const QByteArray& bytes) {
     const int row = r.fields.value(0).trimmed().toInt(&rowOk);
     const double sec = r.fields.value(1).trimmed().toDouble(&secOk);
     if (r.fields.value(1).trimmed().isEmpty() && rowOk && row >= 1) continue;  // not given: the default
-    if (!rowOk || row < 1 || !secOk || !(sec >= 0) || sec > 1e6) {
-      t.problems << QStringLiteral("%1 行目: 停留所の行と秒数として読めません").arg(r.line);
+    if (!rowOk || row < 1 || !secOk || !(sec >= 0)) {
+      t.problems << QStringLiteral("%1 行目: 停留所の行と秒数として読めません（%2）")
+                        .arg(r.line)
+                        .arg(r.fields.join(QLatin1Char(',')).left(40));
+      continue;
+    }
+    if (sec > kMaxSeconds) {
+      t.problems << QStringLiteral("%1 行目: %2 秒は 1 日（%3 秒）より長いため使いません")
+                        .arg(r.line)
+                        .arg(r.fields.value(1).trimmed().left(20))
+                        .arg(kMaxSeconds);
       continue;
     }
     t.seconds[row] = sec;
@@ -41,7 +51,13 @@ QString fileFor(const QString& fareFolder, const QString& routeText) {
   return operation::routefiles::path(paths::withSeparator(fareFolder), operation::routefiles::Kind::Timing, routeText);
 }
 
+namespace {
+std::atomic<int> readCount{0};
+}
+int reads() { return readCount; }
+
 Table read(const QString& path) {
+  ++readCount;
   // A timing file is a line a stop: anything larger, or anything but a plain file, is not one.
   constexpr qint64 kMaxBytes = 4 * 1024 * 1024;
   if (!paths::isNormalFile(path)) return Table();

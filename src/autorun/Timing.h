@@ -21,11 +21,17 @@ struct Record {
   QStringList fields;
 };
 QList<Record> parseCsv(const QByteArray& bytes);
-// Reads the records "row,seconds"; a record that is not a row ≥ 1 and seconds ≥ 0 is skipped and named.
+// The longest time a stop may take: a day.
+constexpr int kMaxSeconds = 24 * 60 * 60;
+// Reads the records "row,seconds"; a record that is not a row ≥ 1 and seconds from 0 to a day is
+// skipped and named in problems.
 Table parse(const QByteArray& bytes);
 // The timing file of a route: folder + number + "jikoku.csv", as the fare file is named.
 QString fileFor(const QString& fareFolder, const QString& routeText);
 Table read(const QString& path);
+// How many times read() has been called in this process (the tests check that nothing reads the
+// file over and over).
+int reads();
 }  // namespace timing
 
 namespace tripclock {

@@ -49,6 +49,8 @@ bool Training::start(const Params& p) {
   outcomes_.assign(size_t(steps), Outcome::Pending);
   lateNightWrong_.assign(size_t(steps + 1), false);
   reached_ = position_ = backSteps_ = 0;
+  // The stop on the board at the start is the first the trainee shows: its late-night setting counts.
+  if (trip.shown().row == startRow_ && trip.shown().lateNight != p.lateNight) lateNightWrong_[0] = true;
   running_ = true;
   timer_.start();
   emit changed();
@@ -67,7 +69,9 @@ void Training::judge(int k, qint64 at) {
   Outcome& o = outcomes_[size_t(k - 1)];
   if (o != Outcome::Pending) return;
   const qint64 diff = at - due_[size_t(k - 1)];
-  const qint64 tol = qint64(params_.toleranceSeconds * 1000);
+  // The tolerance is in the trip's seconds, as the stops' times are: at 10× a second of the run
+  // clock is ten of the trip.
+  const qint64 tol = qint64(params_.toleranceSeconds * 1000 / std::max(1, timing_.speed));
   o = diff < -tol ? Outcome::Early : diff > tol ? Outcome::Late : Outcome::InTime;
 }
 
@@ -182,6 +186,11 @@ class TrainingDialog : public QDialog {
     form->addRow(next_);
     counts_ = new QLabel(this);
     form->addRow(counts_);
+    problems_ = new QLabel(this);
+    problems_->setWordWrap(true);
+    problems_->setStyleSheet(QStringLiteral("color: #c00000"));
+    problems_->hide();
+    form->addRow(problems_);
     auto* row = new QHBoxLayout;
     start_ = new QPushButton(QStringLiteral("開始"), this);
     stop_ = new QPushButton(QStringLiteral("中止"), this);
@@ -205,10 +214,22 @@ class TrainingDialog : public QDialog {
       finishedShown_ = true;
       MsgBox(t.summary(), mb::Information, QStringLiteral("研修モード"));
     });
-    auto* clock = new QTimer(this);
-    clock->start(250);
-    connect(clock, &QTimer::timeout, this, &TrainingDialog::refresh);
+    // The countdown's clock runs only while the dialog is on the screen.
+    clock_ = new QTimer(this);
+    clock_->setInterval(250);
+    connect(clock_, &QTimer::timeout, this, &TrainingDialog::refresh);
     refresh();
+  }
+
+ protected:
+  void showEvent(QShowEvent* e) override {
+    QDialog::showEvent(e);
+    refresh();
+    clock_->start();
+  }
+  void hideEvent(QHideEvent* e) override {
+    clock_->stop();
+    QDialog::hideEvent(e);
   }
 
  private:
@@ -234,6 +255,9 @@ class TrainingDialog : public QDialog {
                          .arg(s.early)
                          .arg(s.missed)
                          .arg(s.lateNightWrong));
+    const QString problems = t.running() ? autorun::problemsText(t.timing().table) : QString();
+    problems_->setText(problems);
+    problems_->setVisible(!problems.isEmpty());
     if (!t.running()) {
       next_->setText(QStringLiteral("停止中"));
       return;
@@ -255,9 +279,11 @@ class TrainingDialog : public QDialog {
   QCheckBox* lateNight_;
   QLabel* next_;
   QLabel* counts_;
+  QLabel* problems_;
   QPushButton* start_;
   QPushButton* stop_;
   bool finishedShown_ = false;
+  QTimer* clock_;
 };
 
 QPointer<TrainingDialog> dialog;

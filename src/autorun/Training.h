@@ -37,6 +37,8 @@ class Training : public QObject {
   // Ends the trip early: steps not yet due are not judged.
   void stop();
   bool running() const { return running_; }
+  // The timing of the trip being practised (read at the start).
+  const TripTiming& timing() const { return timing_; }
   Score score() const;
   const std::vector<Outcome>& outcomes() const { return outcomes_; }
   // The run-clock milliseconds at which step k (1-based) is due.

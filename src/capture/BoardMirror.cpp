@@ -44,6 +44,15 @@ void BoardMirror::watch(QWidget* w) {
     if (c->isWidgetType()) watch(static_cast<QWidget*>(c));
 }
 
+void BoardMirror::renderForFrame() {
+  if (board_ && (!window_ || !window_->isExposed() || !board_->isVisible()))
+    refreshAll();
+  else
+    flush();
+}
+
+QRegion BoardMirror::shape() const { return board_ ? board_->mask() : QRegion(); }
+
 void BoardMirror::refreshAll() {
   if (!board_) return;
   dirty_ = QRegion(board_->rect());

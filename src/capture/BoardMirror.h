@@ -27,6 +27,11 @@ class BoardMirror : public QObject {
   bool rendering() const { return rendering_; }
   // Renders the whole board again.
   void refreshAll();
+  // Brings the picture up to date for a frame taken now: what was painted since the last time, or,
+  // while the board is off the screen (it paints nothing then), the whole board.
+  void renderForFrame();
+  // The board's shape: the pixels of its window (its mask); empty for the whole rectangle.
+  QRegion shape() const;
 
  signals:
   // This part of the board (board coordinates) has changed in image().

@@ -19,7 +19,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
-#include <QStatusBar>
 
 #include "board/Form1.h"
 #include "autorun/AutoRun.h"
@@ -102,6 +101,8 @@ CaptureView::CaptureView(QWidget* board, QWidget* parent) : QMainWindow(parent) 
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidget(canvas_);
   scroll->setAlignment(Qt::AlignCenter);
+  // A window larger than the picture shows the background around it, not the window's colour.
+  scroll->viewport()->setAutoFillBackground(true);
   setCentralWidget(scroll);
 
   const auto s = appsettings::open();
@@ -109,13 +110,17 @@ CaptureView::CaptureView(QWidget* board, QWidget* parent) : QMainWindow(parent) 
   factor_ = std::clamp(s->value(QStringLiteral("factor"), 3).toInt(), kMinFactor, kMaxFactor);
   background_ = backgroundFromKey(s->value(QStringLiteral("background")).toString());
   keepAbove_ = s->value(QStringLiteral("keepAbove"), false).toBool();
+  clean_ = s->value(QStringLiteral("clean"), false).toBool();
   if (s->contains(QStringLiteral("x")) && s->contains(QStringLiteral("y")))
     move(s->value(QStringLiteral("x")).toInt(), s->value(QStringLiteral("y")).toInt());
   s->endGroup();
   if (keepAbove_) setWindowFlag(Qt::WindowStaysOnTopHint, true);
 
   buildMenus();
+  menuBar()->setVisible(!clean_);
   connect(mirror_.get(), &BoardMirror::changed, this, &CaptureView::rescale);
+  // Quitting from the panel during an export asks first, as closing this window does.
+  if (QWidget* panel = panelmenu::panelWindow()) panel->installEventFilter(this);
   rescaleAll();
 }
 
@@ -134,18 +139,23 @@ QColor CaptureView::backgroundColor(Background b) {
   }
 }
 
-QImage CaptureView::compose(const QImage& board, int factor, Background b) {
+QImage CaptureView::compose(const QImage& board, int factor, Background b, const QRegion& shape) {
   const int m = marginOf(b) * factor;
   QImage out(board.size() * factor + QSize(2 * m, 2 * m), QImage::Format_RGB32);
   if (m > 0) out.fill(backgroundColor(b));
   const QImage src = board.format() == QImage::Format_RGB32 ? board : board.convertToFormat(QImage::Format_RGB32);
   enlargeInto(src, src.rect(), factor, out, QPoint(m, m));
+  if (!shape.isEmpty()) {
+    QPainter p(&out);
+    for (const QRect& r : QRegion(src.rect()) - shape)
+      p.fillRect(QRect(r.topLeft() * factor + QPoint(m, m), r.size() * factor), backgroundColor(b));
+  }
   return out;
 }
 
 QImage CaptureView::frame() const {
   mirror_->flush();
-  return compose(mirror_->image(), factor_, background_);
+  return compose(mirror_->image(), factor_, background_, mirror_->shape());
 }
 
 void CaptureView::buildMenus() {
@@ -181,6 +191,21 @@ void CaptureView::buildMenus() {
   keepAboveAction_ = view->addAction(QStringLiteral("常に手前に表示(&T)"), this, [this](bool on) { setKeepAbove(on); });
   keepAboveAction_->setCheckable(true);
   keepAboveAction_->setChecked(keepAbove_);
+  cleanAction_ = view->addAction(QStringLiteral("メニューバーを隠す(&H)"), this, [this](bool on) { setClean(on); });
+  cleanAction_->setCheckable(true);
+  cleanAction_->setChecked(clean_);
+  cleanAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+  // The window's own action too, so its key works while the menu bar is hidden.
+  addAction(cleanAction_);
+}
+
+void CaptureView::setClean(bool on) {
+  cleanAction_->setChecked(on);
+  if (on == clean_) return;
+  clean_ = on;
+  menuBar()->setVisible(!on);
+  fitWindow();
+  save();
 }
 
 void CaptureView::setFactor(int f) {
@@ -213,6 +238,9 @@ void CaptureView::setKeepAbove(bool on) {
 
 void CaptureView::rescaleAll() {
   mirror_->flush();
+  QPalette around = centralWidget()->palette();
+  around.setColor(QPalette::Window, backgroundColor(background_));
+  static_cast<QScrollArea*>(centralWidget())->viewport()->setPalette(around);
   scaled_ = QImage(mirror_->image().size() * factor_, QImage::Format_RGB32);
   const int m = marginOf(background_) * factor_;
   canvas_->setFixedSize(scaled_.size() + QSize(2 * m, 2 * m));
@@ -227,8 +255,19 @@ void CaptureView::rescale(const QRect& boardRect) {
     return;
   }
   enlargeInto(mirror_->image(), boardRect, factor_, scaled_, QPoint());
+  clearOutsideShape(boardRect);
   const int m = marginOf(background_) * factor_;
   canvas_->update(QRect(boardRect.topLeft() * factor_, boardRect.size() * factor_).translated(m, m));
+}
+
+void CaptureView::clearOutsideShape(const QRect& boardRect) {
+  const QRegion shape = mirror_->shape();
+  if (shape.isEmpty()) return;
+  const QRegion outside = (QRegion(mirror_->image().rect()) - shape) & boardRect;
+  if (outside.isEmpty()) return;
+  QPainter p(&scaled_);
+  for (const QRect& r : outside)
+    p.fillRect(QRect(r.topLeft() * factor_, r.size() * factor_), backgroundColor(background_));
 }
 
 // The window takes the picture's size, as far as the screen allows; a larger picture scrolls.
@@ -236,7 +275,8 @@ void CaptureView::fitWindow() {
   const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
   const QSize avail = screen ? screen->availableGeometry().size() - QSize(16, 48) : QSize(4000, 4000);
   const QSize chrome = size() - centralWidget()->size();
-  QSize want = canvas_->size() + (isVisible() ? chrome : QSize(0, menuBar()->sizeHint().height()));
+  const int menu = clean_ ? 0 : menuBar()->sizeHint().height();
+  QSize want = canvas_->size() + (isVisible() ? chrome : QSize(0, menu));
   resize(want.boundedTo(avail));
 }
 
@@ -246,14 +286,34 @@ void CaptureView::save() const {
   s->setValue(QStringLiteral("factor"), factor_);
   s->setValue(QStringLiteral("background"), backgroundKey(background_));
   s->setValue(QStringLiteral("keepAbove"), keepAbove_);
+  s->setValue(QStringLiteral("clean"), clean_);
   s->setValue(QStringLiteral("open"), isVisible());
   s->setValue(QStringLiteral("x"), pos().x());
   s->setValue(QStringLiteral("y"), pos().y());
   s->endGroup();
 }
 
+bool CaptureView::stopSequenceAsked(const QString& question) {
+  if (!sequence_ || !sequence_->running()) return true;
+  if (MsgBox(question, mb::YesNo | mb::Question, QStringLiteral("連番画像を書き出す")) != mb::Yes) return false;
+  sequence_->cancel();
+  return true;
+}
+
+bool CaptureView::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::Close && watched == panelmenu::panelWindow() && sequence_ && sequence_->running() &&
+      !stopSequenceAsked(QStringLiteral("連番画像を書き出しています。書き出しを中止して終了しますか？"))) {
+    e->ignore();
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, e);
+}
+
 void CaptureView::closeEvent(QCloseEvent* e) {
-  if (sequence_ && sequence_->running()) sequence_->cancel();
+  if (!stopSequenceAsked(QStringLiteral("連番画像を書き出しています。書き出しを中止して閉じますか？"))) {
+    e->ignore();
+    return;
+  }
   QMainWindow::closeEvent(e);
   if (e->isAccepted()) {
     hide();
@@ -328,22 +388,41 @@ void CaptureView::exportSequence() {
            QStringLiteral("連番画像を書き出す"));
     return;
   }
-  if (QFileInfo::exists(QDir(dir).filePath(frameexport::frameName(1))) &&
-      MsgBox(QStringLiteral("フォルダに連番画像があります。上書きしますか？"), mb::YesNo | mb::Question,
-             QStringLiteral("連番画像を書き出す")) != mb::Yes)
+  // The earlier take goes whole: a shorter sequence over a longer one would leave its old frames.
+  if (const int earlier = int(frameexport::sequenceFiles(dir).size());
+      earlier > 0 && MsgBox(QStringLiteral("フォルダに前の連番画像が %1 枚あります。消してから書き出しますか？").arg(earlier),
+                            mb::YesNo | mb::Question, QStringLiteral("連番画像を書き出す")) != mb::Yes)
     return;
+  startSequence(dir, fps->value(), seconds->value());
+}
+
+void CaptureView::showProgress(const QString& text) {
+  // In the title: a status bar would take its height from the picture (and bring scroll bars).
+  setWindowTitle(text.isEmpty() ? QStringLiteral("撮影用表示") : QStringLiteral("撮影用表示 — ") + text);
+}
+
+void CaptureView::startSequence(const QString& folder, int fps, int seconds, std::function<qint64()> clock) {
   delete sequence_;
-  sequence_ = new SequenceExport(*mirror_, {dir, fps->value(), seconds->value(), factor_, background_}, this);
+  sequence_ = new SequenceExport(*mirror_, {folder, fps, seconds, factor_, background_}, this);
+  if (clock) sequence_->setTimeSource(std::move(clock));
   connect(sequence_, &SequenceExport::progress, this, [this](int written, int total) {
-    statusBar()->showMessage(QStringLiteral("連番画像を書き出し中: %1 / %2").arg(written).arg(total));
+    showProgress(QStringLiteral("連番画像 %1 / %2").arg(written).arg(total));
   });
   connect(sequence_, &SequenceExport::finished, this, [this](bool ok) {
     const int n = sequence_->written();
-    statusBar()->showMessage(QStringLiteral("連番画像: %1 枚を書き出しました").arg(n), 10000);
-    if (!ok && !sequence_->error().isEmpty())
-      MsgBox(QStringLiteral("連番画像の書き出しを中止しました。ディスクがいっぱいか、書き込めません。\r\n"
-                            "書き出した画像: %1 枚（途中までの画像は残していません）\r\n%2")
-                 .arg(n)
+    showProgress(QString());
+    if (ok || sequence_->error().isEmpty()) return;
+    const QString kept = QStringLiteral("書き出した画像: %1 枚（途中までの画像は残していません）").arg(n);
+    if (sequence_->stopKind() == SequenceExport::Stop::FellBehind)
+      MsgBox(QStringLiteral("連番画像の書き出しを中止しました。画像を作るのが追いつきません。\r\n"
+                            "コマ数か倍率を下げてください（今は %1 コマ/秒・%2 倍）。\r\n%3")
+                 .arg(sequence_->params().fps)
+                 .arg(sequence_->params().factor)
+                 .arg(kept),
+             mb::Exclamation, QStringLiteral("連番画像を書き出す"));
+    else
+      MsgBox(QStringLiteral("連番画像の書き出しを中止しました。ディスクがいっぱいか、書き込めません。\r\n%1\r\n%2")
+                 .arg(kept)
                  .arg(sequence_->error()),
              mb::Exclamation, QStringLiteral("連番画像を書き出す"));
   });

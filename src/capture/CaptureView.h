@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QImage>
 #include <QMainWindow>
+#include <QRegion>
+#include <functional>
 #include <memory>
 
 class BoardMirror;
@@ -29,17 +31,28 @@ class CaptureView : public QMainWindow {
   void setBackground(Background b);
   bool keepAbove() const { return keepAbove_; }
   void setKeepAbove(bool on);
+  // The clean view: no menu bar, the picture alone; Ctrl+M (or the menu) toggles it.
+  bool clean() const { return clean_; }
+  void setClean(bool on);
 
   // The picture the window shows, whole: the enlarged board on its background.
   QImage frame() const;
   // The same picture from a given board picture (the sequence export composes its frames with it).
-  static QImage compose(const QImage& board, int factor, Background b);
+  // Pixels of the board outside shape (its window's mask; empty for none) show the background, as
+  // the board's cut corners show what lies behind them on the screen.
+  static QImage compose(const QImage& board, int factor, Background b, const QRegion& shape = QRegion());
   static QColor backgroundColor(Background b);
   BoardMirror& mirror() { return *mirror_; }
 
   // The menu commands.
   void savePicture();
   void exportSequence();
+  // Starts a sequence export into folder (what exportSequence does once it has asked), reporting
+  // its progress in the title and how it ended in a message. clock: the pictures' clock in
+  // milliseconds (empty: a steady clock; tests move theirs by hand).
+  void startSequence(const QString& folder, int fps, int seconds, std::function<qint64()> clock = {});
+  // Asks whether a running sequence export may be stopped; true when none runs or it has been.
+  bool stopSequenceAsked(const QString& question);
   // The sequence export running or last run (null before the first).
   SequenceExport* sequence() const { return sequence_; }
   // Takes the picture's size, as far as the screen allows (a larger picture scrolls).
@@ -50,11 +63,15 @@ class CaptureView : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* e) override;
   void moveEvent(QMoveEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   void buildMenus();
   void rescaleAll();
   void rescale(const QRect& boardRect);
+  // The board's cut corners in scaled_ take the background.
+  void clearOutsideShape(const QRect& boardRect);
+  void showProgress(const QString& text);
 
   std::unique_ptr<BoardMirror> mirror_;
   CaptureCanvas* canvas_ = nullptr;
@@ -62,6 +79,8 @@ class CaptureView : public QMainWindow {
   int factor_ = 3;
   Background background_ = Background::FrameOnly;
   bool keepAbove_ = false;
+  bool clean_ = false;
+  QAction* cleanAction_ = nullptr;
   QActionGroup* factorGroup_ = nullptr;
   QActionGroup* backgroundGroup_ = nullptr;
   QAction* keepAboveAction_ = nullptr;

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QImageWriter>
 #include <QMutexLocker>
+#include <QRegularExpression>
 #include <QThread>
 
 #include "capture/BoardMirror.h"
@@ -39,6 +40,14 @@ QString writePng(const QImage& image, const QString& path) {
 }
 
 QString frameName(int n) { return QStringLiteral("frame_%1.png").arg(n, 5, 10, QLatin1Char('0')); }
+
+QStringList sequenceFiles(const QString& folder) {
+  static const QRegularExpression re(QStringLiteral("^frame_[0-9]{5,}\\.png$"));
+  QStringList out;
+  for (const QString& name : QDir(folder).entryList({QStringLiteral("frame_*.png")}, QDir::Files, QDir::Name))
+    if (re.match(name).hasMatch()) out << name;
+  return out;
+}
 }  // namespace frameexport
 
 SequenceExport::SequenceExport(BoardMirror& mirror, const Params& params, QObject* parent)
@@ -70,6 +79,13 @@ void SequenceExport::start() {
   running_ = taking_ = true;
   taken_ = 0;
   nextToWrite_ = 1;
+  for (const QString& name : frameexport::sequenceFiles(params_.folder)) {
+    if (QFile::remove(QDir(params_.folder).filePath(name))) continue;
+    fail(1, QStringLiteral("前の連番画像 %1 を消せません").arg(QDir::toNativeSeparators(QDir(params_.folder).filePath(name))));
+    taking_ = false;
+    checkDone();
+    return;
+  }
   startMs_ = now();
   timer_.start(std::max(1, 1000 / std::max(1, params_.fps)) / 2 + 1);
   tick();
@@ -87,16 +103,21 @@ void SequenceExport::tick() {
     cancel();
     return;
   }
-  mirror_.flush();
+  // Rendered at the export's own pace, also while the board is off the screen.
+  mirror_.renderForFrame();
   // Picture n belongs to time (n - 1) / fps: a late timer takes the pictures it missed from the
   // board as it is now, so the sequence keeps its length and pace.
   const qint64 elapsed = now() - startMs_;
   const int due = int(std::min<qint64>(total(), elapsed * params_.fps / 1000 + 1));
   while (taken_ < due) enqueue(mirror_.image(), ++taken_);
-  // Pictures waiting for the disk hold memory: past this many the writers cannot keep up with the
-  // board, and the export stops rather than grow without end.
+  // Pictures waiting to be encoded hold memory: past this many the encoders cannot keep up with
+  // the board, and the export stops rather than grow without end.
   if (pending_ > kMaxPending)
-    fail(taken_ - pending_ + 1, QStringLiteral("画像の書き込みが追いつきません（コマ数か倍率を下げてください）"));
+    fail(taken_ - pending_ + 1,
+         QStringLiteral("%1 コマ/秒・%2 倍の画像を作るのが、このコンピューターでは追いつきません")
+             .arg(params_.fps)
+             .arg(params_.factor),
+         Stop::FellBehind);
   if (taken_ >= total()) {
     taking_ = false;
     timer_.stop();
@@ -107,12 +128,13 @@ void SequenceExport::tick() {
 void SequenceExport::enqueue(const QImage& board, int number) {
   ++pending_;
   const Params p = params_;
-  pool_.start([this, board, number, p] {
+  const QRegion shape = mirror_.shape();
+  pool_.start([this, board, number, p, shape] {
     QString why;
     // Encoding, the costly part, runs side by side; the files reach the disk in their order, so a
     // full disk leaves frames 1..n and nothing after them.
     const QByteArray png = number < failedAt_
-                               ? frameexport::encodePng(CaptureView::compose(board, p.factor, p.background), &why)
+                               ? frameexport::encodePng(CaptureView::compose(board, p.factor, p.background, shape), &why)
                                : QByteArray();
     {
       QMutexLocker lock(&orderLock_);
@@ -129,11 +151,17 @@ void SequenceExport::enqueue(const QImage& board, int number) {
   });
 }
 
-void SequenceExport::fail(int number, const QString& why) {
+void SequenceExport::fail(int number, const QString& why, Stop kind) {
   QMutexLocker lock(&errorLock_);
   if (number >= failedAt_) return;
   failedAt_ = number;
   error_ = why;
+  stopKind_ = kind;
+}
+
+SequenceExport::Stop SequenceExport::stopKind() const {
+  QMutexLocker lock(&errorLock_);
+  return stopKind_;
 }
 
 int SequenceExport::written() const {

@@ -24,6 +24,8 @@ QByteArray encodePng(const QImage& image, QString* error);
 QString saveBytes(const QByteArray& bytes, const QString& path);
 // The name of frame number n (1-based) of a sequence.
 QString frameName(int n);
+// The frames of a sequence in folder (frame_NNNNN.png), in their order.
+QStringList sequenceFiles(const QString& folder);
 }  // namespace frameexport
 
 class SequenceExport : public QObject {
@@ -36,21 +38,28 @@ class SequenceExport : public QObject {
     int factor = 3;
     CaptureView::Background background = CaptureView::Background::FrameOnly;
   };
+  // Why an export stopped short.
+  enum class Stop { None, Disk, FellBehind };
   // Takes fps × seconds pictures of the mirror, one each 1/fps second, and writes them in order on a
   // worker thread, so taking the next picture never waits for the disk.
   SequenceExport(BoardMirror& mirror, const Params& params, QObject* parent = nullptr);
   ~SequenceExport() override;
 
+  // Removes the frames of an earlier sequence in the folder first, so it never holds frames of two
+  // takes; a frame that cannot be removed stops the export.
   void start();
   // Ends the export: no more pictures are taken; those taken are still written.
   void cancel();
   bool running() const { return running_; }
   int total() const { return params_.fps * params_.seconds; }
+  const Params& params() const { return params_; }
   int taken() const { return taken_; }
   // Frames on disk, 1..written(): while running, those whose writing has ended.
   int written() const;
-  // The reason the export stopped short (empty when it did not).
+  // The reason the export stopped short (empty when it did not), and its kind: the disk (full, not
+  // writable), or the pictures coming faster than this computer encodes them.
   QString error() const;
+  Stop stopKind() const;
 
   // Tests: the clock of the pictures (milliseconds), and a step that takes the pictures due by it.
   void setTimeSource(std::function<qint64()> now) { now_ = std::move(now); }
@@ -64,7 +73,7 @@ class SequenceExport : public QObject {
  private:
   void enqueue(const QImage& board, int number);
   void checkDone();
-  void fail(int number, const QString& why);
+  void fail(int number, const QString& why, Stop kind = Stop::Disk);
   qint64 now() const;
 
   BoardMirror& mirror_;
@@ -85,4 +94,5 @@ class SequenceExport : public QObject {
   QWaitCondition turn_;
   int nextToWrite_ = 1;  // under orderLock_
   QString error_;
+  Stop stopKind_ = Stop::None;
 };

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -16,9 +17,15 @@
 #include <QMap>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QTemporaryFile>
+#include <atomic>
 #include <cstdio>
+#include <memory>
+#include <unistd.h>
 
 #include "platform/AppSettings.h"
 #include "platform/CsvField.h"
@@ -29,6 +36,7 @@
 #include "platform/SafeSave.h"
 #include "settings/IniRecords.h"
 #include "settings/mdlIniIo.h"
+#include "sound/RouteReadings.h"
 #include "sound/mdlM_Tape.h"
 
 namespace annexport {
@@ -72,61 +80,110 @@ bool decode(const QString& file, int rate, wav::Pcm& out, QString* error) {
   return true;
 }
 
+bool decodeSounds(const tapefile::Table& table, Params& p, QString* error) {
+  if (!p.soundFor) return true;
+  for (int i = 0; i < int(table.rows.size()); ++i) {
+    const QString file = p.soundFor(i + 1, table.rows[i].Sound);
+    if (file.isEmpty() || !QFileInfo(file).isFile() || p.decoded.contains(file)) continue;
+    wav::Pcm s;
+    if (!decode(file, kRate, s, error)) return false;
+    p.decoded.insert(file, s);
+  }
+  return true;
+}
+
+namespace {
+const QRegularExpression& lineFileName() {
+  static const QRegularExpression re(QStringLiteral("^[0-9]{3,}\\.wav$"));
+  return re;
+}
+
+// Moves the set made in staging into dir in place of the earlier one: its numbered lines, all.wav
+// and list.csv go first, so no line of the earlier take stays beside the new ones.
+QString replaceSet(const QString& staging, const QString& dir) {
+  QDir out(dir);
+  const QStringList earlier = out.entryList(QDir::Files);
+  for (const QString& name : earlier) {
+    if (!lineFileName().match(name).hasMatch() && name != QLatin1String("all.wav") && name != QLatin1String("list.csv"))
+      continue;
+    if (!out.remove(name))
+      return QStringLiteral("以前の書き出しの %1 を消せません").arg(QDir::toNativeSeparators(out.filePath(name)));
+  }
+  for (const QString& name : QDir(staging).entryList(QDir::Files)) {
+    if (!QFile::rename(QDir(staging).filePath(name), out.filePath(name)))
+      return QStringLiteral("%1 を置けません").arg(QDir::toNativeSeparators(out.filePath(name)));
+  }
+  return QString();
+}
+}  // namespace
+
 Result exportTable(const tapefile::Table& table, VoiceJTalk& voice, const VoiceSettings& settings, const Params& p,
                    const QString& outDir, const std::function<void(int, int)>& progress) {
+  return exportTable(table, voice.synth(), settings, p, outDir, progress);
+}
+
+Result exportTable(const tapefile::Table& table, const VoiceSynth& voice, const VoiceSettings& settings,
+                   const Params& params, const QString& outDir, const std::function<void(int, int)>& progress) {
   Result r;
-  QDir dir(outDir);
   if (!QDir().mkpath(outDir)) {
     r.error = QStringLiteral("フォルダを作れません: %1").arg(QDir::toNativeSeparators(outDir));
     return r;
   }
+  // The new set is made beside the old one, on the same disk, and moved in whole at the end.
+  QTemporaryDir staging(QDir(outDir).filePath(QStringLiteral(".tarvel-export-XXXXXX")));
+  if (!staging.isValid()) {
+    r.error = QStringLiteral("フォルダに書き込めません: %1（%2）")
+                  .arg(QDir::toNativeSeparators(outDir), staging.errorString());
+    return r;
+  }
+  const QDir dir(staging.path());
+  auto cancelled = [&params] { return params.cancelled && params.cancelled(); };
+  auto stop = [&r] {
+    r.error.clear();
+    r.cancelled = true;
+    r.lines.clear();
+    return r;
+  };
   wav::Pcm all;
-  bool allStarted = false;
-  QMap<QString, wav::Pcm> sounds;  // decoded once each
+  all.rate = kRate;
+  QMap<QString, wav::Pcm> sounds = params.decoded;
   const int total = int(table.rows.size());
   for (int i = 0; i < total; ++i) {
     const tapefile::TapeRec& row = table.rows[i];
-    // The line: its sentences as the desk speaks them, one after another.
+    // The line: its sentences as the desk speaks them, one after another, each at the export's rate
+    // whatever rate its synthesiser wrote.
     wav::Pcm line;
-    bool lineStarted = false;
-    for (const QString& sentence : VoiceJTalk::sentences(VoiceJTalk::applyReadings(row.Text, settings.readings))) {
+    line.rate = kRate;
+    for (const QString& sentence : voice.spokenSentences(row.Text, settings)) {
+      if (cancelled()) return stop();
       QString why;
       wav::Pcm part;
-      if (!voice.synthesiseNow(settings, sentence, &why) ||
-          !wav::read(voice.cacheFile(settings, sentence), part, &why)) {
+      if (!voice.synthesiseNow(settings, sentence, &why, params.cancelled)) {
+        if (cancelled()) return stop();
         r.error = why;
         return r;
       }
-      part = wav::toMono(part);
-      if (!lineStarted) {
-        line = part;
-        lineStarted = true;
-      } else {
-        wav::mixInto(line, part, line.frames());
+      if (!wav::read(voice.cacheFile(settings, sentence), part, &why)) {
+        r.error = why;
+        return r;
       }
+      wav::mixInto(line, wav::resample(wav::toMono(part), kRate), line.frames());
     }
-    if (!lineStarted) line.rate = allStarted ? all.rate : 48000;
     const QString name = QStringLiteral("%1.wav").arg(i + 1, 3, 10, QLatin1Char('0'));
     if (const QString why = wav::write(dir.filePath(name), line); !why.isEmpty()) {
       r.error = why;
       return r;
     }
-    r.lines << Line{i + 1, row.Text, row.Step, row.Sound, line.ms()};
 
-    if (!allStarted) {
-      all.rate = line.rate;
-      allStarted = true;
-    } else {
-      wav::appendSilence(all, p.pauseMs);
-    }
-    const QString soundFile = p.soundFor ? p.soundFor(i + 1, row.Sound) : QString();
+    if (i > 0) wav::appendSilence(all, params.pauseMs);
+    const QString soundFile = params.soundFor ? params.soundFor(i + 1, row.Sound) : QString();
     const qint64 start = all.frames();
     qint64 speechAt = start;
     if (!soundFile.isEmpty() && QFileInfo(soundFile).isFile()) {
       if (!sounds.contains(soundFile)) {
         wav::Pcm s;
         QString why;
-        if (!decode(soundFile, all.rate, s, &why)) {
+        if (!decode(soundFile, kRate, s, &why)) {
           r.error = why;
           return r;
         }
@@ -135,26 +192,45 @@ Result exportTable(const tapefile::Table& table, VoiceJTalk& voice, const VoiceS
       const wav::Pcm& s = sounds[soundFile];
       wav::mixInto(all, s, start);
       // Played to its end before the voice, or under the voice from its start.
-      if (p.soundSynchronous) speechAt = start + s.frames();
+      if (params.soundSynchronous) speechAt = start + s.frames();
     }
     wav::mixInto(all, line, speechAt);
+    r.lines << Line{i + 1, row.Text, row.Step, row.Sound, line.ms(), speechAt * 1000 / kRate};
     if (progress) progress(i + 1, total);
   }
+  if (cancelled()) return stop();
   if (const QString why = wav::write(dir.filePath(QStringLiteral("all.wav")), all); !why.isEmpty()) {
     r.error = why;
     return r;
   }
   r.allMs = all.ms();
-  QString csv = QStringLiteral("\xFEFFnumber,text,step,sound,ms\r\n");
+  QString csv = QStringLiteral("\xFEFFnumber,text,step,sound,ms,start_ms\r\n");
   for (const Line& l : r.lines)
-    csv +=
-        QStringLiteral("%1,%2,%3,%4,%5\r\n").arg(l.number).arg(csv::field(l.text)).arg(l.step).arg(l.sound).arg(l.ms);
+    csv += QStringLiteral("%1,%2,%3,%4,%5,%6\r\n")
+               .arg(l.number)
+               .arg(csv::field(l.text))
+               .arg(l.step)
+               .arg(l.sound)
+               .arg(l.ms)
+               .arg(l.startMs);
   if (QString why; !safesave::write(dir.filePath(QStringLiteral("list.csv")), csv.toUtf8(), &why)) {
     r.error = QStringLiteral("list.csv を書き込めませんでした（%1）").arg(why);
     return r;
   }
+  if (const QString why = replaceSet(staging.path(), outDir); !why.isEmpty()) {
+    r.error = why;
+    return r;
+  }
   r.ok = true;
   return r;
+}
+
+QString readingsFileFor(const QString& announcementFile) {
+  const QFileInfo f(announcementFile);
+  static const QRegularExpression re(QStringLiteral("^(.*)tp\\.csv$"), QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = re.match(f.fileName());
+  if (!m.hasMatch()) return QString();
+  return f.dir().filePath(m.captured(1) + QStringLiteral("yomi.csv"));
 }
 
 int runCommandLine(const QString& route, const QString& outDir, int pauseMs) {
@@ -173,19 +249,27 @@ int runCommandLine(const QString& route, const QString& outDir, int pauseMs) {
                                      ini.Sound.txtSelectSound6};
   p.soundFor = [always, files](int, int flag) { return mdlM_Tape::PreSound(always, int16_t(flag), files); };
   p.soundSynchronous = ini.Sound.Option7_0 == -1;
+  using operation::routefiles::Kind;
+  const bool isFile = QFileInfo(route).isFile();
   const QString file =
-      QFileInfo(route).isFile()
-          ? route
-          : operation::routefiles::path(paths::withSeparator(ini.DataDir.TapeDir), operation::routefiles::Kind::Announcements, route);
+      isFile ? route : operation::routefiles::path(paths::withSeparator(ini.DataDir.TapeDir), Kind::Announcements, route);
   const tapefile::Table table = tapefile::read(file);
   if (!table.ok) return err(QStringLiteral("放送ファイル %1 を読めません").arg(QDir::toNativeSeparators(file)));
   auto voice = VoiceJTalk::create(appsettings::path());
   if (!voice) return err(QStringLiteral("音声合成（open_jtalk、辞書、声）が使えません"));
-  const Result r = exportTable(table, *voice, voice->settings(), p, outDir, [](int done, int total) {
-    std::fprintf(stderr, "\r%d / %d", done, total);
+  // The route's own readings, as the desk loads them with its announcements: NNNyomi.csv beside
+  // NNNtp.csv.
+  voice->SetRouteReadings(routereadings::read(readingsFileFor(file)));
+  // On a terminal the count is rewritten in place; into a log or a pipe it is a line a step.
+  const bool terminal = isatty(fileno(stderr)) != 0;
+  const Result r = exportTable(table, *voice, voice->settings(), p, outDir, [terminal](int done, int total) {
+    if (terminal)
+      std::fprintf(stderr, "\r\x1b[K%d / %d", done, total);
+    else
+      std::fprintf(stderr, "%d / %d\n", done, total);
     std::fflush(stderr);
   });
-  std::fputc('\n', stderr);
+  if (terminal) std::fputc('\n', stderr);
   if (!r.ok) return err(r.error);
   std::printf("%s\n", QStringLiteral("%1 行を %2 に書き出しました（all.wav %3 ms）")
                           .arg(r.lines.size())
@@ -225,7 +309,10 @@ void exportFromDesk(QWidget* owner, VoiceJTalk& voice, const VoiceSettings& sett
   form->addRow(QStringLiteral("書き出し先:"), folderRow);
   form->addRow(QStringLiteral("all.wav の行の間:"), pause);
   form->addRow(new QLabel(
-      QStringLiteral("%1 行を 001.wav からの番号付きファイル、list.csv、all.wav に書き出します。").arg(count), &dlg));
+      QStringLiteral("%1 行を 001.wav からの番号付きファイル、list.csv、all.wav に書き出します。\n"
+                     "フォルダに前の書き出しがあれば、すべて書き終えたときに新しいものと入れ替えます。")
+          .arg(count),
+      &dlg));
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
   buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("書き出す"));
   buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
@@ -243,18 +330,52 @@ void exportFromDesk(QWidget* owner, VoiceJTalk& voice, const VoiceSettings& sett
     table.rows.push_back({mdlM_Tape::GetTapeText(i), mdlM_Tape::GetTapeStep(i), mdlM_Tape::GetTapeSound(i)});
   Params p;
   p.pauseMs = s->value(QStringLiteral("announcements/pauseMs"), 1000).toInt();
-  p.soundFor = [](int position, int) { return mdlM_Tape::PreSoundFor(position); };
+  // Everything the worker needs is taken here, on this thread: the sounds chosen for the rows (the
+  // options are read through the options dialog's controls) and decoded, and a copy of the voice's
+  // synthesis, so the desk may go on speaking meanwhile.
+  QStringList soundFiles;
+  for (int i = 1; i <= count; ++i) soundFiles << mdlM_Tape::PreSoundFor(i);
+  p.soundFor = [soundFiles](int position, int) { return soundFiles.value(position - 1); };
   p.soundSynchronous = mdlM_Tape::PreSoundSynchronous();
-  QProgressDialog progress(QStringLiteral("放送を書き出しています..."), QString(), 0, count, owner);
+  if (QString why; !decodeSounds(table, p, &why)) {
+    MsgBox(QStringLiteral("書き出せませんでした。\r\n") + why, mb::Exclamation, title);
+    return;
+  }
+  std::atomic<bool> cancel{false};
+  p.cancelled = [&cancel] { return cancel.load(); };
+  const VoiceSynth synth = voice.synth();
+
+  QProgressDialog progress(QStringLiteral("放送を書き出しています..."), QStringLiteral("中止"), 0, count, owner);
   progress.setWindowTitle(title);
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(0);
-  const Result r = exportTable(table, voice, settings, p, dir, [&](int done, int) {
-    progress.setValue(done);
-    QCoreApplication::processEvents();
+  progress.setAutoClose(false);
+  progress.setAutoReset(false);
+  progress.setValue(0);
+  QObject::connect(&progress, &QProgressDialog::canceled, &progress, [&] {
+    cancel = true;
+    progress.setLabelText(QStringLiteral("中止しています..."));
   });
+  Result r;
+  QEventLoop loop;
+  // The lines are synthesised one after another on a worker, so the windows (and a frame export
+  // running meanwhile) go on; the count comes back by queued calls.
+  std::unique_ptr<QThread> worker(QThread::create([&, settings] {
+    r = exportTable(table, synth, settings, p, dir, [&progress](int done, int) {
+      QMetaObject::invokeMethod(&progress, [&progress, done] { progress.setValue(done); }, Qt::QueuedConnection);
+    });
+  }));
+  QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+  worker->start();
+  loop.exec();
+  worker->wait();
+  progress.close();
   if (r.ok)
     MsgBox(QStringLiteral("%1 行を書き出しました。\r\n%2").arg(r.lines.size()).arg(QDir::toNativeSeparators(dir)),
+           mb::Information, title);
+  else if (r.cancelled)
+    MsgBox(QStringLiteral("書き出しを中止しました。フォルダは書き出しの前のままです。\r\n%1")
+               .arg(QDir::toNativeSeparators(dir)),
            mb::Information, title);
   else
     MsgBox(QStringLiteral("書き出せませんでした。\r\n") + r.error, mb::Exclamation, title);

@@ -1,8 +1,11 @@
 // "放送を書き出す": a route's announcements as sound files: every line to NNN.wav (numbered in file
-// order), list.csv (number, text, step flag, sound flag, length in ms) and all.wav, the lines in order
-// with a pause between them and each line's sound before it mixed in where the desk plays it.
+// order), list.csv (number, text, step flag, sound flag, length in ms, start in all.wav) and all.wav,
+// the lines in order with a pause between them and each line's sound before it mixed in where the
+// desk plays it. Every line is spoken as the desk speaks it (the same sentences, readings and
+// synthesiser), and the whole set replaces the one an earlier export left in the folder.
 #pragma once
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <functional>
 
@@ -13,21 +16,31 @@
 class QWidget;
 
 namespace annexport {
+// The rate of every file written: the Japanese voice's own; other sounds are brought to it.
+constexpr int kRate = 48000;
+
 struct Params {
   int pauseMs = 1000;
   // The sound the desk plays before row position (1-based) with that sound flag; empty for none.
   std::function<QString(int position, int soundFlag)> soundFor;
   // The sound plays to its end before the voice (else under the voice from its start).
   bool soundSynchronous = true;
+  // Sounds already decoded (at kRate, one channel), by file; the others are decoded when needed.
+  QMap<QString, wav::Pcm> decoded;
+  // Asked between sentences and while one is synthesised: true ends the export, leaving the folder
+  // as it was.
+  std::function<bool()> cancelled;
 };
 struct Line {
   int number = 0;
   QString text;
   int step = 0, sound = 0;
   qint64 ms = 0;
+  qint64 startMs = 0;  // where the line's voice starts in all.wav
 };
 struct Result {
   bool ok = false;
+  bool cancelled = false;  // ended by Params::cancelled (error is empty then)
   QString error;
   QList<Line> lines;
   qint64 allMs = 0;
@@ -35,10 +48,23 @@ struct Result {
 
 // Decodes a sound file (WAV, MP3, MIDI ...) to one channel at rate; false with the reason otherwise.
 bool decode(const QString& file, int rate, wav::Pcm& out, QString* error);
+// The sound files table's rows need before their lines (by p.soundFor), decoded into p.decoded;
+// false with the reason when one cannot be read.
+bool decodeSounds(const tapefile::Table& table, Params& p, QString* error);
 // Writes the files for the rows of table into outDir (created when missing). progress(done, total)
-// is called after each line.
+// is called after each line. The files are made in a folder of their own inside outDir and take the
+// place of the earlier export's (NNN.wav, all.wav, list.csv) only when all are written, so the
+// folder holds one whole set, never lines of two. The voice's synthesis settings are taken at the
+// call.
 Result exportTable(const tapefile::Table& table, VoiceJTalk& voice, const VoiceSettings& settings, const Params& p,
                    const QString& outDir, const std::function<void(int, int)>& progress = {});
+// The same with a copy of the voice's synthesis: it may run on another thread when p.decoded holds
+// every sound (decodeSounds), since nothing else it uses is shared.
+Result exportTable(const tapefile::Table& table, const VoiceSynth& voice, const VoiceSettings& settings,
+                   const Params& p, const QString& outDir, const std::function<void(int, int)>& progress = {});
+// The route's readings file beside an announcement file ("12tp.csv" -> "12yomi.csv"); empty for a
+// file not named so.
+QString readingsFileFor(const QString& announcementFile);
 // The command line: the route (its number, read from the announcement folder of the settings file,
 // or a path to a tp.csv file) into outDir; the desk's sound choice from the settings file. Prints
 // what it wrote; returns the exit code.

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QtEndian>
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "platform/SafeSave.h"
 
@@ -101,6 +103,42 @@ Pcm toMono(const Pcm& pcm) {
     int sum = 0;
     for (int c = 0; c < pcm.channels; ++c) sum += pcm.samples[i * pcm.channels + c];
     out.samples[i] = qint16(sum / pcm.channels);
+  }
+  return out;
+}
+
+Pcm resample(const Pcm& pcm, int rate) {
+  if (rate <= 0 || pcm.rate <= 0 || rate == pcm.rate || pcm.channels < 1) return pcm;
+  const int ch = pcm.channels;
+  const qint64 inFrames = pcm.frames();
+  const qint64 outFrames = (inFrames * rate + pcm.rate / 2) / pcm.rate;
+  Pcm out;
+  out.rate = rate;
+  out.channels = ch;
+  out.samples.resize(outFrames * ch);
+  // The cut-off is the lower rate's half; the kernel is 16 zero crossings a side of it, under a
+  // Blackman window (stop band below -70 dB).
+  const double ratio = double(rate) / pcm.rate;
+  const double cutoff = std::min(1.0, ratio) * 0.97;
+  constexpr int kZeros = 16;
+  const double halfWidth = kZeros / cutoff;  // input samples a side
+  const double pi = 3.14159265358979323846;
+  std::vector<double> acc(static_cast<size_t>(ch), 0.0);
+  for (qint64 n = 0; n < outFrames; ++n) {
+    const double t = double(n) / ratio;  // position in input frames
+    const qint64 first = qint64(std::ceil(t - halfWidth));
+    const qint64 last = qint64(std::floor(t + halfWidth));
+    std::fill(acc.begin(), acc.end(), 0.0);
+    for (qint64 k = std::max<qint64>(0, first); k <= std::min(last, inFrames - 1); ++k) {
+      const double x = t - double(k);
+      const double a = pi * x * cutoff;
+      const double sinc = std::abs(a) < 1e-9 ? 1.0 : std::sin(a) / a;
+      const double w = 0.42 + 0.5 * std::cos(pi * x / halfWidth) + 0.08 * std::cos(2 * pi * x / halfWidth);
+      const double g = cutoff * sinc * w;
+      for (int c = 0; c < ch; ++c) acc[size_t(c)] += g * pcm.samples[k * ch + c];
+    }
+    for (int c = 0; c < ch; ++c)
+      out.samples[n * ch + c] = qint16(std::clamp(std::lround(acc[size_t(c)]), -32768L, 32767L));
   }
   return out;
 }

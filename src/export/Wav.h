@@ -21,6 +21,10 @@ QByteArray encode(const Pcm& pcm);
 QString write(const QString& path, const Pcm& pcm);
 // One channel: the average of all channels.
 Pcm toMono(const Pcm& pcm);
+// The same sound at another rate: band-limited interpolation (a windowed sinc), so a voice recorded
+// at 16 kHz plays at its own pitch and length among 48 kHz ones, and a higher rate loses only what
+// the lower one cannot carry. Any number of channels; the length scales with the rate.
+Pcm resample(const Pcm& pcm, int rate);
 // ms of silence at the rate and channels of like.
 void appendSilence(Pcm& to, qint64 ms);
 // Adds from into to starting at frame at (to grows as needed), clipping at the 16-bit range.

@@ -2,8 +2,12 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QWidget;
+
+// Whether an engine is speaking, when it can tell.
+enum class SpeechState { Unknown, Speaking, Silent };
 
 class VoiceEngine {
  public:
@@ -19,6 +23,11 @@ class VoiceEngine {
   virtual void AdjustDialog(QWidget* owner, const QString& title) = 0;
   // Texts that are about to be spoken (the route's announcements): an engine may get them ready.
   virtual void Prepare(const QStringList& texts) { (void)texts; }
+  // Speaking while an announcement is being synthesised or played, Silent once it has ended or
+  // been stopped; Unknown for an engine that cannot tell.
+  virtual SpeechState Speaking() const { return SpeechState::Unknown; }
+  // Called by the engine when an announcement has been spoken to its end (the desk sets it).
+  std::function<void()> onSpoken;
   // The route's own readings (text to kana), used with the user's reading table until the next route.
   virtual void SetRouteReadings(const QList<QPair<QString, QString>>& readings) { (void)readings; }
 };

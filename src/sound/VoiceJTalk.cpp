@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
@@ -77,17 +78,20 @@ std::unique_ptr<VoiceJTalk> VoiceJTalk::create(const QString& settingsFile, cons
 
 VoiceJTalk::VoiceJTalk(const QString& settingsFile, const QString& cacheDir, const QString& executable,
                        const QString& dictionary)
-    : settingsFile_(settingsFile), cacheDir_(cacheDir), executable_(executable), dictionary_(dictionary) {
+    : settingsFile_(settingsFile) {
+  synth_.cacheDir = cacheDir;
+  synth_.executable = executable;
+  synth_.dictionary = dictionary;
+  synth_.englishExecutable = englishvoice::executable();
   // A first start works from the defaults (the sample reading among them); the file is written only
   // when the operator keeps settings in the adjustment dialog.
   settings_ = loadSettings(settingsFile_);
-  englishExecutable_ = englishvoice::executable();
   busTimer_ = new QTimer(this);
   busTimer_->setInterval(5);
   connect(busTimer_, &QTimer::timeout, this, &VoiceJTalk::poll);
   // Listing a large cache takes a while: it is trimmed beside the start, and only of files older
   // than this engine, so nothing it writes or plays meanwhile goes.
-  cacheTrim_ = std::async(std::launch::async, &VoiceJTalk::trimCache, cacheDir_, QDateTime::currentMSecsSinceEpoch());
+  cacheTrim_ = std::async(std::launch::async, &VoiceJTalk::trimCache, synth_.cacheDir, QDateTime::currentMSecsSinceEpoch());
 }
 
 VoiceJTalk::~VoiceJTalk() {
@@ -247,55 +251,89 @@ QString VoiceJTalk::applyReadings(const QString& text, const QList<QPair<QString
   return out;
 }
 
-QStringList VoiceJTalk::spokenSentences(const QString& text, const VoiceSettings& s) const {
-  const QList<QPair<QString, QString>> table = routereadings::merged(s.readings, routeReadings_);
+bool VoiceSynth::english(const QString& sentence) const {
+  return !englishExecutable.isEmpty() && englishvoice::isEnglish(sentence);
+}
+
+QStringList VoiceSynth::spokenSentences(const QString& text, const VoiceSettings& s) const {
+  const QList<QPair<QString, QString>> table = routereadings::merged(s.readings, routeReadings);
   QStringList out;
-  for (const QString& sentence : sentences(text)) {
-    if (!englishExecutable_.isEmpty() && englishvoice::isEnglish(sentence))
+  for (const QString& sentence : VoiceJTalk::sentences(text)) {
+    if (english(sentence))
       out << sentence;
     else
-      out << sentences(applyReadings(sentence, table));
+      out << VoiceJTalk::sentences(VoiceJTalk::applyReadings(sentence, table));
   }
   return out;
 }
 
-QString VoiceJTalk::cacheFile(const VoiceSettings& s, const QString& sentence) const {
+QString VoiceSynth::cacheFile(const VoiceSettings& s, const QString& sentence) const {
   QCryptographicHash h(QCryptographicHash::Sha1);
-  h.addData(QStringLiteral("%1\n%2\n%3\n%4\n").arg(s.voice).arg(s.speed).arg(s.pitch).arg(s.volume).toUtf8());
+  // The English synthesiser takes the speed alone; the voice, pitch and volume are the Japanese
+  // engine's.
+  if (english(sentence))
+    h.addData(QStringLiteral("flite slt\n%1\n").arg(s.speed).toUtf8());
+  else
+    h.addData(QStringLiteral("open_jtalk\n%1\n%2\n%3\n%4\n").arg(s.voice).arg(s.speed).arg(s.pitch).arg(s.volume).toUtf8());
   h.addData(sentence.toUtf8());
-  return cacheDir_ + QLatin1Char('/') + QString::fromLatin1(h.result().toHex()) + QStringLiteral(".wav");
+  return cacheDir + QLatin1Char('/') + QString::fromLatin1(h.result().toHex()) + QStringLiteral(".wav");
 }
 
-// Arguments go to the program as they are (no shell); the text goes in on standard input.
-QStringList VoiceJTalk::arguments(const VoiceSettings& s, const QString& outFile) const {
-  QStringList args{QStringLiteral("-x"), dictionary_, QStringLiteral("-m"), s.voice, QStringLiteral("-ow"), outFile};
+QString VoiceSynth::program(const QString& sentence) const { return english(sentence) ? englishExecutable : executable; }
+
+// Arguments go to the program as they are (no shell); the Japanese engine takes the text on its
+// standard input, the English one as an argument of its own.
+QStringList VoiceSynth::arguments(const VoiceSettings& s, const QString& sentence, const QString& outFile) const {
+  if (english(sentence)) return englishvoice::arguments(sentence, s.speed, outFile);
+  QStringList args{QStringLiteral("-x"), dictionary, QStringLiteral("-m"), s.voice, QStringLiteral("-ow"), outFile};
   if (s.speed != 1.0) args << QStringLiteral("-r") << QString::number(s.speed);
   if (s.pitch != 0.0) args << QStringLiteral("-fm") << QString::number(s.pitch);
   if (s.volume != 0.0) args << QStringLiteral("-g") << QString::number(s.volume);
   return args;
 }
 
-bool VoiceJTalk::synthesiseNow(const VoiceSettings& s, const QString& sentence, QString* error) {
+QByteArray VoiceSynth::input(const QString& sentence) const {
+  return english(sentence) ? QByteArray() : sentence.toUtf8() + '\n';
+}
+
+bool VoiceSynth::synthesiseNow(const VoiceSettings& s, const QString& sentence, QString* error,
+                               const std::function<bool()>& cancelled) const {
   const QString file = cacheFile(s, sentence);
   if (QFileInfo::exists(file)) return true;
   auto fail = [error](const QString& why) {
     if (error) *error = why;
     return false;
   };
-  if (s.voice.isEmpty() || !QFileInfo(s.voice).isFile()) return fail(QStringLiteral("声のファイルがありません"));
-  const QString part = file.chopped(4) + QStringLiteral(".%1.now.part.wav").arg(QCoreApplication::applicationPid());
+  if (!english(sentence) && (s.voice.isEmpty() || !QFileInfo(s.voice).isFile()))
+    return fail(QStringLiteral("声のファイルがありません"));
+  // A name of its own per process and thread: the desk's syntheses write the same cache meanwhile.
+  const QString part = file.chopped(4) + QStringLiteral(".%1.%2.now.part.wav")
+                                             .arg(QCoreApplication::applicationPid())
+                                             .arg(quintptr(QThread::currentThreadId()), 0, 16);
   QProcess p;
   p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   p.setStandardOutputFile(QProcess::nullDevice());
-  p.start(executable_, arguments(s, part));
-  if (!p.waitForStarted(10000)) return fail(QStringLiteral("open_jtalk を起動できません"));
-  p.write(sentence.toUtf8() + '\n');
+  p.start(program(sentence), arguments(s, sentence, part));
+  if (!p.waitForStarted(10000))
+    return fail(QStringLiteral("%1 を起動できません").arg(QFileInfo(program(sentence)).fileName()));
+  p.write(input(sentence));
   p.closeWriteChannel();
-  const bool done = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  bool stopped = false;
+  QElapsedTimer waited;
+  waited.start();
+  while (!p.waitForFinished(100)) {
+    if (p.state() == QProcess::NotRunning) break;
+    if ((cancelled && cancelled()) || waited.elapsed() > 120000) {
+      stopped = cancelled && cancelled();
+      break;
+    }
+  }
+  const bool done = p.state() == QProcess::NotRunning && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
   if (!done || QFileInfo(part).size() <= 44) {
     p.kill();
     p.waitForFinished(1000);
     QFile::remove(part);
+    if (stopped) return fail(QString());
     return fail(QStringLiteral("音声を合成できませんでした: ") + sentence);
   }
   if (!QFile::rename(part, file)) QFile::remove(part);  // another synthesis may have written it first
@@ -313,7 +351,6 @@ void VoiceJTalk::synthesise(const VoiceSettings& s, const QString& sentence, boo
   job.forSpeech = forSpeech;
   job.part = file.chopped(4) + QStringLiteral(".%1.part.wav").arg(QCoreApplication::applicationPid());
   job.process = new QProcess(this);
-  const QStringList args = arguments(s, job.part);
   QProcess* p = job.process;
   p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
   p->setStandardOutputFile(QProcess::nullDevice());
@@ -328,12 +365,8 @@ void VoiceJTalk::synthesise(const VoiceSettings& s, const QString& sentence, boo
     }
   });
   jobs_[file] = job;
-  if (!englishExecutable_.isEmpty() && englishvoice::isEnglish(sentence)) {
-    p->start(englishExecutable_, englishvoice::arguments(sentence, s.speed, job.part));
-  } else {
-    p->start(executable_, args);
-    p->write(sentence.toUtf8() + '\n');
-  }
+  p->start(synth_.program(sentence), synth_.arguments(s, sentence, job.part));
+  if (const QByteArray in = synth_.input(sentence); !in.isEmpty()) p->write(in);
   p->closeWriteChannel();
 }
 
@@ -384,7 +417,7 @@ void VoiceJTalk::Speak(const QString& text) { speakWith(settings_, text); }
 void VoiceJTalk::speakWith(const VoiceSettings& s, const QString& text) {
   Stop();
   failed_ = false;
-  if (s.voice.isEmpty() || !QFileInfo(s.voice).isFile() || !QFileInfo::exists(executable_)) {
+  if (s.voice.isEmpty() || !QFileInfo(s.voice).isFile() || !QFileInfo::exists(synth_.executable)) {
     failed_ = true;  // nothing could speak it
     return;
   }
@@ -465,6 +498,7 @@ void VoiceJTalk::poll() {
   if (queue_.isEmpty()) {
     player_->stop();
     busTimer_->stop();
+    if (onSpoken) onSpoken();
     emit spoken();
     return;
   }

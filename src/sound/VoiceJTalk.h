@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -27,6 +28,33 @@ struct VoiceSettings {
   // Text to kana reading, applied before synthesis, for words the engine misreads.
   QList<QPair<QString, QString>> readings;
   bool operator==(const VoiceSettings&) const = default;
+};
+
+// What turning a sentence into sound needs, copied out of the engine: the programs, the cache and
+// the route's readings. A copy is a plain value, so the announcement export's worker thread uses its
+// own while the engine goes on speaking and the desk loads other routes.
+struct VoiceSynth {
+  QString cacheDir, executable, dictionary;
+  QString englishExecutable;  // empty: English lines go to the Japanese engine too
+  QList<QPair<QString, QString>> routeReadings;
+
+  // True when sentence goes to the English synthesiser.
+  bool english(const QString& sentence) const;
+  // The sentences of text as they are synthesised: English ones as they stand (for the English
+  // synthesiser), Japanese ones with the user's and the route's readings applied.
+  QStringList spokenSentences(const QString& text, const VoiceSettings& s) const;
+  // The cached WAV of one sentence under settings s (it may not exist yet). The key names the
+  // synthesiser and only the settings that change its sound, so the two voices never share a file.
+  QString cacheFile(const VoiceSettings& s, const QString& sentence) const;
+  // The program and arguments that write sentence to outFile, and what goes to its standard input.
+  QString program(const QString& sentence) const;
+  QStringList arguments(const VoiceSettings& s, const QString& sentence, const QString& outFile) const;
+  QByteArray input(const QString& sentence) const;
+  // Synthesises one sentence into its cache file now, waiting for it (at most two minutes); true
+  // when the file is there, else error gets the reason. cancelled, when given, is asked every tenth
+  // of a second: a true answer kills the synthesis and returns false with an empty error.
+  bool synthesiseNow(const VoiceSettings& s, const QString& sentence, QString* error = nullptr,
+                     const std::function<bool()>& cancelled = {}) const;
 };
 
 class VoiceJTalk : public QObject, public VoiceEngine {
@@ -53,10 +81,14 @@ class VoiceJTalk : public QObject, public VoiceEngine {
   bool GetState() override { return failed_; }
   void AdjustDialog(QWidget* owner, const QString& title) override;
   void Prepare(const QStringList& texts) override;
-  void SetRouteReadings(const QList<QPair<QString, QString>>& readings) override { routeReadings_ = readings; }
-  // The sentences of text as they are synthesised: English ones as they stand (for the English
-  // synthesiser), Japanese ones with the readings applied.
-  QStringList spokenSentences(const QString& text, const VoiceSettings& s) const;
+  void SetRouteReadings(const QList<QPair<QString, QString>>& readings) override { synth_.routeReadings = readings; }
+  SpeechState Speaking() const override { return isSpeaking() ? SpeechState::Speaking : SpeechState::Silent; }
+  // See VoiceSynth.
+  QStringList spokenSentences(const QString& text, const VoiceSettings& s) const {
+    return synth_.spokenSentences(text, s);
+  }
+  // A copy of what synthesis needs, for use on another thread.
+  const VoiceSynth& synth() const { return synth_; }
 
   // Speaks with settings other than the kept ones (the dialog's test button).
   void speakWith(const VoiceSettings& s, const QString& text);
@@ -64,11 +96,12 @@ class VoiceJTalk : public QObject, public VoiceEngine {
   // Keeps s in the settings file and gets the prepared texts ready again for it.
   void setSettings(const VoiceSettings& s);
 
-  // Synthesises one sentence into its cache file now, waiting for it (the announcement export);
-  // true when the file is there. error gets the reason otherwise.
-  bool synthesiseNow(const VoiceSettings& s, const QString& sentence, QString* error = nullptr);
+  // Synthesises one sentence into its cache file now, waiting for it (see VoiceSynth).
+  bool synthesiseNow(const VoiceSettings& s, const QString& sentence, QString* error = nullptr) {
+    return synth_.synthesiseNow(s, sentence, error);
+  }
   // The cached WAV of one sentence under settings s (it may not exist yet).
-  QString cacheFile(const VoiceSettings& s, const QString& sentence) const;
+  QString cacheFile(const VoiceSettings& s, const QString& sentence) const { return synth_.cacheFile(s, sentence); }
   // True while an announcement is being synthesised or played.
   bool isSpeaking() const { return !queue_.isEmpty(); }
   // Syntheses still running (announcements being got ready included).
@@ -91,7 +124,6 @@ class VoiceJTalk : public QObject, public VoiceEngine {
     bool forSpeech = false;
   };
   void synthesise(const VoiceSettings& s, const QString& sentence, bool forSpeech);
-  QStringList arguments(const VoiceSettings& s, const QString& outFile) const;
   void startPrepared();
   void jobDone(const QString& file, bool ok);
   void advance();
@@ -105,11 +137,10 @@ class VoiceJTalk : public QObject, public VoiceEngine {
   // The time the announcement's first sound reached the sink, once it has.
   void noteFirstSound();
 
-  QString settingsFile_, cacheDir_, executable_, dictionary_;
+  QString settingsFile_;
+  VoiceSynth synth_;
   VoiceSettings settings_;
   QStringList prepared_;  // the route's announcements, as last handed to Prepare
-  QList<QPair<QString, QString>> routeReadings_;
-  QString englishExecutable_;    // empty: English lines go to the Japanese engine too
   QStringList prepareQueue_;     // their sentences not yet synthesised
   std::map<QString, Job> jobs_;  // by the cache file they write
   QStringList queue_;            // cache files of the announcement being spoken, next first

@@ -119,8 +119,7 @@ bool createVoiceNow() {
   if (!osTurnsVoiceOff()) {
     VoiceObj = createVoice();
     if (VoiceObj) {
-      if (auto* q = dynamic_cast<VoiceJTalk*>(VoiceObj.get()))
-        QObject::connect(q, &VoiceJTalk::spoken, q, [] { endSpeaking(); });
+      VoiceObj->onSpoken = [] { endSpeaking(); };
       // The engine holds processes and a pipeline: it goes with the application object at the
       // latest, even where the close handler never ran.
       static const bool released = (qAddPostRoutine([] { ReleaseVoice(); }), true);
@@ -192,6 +191,10 @@ QString GetTapeText(int32_t position) {
   return position < 1 || position > TapeCount ? QString() : TapeData[position - 1].Text;
 }
 bool VoiceUsable() { return VoiceOk; }
+SpeechState DeskSpeech() {
+  if (speakingPos == 0 || !VoiceObj) return SpeechState::Silent;
+  return VoiceObj->Speaking();
+}
 VoiceEngine* Voice() { return VoiceObj.get(); }
 
 void setObserver(Observer o) { observer = std::move(o); }

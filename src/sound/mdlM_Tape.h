@@ -8,7 +8,7 @@
 #include <memory>
 
 class QWidget;
-class VoiceEngine;
+#include "sound/Voice.h"
 
 namespace mdlM_Tape {
 // How loading a route's announcements went: skipped (the system turns the voice off), failed (no
@@ -41,6 +41,9 @@ QString PreSoundFor(int32_t position);
 bool PreSoundSynchronous();
 // True when the voice component was created at start-up.
 bool VoiceUsable();
+// The row being spoken as the voice reports it: Silent when none is (or the voice has ended it),
+// Speaking while the voice says so, Unknown when the voice cannot tell.
+SpeechState DeskSpeech();
 // The voice component (null when none was created).
 VoiceEngine* Voice();
 

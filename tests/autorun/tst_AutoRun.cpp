@@ -1,6 +1,9 @@
 // The demonstration run and the training mode on the real panel, on a clock the test moves: which
 // stop the board shows at each time, the desk's announcements before their steps, a step by hand
 // taking over, pause and stop; the training's judging of each step and its summary.
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -23,13 +26,28 @@ namespace {
 qint64 clockMs = 0;
 QStringList events;  // "speak:<text>@ms", "row:<n>@ms"
 
+bool reports = false;  // the voice tells whether it speaks (else it cannot say)
+bool talking = false;  // it is speaking a line
+
 class LogVoice : public VoiceEngine {
  public:
-  void Speak(const QString& text) override { events << QStringLiteral("speak:%1@%2").arg(text).arg(clockMs); }
-  void Stop() override {}
+  void Speak(const QString& text) override {
+    events << QStringLiteral("speak:%1@%2").arg(text).arg(clockMs);
+    talking = true;
+  }
+  void Stop() override { talking = false; }
   bool GetState() override { return false; }
   void AdjustDialog(QWidget*, const QString&) override {}
+  SpeechState Speaking() const override {
+    return !reports ? SpeechState::Unknown : talking ? SpeechState::Speaking : SpeechState::Silent;
+  }
 };
+
+// The voice has spoken its line to the end and says so.
+void endLine() {
+  talking = false;
+  if (VoiceEngine* v = mdlM_Tape::Voice(); v && v->onSpoken) v->onSpoken();
+}
 
 bool writeText(const QString& path, const QByteArray& bytes) {
   QFile f(path);
@@ -47,10 +65,14 @@ class tst_AutoRun : public QObject {
   void timingFile();
   void runsByItself();
   void deskSpeaksBeforeStep();
+  void linesAreNotCut();
+  void handStepWhilePaused();
   void stopEnds();
   void trainingJudges_data();
   void trainingJudges();
   void trainingTrip();
+  void trainingCountsTheFirstStop();
+  void dialogFollowsTheFile();
 
  private:
   // Sets route 7 (five stops) from stop 1; with the announcement file when desk is true.
@@ -87,6 +109,7 @@ void tst_AutoRun::initTestCase() {
 }
 
 void tst_AutoRun::init() {
+  reports = talking = false;
   AutoRun::instance().stop();
   Training::instance().stop();
   setChk(w_.panel->Check2, 0);
@@ -129,6 +152,7 @@ void tst_AutoRun::timingFile_data() {
   QTest::newRow("seconds not given") << QByteArray("1,\n2,5\n") << "2=5" << 0;
   QTest::newRow("bad records skipped") << QByteArray("0,5\n-1,5\n2,-3\nx,4\n3,abc\n4,6\n") << "4=6" << 5;
   QTest::newRow("zero is a time") << QByteArray("5,0\n") << "5=0" << 0;
+  QTest::newRow("a day is the longest") << QByteArray("1,86400\n2,86400.5\n3,1e7\n") << "1=86400" << 2;
 }
 
 void tst_AutoRun::timingFile() {
@@ -141,6 +165,13 @@ void tst_AutoRun::timingFile() {
     got << QStringLiteral("%1=%2").arg(it.key()).arg(it.value());
   QCOMPARE(got.join(QLatin1Char(' ')), want);
   QCOMPARE(t.problems.size(), problems);
+  // Each problem names its line, as the file counts them (comments and blank lines included).
+  const QStringList lines = QString::fromUtf8(csv).split(QLatin1Char('\n'));
+  for (const QString& p : t.problems) {
+    const int n = p.section(QLatin1Char(' '), 0, 0).toInt();
+    QVERIFY2(n >= 1 && n <= lines.size() && !t.seconds.contains(lines[n - 1].section(QLatin1Char(','), 0, 0).toInt()),
+             qPrintable(p));
+  }
   QCOMPARE(timing::fileFor(QStringLiteral("d"), QStringLiteral("00012")), QStringLiteral("d/12jikoku.csv"));
 }
 
@@ -183,7 +214,8 @@ void tst_AutoRun::runsByItself() {
 }
 
 // With the desk in use each stop's announcement is spoken, then the board steps; the greeting
-// (no step flag) is followed by the first stop's announcement 4 s later at 2×.
+// (no step flag) is followed by the first stop's announcement. This voice cannot tell when it has
+// finished: a line is taken as spoken 8 s after it began, whatever the run's speed.
 void tst_AutoRun::deskSpeaksBeforeStep() {
   setRoute(true);
   clockMs = 0;
@@ -191,15 +223,15 @@ void tst_AutoRun::deskSpeaksBeforeStep() {
   QVERIFY(run.start(30, 2));
   at(5000);
   QCOMPARE(row(), 1);
-  at(8999);
+  at(12999);
   QCOMPARE(row(), 1);
-  at(9000);
+  at(13000);
   QCOMPARE(row(), 2);
-  at(9000 + 10000);
+  at(13000 + 10000);
   QCOMPARE(row(), 3);
-  const QStringList want{QStringLiteral("speak:ごあいさつ@5000"), QStringLiteral("speak:次は停留所2@9000"),
-                         QStringLiteral("row:2@9000"), QStringLiteral("speak:次は停留所3@19000"),
-                         QStringLiteral("row:3@19000")};
+  const QStringList want{QStringLiteral("speak:ごあいさつ@5000"), QStringLiteral("speak:次は停留所2@13000"),
+                         QStringLiteral("row:2@13000"), QStringLiteral("speak:次は停留所3@23000"),
+                         QStringLiteral("row:3@23000")};
   QCOMPARE(events, want);
   // The display clear holds the run; it goes on when the display is back.
   w_.panel->Check1->setChecked(true);
@@ -220,6 +252,60 @@ void tst_AutoRun::deskSpeaksBeforeStep() {
   at(76000);
   QCOMPARE(row(), 4);
   QCOMPARE(events, QStringList{QStringLiteral("row:4@76000")});
+  run.stop();
+}
+
+// At 10× with a voice that tells its end: the greeting (4 s of speech) is followed when it ends,
+// not 0.8 s after it began, and the step due 2 s after stop 2 is shown waits for the end of its line.
+void tst_AutoRun::linesAreNotCut() {
+  setRoute(true);
+  reports = true;
+  clockMs = 0;
+  AutoRun& run = AutoRun::instance();
+  QVERIFY(run.start(30, 10));
+  at(1000);
+  QCOMPARE(events, QStringList{QStringLiteral("speak:ごあいさつ@1000")});
+  for (qint64 t : {1800, 3000, 4999}) at(t);
+  QCOMPARE(events.size(), 1);  // still speaking: nothing follows
+  clockMs = 5000;
+  endLine();
+  QTRY_COMPARE(row(), 2);  // the end itself moves the run on
+  QCOMPARE(events.mid(1), QStringList({QStringLiteral("speak:次は停留所2@5000"), QStringLiteral("row:2@5000")}));
+  at(7000);  // stop 2's time (20 s at 10×) is over, its line is not
+  at(8500);
+  QCOMPARE(row(), 2);
+  QCOMPARE(events.size(), 3);
+  at(9000);
+  endLine();
+  at(9000);
+  QCOMPARE(row(), 3);
+  QCOMPARE(events.mid(3), QStringList({QStringLiteral("speak:次は停留所3@9000"), QStringLiteral("row:3@9000")}));
+  // A voice that stops speaking without a word (it failed) holds nothing either.
+  talking = false;
+  at(12000);
+  QCOMPARE(row(), 4);
+  run.stop();
+}
+
+// Paused, the operator steps by hand: that stop's whole time is left at the resume.
+void tst_AutoRun::handStepWhilePaused() {
+  setRoute(false);
+  clockMs = 0;
+  AutoRun& run = AutoRun::instance();
+  QVERIFY(run.start(30, 1));
+  at(2000);
+  run.pause();
+  at(3000);
+  w_.panel->Command2_Click(1);
+  QCOMPARE(row(), 2);
+  QCOMPARE(run.msToNext(), 20000);
+  at(50000);
+  run.resume();
+  QCOMPARE(run.msToNext(), 20000);
+  at(69999);
+  QCOMPARE(row(), 2);
+  at(70000);
+  QCOMPARE(row(), 3);
   run.stop();
 }
 
@@ -250,29 +336,40 @@ void tst_AutoRun::stopEnds() {
   QVERIFY(!run.start(30, 1));
 }
 
-// Step 1 is due at 10 s (tolerance 5 s), step 2 at 30 s.
+// Step 1 is due at 10 s of the trip, step 2 at 30 s, the tolerance 5 s of the trip: at 10× they
+// are 1 s, 3 s and 0.5 s of the run clock.
 void tst_AutoRun::trainingJudges_data() {
+  QTest::addColumn<int>("speed");
   QTest::addColumn<qint64>("stepAt");
   QTest::addColumn<int>("outcome");
-  QTest::newRow("early") << qint64(4999) << int(Training::Outcome::Early);
-  QTest::newRow("in time, early edge") << qint64(5000) << int(Training::Outcome::InTime);
-  QTest::newRow("in time") << qint64(10000) << int(Training::Outcome::InTime);
-  QTest::newRow("in time, late edge") << qint64(15000) << int(Training::Outcome::InTime);
-  QTest::newRow("late") << qint64(15001) << int(Training::Outcome::Late);
-  QTest::newRow("late, before the next stop") << qint64(29999) << int(Training::Outcome::Late);
-  QTest::newRow("missed: the next stop reached") << qint64(30000) << int(Training::Outcome::Missed);
+  QTest::newRow("early") << 1 << qint64(4999) << int(Training::Outcome::Early);
+  QTest::newRow("in time, early edge") << 1 << qint64(5000) << int(Training::Outcome::InTime);
+  QTest::newRow("in time") << 1 << qint64(10000) << int(Training::Outcome::InTime);
+  QTest::newRow("in time, late edge") << 1 << qint64(15000) << int(Training::Outcome::InTime);
+  QTest::newRow("late") << 1 << qint64(15001) << int(Training::Outcome::Late);
+  QTest::newRow("late, before the next stop") << 1 << qint64(29999) << int(Training::Outcome::Late);
+  QTest::newRow("missed: the next stop reached") << 1 << qint64(30000) << int(Training::Outcome::Missed);
+  QTest::newRow("10x early") << 10 << qint64(499) << int(Training::Outcome::Early);
+  QTest::newRow("10x in time, early edge") << 10 << qint64(500) << int(Training::Outcome::InTime);
+  QTest::newRow("10x in time, late edge") << 10 << qint64(1500) << int(Training::Outcome::InTime);
+  QTest::newRow("10x late") << 10 << qint64(1501) << int(Training::Outcome::Late);
+  QTest::newRow("10x missed") << 10 << qint64(3000) << int(Training::Outcome::Missed);
+  QTest::newRow("2x late") << 2 << qint64(7501) << int(Training::Outcome::Late);
 }
 
 void tst_AutoRun::trainingJudges() {
+  QFETCH(int, speed);
   QFETCH(qint64, stepAt);
   QFETCH(int, outcome);
-  setRoute(false);
+  // Back at stop 1 of route 7 (setting the route again would take its 3 s lamp test each time).
+  if (operation::trip().stopCount() != 5) setRoute(false);
+  while (row() > 1) w_.panel->Command2_Click(0);
   clockMs = 0;
   Training& t = Training::instance();
-  QVERIFY(t.start({30, 1, 5, false}));
-  QCOMPARE(t.dueAt(1), 10000);
-  QCOMPARE(t.dueAt(2), 30000);
-  QCOMPARE(t.dueAt(3), 60000);  // row 3 takes the default
+  QVERIFY(t.start({30, speed, 5, false}));
+  QCOMPARE(t.dueAt(1), 10000 / speed);
+  QCOMPARE(t.dueAt(2), 30000 / speed);
+  QCOMPARE(t.dueAt(3), 60000 / speed);  // row 3 takes the default
   at(stepAt);
   w_.panel->Command2_Click(1);
   QCOMPARE(int(t.outcomes()[0]), outcome);
@@ -322,6 +419,69 @@ void tst_AutoRun::trainingTrip() {
   for (const char* line :
        {"時間どおり：2", "遅れ：0", "早すぎ：1", "送り忘れ：1", "深夜料金の設定違い：1 停留所", "データ戻し：1 回"})
     QVERIFY2(text.contains(QString::fromUtf8(line)), qPrintable(text));
+}
+
+// The stop on the board when training starts is the first the trainee shows: shown with day fares
+// on a late-night trip, it counts as a wrong setting.
+void tst_AutoRun::trainingCountsTheFirstStop() {
+  setChk(w_.panel->Check2, 1);
+  setRoute(false);  // stop 1 shown with late-night fares
+  QVERIFY(operation::trip().shown().lateNight);
+  Training& t = Training::instance();
+  QVERIFY(t.start({30, 1, 5, false}));
+  QCOMPARE(t.score().lateNightWrong, 1);
+  t.stop();
+  QVERIFY(t.start({30, 1, 5, true}));
+  QCOMPARE(t.score().lateNightWrong, 0);
+  t.stop();
+}
+
+namespace {
+QLabel* labelStarting(QWidget* w, const QString& start) {
+  for (QLabel* l : w->findChildren<QLabel*>())
+    if (l->text().startsWith(start)) return l;
+  return nullptr;
+}
+}  // namespace
+
+// The 自動運行 dialog reads the timing file when it opens and when the file changes, not over and
+// over; it names the lines it does not use; closed, it runs no timer.
+void tst_AutoRun::dialogFollowsTheFile() {
+  setRoute(false);
+  const QString file = dir_.filePath(QStringLiteral("7jikoku.csv"));
+  QFile original(file);
+  QVERIFY(original.open(QIODevice::ReadOnly));
+  const QByteArray kept = original.readAll();
+  original.close();
+  autorun::showDialog();
+  QDialog* dlg = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->windowTitle() == QStringLiteral("自動運行") && w->isVisible()) dlg = qobject_cast<QDialog*>(w);
+  QVERIFY(dlg);
+  QLabel* fileLabel = labelStarting(dlg, QStringLiteral("時刻ファイル 7jikoku.csv"));
+  QVERIFY(fileLabel);
+  QVERIFY2(fileLabel->text().contains(QStringLiteral("3 停留所分")), qPrintable(fileLabel->text()));
+  const int reads = timing::reads();
+  QTest::qWait(1300);
+  QCOMPARE(timing::reads(), reads);
+  QVERIFY(writeText(file, "1,10\n2,zz\n3,86401\n4,5\n"));
+  QTRY_VERIFY2(fileLabel->text().contains(QStringLiteral("2 停留所分")), qPrintable(fileLabel->text()));
+  QLabel* problems = labelStarting(dlg, QStringLiteral("時刻ファイルの次の行は使いません"));
+  QVERIFY(problems && problems->isVisible());
+  QVERIFY2(problems->text().contains(QStringLiteral("2 行目")) && problems->text().contains(QStringLiteral("3 行目")) &&
+               !problems->text().contains(QStringLiteral("4 行目")),
+           qPrintable(problems->text()));
+  // Saved as editors do, under another name and renamed over it.
+  QVERIFY(writeText(file + QStringLiteral(".new"), kept));
+  QFile::remove(file);
+  QVERIFY(QFile::rename(file + QStringLiteral(".new"), file));
+  QTRY_VERIFY2(fileLabel->text().contains(QStringLiteral("3 停留所分")), qPrintable(fileLabel->text()));
+  QTRY_VERIFY(!problems->isVisible());
+  dlg->close();
+  for (QTimer* timer : dlg->findChildren<QTimer*>()) QVERIFY(!timer->isActive());
+  const int closedReads = timing::reads();
+  QTest::qWait(1200);
+  QCOMPARE(timing::reads(), closedReads);
 }
 
 QTEST_MAIN(tst_AutoRun)

@@ -2,7 +2,10 @@
 // square block; it follows fares, display clear and backlight; the background surrounds the board.
 // Picture files: a frame sequence in order, and a full disk that stops it leaving complete frames.
 #include <QProcess>
+#include <QMenuBar>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -26,6 +29,20 @@ QImage enlarge(const QImage& src, int f) {
   for (int y = 0; y < out.height(); ++y)
     for (int x = 0; x < out.width(); ++x) out.setPixel(x, y, s.pixel(x / f, y / f));
   return out;
+}
+
+const QColor kFrameGrey(0xC0, 0xC0, 0xC0);
+
+// The board as its window shows it on the screen: the pixels its shape (the window's mask) leaves
+// out show what lies around it, here the view's background.
+QImage asShown(Form1* board, const QColor& around) {
+  QImage img = board->grabBoard().convertToFormat(QImage::Format_RGB32);
+  const QRegion shape = board->mask();
+  if (shape.isEmpty()) return img;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (!shape.contains(QPoint(x, y))) img.setPixel(x, y, around.rgb());
+  return img;
 }
 
 // The first pixel where a and b differ, for a readable failure.
@@ -62,6 +79,11 @@ class tst_CaptureView : public QObject {
   void background();
   void settingsKept();
   void sequence();
+  void exportLeavesThePictureAlone();
+  void closingAsksDuringExport();
+  void cleanView();
+  void hiddenBoardAtTheExportsRate();
+  void fallingBehindSaysSo();
   void fullDisk();
 
  private:
@@ -113,10 +135,20 @@ void tst_CaptureView::sameAsBoard() {
   v.setFactor(factor);
   v.show();
   QCoreApplication::processEvents();
-  const QImage want = enlarge(w_.board->grabBoard(), factor);
+  const QImage want = enlarge(asShown(w_.board, kFrameGrey), factor);
   const QImage got = shown(v);
   QCOMPARE(firstDifference(got, want), QString());
   QCOMPARE(firstDifference(v.frame(), want), QString());  // what a saved picture holds
+  // The window's rounding takes exactly its four corner pixels: those blocks are the background,
+  // the pixels beside them the board's own.
+  const QImage board = w_.board->grabBoard().convertToFormat(QImage::Format_RGB32);
+  const int w = board.width(), h = board.height();
+  for (QPoint c : {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(w - 1, h - 1)}) {
+    QCOMPARE(QColor(got.pixel(c * factor)), kFrameGrey);
+    QCOMPARE(QColor(got.pixel(c * factor + QPoint(factor - 1, factor - 1))), kFrameGrey);
+    const QPoint beside(c.x() == 0 ? 1 : w - 2, c.y());
+    QCOMPARE(got.pixel(beside * factor), board.pixel(beside));
+  }
 }
 
 // Fares after a step, the blank of display clear, a backlight picture: each reaches the view
@@ -131,7 +163,7 @@ void tst_CaptureView::followsBoard() {
 
   auto same = [&] {
     QCoreApplication::processEvents();
-    return firstDifference(shown(v), enlarge(w_.board->grabBoard(), 3));
+    return firstDifference(shown(v), enlarge(asShown(w_.board, kFrameGrey), 3));
   };
   w_.panel->Command2_Click(1);
   QCOMPARE(w_.board->Degit[1]->Value().toInt(), 218);
@@ -163,7 +195,7 @@ void tst_CaptureView::followsBoard() {
   w_.panel->Command2_Click(1);
   QTest::qWait(200);
   const QImage hidden = shown(v);
-  QCOMPARE(firstDifference(hidden, enlarge(w_.board->grabBoard(), 3)), QString());
+  QCOMPARE(firstDifference(hidden, enlarge(asShown(w_.board, kFrameGrey), 3)), QString());
   w_.board->show();
   w_.panel->Command2_Click(0);
   QTRY_COMPARE(same(), QString());
@@ -182,7 +214,8 @@ void tst_CaptureView::background() {
                    QPoint(img.width() / 2, img.height() - 1)})
     QCOMPARE(QColor(img.pixel(p)), QColor(0, 255, 0));
   QCOMPARE(
-      firstDifference(img.copy(m, m, w_.board->width() * 2, w_.board->height() * 2), enlarge(w_.board->grabBoard(), 2)),
+      firstDifference(img.copy(m, m, w_.board->width() * 2, w_.board->height() * 2),
+                      enlarge(asShown(w_.board, QColor(0, 255, 0)), 2)),
       QString());
   v.setBackground(CaptureView::Background::Blue);
   QCoreApplication::processEvents();
@@ -213,18 +246,25 @@ void tst_CaptureView::settingsKept() {
 // the fares of their time, and they are numbered in order.
 void tst_CaptureView::sequence() {
   QTemporaryDir out;
+  // An earlier, longer take in the folder, and a file of the user's.
+  for (int n = 1; n <= 12; ++n) {
+    QFile old(QDir(out.path()).filePath(frameexport::frameName(n)));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("an earlier frame");
+  }
+  QVERIFY(QFile(QDir(out.path()).filePath(QStringLiteral("notes.txt"))).open(QIODevice::WriteOnly));
   BoardMirror mirror(w_.board);
   SequenceExport e(mirror, {out.path(), 4, 2, 2, CaptureView::Background::FrameOnly});
   qint64 ms = 0;
   e.setTimeSource([&ms] { return ms; });
   QSignalSpy done(&e, &SequenceExport::finished);
-  const QImage first = enlarge(w_.board->grabBoard(), 2);
+  const QImage first = enlarge(asShown(w_.board, kFrameGrey), 2);
   e.start();  // frame 1 at 0 ms
   ms = 600;   // frames 2, 3 (250, 500 ms)
   e.tick();
   w_.panel->Command2_Click(1);
   QCoreApplication::processEvents();
-  const QImage second = enlarge(w_.board->grabBoard(), 2);
+  const QImage second = enlarge(asShown(w_.board, kFrameGrey), 2);
   QVERIFY(second != first);
   ms = 5000;  // the rest at once, from the board as it is now
   e.tick();
@@ -234,7 +274,7 @@ void tst_CaptureView::sequence() {
   const QStringList files = QDir(out.path()).entryList(QDir::Files, QDir::Name);
   QStringList want;
   for (int n = 1; n <= 8; ++n) want << frameexport::frameName(n);
-  QCOMPARE(files, want);
+  QCOMPARE(files, want + QStringList{QStringLiteral("notes.txt")});  // none of the earlier take left
   QCOMPARE(want[0], QStringLiteral("frame_00001.png"));
   for (int n = 1; n <= 8; ++n) {
     const QImage img =
@@ -242,6 +282,151 @@ void tst_CaptureView::sequence() {
     QCOMPARE(firstDifference(img, n <= 3 ? first : second), QString());
   }
   w_.panel->Command2_Click(0);
+}
+
+// An export neither adds a status bar nor scroll bars over the picture, and a window larger than
+// the picture shows the chroma colour all round it.
+void tst_CaptureView::exportLeavesThePictureAlone() {
+  CaptureView v(w_.board);
+  v.setFactor(1);  // the whole picture fits this platform's small screen
+  v.setBackground(CaptureView::Background::Green);
+  v.show();
+  QCoreApplication::processEvents();
+  auto* area = static_cast<QScrollArea*>(v.centralWidget());
+  const QSize picture = area->widget()->size();
+  QTemporaryDir out;
+  qint64 ms = 0;
+  v.startSequence(out.path(), 4, 10, [&ms] { return ms; });
+  QVERIFY(v.sequence()->running());
+  ms = 1000;
+  v.sequence()->tick();
+  QTRY_VERIFY(v.windowTitle().contains(QStringLiteral("連番画像")));
+  QCoreApplication::processEvents();
+  QVERIFY(!v.findChild<QStatusBar*>());
+  QVERIFY(!area->horizontalScrollBar()->isVisible());
+  QVERIFY(!area->verticalScrollBar()->isVisible());
+  QCOMPARE(area->viewport()->size(), picture);
+  v.sequence()->cancel();
+  QTRY_VERIFY(!v.sequence()->running());
+  QCOMPARE(v.windowTitle(), QStringLiteral("撮影用表示"));
+
+  v.resize(v.size() + QSize(120, 90));
+  QCoreApplication::processEvents();
+  const QImage all = area->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QRect inner(area->widget()->pos(), area->widget()->size());
+  QVERIFY(all.width() > inner.width() && all.height() > inner.height());
+  for (int y = 0; y < all.height(); ++y)
+    for (int x = 0; x < all.width(); ++x)
+      if (!inner.contains(x, y) && QColor(all.pixel(x, y)) != QColor(0, 255, 0))
+        QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) around the picture is %3").arg(x).arg(y).arg(all.pixel(x, y), 8, 16)));
+  v.setBackground(CaptureView::Background::FrameOnly);
+  v.setFactor(3);
+}
+
+// Closing the view or quitting during an export asks first; "no" keeps the export going.
+void tst_CaptureView::closingAsksDuringExport() {
+  CaptureView v(w_.board);
+  v.show();
+  QTemporaryDir out;
+  qint64 ms = 0;
+  v.startSequence(out.path(), 4, 10, [&ms] { return ms; });
+  QStringList asked;
+  bool stop = false;
+  auto previous = setMsgBoxHandler([&](const QString& prompt, int, const QString&) {
+    asked << prompt;
+    return prompt.contains(QStringLiteral("連番画像")) && stop ? mb::Yes : mb::No;
+  });
+  v.close();
+  QVERIFY(v.isVisible());
+  QVERIFY(v.sequence()->running());
+  w_.panel->close();  // quitting
+  QVERIFY(v.sequence()->running());
+  QCOMPARE(asked.size(), 2);
+  QVERIFY(asked[0].contains(QStringLiteral("中止して閉じますか")));
+  QVERIFY(asked[1].contains(QStringLiteral("中止して終了しますか")));
+  stop = true;
+  w_.panel->close();  // this time the export stops, and the program asks its own question (answered no)
+  QCOMPARE(asked.size(), 4);
+  QCOMPARE(asked[3], QStringLiteral("Tarvelを終了しますか？"));
+  QTRY_VERIFY(!v.sequence()->running());
+  v.startSequence(out.path(), 4, 10, [&ms] { return ms; });
+  v.close();
+  QVERIFY(!v.isVisible());
+  QTRY_VERIFY(!v.sequence()->running());
+  setMsgBoxHandler(std::move(previous));
+}
+
+// The clean view hides the menu bar; Ctrl+M brings it back, and the choice is kept.
+void tst_CaptureView::cleanView() {
+  {
+    CaptureView v(w_.board);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowActive(&v));
+    QVERIFY(v.menuBar()->isVisible());
+    QTest::keyClick(&v, Qt::Key_M, Qt::ControlModifier);
+    QVERIFY(v.clean());
+    QVERIFY(!v.menuBar()->isVisible());
+    QCoreApplication::processEvents();
+    QCOMPARE(v.centralWidget()->size(), v.size());  // the picture alone
+  }
+  CaptureView again(w_.board);
+  again.show();
+  QVERIFY(QTest::qWaitForWindowActive(&again));
+  QVERIFY(again.clean());
+  QVERIFY(!again.menuBar()->isVisible());
+  QTest::keyClick(&again, Qt::Key_M, Qt::ControlModifier);
+  QVERIFY(!again.clean());
+  QVERIFY(again.menuBar()->isVisible());
+}
+
+// With the board off the screen every frame is rendered at the export's own time: a change made
+// between two frames is in the second, with no turn of the event loop for the board.
+void tst_CaptureView::hiddenBoardAtTheExportsRate() {
+  QTemporaryDir out;
+  BoardMirror mirror(w_.board);
+  w_.board->hide();
+  SequenceExport e(mirror, {out.path(), 30, 1, 1, CaptureView::Background::FrameOnly});
+  qint64 ms = 0;
+  e.setTimeSource([&ms] { return ms; });
+  QSignalSpy done(&e, &SequenceExport::finished);
+  e.start();
+  const QVariant kept = w_.board->Degit[1]->Value();
+  w_.board->Degit[1]->setValue(777);
+  ms = 34;  // frame 2
+  e.tick();
+  const QImage want = asShown(w_.board, kFrameGrey);
+  w_.board->Degit[1]->setValue(kept);
+  e.cancel();
+  QTRY_COMPARE(done.size(), 1);
+  w_.board->show();
+  QCOMPARE(e.written(), 2);
+  const QImage second = QImage(QDir(out.path()).filePath(frameexport::frameName(2))).convertToFormat(QImage::Format_RGB32);
+  QCOMPARE(firstDifference(second, want), QString());
+}
+
+// More frames than this computer encodes: the export stops saying it cannot keep up and what to
+// lower, and does not blame the disk.
+void tst_CaptureView::fallingBehindSaysSo() {
+  MsgBoxRecorder boxes;
+  CaptureView v(w_.board);
+  v.setFactor(6);
+  QTemporaryDir out;
+  qint64 ms = 0;
+  v.startSequence(out.path(), 60, 60, [&ms] { return ms; });
+  ms = 30000;  // 1800 frames due at once
+  v.sequence()->tick();
+  QTRY_VERIFY_WITH_TIMEOUT(!v.sequence()->running(), 60000);
+  QCOMPARE(v.sequence()->stopKind(), SequenceExport::Stop::FellBehind);
+  QCOMPARE(boxes.boxes.size(), 1);
+  const QString text = boxes.boxes[0].prompt;
+  QVERIFY2(text.contains(QStringLiteral("追いつきません")) && text.contains(QStringLiteral("コマ数か倍率を下げてください")) &&
+               text.contains(QStringLiteral("60 コマ/秒・6 倍")) && !text.contains(QStringLiteral("ディスク")),
+           qPrintable(text));
+  // The frames it kept are whole and in order.
+  QStringList want;
+  for (int n = 1; n <= v.sequence()->written(); ++n) want << frameexport::frameName(n);
+  QCOMPARE(QDir(out.path()).entryList(QDir::Files, QDir::Name), want);
+  v.setFactor(3);
 }
 
 // The export runs in a child process (this test, run again) on a tmpfs of its own, a few frames large.

@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "autorun/AutoRun.h"
 #include "board/Form1.h"
 #include "operation/Trip.h"
 #include "common/MsgBoxRecorder.h"
@@ -23,6 +24,7 @@ class tst_TapeDesk : public QObject {
   void initTestCase();
   void cleanupTestCase();
   void sampleRoute();
+  void demonstrationRunLetsTheVoiceFinish();
 
  private:
   VoiceJTalk* voice() const { return static_cast<VoiceJTalk*>(mdlM_Tape::Voice()); }
@@ -86,6 +88,7 @@ void tst_TapeDesk::sampleRoute() {
   QVERIFY(mci::recorded().contains("play " + s3 + " from 0 wait"));
   QVERIFY(mci::renderedMs(s3) > 1500);  // announce.mp3 came out whole before "送り" returned
   QVERIFY(voice()->isSpeaking());
+  QCOMPARE(mdlM_Tape::DeskSpeech(), SpeechState::Speaking);
   QTRY_VERIFY_WITH_TIMEOUT(voice()->renderedMs() > 1000, 30000);
 
   // Row 2 carries the step flag: the board steps forward with it.
@@ -111,6 +114,32 @@ void tst_TapeDesk::sampleRoute() {
   ctl.cmdTapeStop_Click();
   QVERIFY(!voice()->isSpeaking());
   QCOMPARE(boxes.boxes.size(), 0);
+}
+
+// The demonstration run at 10× with a second a stop, on the real voice: every line is spoken to its
+// end (the voice says so) before the next one starts, though each stop's time is a tenth of a second.
+void tst_TapeDesk::demonstrationRunLetsTheVoiceFinish() {
+  MsgBoxRecorder boxes;
+  frmCtl& ctl = Forms::frmCtl();
+  // A voice whose sound takes its real time, as on a sound card.
+  mdlM_Tape::ReleaseVoice();
+  mci::setAudioSink(QStringLiteral("fakesink sync=true"));
+  QVERIFY(mdlM_Tape::InitVoice());
+  for (int k : {10, 1, 2, 11, 1}) ctl.CommandButton1_Click(k);
+  ctl.Command1_Click(1);
+  QCOMPARE(boxes.boxes.size(), 0);
+  QSignalSpy spoken(voice(), &VoiceJTalk::spoken);
+  QStringList order;  // "start N after K spoken"
+  auto c = connect(&operation::trip(), &operation::Trip::announcementStarted, this,
+                   [&](int position) { order << QStringLiteral("%1:%2").arg(position).arg(spoken.size()); });
+  AutoRun& run = AutoRun::instance();
+  QVERIFY(run.start(1, 10));
+  QTRY_VERIFY_WITH_TIMEOUT(order.size() >= 2, 90000);
+  run.stop();
+  ctl.cmdTapeStop_Click();
+  disconnect(c);
+  QCOMPARE(order.mid(0, 2), QStringList({"1:0", "2:1"}));
+  QCOMPARE(mdlM_Tape::DeskSpeech(), SpeechState::Silent);
 }
 
 QTEST_MAIN(tst_TapeDesk)
