@@ -178,6 +178,8 @@ void AutoRun::tick() {
 }
 
 void AutoRun::updatePhase(qint64 now) {
+  // At the stop the trip starts from the bus stands until it leaves: 発車します, no arrival.
+  if (shownRow_ <= std::max<int>(1, operation::trip().section())) return;
   // The run's times are run-clock times at its speed: the phases shorten with them.
   lcd::PhaseTimes t = phases_;
   t.approachMs /= std::max(1, timing_.speed);

@@ -279,6 +279,7 @@ void LcdBoard::onStopShown(const operation::StopView& v) {
   const FareRow& r = trip.fareRow(row);
   if (row != row_) phase_ = operation::Phase::Next;  // every stop shown starts at 次は
   row_ = row;
+  origin_ = std::max<int>(1, trip.section());
   name_ = v.name;
   route_ = trip.routeText().isEmpty() ? QString() : trip.routeNumber();
   // Late night as the board's refresh of this stop used it.
@@ -460,7 +461,7 @@ void LcdBoard::render(QPainter& p, QSizeF size, Lang lang, int page) {
   p.setPen(QPen(shade(P.fare), std::max(1.0, 2 * s)));
   p.setBrush(Qt::NoBrush);
   const bool last = row_ == stopCount_;
-  const PhaseLabel label = phaseLabel(phase_, row_ == 1 && stopCount_ > 1, last, lang);
+  const PhaseLabel label = phaseLabel(phase_, row_ == origin_ && stopCount_ > 1, last, lang);
   if (!label.bottom.isEmpty()) {
     rounded(L.nextLabelLast, 8 * s);
     const QRectF inner = L.nextLabelLast.adjusted(8 * s, 6 * s, -8 * s, -6 * s);
@@ -514,6 +515,15 @@ void LcdBoard::renderGrid(QPainter& p, const Layout& L, Lang lang, int page) {
     text(p, Item::PageMark, 0, QStringLiteral("%1/%2").arg(page + 1).arg(n), L.pageMark, Ja, true, 24 * s,
          Qt::AlignRight, shade(P.text));
 
+  // With IC fares, which colour is which, for the cells too small for their own labels.
+  if (ic) {
+    const double keyX = L.legend.right() + 16 * s, keyW = 80 * s;
+    text(p, Item::FareKey, 0, fixedText(Fixed::Cash, lang), QRectF(keyX, L.legend.top(), keyW, L.legend.height()), lang,
+         true, 20 * s, Qt::AlignLeft, shade(P.fare));
+    text(p, Item::FareKey, 0, fixedText(Fixed::Ic, lang),
+         QRectF(keyX + keyW, L.legend.top(), std::min(keyW, L.pageMark.left() - keyX - keyW), L.legend.height()), lang,
+         true, 20 * s, Qt::AlignLeft, shade(P.ic));
+  }
   // The fare grid: ticket number in its band, the fare below (cash over IC where the route has IC).
   const auto [first, last] = pageTickets(page, int(shown_.size()), perPage);
   int digits = 4;
@@ -554,7 +564,8 @@ void LcdBoard::renderGrid(QPainter& p, const Layout& L, Lang lang, int page) {
       const QFont f = fitted(sample, box.size(), Ja, true, 1000);
       const QFontMetricsF fm(f);
       const Extent e = extent(Ja, true);
-      const QPointF at(box.right() - fm.horizontalAdvance(v),
+      const double x = ic ? box.right() - fm.horizontalAdvance(v) : box.center().x() - fm.horizontalAdvance(v) / 2;
+      const QPointF at(x,
                        box.top() + (box.height() - (e.up + e.down) * f.pixelSize()) / 2 + e.up * f.pixelSize());
       glyphs(p, at, v, f, colour);
       drawn_.append({item, t, v, box, f, at});
@@ -661,21 +672,33 @@ void LcdBoard::renderRight(QPainter& p, QSizeF size, Lang lang, int page) {
     renderGrid(p, L, lang, page + 1);
     return;
   }
-  const QList<Transfer> here = side_.transfers.value(row_);
+  // The connections at the stop shown and the next ones, each with its stop.
+  struct At {
+    int row;
+    Transfer t;
+  };
+  QList<At> here;
+  for (int row = row_; row <= lastRow; ++row)
+    for (const Transfer& t : side_.transfers.value(row)) here.append({row, t});
+  here = here.mid(0, 6);
   QRectF area = L.grid.area;
   const bool picture = slide_ >= 0 && slide_ < slides_.size();
   if (!here.isEmpty()) {
     text(p, Item::TransferTitle, 0, fixedText(Fixed::Transfer, lang), L.fareTitle, lang, true, 24 * s, Qt::AlignLeft,
          shade(P.text));
     const QRectF list = picture ? QRectF(area.left(), area.top(), area.width() / 2 - 8 * s, area.height()) : area;
-    const double lineH = std::min(56 * s, list.height() / std::max<qsizetype>(3, here.size()));
+    const double lineH = std::min(56 * s, list.height() / std::max<qsizetype>(4, here.size()));
     for (int k = 0; k < here.size(); ++k) {
       const QRectF line(list.left(), list.top() + k * lineH, list.width(), lineH - 6 * s);
-      chip(here[k], QRectF(line.left(), line.top(), std::min(140 * s, line.width() * 0.35), line.height()), row_);
-      text(p, Item::TransferText, row_, here[k].text,
-           QRectF(line.left() + std::min(140 * s, line.width() * 0.35) + 12 * s, line.top(),
-                  line.width() - std::min(140 * s, line.width() * 0.35) - 12 * s, line.height()),
-           Ja, true, 32 * s, Qt::AlignLeft, shade(P.text));
+      const double chipW = std::min(120 * s, line.width() * 0.25), stopW = std::min(200 * s, line.width() * 0.3);
+      text(p, Item::Upcoming, here[k].row, nameOf(here[k].row).first,
+           QRectF(line.left(), line.top(), stopW - 8 * s, line.height()), nameOf(here[k].row).second, true, 28 * s,
+           Qt::AlignLeft, shade(P.grey));
+      chip(here[k].t, QRectF(line.left() + stopW, line.top(), chipW, line.height()), here[k].row);
+      text(p, Item::TransferText, here[k].row, here[k].t.text,
+           QRectF(line.left() + stopW + chipW + 12 * s, line.top(), line.width() - stopW - chipW - 12 * s,
+                  line.height()),
+           Ja, true, 30 * s, Qt::AlignLeft, shade(P.text));
     }
     if (picture) area = QRectF(area.center().x() + 8 * s, area.top(), area.width() / 2 - 8 * s, area.height());
   }

@@ -52,7 +52,8 @@ class LcdBoard : public QWidget {
     Upcoming,  // ticket: the row of the stop
     TransferTitle,
     TransferLine,  // ticket: the row of the stop
-    TransferText
+    TransferText,
+    FareKey  // beside the fare bar's title with IC fares: "現金" and "IC" in their colours
   };
   struct DrawnText {
     Item item;
@@ -172,6 +173,7 @@ class LcdBoard : public QWidget {
   Screen screen_ = Screen::Idle;
   bool dimmed_ = false;
   int row_ = 0;
+  int origin_ = 1;  // the row the trip starts from (its section)
   int stopCount_ = 0;
   QString destination_;  // the last stop's name
   QStringList names_;    // the route's stop names, row 1 first
