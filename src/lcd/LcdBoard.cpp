@@ -905,6 +905,10 @@ void LcdBoard::setScreens(Screens sc) {
 
 QWidget* LcdBoard::rightWindow() const { return screens_ == Screens::TwoWindows ? right_ : nullptr; }
 
+void LcdBoard::enterFullScreenRight(QScreen* screen) {
+  if (right_ && screens_ == Screens::TwoWindows) static_cast<RightWindow*>(right_)->fill(screen);
+}
+
 void LcdBoard::setSlideFolder(const QString& folder) {
   slideFolder_ = folder;
   loadSlides();

@@ -125,6 +125,9 @@ class LcdBoard : public QWidget {
   QSizeF screenSize() const;
   // The right-hand screen's window (null unless Screens::TwoWindows).
   QWidget* rightWindow() const;
+  // The right-hand screen's window on a monitor of its own, as the board's full screen; Escape on
+  // it or its menu's entry again leaves.
+  void enterFullScreenRight(QScreen* screen);
   // The pictures the right screen shows in turn (PNG, JPEG), from a folder, each for slideMs.
   void setSlideFolder(const QString& folder);
   QString slideFolder() const { return slideFolder_; }
