@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QImageReader>
+#include <QJsonArray>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -29,6 +30,7 @@
 #include "platform/AppSettings.h"
 #include "platform/Controls.h"
 #include "platform/MsgBox.h"
+#include "remote/RemoteExtras.h"
 #include "settings/Options.h"
 
 using namespace lcd;
@@ -203,6 +205,68 @@ void LcdBoard::restart() {
   lang_ = availableLanguages().first();
   update();
   schedule();
+  publish();
+}
+
+void LcdBoard::publish() {
+  if (theBoard == this) remote::Extras::instance().publish(QStringLiteral("lcd"), webState());
+}
+
+QJsonObject LcdBoard::webState() const {
+  QJsonObject o;
+  const char* const screens[] = {"idle", "routeSetting", "blank", "stop"};
+  o[QStringLiteral("screen")] = QLatin1String(screens[int(screen_)]);
+  o[QStringLiteral("row")] = row_;
+  o[QStringLiteral("dimmed")] = dimmed_;
+  o[QStringLiteral("white")] = side_.white;
+  o[QStringLiteral("colour")] =
+      side_.colour >= 0 ? QColor::fromRgb(QRgb(side_.colour)).name(QColor::HexRgb) : QString();
+  o[QStringLiteral("route")] = screen_ == Screen::Stop ? route_ : QString();
+  o[QStringLiteral("lateNight")] = lateNight_;
+  o[QStringLiteral("ic")] = hasIc();
+  o[QStringLiteral("flat")] = flat();
+  o[QStringLiteral("langMs")] = langMs_;
+  o[QStringLiteral("pageMs")] = pageMs_;
+  QJsonArray langs;
+  for (Lang l : availableLanguages()) langs.append(langCode(l));
+  o[QStringLiteral("langs")] = langs;
+  QJsonArray tickets;
+  for (int t : shown_) tickets.append(QJsonArray{t, fareText(fare(t)), hasIc() ? fareText(icFare(t)) : QString()});
+  o[QStringLiteral("tickets")] = tickets;
+  if (flat()) {
+    o[QStringLiteral("adult")] = fareText(adultFare());
+    o[QStringLiteral("child")] = fareText(childFare());
+  }
+  // Every text of the board in each language, as render() chooses it.
+  QJsonObject texts;
+  const auto stop = side_.stops.value(row_);
+  for (int k = 0; k < kLangCount; ++k) {
+    const Lang lang = Lang(k);
+    QJsonObject t;
+    const PhaseLabel label = phaseLabel(phase_, row_ == origin_ && stopCount_ > 1, row_ == stopCount_, lang);
+    t[QStringLiteral("label")] = QJsonArray{label.top, label.bottom};
+    const QString other = lang == Ja ? QString() : stop.name[lang];
+    t[QStringLiteral("name")] = other.isEmpty() ? name_ : other;
+    t[QStringLiteral("nameLang")] = langCode(other.isEmpty() ? Ja : lang);
+    t[QStringLiteral("reading")] = lang == Ja ? stop.reading : QString();
+    QString dest = side_.destination[lang];
+    Lang destLang = lang;
+    if (dest.isEmpty()) {
+      destLang = Ja;
+      dest = side_.destination[Ja];
+      if (dest.isEmpty() && stopCount_ >= 1 && stopCount_ <= DataIo::kRows) dest = destination_;
+    }
+    t[QStringLiteral("destination")] = destinationText(dest, destLang);
+    t[QStringLiteral("destLang")] = langCode(destLang);
+    const std::pair<const char*, Fixed> fixed[] = {
+        {"fareTitle", flat() ? Fixed::Flat : Fixed::FareTable}, {"ticketNo", Fixed::TicketNo}, {"route", Fixed::Route},
+        {"late", Fixed::LateNight}, {"cash", Fixed::Cash}, {"icLabel", Fixed::Ic}, {"routeSetting", Fixed::RouteSetting},
+        {"adult", Fixed::Adult}, {"child", Fixed::Child}};
+    for (const auto& [key, what] : fixed) t[QLatin1String(key)] = fixedText(what, lang);
+    texts[langCode(lang)] = t;
+  }
+  o[QStringLiteral("texts")] = texts;
+  return o;
 }
 
 void LcdBoard::tick() {
@@ -304,6 +368,7 @@ void LcdBoard::onPhaseChanged(operation::Phase phase, int row) {
   if (row != row_ || phase == phase_) return;
   phase_ = phase;
   update();
+  publish();
   if (right_) right_->update();
 }
 
@@ -315,6 +380,7 @@ void LcdBoard::onDisplayCleared(bool on) {
 void LcdBoard::onBacklight(int state) {
   dimmed_ = state == 0;
   update();
+  publish();
 }
 
 void LcdBoard::reportProblems() {

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QHash>
 #include <QImage>
+#include <QJsonObject>
 #include <QList>
 #include <QTime>
 #include <QTimer>
@@ -139,6 +140,10 @@ class LcdBoard : public QWidget {
   // The picture the right screen shows now (-1 none).
   int slide() const { return slide_; }
 
+  // What the web page of the board (/lcd of the local server) draws: the state, every text in
+  // every language and the fares; the page lays them out by the same rules.
+  QJsonObject webState() const;
+
   // The board's events (connected by the install; public so that tests can see what follows).
   void onPhaseChanged(operation::Phase phase, int row);
   void onRouteSet();
@@ -171,6 +176,7 @@ class LcdBoard : public QWidget {
   void renderHeader(QPainter& p, const lcd::Layout& L, lcd::Lang lang);
   void renderGrid(QPainter& p, const lcd::Layout& L, lcd::Lang lang, int page);
   void loadSlides();
+  void publish();
   bool tableContinues() const;
 
   Screen screen_ = Screen::Idle;
