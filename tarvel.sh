@@ -22,6 +22,7 @@ PACKAGES=(
   xvfb xauth xdotool imagemagick sox libsox-fmt-mp3 zbar-tools curl libx11-dev libxdamage-dev
   clang libclang-rt-14-dev
   gstreamer1.0-plugins-ugly gstreamer1.0-libav ffmpeg
+  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
 )
 VOICE=hts-voice-nitech-jp-atr503-m001
 

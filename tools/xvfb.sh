@@ -37,3 +37,63 @@ within() {
     sleep 0.1
   done
 }
+
+# start_two_monitors WxH DIR: an X server with two monitors of WxH side by side, the second right
+# of the first, as a PC with two monitors shows them to a program (RandR outputs). Xvfb has one
+# output per screen and lays its screens over each other, so this runs the X.Org server on its dummy
+# video driver, with its configuration and log in DIR, and switches the second output on with
+# xrandr. Sets $xvfb (the server's process) and $display, and exports DISPLAY. Returns 1 when it does
+# not come up within 10 s; DIR/xorg.log then says why.
+start_two_monitors() {
+  local size=$1 dir=$2 w h clock numfile n="" end
+  w=${size%x*}
+  h=${size#*x}
+  clock=$(( (w + 32) * (h + 3) * 60 / 1000000 + 1 ))
+  cat >"$dir/xorg.conf" <<CONF
+Section "Device"
+  Identifier "d"
+  Driver "dummy"
+  VideoRam 256000
+EndSection
+Section "Monitor"
+  Identifier "m"
+  HorizSync 1.0-2000.0
+  VertRefresh 1.0-200.0
+  Modeline "$size" $clock $w $((w + 8)) $((w + 16)) $((w + 32)) $h $((h + 1)) $((h + 2)) $((h + 3))
+EndSection
+Section "Screen"
+  Identifier "s"
+  Device "d"
+  Monitor "m"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Virtual $((2 * w)) $h
+    Modes "$size"
+  EndSubSection
+EndSection
+Section "ServerFlags"
+  Option "AutoAddDevices" "false"
+  Option "DontVTSwitch" "true"
+EndSection
+CONF
+  mkdir -p "$dir/xorg.conf.d"
+  numfile=$(mktemp)
+  Xorg -displayfd 3 -config "$dir/xorg.conf" -configdir "$dir/xorg.conf.d" -logfile "$dir/xorg.log" \
+    -noreset -nolisten tcp 3>"$numfile" >"$dir/xorg.out.log" 2>&1 &
+  xvfb=$!
+  end=$(($(date +%s%N) + 10000000000))
+  until read -r n <"$numfile" 2>/dev/null; do
+    if ! kill -0 "$xvfb" 2>/dev/null || [ "$(date +%s%N)" -ge "$end" ]; then
+      rm -f "$numfile"
+      return 1
+    fi
+    sleep 0.05
+  done
+  rm -f "$numfile"
+  display=":$n"
+  export DISPLAY=$display
+  xrandr --output DUMMY0 --mode "$size" --pos 0x0 &&
+    xrandr --addmode DUMMY1 "$size" &&
+    xrandr --output DUMMY1 --mode "$size" --right-of DUMMY0
+}

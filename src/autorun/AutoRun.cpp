@@ -38,6 +38,16 @@ AutoRun& AutoRun::instance() {
 AutoRun::AutoRun() {
   timer_.setInterval(100);
   connect(&timer_, &QTimer::timeout, this, &AutoRun::tick);
+  tail_.setInterval(100);
+  connect(&tail_, &QTimer::timeout, this, [this] {
+    const qint64 now = tripclock::now();
+    const qint64 total = timing_.msFor(operation::trip().curStop() + 1);
+    lcd::PhaseTimes t = phases_;
+    t.approachMs /= std::max(1, timing_.speed);
+    t.dwellMs /= std::max(1, timing_.speed);
+    operation::trip().setPhase(lcd::phaseAt(tailDue_ - now, total, t));
+    if (now >= tailDue_ || state_ != State::Idle) tail_.stop();
+  });
   operation::Trip& ev = operation::trip();
   using operation::Trip;
   connect(&ev, &Trip::stopShown, this, &AutoRun::onStopShown);
@@ -57,6 +67,8 @@ bool AutoRun::start(double defaultSeconds, int speed) {
   if (trip.stopCount() < 2 || trip.curStop() + 1 >= trip.stopCount()) return false;
   Training::instance().stop();  // a trip runs itself or is practised, not both
   timing_ = TripTiming::forRoute(defaultSeconds, speed);
+  phases_ = lcd::phaseTimes();
+  tail_.stop();
   state_ = State::Running;
   followOnAt_ = -1;
   shownRow_ = trip.curStop() + 1;
@@ -169,18 +181,34 @@ void AutoRun::onStopShown(const operation::StopView& v) {
     }
   }
   shownRow_ = row;
-  if (row >= operation::trip().stopCount()) finish();
+  if (row >= operation::trip().stopCount()) {
+    // The terminus: まもなく and ただいま within its time, then the run is over.
+    tailDue_ = tripclock::now() + timing_.msFor(row);
+    finish();
+    tail_.start();
+  }
 }
 
 void AutoRun::tick() {
   if (state_ != State::Running || busy_) return;
   const qint64 now = tripclock::now();
+  updatePhase(now);
   if (now < dueAt_ && (followOnAt_ < 0 || now < followOnAt_)) return;
   // The step and the next line wait for the end of the line being spoken.
   if (lineInProgress(now)) return;
   busy_ = true;
   stepNow();
   busy_ = false;
+}
+
+void AutoRun::updatePhase(qint64 now) {
+  // At the stop the trip starts from the bus stands until it leaves: 発車します, no arrival.
+  if (shownRow_ <= std::max<int>(1, operation::trip().section())) return;
+  // The run's times are run-clock times at its speed: the phases shorten with them.
+  lcd::PhaseTimes t = phases_;
+  t.approachMs /= std::max(1, timing_.speed);
+  t.dwellMs /= std::max(1, timing_.speed);
+  operation::trip().setPhase(lcd::phaseAt(dueAt_ - now, timing_.msFor(shownRow_), t));
 }
 
 void AutoRun::stepNow() {

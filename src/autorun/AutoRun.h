@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "autorun/Timing.h"
+#include "lcd/LcdLayout.h"
 
 // The times of the trip's stops: the route's timing file, the default for the stops it does not
 // give, and the speed factor.
@@ -64,6 +65,8 @@ class AutoRun : public QObject {
   // True while the desk's line is still being spoken, as far as the voice tells.
   bool lineInProgress(qint64 now) const;
   void finish();
+  // The LCD board's phase of the stop shown by the run's clock: まもなく and ただいま before the step.
+  void updatePhase(qint64 now);
 
   State state_ = State::Idle;
   TripTiming timing_;
@@ -76,6 +79,10 @@ class AutoRun : public QObject {
   int shownRow_ = 0;    // the row the board showed last
   bool own_ = false;  // the run itself is pressing a button
   bool busy_ = false;
+  lcd::PhaseTimes phases_;  // read at the start of a run
+  // The last stop ends the run; its phases still follow its time on this timer.
+  QTimer tail_;
+  qint64 tailDue_ = -1;
 };
 
 namespace autorun {

@@ -3,6 +3,7 @@
 #include "lcd/LcdBoard.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QFontMetricsF>
@@ -14,6 +15,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QDir>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QJsonArray>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -25,6 +30,7 @@
 #include "platform/AppSettings.h"
 #include "platform/Controls.h"
 #include "platform/MsgBox.h"
+#include "remote/RemoteExtras.h"
 #include "settings/Options.h"
 
 using namespace lcd;
@@ -71,17 +77,25 @@ Extent extent(Lang lang, bool bold) {
   return e;
 }
 
-// Colours of the display.
-const QColor kBack(0x07, 0x0a, 0x10);
-const QColor kHeaderTop(0x1b, 0x4f, 0x9c), kHeaderBottom(0x0c, 0x2a, 0x5e);
-const QColor kBar(0x1a, 0x23, 0x31);
-const QColor kBand(0x2b, 0x4c, 0x82);
-const QColor kCellLine(0x2a, 0x36, 0x48);
-const QColor kAmber(0xff, 0xc8, 0x2a);
-const QColor kIcColour(0x62, 0xd2, 0xff);
-const QColor kWhite(0xf4, 0xf6, 0xfa);
-const QColor kGrey(0xa8, 0xb2, 0xc0);
-const QColor kLate(0xd6, 0x2e, 0x2e);
+// The colours of a theme: the dark one of most boards and the white one of some.
+struct Palette {
+  QColor back, headerTop, headerBottom, headerText, bar, band, bandText, cellLine, fare, ic, text, grey, late;
+};
+const Palette kDark{QColor(0x07, 0x0a, 0x10), QColor(0x1b, 0x4f, 0x9c), QColor(0x0c, 0x2a, 0x5e),
+                    QColor(0xf4, 0xf6, 0xfa), QColor(0x1a, 0x23, 0x31), QColor(0x2b, 0x4c, 0x82),
+                    QColor(0xf4, 0xf6, 0xfa), QColor(0x2a, 0x36, 0x48), QColor(0xff, 0xc8, 0x2a),
+                    QColor(0x62, 0xd2, 0xff), QColor(0xf4, 0xf6, 0xfa), QColor(0xa8, 0xb2, 0xc0),
+                    QColor(0xd6, 0x2e, 0x2e)};
+const Palette kWhiteTheme{QColor(0xfb, 0xfc, 0xfd), QColor(0xe9, 0xee, 0xf4), QColor(0xd3, 0xdb, 0xe6),
+                          QColor(0x10, 0x18, 0x24), QColor(0xe2, 0xe7, 0xee), QColor(0x23, 0x4a, 0x86),
+                          QColor(0xff, 0xff, 0xff), QColor(0xb4, 0xbe, 0xcc), QColor(0x14, 0x18, 0x20),
+                          QColor(0x00, 0x62, 0xa8), QColor(0x10, 0x18, 0x24), QColor(0x55, 0x60, 0x70),
+                          QColor(0xc8, 0x1e, 0x1e)};
+// Text on a filled box: black on a light fill, white on a dark one.
+QColor onFill(const QColor& fill) {
+  const double y = 0.2126 * fill.redF() + 0.7152 * fill.greenF() + 0.0722 * fill.blueF();
+  return y > 0.55 ? QColor(0x10, 0x18, 0x24) : QColor(0xff, 0xff, 0xff);
+}
 constexpr int kDimFactor = 200;
 
 qint64 monotonicMs() {
@@ -120,6 +134,7 @@ LcdBoard::LcdBoard(QWidget* parent)
 }
 
 LcdBoard::~LcdBoard() {
+  delete right_;
   if (theBoard == this) theBoard = nullptr;
 }
 
@@ -147,8 +162,20 @@ QList<Lang> LcdBoard::availableLanguages() const {
 
 int LcdBoard::pages() const {
   if (flat()) return 1;
-  const Layout l = layoutFor(size(), hasIc());
-  return pageCount(int(shown_.size()), l.grid.perPage());
+  const Layout l = layoutFor(screenSize(), hasIc(), int(shown_.size()));
+  const int n = pageCount(int(shown_.size()), l.grid.perPage());
+  // With two screens the right one shows the page after the left's: they turn as a pair.
+  return screens_ == Screens::One ? n : (n + 1) / 2;
+}
+
+bool LcdBoard::tableContinues() const {
+  if (flat() || screen_ != Screen::Stop) return false;
+  const Layout l = layoutFor(screenSize(), hasIc(), int(shown_.size()));
+  return pageCount(int(shown_.size()), l.grid.perPage()) > 1;
+}
+
+QSizeF LcdBoard::screenSize() const {
+  return screens_ == Screens::TwoInOne ? QSizeF(width() / 2.0, height()) : QSizeF(size());
 }
 
 int LcdBoard::fare(int t) const { return t >= 1 && t <= fares_.size() ? fares_[t - 1] : 0; }
@@ -178,6 +205,68 @@ void LcdBoard::restart() {
   lang_ = availableLanguages().first();
   update();
   schedule();
+  publish();
+}
+
+void LcdBoard::publish() {
+  if (theBoard == this) remote::Extras::instance().publish(QStringLiteral("lcd"), webState());
+}
+
+QJsonObject LcdBoard::webState() const {
+  QJsonObject o;
+  const char* const screens[] = {"idle", "routeSetting", "blank", "stop"};
+  o[QStringLiteral("screen")] = QLatin1String(screens[int(screen_)]);
+  o[QStringLiteral("row")] = row_;
+  o[QStringLiteral("dimmed")] = dimmed_;
+  o[QStringLiteral("white")] = side_.white;
+  o[QStringLiteral("colour")] =
+      side_.colour >= 0 ? QColor::fromRgb(QRgb(side_.colour)).name(QColor::HexRgb) : QString();
+  o[QStringLiteral("route")] = screen_ == Screen::Stop ? route_ : QString();
+  o[QStringLiteral("lateNight")] = lateNight_;
+  o[QStringLiteral("ic")] = hasIc();
+  o[QStringLiteral("flat")] = flat();
+  o[QStringLiteral("langMs")] = langMs_;
+  o[QStringLiteral("pageMs")] = pageMs_;
+  QJsonArray langs;
+  for (Lang l : availableLanguages()) langs.append(langCode(l));
+  o[QStringLiteral("langs")] = langs;
+  QJsonArray tickets;
+  for (int t : shown_) tickets.append(QJsonArray{t, fareText(fare(t)), hasIc() ? fareText(icFare(t)) : QString()});
+  o[QStringLiteral("tickets")] = tickets;
+  if (flat()) {
+    o[QStringLiteral("adult")] = fareText(adultFare());
+    o[QStringLiteral("child")] = fareText(childFare());
+  }
+  // Every text of the board in each language, as render() chooses it.
+  QJsonObject texts;
+  const auto stop = side_.stops.value(row_);
+  for (int k = 0; k < kLangCount; ++k) {
+    const Lang lang = Lang(k);
+    QJsonObject t;
+    const PhaseLabel label = phaseLabel(phase_, row_ == origin_ && stopCount_ > 1, row_ == stopCount_, lang);
+    t[QStringLiteral("label")] = QJsonArray{label.top, label.bottom};
+    const QString other = lang == Ja ? QString() : stop.name[lang];
+    t[QStringLiteral("name")] = other.isEmpty() ? name_ : other;
+    t[QStringLiteral("nameLang")] = langCode(other.isEmpty() ? Ja : lang);
+    t[QStringLiteral("reading")] = lang == Ja ? stop.reading : QString();
+    QString dest = side_.destination[lang];
+    Lang destLang = lang;
+    if (dest.isEmpty()) {
+      destLang = Ja;
+      dest = side_.destination[Ja];
+      if (dest.isEmpty() && stopCount_ >= 1 && stopCount_ <= DataIo::kRows) dest = destination_;
+    }
+    t[QStringLiteral("destination")] = destinationText(dest, destLang);
+    t[QStringLiteral("destLang")] = langCode(destLang);
+    const std::pair<const char*, Fixed> fixed[] = {
+        {"fareTitle", flat() ? Fixed::Flat : Fixed::FareTable}, {"ticketNo", Fixed::TicketNo}, {"route", Fixed::Route},
+        {"late", Fixed::LateNight}, {"cash", Fixed::Cash}, {"icLabel", Fixed::Ic}, {"routeSetting", Fixed::RouteSetting},
+        {"adult", Fixed::Adult}, {"child", Fixed::Child}};
+    for (const auto& [key, what] : fixed) t[QLatin1String(key)] = fixedText(what, lang);
+    texts[langCode(lang)] = t;
+  }
+  o[QStringLiteral("texts")] = texts;
+  return o;
 }
 
 void LcdBoard::tick() {
@@ -186,10 +275,13 @@ void LcdBoard::tick() {
   const QList<Lang> available = availableLanguages();
   const int page = screen_ == Screen::Stop ? pageAt(elapsed, n, pageMs_, int(available.size()), langMs_) : 0;
   const Lang lang = screen_ == Screen::Stop ? languageAt(elapsed, available, langMs_) : Ja;
-  if (page != page_ || lang != lang_ || flat()) {
+  const int slide = screens_ != Screens::One && !slides_.isEmpty() ? int((clock_() / slideMs_) % slides_.size()) : -1;
+  if (page != page_ || lang != lang_ || flat() || slide != slide_) {
     page_ = page;
     lang_ = lang;
+    slide_ = slide;
     update();
+    if (right_) right_->update();
   }
   schedule();
 }
@@ -207,6 +299,11 @@ void LcdBoard::schedule() {
     const QTime now = timeOfDay_();
     const qint64 toMinute = now.isValid() ? 60000 - now.msecsSinceStartOfDay() % 60000 : 60000;
     wait = wait < 0 ? toMinute : std::min(wait, toMinute);
+  }
+  // The right screen's pictures turn on the clock of their own.
+  if (screens_ != Screens::One && slides_.size() > 1) {
+    const qint64 toSlide = slideMs_ - clock_() % slideMs_;
+    wait = wait < 0 ? toSlide : std::min(wait, toSlide);
   }
   if (wait < 0) return;
   turn_.start(int(std::max<qint64>(1, wait)));
@@ -227,6 +324,8 @@ void LcdBoard::onRouteSet() {
   tickets_ = ticketCount(trip.fareRows(), n);
   stopCount_ = trip.stopCount();
   destination_ = trip.fareRow(stopCount_).StopName;
+  names_.clear();
+  for (int k = 1; k <= n; ++k) names_.append(trip.fareRow(k).StopName);
   fitCache_.clear();
 }
 
@@ -242,7 +341,9 @@ void LcdBoard::onStopShown(const operation::StopView& v) {
   if (tickets_ == 0) onRouteSet();  // a board made after the route was set
   const operation::Trip& trip = operation::trip();
   const FareRow& r = trip.fareRow(row);
+  if (row != row_) phase_ = operation::Phase::Next;  // every stop shown starts at 次は
   row_ = row;
+  origin_ = std::max<int>(1, trip.section());
   name_ = v.name;
   route_ = trip.routeText().isEmpty() ? QString() : trip.routeNumber();
   // Late night as the board's refresh of this stop used it.
@@ -263,6 +364,14 @@ void LcdBoard::onStopShown(const operation::StopView& v) {
   if (problemsPending_ && isVisible()) QTimer::singleShot(0, this, &LcdBoard::reportProblems);
 }
 
+void LcdBoard::onPhaseChanged(operation::Phase phase, int row) {
+  if (row != row_ || phase == phase_) return;
+  phase_ = phase;
+  update();
+  publish();
+  if (right_) right_->update();
+}
+
 void LcdBoard::onDisplayCleared(bool on) {
   if (on) screen_ = Screen::Blank;
   restart();
@@ -271,6 +380,7 @@ void LcdBoard::onDisplayCleared(bool on) {
 void LcdBoard::onBacklight(int state) {
   dimmed_ = state == 0;
   update();
+  publish();
 }
 
 void LcdBoard::reportProblems() {
@@ -388,110 +498,98 @@ void LcdBoard::render(QPainter& p, QSizeF size, Lang lang, int page) {
     p.drawRoundedRect(r, radius, radius);
     p.setRenderHint(QPainter::Antialiasing, false);
   };
+  const Palette& P = side_.white ? kWhiteTheme : kDark;
   const bool ic = hasIc();
-  const Layout L = layoutFor(size, ic);
+  const Layout L = layoutFor(size, ic, int(shown_.size()));
   const double s = L.scale;
   // Backlight off: every colour darker, the panel still readable in the bus's light.
   const auto shade = [this](const QColor& c) { return dimmed_ ? c.darker(kDimFactor) : c; };
-  p.fillRect(QRectF(QPointF(), size), shade(kBack));
+  p.fillRect(QRectF(QPointF(), size), shade(P.back));
   if (screen_ == Screen::Blank) return;  // 表示消去: the display is dark
 
-  // Header band: route number and destination.
-  QLinearGradient g(L.header.topLeft(), L.header.bottomLeft());
-  g.setColorAt(0, shade(kHeaderTop));
-  g.setColorAt(1, shade(kHeaderBottom));
-  p.fillRect(L.header, g);
+  renderHeader(p, L, lang);
   const bool stop = screen_ == Screen::Stop;
-  // The route box appears with the route: before route setting and during the lamp test the band
-  // stays plain rather than showing an empty white box.
-  if (stop && !route_.isEmpty()) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(shade(kWhite));
-    rounded(L.routeBox, 6 * s);
-    text(p, Item::RouteLabel, 0, fixedText(Fixed::Route, lang), L.routeLabel, lang, false, 100, Qt::AlignHCenter,
-         shade(kHeaderBottom));
-    text(p, Item::RouteNumber, 0, route_, L.routeNumber, Ja, true, 100, Qt::AlignHCenter, shade(kHeaderBottom));
-  }
-  if (stop) {
-    QString dest = side_.destination[lang];
-    Lang destLang = lang;
-    if (dest.isEmpty()) {
-      destLang = Ja;
-      dest = side_.destination[Ja];
-      if (dest.isEmpty() && stopCount_ >= 1 && stopCount_ <= DataIo::kRows) dest = destination_;
-    }
-    text(p, Item::Destination, 0, destinationText(dest, destLang), L.destination, destLang, true, 36 * s, Qt::AlignLeft,
-         shade(kWhite));
-    if (lateNight_) {
-      p.setPen(Qt::NoPen);
-      p.setBrush(shade(kLate));
-      rounded(L.lateMark, 6 * s);
-      text(p, Item::LateMark, 0, fixedText(Fixed::LateNight, lang), L.lateMark.adjusted(8 * s, 4 * s, -8 * s, -4 * s),
-           lang, true, 100, Qt::AlignHCenter, shade(kWhite));
-    }
-  }
 
   // The bar over the fare grid.
-  p.fillRect(L.fareBar, shade(kBar));
+  p.fillRect(L.fareBar, shade(P.bar));
   if (screen_ == Screen::RouteSetting) {
     const QRectF area(0, L.nextArea.top(), size.width(), size.height() - L.nextArea.top());
     text(p, Item::Message, 0, fixedText(Fixed::RouteSetting, Ja), area.adjusted(80 * s, 100 * s, -80 * s, -100 * s), Ja,
-         true, 96 * s, Qt::AlignHCenter, shade(kAmber));
+         true, 96 * s, Qt::AlignHCenter, shade(P.fare));
     return;
   }
   if (!stop) {
     return;
   }
 
-  // Next stop: "次は", the reading above the name.
-  p.setPen(QPen(shade(kAmber), std::max(1.0, 2 * s)));
+  // The phase beside the name: "次は", "まもなく", "ただいま / 停車します", "発車します" at the origin,
+  // with "終点" under it at the last stop; a two-line label has the taller frame.
+  p.setPen(QPen(shade(P.fare), std::max(1.0, 2 * s)));
   p.setBrush(Qt::NoBrush);
-  if (row_ == stopCount_) {
-    // The last stop: "次は" with "終点" below it, in a taller frame.
+  const bool last = row_ == stopCount_;
+  const PhaseLabel label = phaseLabel(phase_, row_ == origin_ && stopCount_ > 1, last, lang);
+  if (!label.bottom.isEmpty()) {
     rounded(L.nextLabelLast, 8 * s);
     const QRectF inner = L.nextLabelLast.adjusted(8 * s, 6 * s, -8 * s, -6 * s);
     const double half = inner.height() / 2;
-    text(p, Item::NextLabel, 0, fixedText(Fixed::Next, lang), QRectF(inner.topLeft(), QSizeF(inner.width(), half)),
-         lang, true, 40 * s, Qt::AlignHCenter, shade(kAmber));
-    text(p, Item::LastStop, 0, fixedText(Fixed::LastStop, lang),
+    text(p, Item::NextLabel, 0, label.top, QRectF(inner.topLeft(), QSizeF(inner.width(), half)), lang, true, 40 * s,
+         Qt::AlignHCenter, shade(P.fare));
+    text(p, last ? Item::LastStop : Item::PhaseNote, 0, label.bottom,
          QRectF(inner.left(), inner.top() + half, inner.width(), half), lang, true, 40 * s, Qt::AlignHCenter,
-         shade(kAmber));
+         shade(P.fare));
   } else {
     rounded(L.nextLabel, 8 * s);
-    text(p, Item::NextLabel, 0, fixedText(Fixed::Next, lang), L.nextLabel.adjusted(8 * s, 6 * s, -8 * s, -6 * s),
-         lang, true, 40 * s, Qt::AlignHCenter, shade(kAmber));
+    text(p, Item::NextLabel, 0, label.top, L.nextLabel.adjusted(8 * s, 6 * s, -8 * s, -6 * s), lang, true, 40 * s,
+         Qt::AlignHCenter, shade(P.fare));
   }
   if (lang == Ja) {
     const auto st = side_.stops.constFind(row_);
     if (st != side_.stops.constEnd())
-      text(p, Item::Reading, 0, st->reading, L.reading, Ja, false, 28 * s, Qt::AlignLeft, shade(kGrey));
+      text(p, Item::Reading, 0, st->reading, L.reading, Ja, false, 28 * s, Qt::AlignLeft, shade(P.grey));
   }
   // A language without a name for this stop (the rotation skips it) falls back to the Japanese name.
   const QString other = lang == Ja ? QString() : side_.stops.value(row_).name[lang];
   text(p, Item::Name, 0, other.isEmpty() ? name_ : other, L.name, other.isEmpty() ? Ja : lang, true, 84 * s,
-       Qt::AlignLeft, shade(kWhite));
+       Qt::AlignLeft, shade(P.text));
 
   if (flat()) {
     text(p, Item::FareTitle, 0, fixedText(Fixed::Flat, lang), L.fareTitle, lang, true, 24 * s, Qt::AlignLeft,
-         shade(kWhite));
+         shade(P.text));
     renderFlat(p, L, lang);
     return;
   }
   text(p, Item::FareTitle, 0, fixedText(Fixed::FareTable, lang), L.fareTitle, lang, true, 24 * s, Qt::AlignLeft,
-       shade(kWhite));
+       shade(P.text));
   p.setPen(Qt::NoPen);
-  p.setBrush(shade(kBand));
+  p.setBrush(shade(P.band));
   rounded(L.legend, 4 * s);
   text(p, Item::Legend, 0, fixedText(Fixed::TicketNo, lang), L.legend.adjusted(8 * s, 2 * s, -8 * s, -2 * s), lang,
-       false, 18 * s, Qt::AlignHCenter, shade(kWhite));
+       false, 18 * s, Qt::AlignHCenter, shade(P.bandText));
 
+  renderGrid(p, L, lang, page);
+}
+
+void LcdBoard::renderGrid(QPainter& p, const Layout& L, Lang lang, int page) {
+  const Palette& P = side_.white ? kWhiteTheme : kDark;
+  const auto shade = [this](const QColor& c) { return dimmed_ ? c.darker(kDimFactor) : c; };
+  const double s = L.scale;
+  const bool ic = hasIc();
   const int perPage = L.grid.perPage();
   const int n = pageCount(int(shown_.size()), perPage);
   page = std::clamp(page, 0, n - 1);
   if (n > 1)
     text(p, Item::PageMark, 0, QStringLiteral("%1/%2").arg(page + 1).arg(n), L.pageMark, Ja, true, 24 * s,
-         Qt::AlignRight, shade(kWhite));
+         Qt::AlignRight, shade(P.text));
 
+  // With IC fares, which colour is which, for the cells too small for their own labels.
+  if (ic) {
+    const double keyX = L.legend.right() + 16 * s, keyW = 80 * s;
+    text(p, Item::FareKey, 0, fixedText(Fixed::Cash, lang), QRectF(keyX, L.legend.top(), keyW, L.legend.height()), lang,
+         true, 20 * s, Qt::AlignLeft, shade(P.fare));
+    text(p, Item::FareKey, 0, fixedText(Fixed::Ic, lang),
+         QRectF(keyX + keyW, L.legend.top(), std::min(keyW, L.pageMark.left() - keyX - keyW), L.legend.height()), lang,
+         true, 20 * s, Qt::AlignLeft, shade(P.ic));
+  }
   // The fare grid: ticket number in its band, the fare below (cash over IC where the route has IC).
   const auto [first, last] = pageTickets(page, int(shown_.size()), perPage);
   int digits = 4;
@@ -504,16 +602,16 @@ void LcdBoard::render(QPainter& p, QSizeF size, Lang lang, int page) {
   for (int k = first; k <= last; ++k) {
     const int t = shown_[k - 1];
     const QRectF c = L.grid.cellRect(k - first).adjusted(gap, gap, -gap, -gap);
-    const double bandH = c.height() * (ic ? 0.28 : 0.36);
+    const double bandH = c.height() * bandShare(ic);
     const QRectF band(c.left(), c.top(), c.width(), bandH);
     p.setPen(Qt::NoPen);
-    p.setBrush(shade(kBand));
+    p.setBrush(shade(P.band));
     p.drawRect(band);
-    p.setPen(QPen(shade(kCellLine), 1));
+    p.setPen(QPen(shade(P.cellLine), 1));
     p.setBrush(Qt::NoBrush);
     p.drawRect(c);
     const QRectF numberBox = band.adjusted(4 * s, 1 * s, -4 * s, -1 * s);
-    const QFont numberFont = fitted(QStringLiteral("888"), numberBox.size(), Ja, true, 100);
+    const QFont numberFont = fitted(QStringLiteral("888"), numberBox.size(), Ja, true, 1000);
     p.setFont(numberFont);
     const QString number = QString::number(t);
     const QFontMetricsF nfm(numberFont);
@@ -521,7 +619,7 @@ void LcdBoard::render(QPainter& p, QSizeF size, Lang lang, int page) {
     const QPointF nat(numberBox.center().x() - nfm.horizontalAdvance(number) / 2,
                       numberBox.top() + (numberBox.height() - (ne.up + ne.down) * numberFont.pixelSize()) / 2 +
                           ne.up * numberFont.pixelSize());
-    p.setPen(shade(kWhite));
+    p.setPen(shade(P.bandText));
     p.drawText(nat, number);
     drawn_.append({Item::TicketNumber, t, number, numberBox, numberFont, nat});
 
@@ -529,34 +627,212 @@ void LcdBoard::render(QPainter& p, QSizeF size, Lang lang, int page) {
     auto fareLine = [&](Item item, int value, const QRectF& box, const QColor& colour) {
       const QString v = fareText(value);
       if (v.isEmpty()) return;
-      const QFont f = fitted(sample, box.size(), Ja, true, 100);
+      const QFont f = fitted(sample, box.size(), Ja, true, 1000);
       const QFontMetricsF fm(f);
       const Extent e = extent(Ja, true);
-      const QPointF at(box.right() - fm.horizontalAdvance(v),
+      const double x = ic ? box.right() - fm.horizontalAdvance(v) : box.center().x() - fm.horizontalAdvance(v) / 2;
+      const QPointF at(x,
                        box.top() + (box.height() - (e.up + e.down) * f.pixelSize()) / 2 + e.up * f.pixelSize());
       glyphs(p, at, v, f, colour);
       drawn_.append({item, t, v, box, f, at});
     };
     if (!ic) {
-      fareLine(Item::Fare, fare(t), body.adjusted(c.width() * 0.14, 2 * s, -c.width() * 0.14, -2 * s), shade(kAmber));
+      fareLine(Item::Fare, fare(t), body.adjusted(c.width() * 0.14, 2 * s, -c.width() * 0.14, -2 * s), shade(P.fare));
     } else {
       const double half = body.height() / 2;
       const QRectF cash(body.left(), body.top(), body.width(), half);
       const QRectF icLine(body.left(), body.top() + half, body.width(), half);
-      const double labelW = body.width() * 0.34;
-      text(p, Item::CashLabel, t, fixedText(Fixed::Cash, lang),
+      // Cells too small for the labels keep the lines apart by colour alone.
+      const bool labels = body.width() * 0.34 - 6 * s >= 24 && half - 4 * s >= 10;
+      const double labelW = labels ? body.width() * 0.34 : 4 * s;
+      if (labels) text(p, Item::CashLabel, t, fixedText(Fixed::Cash, lang),
            QRectF(cash.left() + 4 * s, cash.top() + 2 * s, labelW - 6 * s, half - 4 * s), lang, false, 16 * s,
-           Qt::AlignLeft, shade(kGrey));
-      text(p, Item::IcLabel, t, fixedText(Fixed::Ic, lang),
+           Qt::AlignLeft, shade(P.grey));
+      if (labels) text(p, Item::IcLabel, t, fixedText(Fixed::Ic, lang),
            QRectF(icLine.left() + 4 * s, icLine.top() + 2 * s, labelW - 6 * s, half - 4 * s), lang, false, 16 * s,
-           Qt::AlignLeft, shade(kGrey));
-      fareLine(Item::Fare, fare(t), cash.adjusted(labelW, 1 * s, -6 * s, -1 * s), shade(kAmber));
-      fareLine(Item::IcFare, icFare(t), icLine.adjusted(labelW, 1 * s, -6 * s, -1 * s), shade(kIcColour));
+           Qt::AlignLeft, shade(P.grey));
+      fareLine(Item::Fare, fare(t), cash.adjusted(labelW, 1 * s, -6 * s, -1 * s), shade(P.fare));
+      fareLine(Item::IcFare, icFare(t), icLine.adjusted(labelW, 1 * s, -6 * s, -1 * s), shade(P.ic));
     }
   }
 }
 
+QImage LcdBoard::renderRightImage(QSize size, Lang lang, int page) {
+  QImage img(size, QImage::Format_ARGB32_Premultiplied);
+  QPainter p(&img);
+  renderRight(p, QSizeF(size), lang, page);
+  return img;
+}
+
+void LcdBoard::renderRight(QPainter& p, QSizeF size, Lang lang, int page) {
+  drawn_.clear();
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  const Palette& P = side_.white ? kWhiteTheme : kDark;
+  const auto shade = [this](const QColor& c) { return dimmed_ ? c.darker(kDimFactor) : c; };
+  const auto rounded = [&p](const QRectF& r, double radius) {
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.drawRoundedRect(r, radius, radius);
+    p.setRenderHint(QPainter::Antialiasing, false);
+  };
+  const Layout L = layoutFor(size, hasIc(), int(shown_.size()));
+  const double s = L.scale;
+  p.fillRect(QRectF(QPointF(), size), shade(P.back));
+  if (screen_ == Screen::Blank) return;
+  renderHeader(p, L, lang);
+  p.fillRect(L.fareBar, shade(P.bar));
+  if (screen_ != Screen::Stop) return;
+  // A stop's name in this language where the side file gives one, else the fare table's.
+  const auto nameOf = [&](int row) -> std::pair<QString, Lang> {
+    const QString other = lang == Ja ? QString() : side_.stops.value(row).name[lang];
+    if (!other.isEmpty()) return {other, lang};
+    return {row >= 1 && row <= names_.size() ? names_[row - 1] : QString(), Ja};
+  };
+  // A line's box in its colour with its name, for the connections.
+  const auto chip = [&](const Transfer& t, const QRectF& box, int row) {
+    const QColor fill = t.colour >= 0 ? QColor::fromRgb(QRgb(t.colour)) : P.band;
+    p.setPen(Qt::NoPen);
+    p.setBrush(shade(fill));
+    rounded(box, 4 * s);
+    text(p, Item::TransferLine, row, t.line, box.adjusted(4 * s, 2 * s, -4 * s, -2 * s), Ja, true, 100,
+         Qt::AlignHCenter, shade(onFill(fill)));
+  };
+
+  // The stops after the one shown: the next two or three, each with the lines that serve it.
+  p.setPen(QPen(shade(P.grey), std::max(1.0, 2 * s)));
+  p.setBrush(Qt::NoBrush);
+  rounded(L.nextLabel, 8 * s);
+  text(p, Item::UpcomingTitle, 0, fixedText(Fixed::Upcoming, lang), L.nextLabel.adjusted(8 * s, 6 * s, -8 * s, -6 * s),
+       lang, true, 32 * s, Qt::AlignHCenter, shade(P.grey));
+  const int firstRow = row_ + 1, lastRow = std::min(row_ + 3, stopCount_);
+  const QRectF strip(L.reading.left(), L.nextArea.top() + 14 * s, size.width() - L.reading.left() - 16 * s,
+                     L.nextArea.height() - 28 * s);
+  const double colW = strip.width() / 3;
+  for (int row = firstRow; row <= lastRow; ++row) {
+    const QRectF col(strip.left() + (row - firstRow) * colW, strip.top(), colW - 12 * s, strip.height());
+    // The route runs on as a line through the stops' marks.
+    p.setPen(Qt::NoPen);
+    p.setBrush(shade(P.fare));
+    p.drawRect(QRectF(col.left(), col.top() + 10 * s, colW, 4 * s));
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.drawEllipse(QPointF(col.left() + 12 * s, col.top() + 12 * s), 9 * s, 9 * s);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const auto [name, nameLang] = nameOf(row);
+    text(p, Item::Upcoming, row, name, QRectF(col.left(), col.top() + 28 * s, col.width(), 52 * s), nameLang, true,
+         44 * s, Qt::AlignLeft, shade(P.text));
+    const QList<Transfer> lines = side_.transfers.value(row);
+    double x = col.left();
+    for (const Transfer& t : lines) {
+      const double w = std::min(col.right() - x, 72 * s);
+      if (w < 30 * s) break;
+      chip(t, QRectF(x, col.top() + 88 * s, w - 4 * s, 28 * s), row);
+      x += w;
+    }
+  }
+
+  // Below: the fare table's next page while the table runs on, else the connections at the stop
+  // shown and the pictures.
+  if (tableContinues() && page + 1 < pageCount(int(shown_.size()), L.grid.perPage())) {
+    text(p, Item::FareTitle, 0, fixedText(Fixed::Continued, lang), L.fareTitle, lang, true, 24 * s, Qt::AlignLeft,
+         shade(P.text));
+    renderGrid(p, L, lang, page + 1);
+    return;
+  }
+  // The connections at the stop shown and the next ones, each with its stop.
+  struct At {
+    int row;
+    Transfer t;
+  };
+  QList<At> here;
+  for (int row = row_; row <= lastRow; ++row)
+    for (const Transfer& t : side_.transfers.value(row)) here.append({row, t});
+  here = here.mid(0, 6);
+  QRectF area = L.grid.area;
+  const bool picture = slide_ >= 0 && slide_ < slides_.size();
+  if (!here.isEmpty()) {
+    text(p, Item::TransferTitle, 0, fixedText(Fixed::Transfer, lang), L.fareTitle, lang, true, 24 * s, Qt::AlignLeft,
+         shade(P.text));
+    const QRectF list = picture ? QRectF(area.left(), area.top(), area.width() / 2 - 8 * s, area.height()) : area;
+    const double lineH = std::min(56 * s, list.height() / std::max<qsizetype>(4, here.size()));
+    for (int k = 0; k < here.size(); ++k) {
+      const QRectF line(list.left(), list.top() + k * lineH, list.width(), lineH - 6 * s);
+      const double chipW = std::min(120 * s, line.width() * 0.25), stopW = std::min(200 * s, line.width() * 0.3);
+      text(p, Item::Upcoming, here[k].row, nameOf(here[k].row).first,
+           QRectF(line.left(), line.top(), stopW - 8 * s, line.height()), nameOf(here[k].row).second, true, 28 * s,
+           Qt::AlignLeft, shade(P.grey));
+      chip(here[k].t, QRectF(line.left() + stopW, line.top(), chipW, line.height()), here[k].row);
+      text(p, Item::TransferText, here[k].row, here[k].t.text,
+           QRectF(line.left() + stopW + chipW + 12 * s, line.top(), line.width() - stopW - chipW - 12 * s,
+                  line.height()),
+           Ja, true, 30 * s, Qt::AlignLeft, shade(P.text));
+    }
+    if (picture) area = QRectF(area.center().x() + 8 * s, area.top(), area.width() / 2 - 8 * s, area.height());
+  }
+  if (picture) {
+    // Scaled once for its place, not at every paint.
+    const QSize fit = slides_[slide_].size().scaled(area.size().toSize(), Qt::KeepAspectRatio);
+    if (scaledIndex_ != slide_ || scaled_.size() != fit) {
+      scaled_ = slides_[slide_].scaled(fit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+      scaledIndex_ = slide_;
+    }
+    const QPointF at(area.center().x() - fit.width() / 2.0, area.center().y() - fit.height() / 2.0);
+    p.drawImage(at, scaled_);
+    if (dimmed_) p.fillRect(QRectF(at, QSizeF(fit)), QColor(0, 0, 0, 128));
+  }
+}
+
+void LcdBoard::renderHeader(QPainter& p, const Layout& L, Lang lang) {
+  const Palette& P = side_.white ? kWhiteTheme : kDark;
+  const auto shade = [this](const QColor& c) { return dimmed_ ? c.darker(kDimFactor) : c; };
+  const auto rounded = [&p](const QRectF& r, double radius) {
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.drawRoundedRect(r, radius, radius);
+    p.setRenderHint(QPainter::Antialiasing, false);
+  };
+  const double s = L.scale;
+  const bool stop = screen_ == Screen::Stop;
+  // Header band: route number and destination.
+  QLinearGradient g(L.header.topLeft(), L.header.bottomLeft());
+  g.setColorAt(0, shade(P.headerTop));
+  g.setColorAt(1, shade(P.headerBottom));
+  p.fillRect(L.header, g);
+  // The route box appears with the route: before route setting and during the lamp test the band
+  // stays plain rather than showing an empty white box.
+  if (stop && !route_.isEmpty()) {
+    p.setPen(Qt::NoPen);
+    // The route's own colour where the side file gives one.
+    const QColor own = side_.colour >= 0 ? QColor::fromRgb(QRgb(side_.colour)) : QColor();
+    const QColor fill = own.isValid() ? own : side_.white ? P.band : P.text;
+    const QColor ink = own.isValid() ? onFill(own) : side_.white ? P.bandText : P.headerBottom;
+    p.setBrush(shade(fill));
+    rounded(L.routeBox, 6 * s);
+    text(p, Item::RouteLabel, 0, fixedText(Fixed::Route, lang), L.routeLabel, lang, false, 100, Qt::AlignHCenter,
+         shade(ink));
+    text(p, Item::RouteNumber, 0, route_, L.routeNumber, Ja, true, 100, Qt::AlignHCenter, shade(ink));
+  }
+  if (stop) {
+    QString dest = side_.destination[lang];
+    Lang destLang = lang;
+    if (dest.isEmpty()) {
+      destLang = Ja;
+      dest = side_.destination[Ja];
+      if (dest.isEmpty() && stopCount_ >= 1 && stopCount_ <= DataIo::kRows) dest = destination_;
+    }
+    text(p, Item::Destination, 0, destinationText(dest, destLang), L.destination, destLang, true, 36 * s, Qt::AlignLeft,
+         shade(P.headerText));
+    if (lateNight_) {
+      p.setPen(Qt::NoPen);
+      p.setBrush(shade(P.late));
+      rounded(L.lateMark, 6 * s);
+      text(p, Item::LateMark, 0, fixedText(Fixed::LateNight, lang), L.lateMark.adjusted(8 * s, 4 * s, -8 * s, -4 * s),
+           lang, true, 100, Qt::AlignHCenter, shade(Qt::white));
+    }
+  }
+
+}
+
 void LcdBoard::renderFlat(QPainter& p, const Layout& L, Lang lang) {
+  const Palette& P = side_.white ? kWhiteTheme : kDark;
   const double s = L.scale;
   const auto shade = [this](const QColor& c) { return dimmed_ ? c.darker(kDimFactor) : c; };
   const QRectF& box = L.flatBox;
@@ -566,16 +842,16 @@ void LcdBoard::renderFlat(QPainter& p, const Layout& L, Lang lang) {
     const QRectF part(box.left() + k * half, box.top(), half, box.height());
     const QRectF band(part.left(), part.top(), part.width(), L.adultFare.top() - 4 * s - part.top());
     p.setPen(Qt::NoPen);
-    p.setBrush(shade(kBand));
+    p.setBrush(shade(P.band));
     p.drawRect(band.adjusted(2 * s, 2 * s, -2 * s, 0));
-    p.setPen(QPen(shade(kCellLine), std::max(1.0, 2 * s)));
+    p.setPen(QPen(shade(P.cellLine), std::max(1.0, 2 * s)));
     p.setBrush(Qt::NoBrush);
     p.drawRect(part.adjusted(2 * s, 2 * s, -2 * s, -2 * s));
   }
   text(p, Item::AdultLabel, 0, fixedText(Fixed::Adult, lang), L.adultLabel, lang, true, 40 * s, Qt::AlignHCenter,
-       shade(kWhite));
+       shade(P.bandText));
   text(p, Item::ChildLabel, 0, fixedText(Fixed::Child, lang), L.childLabel, lang, true, 40 * s, Qt::AlignHCenter,
-       shade(kWhite));
+       shade(P.bandText));
   // Both fares in the size of the wider one, so that they read as a pair.
   const QString adult = fareText(adultFare()), child = fareText(childFare());
   const QString sample(std::max<qsizetype>({4, adult.size(), child.size()}), QLatin1Char('8'));
@@ -586,7 +862,7 @@ void LcdBoard::renderFlat(QPainter& p, const Layout& L, Lang lang) {
     if (v.isEmpty()) return;
     const QPointF at(r.center().x() - fm.horizontalAdvance(v) / 2,
                      r.top() + (r.height() - (e.up + e.down) * f.pixelSize()) / 2 + e.up * f.pixelSize());
-    glyphs(p, at, v, f, shade(kAmber));
+    glyphs(p, at, v, f, shade(P.fare));
     drawn_.append({item, 0, v, r, f, at});
   };
   fareAt(Item::AdultFare, adult, L.adultFare);
@@ -594,7 +870,140 @@ void LcdBoard::renderFlat(QPainter& p, const Layout& L, Lang lang) {
   const QTime now = timeOfDay_();
   if (now.isValid())
     text(p, Item::Clock, 0, now.toString(QStringLiteral("hh:mm")), L.clock, Ja, false, 30 * s, Qt::AlignRight,
-         shade(kGrey));
+         shade(P.grey));
+}
+
+// ---- two screens ----
+
+namespace {
+// The right-hand screen in a window of its own: it draws what the board gives it and can fill a
+// monitor of its own.
+class RightWindow : public QWidget {
+ public:
+  explicit RightWindow(LcdBoard* board) : QWidget(nullptr, Qt::Window), board_(board) {
+    setWindowTitle(QStringLiteral("液晶表示器 (右画面)"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setMinimumSize(480, 270);
+    resize(int(kDesignW), int(kDesignH));
+  }
+  void fill(QScreen* sc) {
+    if (!sc) return;
+    windowed_ = geometry();
+    setWindowFlag(Qt::FramelessWindowHint, true);
+    setScreen(sc);
+    setGeometry(sc->geometry());
+    setCursor(Qt::BlankCursor);
+    showFullScreen();
+    full_ = LcdBoard::screenKey(sc);
+  }
+  void leave() {
+    if (full_.isEmpty()) return;
+    full_.clear();
+    setWindowFlag(Qt::FramelessWindowHint, false);
+    unsetCursor();
+    showNormal();
+    if (windowed_.isValid()) setGeometry(windowed_);
+  }
+  QString full_;
+  QRect windowed_;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    board_->renderRight(p, QSizeF(size()), board_->language(), 2 * board_->page());
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    if (e->key() == Qt::Key_Escape) leave();
+    QWidget::keyPressEvent(e);
+  }
+  void contextMenuEvent(QContextMenuEvent* e) override {
+    QMenu menu;
+    QMenu* screens = menu.addMenu(QStringLiteral("全画面表示"));
+    for (QScreen* sc : QGuiApplication::screens()) {
+      QAction* a = screens->addAction(QStringLiteral("%1 (%2×%3)")
+                                          .arg(sc->name().isEmpty() ? QStringLiteral("画面") : sc->name())
+                                          .arg(sc->geometry().width())
+                                          .arg(sc->geometry().height()));
+      a->setCheckable(true);
+      a->setChecked(LcdBoard::screenKey(sc) == full_);
+      connect(a, &QAction::triggered, this, [this, sc] {
+        if (LcdBoard::screenKey(sc) == full_)
+          leave();
+        else
+          fill(sc);
+      });
+    }
+    menu.exec(e->globalPos());
+  }
+
+ private:
+  LcdBoard* board_;
+};
+}  // namespace
+
+void LcdBoard::setScreens(Screens sc) {
+  if (sc == screens_) return;
+  screens_ = sc;
+  if (sc == Screens::TwoWindows) {
+    if (!right_) {
+      right_ = new RightWindow(this);
+      const std::unique_ptr<QSettings> st = appsettings::open();
+      const QRect g = st->value(QStringLiteral("lcd/rightGeometry")).toRect();
+      bool onScreen = false;
+      for (const QScreen* q : QGuiApplication::screens()) onScreen = onScreen || q->availableGeometry().intersects(g);
+      if (g.isValid() && onScreen)
+        right_->setGeometry(g);
+      else
+        right_->move(geometry().right() + 16, geometry().top());
+    }
+    if (isVisible()) right_->show();
+  } else if (right_) {
+    right_->hide();
+  }
+  // A window that held both screens keeps the shape of two side by side.
+  if (sc == Screens::TwoInOne && !fullScreenOn() && width() < height() * 3) resize(height() * 32 / 9, height());
+  if (sc != Screens::TwoInOne && !fullScreenOn() && width() >= height() * 3) resize(height() * 16 / 9, height());
+  fitCache_.clear();
+  restart();
+  saveSoon();
+}
+
+QWidget* LcdBoard::rightWindow() const { return screens_ == Screens::TwoWindows ? right_ : nullptr; }
+
+void LcdBoard::enterFullScreenRight(QScreen* screen) {
+  if (right_ && screens_ == Screens::TwoWindows) static_cast<RightWindow*>(right_)->fill(screen);
+}
+
+void LcdBoard::setSlideFolder(const QString& folder) {
+  slideFolder_ = folder;
+  loadSlides();
+  restart();
+  saveSoon();
+}
+
+void LcdBoard::loadSlides() {
+  slides_.clear();
+  slide_ = -1;
+  scaledIndex_ = -1;
+  if (slideFolder_.isEmpty()) return;
+  // A folder of a few pictures: at most 50, each read no larger than a 4K screen, so a folder of
+  // camera originals cannot take the memory.
+  constexpr int kMaxSlides = 50;
+  const QStringList files =
+      QDir(slideFolder_).entryList({QStringLiteral("*.png"), QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"),
+                                    QStringLiteral("*.PNG"), QStringLiteral("*.JPG"), QStringLiteral("*.JPEG")},
+                                   QDir::Files, QDir::Name);
+  for (const QString& f : files) {
+    if (slides_.size() >= kMaxSlides) break;
+    QImageReader reader(QDir(slideFolder_).filePath(f));
+    reader.setAutoTransform(true);
+    const QSize sz = reader.size();
+    if (sz.isValid() && (sz.width() > 3840 || sz.height() > 2160))
+      reader.setScaledSize(sz.scaled(QSize(3840, 2160), Qt::KeepAspectRatio));
+    const QImage img = reader.read();
+    if (!img.isNull()) slides_.append(img.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+  }
 }
 
 // ---- full screen ----
@@ -641,7 +1050,19 @@ void LcdBoard::keyPressEvent(QKeyEvent* e) {
 
 void LcdBoard::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  render(p, QSizeF(size()), lang_, page_);
+  if (screens_ == Screens::One) {
+    render(p, QSizeF(size()), lang_, page_);
+    return;
+  }
+  const QSizeF half = screenSize();
+  if (screens_ == Screens::TwoInOne) {
+    // The right half first: the left's texts are the ones kept for reading back.
+    p.save();
+    p.translate(width() - half.width(), 0);
+    renderRight(p, half, lang_, 2 * page_);
+    p.restore();
+  }
+  render(p, half, lang_, 2 * page_);
 }
 
 void LcdBoard::resizeEvent(QResizeEvent*) {
@@ -661,6 +1082,7 @@ void LcdBoard::showEvent(QShowEvent*) {
     QTimer::singleShot(0, this, [this] {
       if (QScreen* sc = screenNamed(pendingFullScreen_); sc && isVisible() && !fullScreenOn()) enterFullScreen(sc);
     });
+  if (right_ && screens_ == Screens::TwoWindows) right_->show();
   tick();
   saveSettings();
   if (problemsPending_ && screen_ == Screen::Stop) QTimer::singleShot(0, this, &LcdBoard::reportProblems);
@@ -668,6 +1090,7 @@ void LcdBoard::showEvent(QShowEvent*) {
 
 void LcdBoard::hideEvent(QHideEvent* e) {
   turn_.stop();
+  if (right_ && !e->spontaneous()) right_->hide();
   // Minimising is not hiding: the board comes back at the next start only when it was open.
   if (!e->spontaneous()) saveSettings();
 }
@@ -706,8 +1129,37 @@ void LcdBoard::contextMenuEvent(QContextMenuEvent* e) {
       });
     }
   };
+  // The phases by hand (a timed run and the live position set them by themselves).
+  QAction* soon = menu_->addAction(QStringLiteral("まもなく (M)"));
+  connect(soon, &QAction::triggered, this, [] { operation::trip().setPhase(operation::Phase::Approaching); });
+  QAction* now = menu_->addAction(QStringLiteral("ただいま停車 (T)"));
+  connect(now, &QAction::triggered, this, [] { operation::trip().setPhase(operation::Phase::AtStop); });
+  menu_->addSeparator();
   periods(QStringLiteral("言語の切り替え間隔"), langMs_, true);
   periods(QStringLiteral("ページの切り替え間隔"), pageMs_, false);
+  QMenu* count = menu_->addMenu(QStringLiteral("画面の数"));
+  {
+    auto* group = new QActionGroup(count);
+    const std::pair<const char*, Screens> choices[] = {{"1画面", Screens::One},
+                                                       {"2画面 (1つのウィンドウ)", Screens::TwoInOne},
+                                                       {"2画面 (ウィンドウを分ける)", Screens::TwoWindows}};
+    for (const auto& [caption, which] : choices) {
+      QAction* a = count->addAction(QString::fromUtf8(caption));
+      a->setCheckable(true);
+      a->setChecked(screens_ == which);
+      group->addAction(a);
+      connect(a, &QAction::triggered, this, [this, which = which] { setScreens(which); });
+    }
+  }
+  QAction* folder = menu_->addAction(slideFolder_.isEmpty() ? QStringLiteral("右画面の画像のフォルダー...")
+                                                            : QStringLiteral("右画面の画像のフォルダー (%1 枚)...").arg(slides_.size()));
+  connect(folder, &QAction::triggered, this, [this] {
+    const QString dir = QFileDialog::getExistingDirectory(this, QStringLiteral("右画面の画像のフォルダー"), slideFolder_);
+    if (!dir.isEmpty()) setSlideFolder(dir);
+  });
+  if (!slideFolder_.isEmpty())
+    connect(menu_->addAction(QStringLiteral("右画面の画像を使わない")), &QAction::triggered, this,
+            [this] { setSlideFolder(QString()); });
   menu_->addSeparator();
   // One entry per screen; the screen filled now is checked, and choosing it again leaves.
   QMenu* screens = menu_->addMenu(QStringLiteral("全画面表示"));
@@ -748,6 +1200,12 @@ void LcdBoard::saveSettings() {
   s->setValue(QStringLiteral("languages"), codesFromLangs(languages_));
   s->setValue(QStringLiteral("languageSeconds"), langMs_ / 1000.0);
   s->setValue(QStringLiteral("pageSeconds"), pageMs_ / 1000.0);
+  s->setValue(QStringLiteral("screens"), screens_ == Screens::One ? 1 : screens_ == Screens::TwoInOne ? 2 : 3);
+  s->setValue(QStringLiteral("slideFolder"), slideFolder_);
+  s->setValue(QStringLiteral("slideSeconds"), slideMs_ / 1000.0);
+  if (right_) s->setValue(QStringLiteral("rightGeometry"), static_cast<RightWindow*>(right_)->full_.isEmpty()
+                                                             ? right_->geometry()
+                                                             : static_cast<RightWindow*>(right_)->windowed_);
   s->endGroup();
 }
 
@@ -769,11 +1227,40 @@ void LcdBoard::loadSettings() {
   for (const QScreen* sc : QGuiApplication::screens()) onScreen = onScreen || sc->availableGeometry().intersects(g);
   if (g.isValid() && onScreen) setGeometry(g);
   pendingFullScreen_ = s->value(QStringLiteral("fullScreen")).toString();
+  slideMs_ = ms("slideSeconds", 8000);
+  slideFolder_ = s->value(QStringLiteral("slideFolder")).toString();
+  const int count = s->value(QStringLiteral("screens"), 1).toInt();
   s->endGroup();
+  loadSlides();
+  setScreens(count == 2 ? Screens::TwoInOne : count == 3 ? Screens::TwoWindows : Screens::One);
 }
+
+namespace {
+// M and T set まもなく and ただいま while the control panel or the board has the keyboard, as the
+// panel's own keys do; a held key repeats nothing.
+class PhaseKeys : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress) return false;
+    auto* ke = static_cast<QKeyEvent*>(e);
+    if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    if (ke->key() != Qt::Key_M && ke->key() != Qt::Key_T) return false;
+    const QWidget* active = QApplication::activeWindow();
+    if (!active || (active != panelmenu::panelWindow() && active != theBoard)) return false;
+    if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != active) return false;
+    if (!ke->isAutoRepeat())
+      operation::trip().setPhase(ke->key() == Qt::Key_M ? operation::Phase::Approaching : operation::Phase::AtStop);
+    return true;
+  }
+};
+}  // namespace
 
 namespace lcd {
 LcdBoard* board() { return theBoard; }
+
 
 void install() {
   if (theBoard) return;
@@ -809,6 +1296,8 @@ void install() {
   QObject::connect(&trip, &Trip::stopShown, b, &LcdBoard::onStopShown);
   QObject::connect(&trip, &Trip::displayCleared, b, &LcdBoard::onDisplayCleared);
   QObject::connect(&trip, &Trip::backlightChanged, b, &LcdBoard::onBacklight);
+  QObject::connect(&trip, &Trip::phaseChanged, b, &LcdBoard::onPhaseChanged);
+  qApp->installEventFilter(new PhaseKeys(b));
   // The backlight state applied at start-up, before the board existed.
   b->onBacklight(trip.backlight());
   panelmenu::add({kTitle,
@@ -821,6 +1310,8 @@ void install() {
                     }
                   },
                   [b] { return b->isVisible(); }, true});
+  panelmenu::add({QStringLiteral("まもなく (M)"), [] { operation::trip().setPhase(operation::Phase::Approaching); }, {}, false});
+  panelmenu::add({QStringLiteral("ただいま停車 (T)"), [] { operation::trip().setPhase(operation::Phase::AtStop); }, {}, false});
   const std::unique_ptr<QSettings> s = appsettings::open();
   if (s->value(QStringLiteral("lcd/visible"), false).toBool()) b->show();
 }

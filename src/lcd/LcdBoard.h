@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QHash>
 #include <QImage>
+#include <QJsonObject>
 #include <QList>
 #include <QTime>
 #include <QTimer>
@@ -11,13 +12,11 @@
 #include <functional>
 
 #include "lcd/LcdLayout.h"
+#include "operation/Trip.h"
 #include "lcd/LcdSideFile.h"
 
 class QMenu;
 class QScreen;
-namespace operation {
-struct StopView;
-}
 
 class LcdBoard : public QWidget {
   Q_OBJECT
@@ -47,7 +46,15 @@ class LcdBoard : public QWidget {
     AdultFare,
     ChildLabel,
     ChildFare,
-    Clock
+    Clock,
+    PhaseNote,  // the second line of the phase: "停車します"
+    // The right-hand screen of two.
+    UpcomingTitle,
+    Upcoming,  // ticket: the row of the stop
+    TransferTitle,
+    TransferLine,  // ticket: the row of the stop
+    TransferText,
+    FareKey  // beside the fare bar's title with IC fares: "現金" and "IC" in their colours
   };
   struct DrawnText {
     Item item;
@@ -106,7 +113,39 @@ class LcdBoard : public QWidget {
   QImage renderImage(QSize size, lcd::Lang lang, int page);
   const QList<DrawnText>& drawnTexts() const { return drawn_; }
 
+  // The phase of the stop shown (次は, まもなく, ただいま), as the trip last said.
+  operation::Phase phase() const { return phase_; }
+
+  // One screen, or two: the left the next stop and fares, the right the upcoming stops, the
+  // connections, the fare table's continuation and pictures; both in this window or the right one
+  // in a window of its own (each can fill its own monitor).
+  enum class Screens { One, TwoInOne, TwoWindows };
+  Screens screens() const { return screens_; }
+  void setScreens(Screens s);
+  // The size of one screen in this window (half of it when it holds both).
+  QSizeF screenSize() const;
+  // The right-hand screen's window (null unless Screens::TwoWindows).
+  QWidget* rightWindow() const;
+  // The right-hand screen's window on a monitor of its own, as the board's full screen; Escape on
+  // it or its menu's entry again leaves.
+  void enterFullScreenRight(QScreen* screen);
+  // The pictures the right screen shows in turn (PNG, JPEG), from a folder, each for slideMs.
+  void setSlideFolder(const QString& folder);
+  QString slideFolder() const { return slideFolder_; }
+  int slides() const { return int(slides_.size()); }
+  int slideMs() const { return slideMs_; }
+  // Draws the right-hand screen; page is the left's page (the right shows the one after it).
+  void renderRight(QPainter& p, QSizeF size, lcd::Lang lang, int page);
+  QImage renderRightImage(QSize size, lcd::Lang lang, int page);
+  // The picture the right screen shows now (-1 none).
+  int slide() const { return slide_; }
+
+  // What the web page of the board (/lcd of the local server) draws: the state, every text in
+  // every language and the fares; the page lays them out by the same rules.
+  QJsonObject webState() const;
+
   // The board's events (connected by the install; public so that tests can see what follows).
+  void onPhaseChanged(operation::Phase phase, int row);
   void onRouteSet();
   void onLampTest(bool running);
   void onStopShown(const operation::StopView& v);
@@ -134,12 +173,19 @@ class LcdBoard : public QWidget {
   void loadSettings();
   void reportProblems();
   void renderFlat(QPainter& p, const lcd::Layout& L, lcd::Lang lang);
+  void renderHeader(QPainter& p, const lcd::Layout& L, lcd::Lang lang);
+  void renderGrid(QPainter& p, const lcd::Layout& L, lcd::Lang lang, int page);
+  void loadSlides();
+  void publish();
+  bool tableContinues() const;
 
   Screen screen_ = Screen::Idle;
   bool dimmed_ = false;
   int row_ = 0;
+  int origin_ = 1;  // the row the trip starts from (its section)
   int stopCount_ = 0;
   QString destination_;  // the last stop's name
+  QStringList names_;    // the route's stop names, row 1 first
   QString route_, name_;
   bool lateNight_ = false;
   int tickets_ = 0;
@@ -161,6 +207,15 @@ class LcdBoard : public QWidget {
   int page_ = 0;
   lcd::Lang lang_ = lcd::Ja;
   QTimer turn_, save_;
+  operation::Phase phase_ = operation::Phase::Next;
+  Screens screens_ = Screens::One;
+  QWidget* right_ = nullptr;
+  QString slideFolder_;
+  QList<QImage> slides_;
+  int slideMs_ = 8000;
+  int slide_ = -1;
+  QImage scaled_;  // the picture shown, scaled for its place
+  int scaledIndex_ = -1;
   QMenu* menu_ = nullptr;
 
   QList<DrawnText> drawn_;
@@ -173,7 +228,8 @@ class LcdBoard : public QWidget {
 };
 
 namespace lcd {
-// Creates the LCD board, connects it to the board's events and adds "液晶表示器" to the panel's menu.
+// Creates the LCD board, connects it to the board's events and adds "液晶表示器" to the panel's menu,
+// with the entries (and keys M and T) that set まもなく and ただいま by hand.
 void install();
 // The board made by install() (nullptr before).
 LcdBoard* board();

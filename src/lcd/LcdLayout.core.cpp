@@ -1,21 +1,18 @@
 // The LCD board's layout, pages, rotation and fixed texts.
 #include "lcd/LcdLayout.h"
 
+#include <QSettings>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <memory>
+
+#include "platform/AppSettings.h"
 
 namespace lcd {
 namespace {
-// The fare grid's cell at the design size: 6 × 5 = 30 tickets in the design's fare area, or 6 × 4
-// when each ticket carries a cash and an IC line.
+// The fare grid's area at the design size: below the fare bar, with a margin.
 constexpr double kGridTop = 252, kMargin = 8;
-constexpr double kCellW = (kDesignW - 2 * kMargin) / 6;
-constexpr double kCellH = (kDesignH - kGridTop - kMargin) / 5;
-constexpr double kCellHIc = (kDesignH - kGridTop - kMargin) / 4;
-
-// How many cells of size unit fit in length; a hair of tolerance so that exact sizes count whole.
-int fit(double length, double unit) { return std::max(1, int(std::floor(length / unit + 1e-6))); }
 }  // namespace
 
 int ticketCount(const FareRow* rows, int n) {
@@ -48,7 +45,87 @@ QRectF Grid::cellRect(int index) const {
   return QRectF(area.left() + c * cell.width(), area.top() + r * cell.height(), cell.width(), cell.height());
 }
 
-Layout layoutFor(QSizeF window, bool ic) {
+Grid gridFor(const QRectF& area, int tickets, bool ic) {
+  Grid best;
+  best.area = area;
+  const int n = std::clamp(tickets, 1, kMaxCells);
+  const double W = area.width(), H = area.height();
+  // The fare line of a cell: below the band, less a margin; four bold digits are about 2.4 times
+  // as wide as they are high in the board's face.
+  auto digits = [ic](double w, double h) {
+    const double body = h * (1 - bandShare(ic));
+    if (!ic) return std::min(body * 0.8, w * 0.72 / 2.4);
+    return std::min(body / 2 * 0.8, w * 0.62 / 2.4);
+  };
+  double bestPx = -1;
+  int bestEmpty = 0;
+  for (int c = 1; c <= n; ++c) {
+    const int r = (n + c - 1) / c;
+    if (c > 1 && (r - 1) * c >= n) continue;  // a whole empty row
+    const double px = digits(W / c, H / r);
+    const int empty = c * r - n;
+    // Larger digits win; within 2 %, the grid with fewer empty cells (then the one with fewer
+    // columns), so that the choice is the same at every scale.
+    if (px > bestPx * 1.02 || (px >= bestPx / 1.02 && empty < bestEmpty)) {
+      bestPx = std::max(px, bestPx);
+      bestEmpty = empty;
+      best.cols = c;
+      best.rows = r;
+    }
+  }
+  best.cell = QSizeF(W / best.cols, H / best.rows);
+  best.digitPx = std::floor(digits(best.cell.width(), best.cell.height()));
+  best.numberPx = std::floor(std::min(best.cell.height() * bandShare(ic) * 0.8, best.cell.width() * 0.8 / 1.8));
+  return best;
+}
+
+operation::Phase phaseAt(qint64 left, qint64 stopMs, PhaseTimes t) {
+  qint64 approach = std::max<qint64>(0, t.approachMs), dwell = std::max<qint64>(0, t.dwellMs);
+  const qint64 room = stopMs * 4 / 5;
+  if (approach + dwell > room && approach + dwell > 0) {
+    const double k = double(std::max<qint64>(0, room)) / double(approach + dwell);
+    approach = qint64(approach * k);
+    dwell = qint64(dwell * k);
+  }
+  if (dwell > 0 && left <= dwell) return operation::Phase::AtStop;
+  if (approach > 0 && left <= dwell + approach) return operation::Phase::Approaching;
+  return operation::Phase::Next;
+}
+
+PhaseTimes phaseTimes() {
+  const std::unique_ptr<QSettings> s = appsettings::open();
+  auto ms = [&](const char* key, qint64 fallback) {
+    bool ok = false;
+    const double sec = s->value(QStringLiteral("lcd/") + QLatin1String(key)).toDouble(&ok);
+    return ok && sec >= 0 && sec <= 600 ? qint64(std::llround(sec * 1000)) : fallback;
+  };
+  PhaseTimes t;
+  t.approachMs = ms("approachSeconds", t.approachMs);
+  t.dwellMs = ms("dwellSeconds", t.dwellMs);
+  return t;
+}
+
+PhaseLabel phaseLabel(operation::Phase phase, bool origin, bool last, Lang lang) {
+  static const char* const next[] = {"次は", "Next", "下一站", "다음 정류장"};
+  static const char* const soon[] = {"まもなく", "Arriving at", "即将到达", "곧 도착"};
+  static const char* const now[] = {"ただいま", "Now at", "现在到达", "이번 정류장"};
+  static const char* const stopping[] = {"停車します", "Stopping", "停车", "정차합니다"};
+  static const char* const departing[] = {"発車します", "Departing", "即将发车", "곧 출발합니다"};
+  const auto t = [lang](const char* const* table) { return QString::fromUtf8(table[lang]); };
+  const QString lastLine = last ? fixedText(Fixed::LastStop, lang) : QString();
+  switch (phase) {
+    case operation::Phase::Approaching:
+      return {t(soon), lastLine};
+    case operation::Phase::AtStop:
+      return {t(now), last ? lastLine : t(stopping)};
+    case operation::Phase::Next:
+      break;
+  }
+  if (origin && !last) return {t(departing), QString()};
+  return {t(next), lastLine};
+}
+
+Layout layoutFor(QSizeF window, bool ic, int tickets) {
   const double w = window.width(), h = window.height();
   const double s = std::max(0.01, std::min(w / kDesignW, h / kDesignH));
   Layout l;
@@ -73,10 +150,7 @@ Layout layoutFor(QSizeF window, bool ic) {
   l.legend = QRectF(248 * s, 219 * s, std::min(260 * s, l.pageMark.left() - 260 * s), 24 * s);
 
   Grid& g = l.grid;
-  g.area = QRectF(kMargin * s, kGridTop * s, w - 2 * kMargin * s, h - (kGridTop + kMargin) * s);
-  g.cols = fit(g.area.width(), kCellW * s);
-  g.rows = fit(g.area.height(), (ic ? kCellHIc : kCellH) * s);
-  g.cell = QSizeF(g.area.width() / g.cols, g.area.height() / g.rows);
+  g = gridFor(QRectF(kMargin * s, kGridTop * s, w - 2 * kMargin * s, h - (kGridTop + kMargin) * s), tickets, ic);
 
   const QRectF& b = l.flatBox = g.area;
   const double half = b.width() / 2, bandH = 60 * s, clockH = 40 * s;
@@ -134,6 +208,9 @@ QString fixedText(Fixed what, Lang lang) {
       {"おとな", "Adult", "成人", "어른"},
       {"こども", "Child", "儿童", "어린이"},
       {"運賃 (均一)", "Flat fare", "票价 (统一)", "요금 (균일)"},
+      {"この先の停留所", "Coming up", "后续车站", "다음 정류장들"},
+      {"のりかえ", "Transfers", "换乘", "환승"},
+      {"運賃表 (つづき)", "Fare (continued)", "票价表 (续)", "요금표 (계속)"},
   };
   return QString::fromUtf8(table[int(what)][lang]);
 }

@@ -1,5 +1,5 @@
 // Reading and writing the LCD board's side file <route>lcd.csv: CSV records by their first field
-// (destination, stop, ic, child); a bad line is reported with its line and column and left out.
+// (destination, stop, ic, child, colour, style, transfer); a bad line is reported with its line and column and left out.
 #include "lcd/LcdSideFile.h"
 
 #include <QFile>
@@ -152,8 +152,80 @@ void readChild(const Record& r, SideFile& out) {
   out.childLine = r.line;
 }
 
+void readColour(const Record& r, SideFile& out, bool& seen) {
+  if (seen) {
+    out.problems.append(at(r, 1, QStringLiteral("colour は一度だけ書けます (最初の行を使います)")));
+    return;
+  }
+  if (tooMany(r, 2, out.problems)) return;
+  const QString text = r.fields.size() < 2 ? QString() : QString::fromUtf8(r.fields[1].bytes).trimmed();
+  const int c = parseColour(text);
+  if (c < 0) {
+    out.problems.append(at(r, 2, QStringLiteral("色「%1」は #RRGGBB (16進数 6 桁) ではありません").arg(text)));
+    return;
+  }
+  out.colour = c;
+  seen = true;
+}
+
+void readStyle(const Record& r, SideFile& out, bool& seen) {
+  if (seen) {
+    out.problems.append(at(r, 1, QStringLiteral("style は一度だけ書けます (最初の行を使います)")));
+    return;
+  }
+  if (tooMany(r, 2, out.problems)) return;
+  const QString text = r.fields.size() < 2 ? QString() : QString::fromUtf8(r.fields[1].bytes).trimmed().toLower();
+  if (text != QLatin1String("dark") && text != QLatin1String("white")) {
+    out.problems.append(at(r, 2, QStringLiteral("表示の種類「%1」は dark か white です").arg(text)));
+    return;
+  }
+  out.white = text == QLatin1String("white");
+  seen = true;
+}
+
+void readTransfer(const Record& r, SideFile& out) {
+  int row = 0;
+  if (!toRow(r, out.problems, row)) return;
+  if (tooMany(r, 5, out.problems)) return;
+  Transfer t;
+  QString colour;
+  QString* targets[] = {&t.line, &colour, &t.text};
+  for (int k = 0; k < 3 && k + 2 < r.fields.size(); ++k)
+    if (!toText(r, r.fields[k + 2], *targets[k], out.problems)) return;
+  t.line = t.line.trimmed();
+  if (t.line.isEmpty()) {
+    out.problems.append(at(r, 3, QStringLiteral("乗り換える路線の名前がありません")));
+    return;
+  }
+  if (!colour.trimmed().isEmpty()) {
+    t.colour = parseColour(colour.trimmed());
+    if (t.colour < 0) {
+      out.problems.append(at(r, 4, QStringLiteral("色「%1」は #RRGGBB (16進数 6 桁) ではありません").arg(colour)));
+      return;
+    }
+  }
+  // A stop shows a few connections; more would not be read in the seconds a page stays.
+  constexpr int kMaxTransfers = 6;
+  if (out.transfers.value(row).size() >= kMaxTransfers) {
+    out.problems.append(at(r, 1, QStringLiteral("行 %1 の transfer は %2 行までです").arg(row).arg(kMaxTransfers)));
+    return;
+  }
+  out.transfers[row].append(t);
+}
+
 QByteArray quoted(const QString& s) { return csv::field(s).toUtf8(); }
 }  // namespace
+
+int parseColour(const QString& text) {
+  QString t = text;
+  if (t.startsWith(QLatin1Char('#'))) t.remove(0, 1);
+  if (t.size() != 6) return -1;
+  for (QChar c : t)
+    if (!c.isDigit() && !(c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f'))) return -1;
+  bool ok = false;
+  const int v = t.toInt(&ok, 16);
+  return ok && v >= 0 ? v : -1;
+}
 
 QString SideProblem::message() const {
   if (line <= 0) return text;
@@ -163,7 +235,7 @@ QString SideProblem::message() const {
 
 SideFile parseSideFile(const QByteArray& bytes) {
   SideFile out;
-  bool destinationSeen = false;
+  bool destinationSeen = false, colourSeen = false, styleSeen = false;
   const QByteArray text = asUtf8(bytes);
   // The file's last line: a quote left open takes everything up to it.
   const int lastLine = int(text.count('\n')) + (text.isEmpty() || text.endsWith('\n') ? 0 : 1);
@@ -187,9 +259,16 @@ SideFile parseSideFile(const QByteArray& bytes) {
       readIc(r, out);
     else if (kind == "child")
       readChild(r, out);
+    else if (kind == "colour")
+      readColour(r, out, colourSeen);
+    else if (kind == "style")
+      readStyle(r, out, styleSeen);
+    else if (kind == "transfer")
+      readTransfer(r, out);
     else
       out.problems.append(at(r, 1,
-                             QStringLiteral("「%1」は行の種類ではありません (destination, stop, ic, child のどれか)")
+                             QStringLiteral("「%1」は行の種類ではありません (destination, stop, ic, child, colour, "
+                                            "style, transfer のどれか)")
                                  .arg(QString::fromUtf8(kind))));
   }
   return out;

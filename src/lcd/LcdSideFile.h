@@ -1,5 +1,6 @@
 // The LCD board's side file <route>lcd.csv beside the fare file: per route the destination in four
-// languages, per stop its kana reading and its English, Chinese and Korean names, and IC-card fares.
+// languages, per stop its kana reading and its English, Chinese and Korean names, IC-card fares, the
+// route's colour and the board's style, and the connections at each stop.
 #pragma once
 #include <QByteArray>
 #include <QList>
@@ -29,6 +30,17 @@ struct SideProblem {
   QString message() const;  // "3行目 2列目: …"
 };
 
+// A connection at a stop: another line serving it, in that line's colour, with a short text.
+struct Transfer {
+  QString line;     // the line's name or number as its own box shows it ("12", "JR線")
+  int colour = -1;  // 0xRRGGBB; -1 when not given
+  QString text;     // "中央駅方面", "のりかえ"
+};
+
+// A colour as the file writes it: "#RRGGBB" or "RRGGBB" (as feeds give route colours); -1 when it
+// is none of them.
+int parseColour(const QString& text);
+
 struct SideFile {
   std::array<QString, kLangCount> destination;  // empty where not given
   QMap<int, StopText> stops;                    // by fare-table row
@@ -36,6 +48,9 @@ struct SideFile {
   QMap<int, int> icLine;                        // by row: the line its ic record starts on
   int child = 0;                                // a flat-fare route's child fare; 0 when not given
   int childLine = 0;                            // the line of the child record
+  int colour = -1;                              // the route's colour, 0xRRGGBB; -1 when not given
+  bool white = false;                           // style,white: the white theme
+  QMap<int, QList<Transfer>> transfers;         // by row: the connections at that stop
   QList<SideProblem> problems;                  // lines left out, with the reason
   bool hasIc() const { return !ic.isEmpty(); }  // some stop has IC fares
 };

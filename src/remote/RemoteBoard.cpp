@@ -7,6 +7,7 @@
 
 #include "operation/Trip.h"
 #include "platform/Wait.h"
+#include "remote/RemoteExtras.h"
 
 namespace remote {
 
@@ -165,6 +166,8 @@ RemoteBoard::RemoteBoard(QObject* parent) : QObject(parent) {
     o[QStringLiteral("position")] = position;
     emitMessage(o);
   });
+  // The followers' own messages (the LCD board's "lcd") go out as they come.
+  connect(&remote::Extras::instance(), &remote::Extras::published, this, &RemoteBoard::emitMessage);
   // The panel's part follows every change of what can be pressed, of the toggles and of the keypad.
   connect(&ev, &Trip::stateChanged, this, &RemoteBoard::schedulePanelCheck);
   connect(&ev, &Trip::entryChanged, this, &RemoteBoard::schedulePanelCheck);
@@ -252,6 +255,8 @@ QJsonObject RemoteBoard::snapshot() const {
     o[QStringLiteral("announcement")] = QJsonValue();
   }
   o[QStringLiteral("panel")] = panelState();
+  const QJsonObject lcd = remote::Extras::instance().latest(QStringLiteral("lcd"));
+  o[QStringLiteral("lcd")] = lcd.isEmpty() ? QJsonValue() : QJsonValue(lcd);
   return o;
 }
 

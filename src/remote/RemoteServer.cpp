@@ -384,6 +384,10 @@ void RemoteServer::setUpRoutes() {
                page(QStringLiteral("overlay.css"), "text/css; charset=utf-8"));
   http_->route(QStringLiteral("/overlay.js"), QHttpServerRequest::Method::Get,
                page(QStringLiteral("overlay.js"), "text/javascript; charset=utf-8"));
+  http_->route(QStringLiteral("/lcd"), QHttpServerRequest::Method::Get,
+               page(QStringLiteral("lcd.html"), "text/html; charset=utf-8"));
+  http_->route(QStringLiteral("/lcd.js"), QHttpServerRequest::Method::Get,
+               page(QStringLiteral("lcd.js"), "text/javascript; charset=utf-8"));
   http_->route(QStringLiteral("/api/state"), QHttpServerRequest::Method::Get,
                [this](const QHttpServerRequest& req) {
                  if (QHttpServerResponse no = refusal(req); no.statusCode() != QHttpServerResponse::StatusCode::Ok)

@@ -34,6 +34,12 @@ int fare7(int s, int c) {
   return 100 + 10 * (s - c) + c % 3;
 }
 QString name7(int s) { return QStringLiteral("停留所%1").arg(s); }
+// Route 8: route 7's fares on 70 stops, for more tickets than one screen's 60 cells.
+int fare8(int s, int c) {
+  if (c > s) return 0;
+  if (c % 7 == 0 && s - c <= 2 && c != s) return -1;
+  return 100 + 10 * (s - c) + c % 3;
+}
 
 // The four languages of the board (docs/lcd-format.md): Japanese, English, Chinese and Korean.
 constexpr Lang kLanguages[] = {Ja, En, Zh, Ko};
@@ -112,6 +118,13 @@ class TestLcdBoard : public QObject {
     frmCtl::endProcess() = [] {};
     QVERIFY(hy3::write(dir.filePath("7.hy3"), hy3::route(40, name7, fare7)));
     QVERIFY(hy3::write(dir.filePath("9.hy3"), hy3::route(40, name9, fare9)));
+    QVERIFY(hy3::write(dir.filePath("8.hy3"), hy3::route(70, name7, fare8)));
+    QFile side8(dir.filePath("8lcd.csv"));
+    QVERIFY(side8.open(QIODevice::WriteOnly));
+    side8.write(
+        "stop,63,ていりゅうじょろくじゅうさん,Stop Sixty-three,,정류장 63\n"
+        "stop,64,ていりゅうじょろくじゅうよん,Stop Sixty-four,车站六十四,\n");
+    side8.close();
     QFile side7(dir.filePath("7lcd.csv"));
     QVERIFY(side7.open(QIODevice::WriteOnly));
     side7.write(
@@ -330,34 +343,50 @@ class TestLcdBoard : public QObject {
     QVERIFY2(brightest(off) < 160, qPrintable(QString::number(brightest(off))));
   }
 
-  // The grid pages over the tickets with a fare at the stop (route 7's fare7, tickets below the
-  // section blank): no page of blank cells, no page mark when one page of 30 (6 × 5) holds them.
+  // The grid pages over the tickets with a fare at the stop (route 8's fare8, tickets below the
+  // section blank): no page of blank cells, no page mark when one screen of 60 cells holds them,
+  // and the grid grows with the tickets shown (1 ticket: one cell; 12: 4 × 3; 60: 10 × 6).
   void pagesHoldOnlyFares_data() {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<int>("section");
     QTest::addColumn<int>("row");
-    QTest::newRow("first stop: one ticket") << "R7S1" << 1 << 1;
-    QTest::newRow("31 tickets: two pages") << "R7S1" << 1 << 31;
-    QTest::newRow("section 3, stop 32: 30 tickets, one page") << "R7S3" << 3 << 32;
+    QTest::addColumn<int>("cols");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("first stop: one ticket, one cell") << "R8S1" << 1 << 1 << 1 << 1;
+    QTest::newRow("12 tickets: 4 x 3") << "R8S1" << 1 << 12 << 4 << 3;
+    QTest::newRow("61 tickets: two pages of 60") << "R8S1" << 1 << 61 << 10 << 6;
+    QTest::newRow("section 3, stop 62: 60 tickets, one page") << "R8S3" << 3 << 62 << 10 << 6;
   }
   void pagesHoldOnlyFares() {
     QFETCH(QString, keys);
     QFETCH(int, section);
     QFETCH(int, row);
+    QFETCH(int, cols);
+    QFETCH(int, rows);
     lcdb->resize(960, 540);
     setRoute(keys);
     for (int r = section; r < row; ++r) w.panel->Command2_Click(1);
     QList<int> want;
-    for (int t = section; t <= 40; ++t)
-      if (fare7(row, t) != 0) want.append(t);
-    const int pages = int((want.size() + 29) / 30);
+    for (int t = section; t <= 70; ++t)
+      if (fare8(row, t) != 0) want.append(t);
+    const int pages = int((want.size() + 59) / 60);
     QCOMPARE(lcdb->pages(), pages);
     for (int p = 0; p < pages; ++p) {
       lcdb->renderImage(QSize(960, 540), Ja, p);
       QList<int> numbers;
+      QSet<int> lefts, tops;
       for (const LcdBoard::DrawnText& d : lcdb->drawnTexts())
-        if (d.item == LcdBoard::Item::TicketNumber) numbers.append(d.text.toInt());
-      QCOMPARE(numbers, want.mid(p * 30, 30));
+        if (d.item == LcdBoard::Item::TicketNumber) {
+          numbers.append(d.text.toInt());
+          lefts.insert(int(d.box.left()));
+          tops.insert(int(d.box.top()));
+        }
+      QCOMPARE(numbers, want.mid(p * 60, 60));
+      if (p == 0) {
+        // The cells' places read back from the drawing: as many columns and rows as the grid has.
+        QCOMPARE(int(lefts.size()), std::min<int>(cols, int(numbers.size())));
+        QCOMPARE(int(tops.size()), rows);
+      }
       QCOMPARE(drawn(lcdb, LcdBoard::Item::PageMark), pages > 1 ? QStringLiteral("%1/%2").arg(p + 1).arg(pages) : QString());
     }
   }
@@ -365,8 +394,8 @@ class TestLcdBoard : public QObject {
   void pagesAndLanguagesTurn() {
     lcdb->resize(960, 540);
     lcdb->show();
-    setRoute(QStringLiteral("R7S1"));
-    for (int row = 2; row <= 33; ++row) w.panel->Command2_Click(1);  // row 33: Japanese, English, Korean
+    setRoute(QStringLiteral("R8S1"));
+    for (int row = 2; row <= 63; ++row) w.panel->Command2_Click(1);  // row 63: Japanese, English, Korean
     QCOMPARE(lcdb->availableLanguages(), (QList<Lang>{Ja, En, Ko}));
     QCOMPARE(lcdb->pages(), 2);
     struct Step {
@@ -376,14 +405,14 @@ class TestLcdBoard : public QObject {
       QString name;
     };
     // Each page stays for a whole round of the languages: a reader of any one sees every page.
-    const Step steps[] = {{0, 0, Ja, name7(33)},
-                          {3999, 0, Ja, name7(33)},
-                          {4000, 0, En, QStringLiteral("Stop Thirty-three")},
-                          {8000, 0, Ko, QStringLiteral("정류장 33")},
-                          {12000, 1, Ja, name7(33)},
-                          {16000, 1, En, QStringLiteral("Stop Thirty-three")},
-                          {23999, 1, Ko, QStringLiteral("정류장 33")},
-                          {24000, 0, Ja, name7(33)}};
+    const Step steps[] = {{0, 0, Ja, name7(63)},
+                          {3999, 0, Ja, name7(63)},
+                          {4000, 0, En, QStringLiteral("Stop Sixty-three")},
+                          {8000, 0, Ko, QStringLiteral("정류장 63")},
+                          {12000, 1, Ja, name7(63)},
+                          {16000, 1, En, QStringLiteral("Stop Sixty-three")},
+                          {23999, 1, Ko, QStringLiteral("정류장 63")},
+                          {24000, 0, Ja, name7(63)}};
     for (const Step& s : steps) {
       ms = s.at;
       lcdb->tick();
@@ -645,7 +674,7 @@ class TestLcdBoard : public QObject {
     QTest::addColumn<QString>("route");
     QTest::addColumn<int>("lang");
     QTest::addColumn<QSize>("size");
-    for (const char* route : {"R9S1", "R7S3"})
+    for (const char* route : {"R9S1", "R7S3", "R8S1"})
       for (int l : kLanguages)
         for (QSize s : {QSize(640, 360), QSize(960, 540), QSize(1920, 1080)})
           QTest::addRow("%s %s %dx%d", route, qPrintable(langCode(Lang(l))), s.width(), s.height())
@@ -657,7 +686,8 @@ class TestLcdBoard : public QObject {
     QFETCH(QSize, size);
     if (clippedRoute_ != route) {
       setRoute(route);
-      for (int row = 2; row <= 40; ++row) w.panel->Command2_Click(1);
+      const int lastRow = route == QLatin1String("R8S1") ? 70 : 40;
+      for (int row = 2; row <= lastRow; ++row) w.panel->Command2_Click(1);
       w.panel->Check2->setChecked(true);
       w.panel->Command2_Click(0);
       w.panel->Command2_Click(1);  // the last stop, late night: the widest fares
@@ -671,8 +701,10 @@ class TestLcdBoard : public QObject {
     for (const LcdBoard::DrawnText& d : texts) items.insert(d.item);
     for (LcdBoard::Item must : {LcdBoard::Item::Name, LcdBoard::Item::NextLabel, LcdBoard::Item::Destination,
                                 LcdBoard::Item::Fare, LcdBoard::Item::TicketNumber, LcdBoard::Item::LateMark,
-                                LcdBoard::Item::PageMark, LcdBoard::Item::FareTitle, LcdBoard::Item::Legend})
+                                LcdBoard::Item::FareTitle, LcdBoard::Item::Legend})
       QVERIFY2(items.contains(must), qPrintable(QStringLiteral("item %1 not drawn").arg(int(must))));
+    // Route 8's 70 tickets take two pages: the page mark too.
+    QCOMPARE(items.contains(LcdBoard::Item::PageMark), route == QLatin1String("R8S1"));
     const QRectF window(QPointF(0, 0), QSizeF(size));
     for (const LcdBoard::DrawnText& d : texts) {
       // The strip of the window around the box, wide enough to catch ink running out of it.

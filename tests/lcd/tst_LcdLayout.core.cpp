@@ -80,34 +80,109 @@ class TestLcdLayout : public QObject {
     QTEST(fareText(shown), "text");
   }
 
-  // Cells: 6 × 5 at the 16:9 design size whatever the scale, more columns when wider, more rows
-  // when taller, 6 × 4 when each ticket carries a cash and an IC line.
+  // The grid sized to the tickets shown: as few cells as hold them, in the columns and rows that give
+  // the largest digits, up to 60 cells a screen. The table was worked out by hand from the fare
+  // line's share of a cell (the band above it 34 %, 28 % with IC; four digits 2.4 times as wide as
+  // high in 72 % of the cell's width, 62 % beside the IC labels; 80 % of the line's height) in the
+  // grid area of the window (960 × 540: 944 × 280).
   void grid_data() {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("ic");
+    QTest::addColumn<int>("tickets");
     QTest::addColumn<int>("cols");
     QTest::addColumn<int>("rows");
-    QTest::newRow("960x540") << QSize(960, 540) << false << 6 << 5;
-    QTest::newRow("640x360") << QSize(640, 360) << false << 6 << 5;
-    QTest::newRow("1920x1080") << QSize(1920, 1080) << false << 6 << 5;
-    QTest::newRow("961x541 (a pixel over)") << QSize(961, 541) << false << 6 << 5;
-    QTest::newRow("1280x540 wider") << QSize(1280, 540) << false << 8 << 5;
-    QTest::newRow("1920x540 twice as wide") << QSize(1920, 540) << false << 12 << 5;
-    QTest::newRow("960x720 taller") << QSize(960, 720) << false << 6 << 8;
-    QTest::newRow("960x540 IC") << QSize(960, 540) << true << 6 << 4;
-    QTest::newRow("640x360 IC") << QSize(640, 360) << true << 6 << 4;
+    QTest::addColumn<int>("digitPx");
+    const QSize d(960, 540), big(1920, 1080), small(640, 360);
+    QTest::newRow("1 ticket fills the area") << d << false << 1 << 1 << 1 << 147;
+    QTest::newRow("2 side by side") << d << false << 2 << 2 << 1 << 141;
+    QTest::newRow("6: 3 x 2") << d << false << 6 << 3 << 2 << 73;
+    QTest::newRow("12: 4 x 3 (was 6 x 5 at 16 px)") << d << false << 12 << 4 << 3 << 49;
+    QTest::newRow("20: 7 x 3") << d << false << 20 << 7 << 3 << 40;
+    QTest::newRow("30: 8 x 4") << d << false << 30 << 8 << 4 << 35;
+    QTest::newRow("40: 8 x 5") << d << false << 40 << 8 << 5 << 29;
+    QTest::newRow("60 on one screen") << d << false << 60 << 10 << 6 << 24;
+    QTest::newRow("61: pages of 60") << d << false << 61 << 10 << 6 << 24;
+    QTest::newRow("12 at 1920x1080: twice the digits") << big << false << 12 << 4 << 3 << 98;
+    QTest::newRow("60 at 640x360") << small << false << 60 << 10 << 6 << 16;
+    QTest::newRow("IC 2") << d << true << 2 << 2 << 1 << 80;
+    QTest::newRow("IC 12: 6 x 2") << d << true << 12 << 6 << 2 << 40;
+    QTest::newRow("IC 30: 10 x 3") << d << true << 30 << 10 << 3 << 24;
+    QTest::newRow("IC 60: 12 x 5") << d << true << 60 << 12 << 5 << 16;
+    QTest::newRow("IC 6 at 1920x1080: the same shape as at 960x540") << big << true << 6 << 3 << 2 << 80;
   }
   void grid() {
     QFETCH(QSize, size);
     QFETCH(bool, ic);
-    const Layout l = layoutFor(QSizeF(size), ic);
+    QFETCH(int, tickets);
+    const Layout l = layoutFor(QSizeF(size), ic, tickets);
     QTEST(l.grid.cols, "cols");
     QTEST(l.grid.rows, "rows");
+    QTEST(int(l.grid.digitPx), "digitPx");
+    QVERIFY(l.grid.perPage() >= std::min(tickets, kMaxCells));
     // The grid stays inside the window and below the next-stop area.
     const QRectF last = l.grid.cellRect(l.grid.perPage() - 1);
     QVERIFY(last.right() <= size.width() + 1e-6 && last.bottom() <= size.height() + 1e-6);
     QVERIFY(l.grid.area.top() >= l.name.bottom());
     QVERIFY(l.name.bottom() <= l.fareBar.top() + 1e-6);
+  }
+
+  // The phases of a timed stop, by the time left before its step: 次は, まもなく (approach + dwell
+  // before it), ただいま (dwell before it); a stop too short for both shares four fifths of it.
+  void phases_data() {
+    QTest::addColumn<qint64>("left");
+    QTest::addColumn<qint64>("stopMs");
+    QTest::addColumn<int>("phase");
+    using operation::Phase;
+    QTest::newRow("just shown") << qint64(60000) << qint64(60000) << int(Phase::Next);
+    QTest::newRow("30.001 s before") << qint64(30001) << qint64(60000) << int(Phase::Next);
+    QTest::newRow("30 s before: まもなく") << qint64(30000) << qint64(60000) << int(Phase::Approaching);
+    QTest::newRow("10.001 s before") << qint64(10001) << qint64(60000) << int(Phase::Approaching);
+    QTest::newRow("10 s before: ただいま") << qint64(10000) << qint64(60000) << int(Phase::AtStop);
+    QTest::newRow("at the step") << qint64(0) << qint64(60000) << int(Phase::AtStop);
+    // 15 s in all: 12 s shared 2:1 -> まもなく from 12 s before, ただいま from 4 s before.
+    QTest::newRow("short stop, 12.001 s before") << qint64(12001) << qint64(15000) << int(Phase::Next);
+    QTest::newRow("short stop, 12 s before") << qint64(12000) << qint64(15000) << int(Phase::Approaching);
+    QTest::newRow("short stop, 4 s before") << qint64(4000) << qint64(15000) << int(Phase::AtStop);
+  }
+  void phases() {
+    QFETCH(qint64, left);
+    QFETCH(qint64, stopMs);
+    QTEST(int(phaseAt(left, stopMs, PhaseTimes{20000, 10000})), "phase");
+  }
+
+  // The label of each phase, in each language, at an ordinary stop, the origin and the last stop.
+  void phaseLabels() {
+    using operation::Phase;
+    struct Row {
+      Phase phase;
+      bool origin, last;
+      Lang lang;
+      const char* top;
+      const char* bottom;
+    };
+    const Row rows[] = {
+        {Phase::Next, false, false, Ja, "次は", ""},
+        {Phase::Approaching, false, false, Ja, "まもなく", ""},
+        {Phase::AtStop, false, false, Ja, "ただいま", "停車します"},
+        {Phase::Next, true, false, Ja, "発車します", ""},
+        {Phase::Approaching, true, false, Ja, "まもなく", ""},
+        {Phase::Next, false, true, Ja, "次は", "終点"},
+        {Phase::Approaching, false, true, Ja, "まもなく", "終点"},
+        {Phase::AtStop, false, true, Ja, "ただいま", "終点"},
+        {Phase::Next, false, false, En, "Next", ""},
+        {Phase::Approaching, false, true, En, "Arriving at", "the last stop"},
+        {Phase::AtStop, false, false, En, "Now at", "Stopping"},
+        {Phase::Next, true, false, En, "Departing", ""},
+        {Phase::Approaching, false, false, Zh, "即将到达", ""},
+        {Phase::AtStop, false, true, Zh, "现在到达", "终点站"},
+        {Phase::Next, true, false, Ko, "곧 출발합니다", ""},
+        {Phase::AtStop, false, false, Ko, "이번 정류장", "정차합니다"},
+    };
+    for (const Row& r : rows) {
+      const PhaseLabel l = phaseLabel(r.phase, r.origin, r.last, r.lang);
+      QCOMPARE(l.top, QString::fromUtf8(r.top));
+      QCOMPARE(l.bottom, QString::fromUtf8(r.bottom));
+    }
   }
 
   void pages_data() {
@@ -121,7 +196,7 @@ class TestLcdLayout : public QObject {
     QTest::newRow("31 spill one over") << 31 << 30 << 2 << 31 << 31;
     QTest::newRow("36 with IC, 24 a page") << 36 << 24 << 2 << 25 << 36;
     QTest::newRow("150 by 30") << 150 << 30 << 5 << 121 << 150;
-    QTest::newRow("150 by 60 (wide window)") << 150 << 60 << 3 << 121 << 150;
+    QTest::newRow("150 by 60 (a screen's most)") << 150 << 60 << 3 << 121 << 150;
   }
   void pages() {
     QFETCH(int, tickets);

@@ -37,6 +37,57 @@ class TestLcdSideFile : public QObject {
     QVERIFY(f.hasIc());
   }
 
+  // The route's colour, the style and the connections: colours as "#RRGGBB" or as a feed writes
+  // them (no "#", either case); a connection without a colour keeps -1.
+  void colourStyleTransfers() {
+    const SideFile f = parseSideFile(
+        "colour,00873c\n"
+        "style,White\n"
+        "transfer,1,JR線,#1E50A2,中央駅 JR線・地下鉄のりかえ\n"
+        "transfer,1,地下鉄,,\"地下鉄, 中央駅\"\n"
+        "transfer,4,25,D7003A,港方面\n");
+    QCOMPARE(f.problems.size(), 0);
+    QCOMPARE(f.colour, 0x00873C);
+    QVERIFY(f.white);
+    QCOMPARE(f.transfers.size(), 2);
+    QCOMPARE(f.transfers[1].size(), 2);
+    QCOMPARE(f.transfers[1][0].line, QStringLiteral("JR線"));
+    QCOMPARE(f.transfers[1][0].colour, 0x1E50A2);
+    QCOMPARE(f.transfers[1][0].text, QStringLiteral("中央駅 JR線・地下鉄のりかえ"));
+    QCOMPARE(f.transfers[1][1].colour, -1);
+    QCOMPARE(f.transfers[1][1].text, QStringLiteral("地下鉄, 中央駅"));
+    QCOMPARE(f.transfers[4][0].colour, 0xD7003A);
+    QVERIFY(!parseSideFile("style,dark\n").white);
+    QVERIFY(!parseSideFile("").white);
+    QCOMPARE(parseSideFile("").colour, -1);
+  }
+
+  // Bad colour, style and transfer lines: named by line and column, the rest kept.
+  void badColourStyleTransfer_data() {
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("column");
+    QTest::newRow("colour of five digits") << QByteArray("stop,1,いち\ncolour,#12345\n") << 2 << 2;
+    QTest::newRow("colour not hexadecimal") << QByteArray("stop,1,いち\ncolour,#12345G\n") << 2 << 2;
+    QTest::newRow("colour with a sign") << QByteArray("stop,1,いち\ncolour,+12345\n") << 2 << 2;
+    QTest::newRow("colour twice") << QByteArray("colour,#000000\ncolour,#FFFFFF\n") << 2 << 1;
+    QTest::newRow("style unknown") << QByteArray("stop,1,いち\nstyle,blue\n") << 2 << 2;
+    QTest::newRow("transfer without a line") << QByteArray("stop,1,いち\ntransfer,1,,#000000,x\n") << 2 << 3;
+    QTest::newRow("transfer colour bad") << QByteArray("stop,1,いち\ntransfer,1,JR,red,x\n") << 2 << 4;
+    QTest::newRow("transfer row 0") << QByteArray("stop,1,いち\ntransfer,0,JR,,x\n") << 2 << 2;
+    QTest::newRow("seventh transfer at a stop")
+        << QByteArray("transfer,1,a\ntransfer,1,b\ntransfer,1,c\ntransfer,1,d\ntransfer,1,e\ntransfer,1,f\n"
+                      "transfer,1,g\n")
+        << 7 << 1;
+  }
+  void badColourStyleTransfer() {
+    QFETCH(QByteArray, csv);
+    const SideFile f = parseSideFile(csv);
+    QCOMPARE(f.problems.size(), 1);
+    QTEST(f.problems[0].line, "line");
+    QTEST(f.problems[0].column, "column");
+  }
+
   // Each bad file: the line and column named first, and what of the file survives.
   void badLines_data() {
     QTest::addColumn<QByteArray>("csv");
