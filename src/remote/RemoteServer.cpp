@@ -46,6 +46,8 @@ const char* statusText(int status) {
       return "Length Required";
     case 413:
       return "Payload Too Large";
+    case 421:
+      return "Misdirected Request";
     case 429:
       return "Too Many Requests";
     case 431:
@@ -378,7 +380,7 @@ void RemoteServer::onHead(QTcpSocket* socket) {
   if (!socket->property("tarvelScreening").toBool()) return;
   const RequestHead head = parseHead(socket->peek(kMaxHeadBytes + 1), kMaxHeadBytes);
   if (head.state == RequestHead::State::Incomplete) return;
-  const Verdict v = judge(head, config_.key, kMaxBodyBytes, keyCookie());
+  const Verdict v = judge(head, config_.key, kMaxBodyBytes, keyCookie(), port());
   if (v.status != 0) {
     refuse(socket, v.status, v.reason);
     return;
@@ -448,7 +450,7 @@ QHttpServerResponse RemoteServer::refusal(const QHttpServerRequest& req) {
   // that came behind it in the same bytes, or later, meets the same rules.
   using M = QHttpServerRequest::Method;
   const QByteArray method = req.method() == M::Get ? "GET" : req.method() == M::Post ? "POST" : "OTHER";
-  const Verdict v = judge(headOf(method, req.url(), req.headers()), config_.key, kMaxBodyBytes, keyCookie());
+  const Verdict v = judge(headOf(method, req.url(), req.headers()), config_.key, kMaxBodyBytes, keyCookie(), port());
   if (v.status == 0) return QHttpServerResponse(QHttpServerResponse::StatusCode::Ok);
   if (v.status == 401) keyFailed(peerKey(req.remoteAddress()));
   QHttpServerResponse r("text/plain; charset=utf-8", v.reason + "\n", QHttpServerResponse::StatusCode(v.status));

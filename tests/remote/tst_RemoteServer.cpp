@@ -338,11 +338,15 @@ class TestRemoteServer : public QObject {
     QTest::addColumn<QByteArray>("lines");
     QTest::addColumn<int>("status");
     QTest::newRow("address") << QByteArray("Host: 127.0.0.1") << 200;
-    QTest::newRow("address and port") << QByteArray("Host: 127.0.0.1:58400") << 200;
-    QTest::newRow("name in capitals") << QByteArray("Host: LOCALHOST:58400") << 200;
+    QTest::newRow("address and port") << QByteArray("Host: 127.0.0.1:%PORT%") << 200;
+    QTest::newRow("name in capitals") << QByteArray("Host: LOCALHOST:%PORT%") << 200;
     QTest::newRow("IPv6") << QByteArray("Host: [::1]") << 200;
-    QTest::newRow("IPv6 and port") << QByteArray("Host: [::1]:58400") << 200;
-    QTest::newRow("another name") << QByteArray("Host: bus.example:58400") << 403;
+    QTest::newRow("IPv6 and port") << QByteArray("Host: [::1]:%PORT%") << 200;
+    QTest::newRow("another name") << QByteArray("Host: bus.example:%PORT%") << 403;
+    // Meant for another server of this machine: misdirected.
+    QTest::newRow("another port") << QByteArray("Host: 127.0.0.1:%OTHER%") << 421;
+    QTest::newRow("IPv6, another port") << QByteArray("Host: [::1]:%OTHER%") << 421;
+    QTest::newRow("name, another port") << QByteArray("Host: localhost:%OTHER%") << 421;
     QTest::newRow("text after the bracket") << QByteArray("Host: [::1]evil.example") << 400;
     QTest::newRow("no closing bracket") << QByteArray("Host: [::1") << 400;
     QTest::newRow("not an IPv6 address") << QByteArray("Host: [::1x]") << 400;
@@ -363,7 +367,9 @@ class TestRemoteServer : public QObject {
     QFETCH(QByteArray, lines);
     QFETCH(int, status);
     startServer(QString());
-    QCOMPARE(rawHttp(server->port(), "GET /api/state HTTP/1.1\r\n" + lines + "\r\n\r\n").status, status);
+    const quint16 port = server->port();
+    lines.replace("%PORT%", QByteArray::number(port)).replace("%OTHER%", QByteArray::number(port == 65535 ? 1 : port + 1));
+    QCOMPARE(rawHttp(port, "GET /api/state HTTP/1.1\r\n" + lines + "\r\n\r\n").status, status);
   }
 
   // A WebSocket handshake is answered in every case: 101 when complete, 400 when a part is missing.
