@@ -397,9 +397,19 @@ void RemoteServer::onHead(QTcpSocket* socket) {
   }
   // Stream clients stay connected: they may hold only part of the places, so that requests (a
   // press, the page itself) always find one.
-  if (head.isWebSocketUpgrade() && int(clients_.size()) >= kMaxStreamClients) {
-    refuse(socket, 503, "too many stream clients");
-    return;
+  if (head.isWebSocketUpgrade()) {
+    // Counted from the handshake on: many handshakes at once must not pass the cap before any is done.
+    int streams = 0;
+    Connection* self = nullptr;
+    for (Connection& c : connections_) {
+      if (c.socket == socket) self = &c;
+      streams += c.stream && c.socket && c.socket->state() != QAbstractSocket::UnconnectedState;
+    }
+    if (streams >= kMaxStreamClients) {
+      refuse(socket, 503, "too many stream clients");
+      return;
+    }
+    if (self) self->stream = true;
   }
   socket->setProperty("tarvelScreening", false);
   disconnect(socket, nullptr, this, nullptr);

@@ -122,6 +122,7 @@ class RemoteServer : public QObject {
   struct Connection {
     QPointer<QTcpSocket> socket;
     QString peer;
+    bool stream = false;  // handed to the event stream (its handshake under way or done)
   };
   std::vector<Connection> connections_;
   // Wrong keys per peer address: when they came (the last kKeyFailures), and until when the peer is
