@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QNetworkInterface>
 #include <QFile>
 #include <QProcess>
 #include <QTcpServer>
@@ -476,6 +477,35 @@ class TestRemoteLimits : public QObject {
     other.connectToHost(QHostAddress::LocalHost, port);
     QVERIFY(!other.waitForConnected(3000));
     QCOMPARE(other.error(), QAbstractSocket::ConnectionRefusedError);
+  }
+
+  // A device from outside the local networks is refused before anything is read, unless the server
+  // lets any in. Needs an address of this machine outside them (say, a documentation address on a
+  // test machine) to connect from and to.
+  void outsidePeersRefused() {
+    QHostAddress outside;
+    for (const QNetworkInterface& i : QNetworkInterface::allInterfaces())
+      for (const QNetworkAddressEntry& e : i.addressEntries())
+        if (e.ip().protocol() == QAbstractSocket::IPv4Protocol && !e.ip().isLoopback() && !e.ip().isLinkLocal()) {
+          const quint32 a = e.ip().toIPv4Address();  // 10/8, 172.16/12, 192.168/16 are private
+          const bool isPrivate = (a >> 24) == 10 || (a >> 20) == 0xac1 || (a >> 16) == 0xc0a8;
+          if (!isPrivate) outside = e.ip();
+        }
+    if (outside.isNull()) QSKIP("this machine has no address outside the local networks to connect from");
+    for (const bool anyPeer : {false, true}) {
+      server = std::make_unique<remote::RemoteServer>();
+      remote::RemoteServer::Config c;
+      c.addresses = {outside};
+      c.key = remote::makeKey();
+      c.anyPeer = anyPeer;
+      QVERIFY(server->start(c));
+      QTcpSocket from;
+      QVERIFY(from.bind(outside, 0));
+      from.connectToHost(outside, server->port());
+      QVERIFY(from.waitForConnected(3000));
+      from.write("GET /api/state HTTP/1.1\r\nHost: x\r\nX-Tarvel-Key: " + c.key.toLatin1() + "\r\n\r\n");
+      QCOMPARE(fate(from, 3000), anyPeer ? QByteArray("HTTP/1.1 200 OK") : QByteArray("HTTP/1.1 403 Forbidden"));
+    }
   }
 
   // Wrong keys from one address, over HTTP and the stream alike: past the documented number in a

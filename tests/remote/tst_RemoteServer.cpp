@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QHostAddress>
 #include <QLabel>
@@ -791,6 +792,18 @@ class TestRemoteServer : public QObject {
     QCOMPARE(win->lblKey->text(), key);
     QVERIFY(win->lblAddress->text().contains(QStringLiteral(":%1/?key=%2").arg(port).arg(key)));
     QVERIFY(!win->picQr->pixmap().isNull());
+    // The interface and the rule for devices outside the local networks, chosen in the window, are
+    // kept and applied; the combo lists every interface the service offers, after "every one".
+    const QList<remote::NetworkInterface> nets = svc.interfaces();
+    QCOMPARE(win->cboInterface->count(), 1 + nets.size());
+    QCOMPARE(win->cboInterface->itemData(0).toString(), QString());
+    win->cboInterface->setCurrentIndex(win->cboInterface->count() - 1);
+    win->chkAnyPeer->setChecked(true);
+    win->cmdApply->click();
+    QCOMPARE(remote::load().interfaceName, nets.isEmpty() ? QString() : nets.last().name);
+    QVERIFY(remote::load().anyPeer);
+    if (svc.running()) QVERIFY2(win->lblStatus->text().contains(QStringLiteral("ローカルネットワーク外")), qPrintable(win->lblStatus->text()));
+    win->chkAnyPeer->setChecked(false);
     // Other devices off, applied from the window: loopback only, no key, nothing to show.
     win->chkOthers->setChecked(false);
     win->cmdApply->click();
