@@ -273,15 +273,33 @@ void measure(const char* phase, quint16 port, int stream, Panel& panel, Sampler&
   rows.push_back(r);
 }
 
-pid_t startXvfb(const std::string& display) {
+// Starts Xvfb on a display number no other server holds (the server picks it and names it on a
+// pipe once it accepts clients); sets display. -1 when it does not come up.
+pid_t startXvfb(std::string& display) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
   const pid_t pid = fork();
   if (pid == 0) {
+    ::close(fds[0]);
     const int null = ::open("/dev/null", O_RDWR);
     dup2(null, 1);
     dup2(null, 2);
-    execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1600x1000x24", "-nolisten", "tcp", nullptr);
+    const std::string fd = std::to_string(fds[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24", "-nolisten", "tcp", nullptr);
     _exit(127);
   }
+  ::close(fds[1]);
+  std::string number;
+  char c;
+  pollfd p{fds[0], POLLIN, 0};
+  while (poll(&p, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  ::close(fds[0]);
+  if (number.empty()) {
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    return -1;
+  }
+  display = ":" + number;
   return pid;
 }
 }  // namespace
@@ -292,10 +310,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; ++i)
     if (std::string(argv[i]) == "--display") display = argv[i + 1];
   pid_t xvfb = -1;
-  if (display.empty()) {
-    display = ":" + std::to_string(150 + QCoreApplication::applicationPid() % 100);
-    xvfb = startXvfb(display);
-  }
+  if (display.empty()) xvfb = startXvfb(display);
   Panel panel;
   for (int i = 0; i < 100 && !panel.dpy; ++i) {
     QThread::msleep(50);
@@ -376,7 +391,8 @@ int main(int argc, char** argv) {
     std::atomic<bool> run{true};
     std::thread events([&] {
       for (int i = 0; run; ++i) {
-        exchange(230, port, pressRequest(i % 2 ? "backlight1" : "backlight2"));
+        // OFF and ON1: the clicks on ON2 still change the backlight every time.
+        exchange(230, port, pressRequest(i % 2 ? "backlight1" : "backlight0"));
         QThread::msleep(100);
       }
     });
@@ -395,7 +411,7 @@ int main(int argc, char** argv) {
     std::vector<std::thread> flood;
     for (int t = 0; t < 4; ++t)
       flood.emplace_back([&, t] {
-        while (run) exchange(240 + t, port, pressRequest("backlight2"));
+        while (run) exchange(240 + t, port, pressRequest("backlight0"));
       });
     QThread::msleep(500);
     measure("HTTP press flood", port, stream, panel, s);
