@@ -342,19 +342,28 @@ bool RemoteServer::evictSilent() {
   return false;
 }
 
-void RemoteServer::keyFailed(const QString& peer) {
-  // Peers that have not failed for a while are forgotten, so that many peers cost little.
+void RemoteServer::keyFailed(const QString& peer, const QString& presented) {
+  // A key guessed counts once however often it is sent: a device that still holds a renewed key
+  // (a page trying again) is not shut out, one that tries key after key is.
   const qint64 now = clock_.elapsed();
+  const auto stale = [now](const std::pair<size_t, qint64>& k) { return now - k.second >= kKeyFailureWindowMs; };
+  // Peers that have not failed for a while are forgotten, so that many peers cost little.
   if (keyFailures_.size() > 1024)
-    keyFailures_.removeIf([now](const auto& it) {
-      return it.value().bannedUntil <= now && (it.value().at.empty() || now - it.value().at.back() > kKeyFailureWindowMs);
+    keyFailures_.removeIf([&](const auto& it) {
+      return it.value().bannedUntil <= now && std::all_of(it.value().keys.begin(), it.value().keys.end(), stale);
     });
   KeyFailures& f = keyFailures_[peer];
-  f.at.push_back(now);
-  std::erase_if(f.at, [now](qint64 t) { return now - t >= kKeyFailureWindowMs; });
-  if (int(f.at.size()) >= kKeyFailures) {
+  std::erase_if(f.keys, stale);
+  const size_t h = qHash(presented, size_t(this));
+  const auto same = std::find_if(f.keys.begin(), f.keys.end(), [h](const auto& k) { return k.first == h; });
+  if (same != f.keys.end()) {
+    same->second = now;
+    return;
+  }
+  f.keys.emplace_back(h, now);
+  if (int(f.keys.size()) >= kKeyFailures) {
     f.bannedUntil = now + config_.keyBanMs;
-    f.at.clear();
+    f.keys.clear();
   }
 }
 
@@ -382,6 +391,7 @@ void RemoteServer::onHead(QTcpSocket* socket) {
   if (head.state == RequestHead::State::Incomplete) return;
   const Verdict v = judge(head, config_.key, kMaxBodyBytes, keyCookie(), port());
   if (v.status != 0) {
+    if (v.status == 401) keyFailed(peerKey(socket->peerAddress()), presentedKey(head, keyCookie()));
     refuse(socket, v.status, v.reason);
     return;
   }
@@ -426,7 +436,6 @@ void RemoteServer::onHead(QTcpSocket* socket) {
 }
 
 void RemoteServer::refuse(QTcpSocket* socket, int status, const QByteArray& reason) {
-  if (status == 401) keyFailed(peerKey(socket->peerAddress()));
   socket->setProperty("tarvelScreening", false);
   disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
   for (QTimer* t : socket->findChildren<QTimer*>(Qt::FindDirectChildrenOnly)) t->stop();
@@ -460,9 +469,10 @@ QHttpServerResponse RemoteServer::refusal(const QHttpServerRequest& req) {
   // that came behind it in the same bytes, or later, meets the same rules.
   using M = QHttpServerRequest::Method;
   const QByteArray method = req.method() == M::Get ? "GET" : req.method() == M::Post ? "POST" : "OTHER";
-  const Verdict v = judge(headOf(method, req.url(), req.headers()), config_.key, kMaxBodyBytes, keyCookie(), port());
+  const RequestHead head = headOf(method, req.url(), req.headers());
+  const Verdict v = judge(head, config_.key, kMaxBodyBytes, keyCookie(), port());
   if (v.status == 0) return QHttpServerResponse(QHttpServerResponse::StatusCode::Ok);
-  if (v.status == 401) keyFailed(peerKey(req.remoteAddress()));
+  if (v.status == 401) keyFailed(peerKey(req.remoteAddress()), presentedKey(head, keyCookie()));
   QHttpServerResponse r("text/plain; charset=utf-8", v.reason + "\n", QHttpServerResponse::StatusCode(v.status));
   secure(r);
   return r;

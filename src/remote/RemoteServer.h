@@ -39,7 +39,7 @@ inline constexpr int kMaxConnectionsPerPeer = 16;    // ... and from one peer ad
 inline constexpr int kHeadTimeoutMs = 3000;          // a request head (and its body) must arrive within this
 inline constexpr int kDescriptorReserve = 64;        // descriptors always left free for the program's own files
 inline constexpr int kMaxStreamClients = 48;         // of the connections, stream clients at most: requests keep room
-inline constexpr int kKeyFailures = 10;              // wrong keys from one peer address within ...
+inline constexpr int kKeyFailures = 10;              // different wrong keys from one peer address within ...
 inline constexpr int kKeyFailureWindowMs = 60000;    // ... this time, and the peer is refused for ...
 inline constexpr int kKeyBanMs = 60000;              // ... this long
 
@@ -84,7 +84,7 @@ class RemoteServer : public QObject {
   struct Client;
   void admit(Gate* gate, qintptr handle);
   bool evictSilent();
-  void keyFailed(const QString& peer);
+  void keyFailed(const QString& peer, const QString& presented);
   int bannedFor(const QString& peer);  // ms a peer is still refused, 0 when it is not
   void screen(QTcpSocket* socket);
   void onHead(QTcpSocket* socket);
@@ -125,10 +125,10 @@ class RemoteServer : public QObject {
     bool stream = false;  // handed to the event stream (its handshake under way or done)
   };
   std::vector<Connection> connections_;
-  // Wrong keys per peer address: when they came (the last kKeyFailures), and until when the peer is
-  // refused.
+  // Wrong keys per peer address: each different one (by its hash) and when it last came, and until
+  // when the peer is refused.
   struct KeyFailures {
-    std::vector<qint64> at;
+    std::vector<std::pair<size_t, qint64>> keys;
     qint64 bannedUntil = 0;
   };
   QHash<QString, KeyFailures> keyFailures_;

@@ -508,24 +508,29 @@ class TestRemoteLimits : public QObject {
     }
   }
 
-  // Wrong keys from one address, over HTTP and the stream alike: past the documented number in a
-  // minute the address is refused for a while, also with the right key, whatever it asks for; other
-  // addresses are not.
+  // Different wrong keys from one address, over HTTP and the stream alike: past the documented
+  // number in a minute the address is refused for a while, also with the right key, whatever it
+  // asks for; other addresses are not, nor one that sends the same wrong key again and again.
   void keyGuessesAreBanned() {
     const QString key = remote::makeKey();
     startServer(key);
     const quint16 port = server->port();
-    const QString wrong = key.chopped(1);
+    const auto wrong = [&key](int i) { return key.chopped(2) + QString::number(10 + i); };
     const QString guesser = QStringLiteral("127.0.0.2"), other = QStringLiteral("127.0.0.3");
-    // One short of the ban from the other address: nothing happens to it.
-    for (int i = 0; i < kKeyFailures - 1; ++i) QCOMPARE(httpFrom(other, port, stateRequest(wrong)), 401);
+    const QString stale = QStringLiteral("127.0.0.5");
+    // One key short of the ban from the other address, and one old key sent again and again (a
+    // device holding a renewed key): nothing happens to them.
+    for (int i = 0; i < kKeyFailures - 1; ++i) QCOMPARE(httpFrom(other, port, stateRequest(wrong(i))), 401);
+    for (int i = 0; i < 2 * kKeyFailures; ++i)
+      QCOMPARE(httpFrom(stale, port, i % 2 ? streamRequest(wrong(0)) : stateRequest(wrong(0))), 401);
     for (int i = 0; i < kKeyFailures; ++i)
-      QCOMPARE(httpFrom(guesser, port, i % 2 ? streamRequest(wrong) : stateRequest(wrong)), 401);
+      QCOMPARE(httpFrom(guesser, port, i % 2 ? streamRequest(wrong(i)) : stateRequest(wrong(i))), 401);
     const QByteArray banned = answerFrom(guesser, port, stateRequest(key));
     QVERIFY2(banned.startsWith("HTTP/1.1 429 "), banned.constData());
     QVERIFY2(banned.contains("\r\nRetry-After: " + QByteArray::number(kBanSeconds) + "\r\n"), banned.constData());
     QCOMPARE(httpFrom(guesser, port, streamRequest(key)), 429);
     QCOMPARE(httpFrom(other, port, stateRequest(key)), 200);
+    QCOMPARE(httpFrom(stale, port, stateRequest(key)), 200);
     EventClient stream;
     QVERIFY(stream.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/events?key=%2").arg(port).arg(key))));
     // The ban ends (a short one here), and the right key gets in again.
@@ -534,7 +539,7 @@ class TestRemoteLimits : public QObject {
     c.key = key;
     c.keyBanMs = 500;
     QVERIFY(server->start(c));
-    for (int i = 0; i < kKeyFailures; ++i) QCOMPARE(httpFrom(guesser, server->port(), stateRequest(wrong)), 401);
+    for (int i = 0; i < kKeyFailures; ++i) QCOMPARE(httpFrom(guesser, server->port(), stateRequest(wrong(i))), 401);
     QCOMPARE(httpFrom(guesser, server->port(), stateRequest(key)), 429);
     QTest::qWait(600);
     QCOMPARE(httpFrom(guesser, server->port(), stateRequest(key)), 200);
