@@ -23,6 +23,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   gstreamer1.0-plugins-ugly gstreamer1.0-libav ffmpeg
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
+  libxtst-dev
 )
 VOICE=hts-voice-nitech-jp-atr503-m001
 

@@ -10,5 +10,5 @@ class Backend;
 }
 
 // A stopped server, owned by the caller; clientsChanged is called whenever a client comes or goes.
-TARVEL_MODULE_EXPORT remote::Backend* tarvel_remote_create_v1(std::function<void()> clientsChanged)
+TARVEL_MODULE_EXPORT remote::Backend* tarvel_remote_create_v2(std::function<void()> clientsChanged)
     __attribute__((weak));

@@ -17,16 +17,16 @@ Service& Service::instance() {
 
 Backend* Service::server() {
   if (!server_) {
-    auto* create = module::function(tarvel_remote_create_v1, "remote", "tarvel_remote_create_v1", &error_);
+    auto* create = module::function(tarvel_remote_create_v2, "remote", "tarvel_remote_create_v2", &error_);
     if (create) server_.reset(create([this] { emit changed(); }));
   }
   return server_.get();
 }
 
-bool Service::start(bool others, int port, bool withKey) {
-  requestedPort_ = port;
+bool Service::start(const Listen& l) {
+  requestedPort_ = l.port;
   Backend* s = server();
-  const bool ok = s && s->start(others, port, withKey ? accessKey() : QString());
+  const bool ok = s && s->start(l);
   if (s) error_ = ok ? QString() : s->errorString();
   emit changed();
   return ok;
@@ -41,12 +41,20 @@ void Service::startFromSettings() {
     emit changed();
     return;
   }
-  start(s.allowOthers, s.port, s.allowOthers || s.keyOnLoopback);
+  Listen l;
+  l.others = s.allowOthers;
+  l.interfaceName = s.interfaceName;
+  l.anyPeer = s.allowOthers && s.anyPeer;
+  l.port = s.port;
+  l.key = s.allowOthers || s.keyOnLoopback ? accessKey() : QString();
+  start(l);
 }
 
 bool Service::startForRun(int port) {
   forRun_ = true;
-  return start(false, port, false);
+  Listen l;
+  l.port = port;
+  return start(l);
 }
 
 void Service::apply(const Settings& s) {
@@ -61,6 +69,11 @@ void Service::renewKey() {
   } else {
     emit changed();
   }
+}
+
+QList<NetworkInterface> Service::interfaces() {
+  Backend* s = server();
+  return s ? s->interfaces() : QList<NetworkInterface>();
 }
 
 bool Service::running() const { return server_ && server_->isListening(); }
@@ -84,7 +97,8 @@ QString Service::status() const {
     return QStringLiteral("サーバーを開始できません（ポート %1）：%2").arg(requestedPort_).arg(error_);
   if (!running()) return QStringLiteral("停止中");
   const QString where = !server_->others() ? QStringLiteral("この PC からのみ")
-                                           : QStringLiteral("同じネットワークの機器から（アクセスキーが必要）");
+                        : load().anyPeer  ? QStringLiteral("ローカルネットワーク外の機器からも（アクセスキーが必要）")
+                                          : QStringLiteral("同じネットワークの機器から（アクセスキーが必要）");
   QString s =
       QStringLiteral("動作中：ポート %1、%2、接続 %3 件").arg(server_->port()).arg(where).arg(server_->clientCount());
   if (forRun_) s += QStringLiteral("（コマンドラインで指定）");

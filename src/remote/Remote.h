@@ -32,6 +32,8 @@ class Service : public QObject {
   QString key() const;
   // One line for the window: running where, stopped, or why it could not start.
   QString status() const;
+  // The interfaces the server may listen on for other devices (none when the module cannot be loaded).
+  QList<NetworkInterface> interfaces();
   // The server, made by the remote module at the first call; null when the module cannot be loaded.
   Backend* server();
 
@@ -40,7 +42,7 @@ class Service : public QObject {
 
  private:
   Service() = default;
-  bool start(bool others, int port, bool withKey);
+  bool start(const Listen& l);
   std::unique_ptr<Backend> server_;
   bool forRun_ = false;
   int requestedPort_ = 0;

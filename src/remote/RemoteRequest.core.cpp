@@ -88,7 +88,8 @@ QString presentedKey(const RequestHead& head, const QByteArray& cookie) {
   return QString();
 }
 
-QString hostOf(const QByteArray& value) {
+QString hostOf(const QByteArray& value, int* portNumber) {
+  if (portNumber) *portNumber = 0;
   const QByteArray v = value.toLower();
   QByteArray host = v, port;
   if (v.startsWith('[')) {
@@ -121,6 +122,7 @@ QString hostOf(const QByteArray& value) {
       if (c < '0' || c > '9') return QString();
     const int n = port.toInt();
     if (n < 1 || n > 65535) return QString();
+    if (portNumber) *portNumber = n;
   }
   return QString::fromLatin1(host);
 }
@@ -141,17 +143,21 @@ bool isLoopbackHost(const QString& host) {
 }
 }  // namespace
 
-Verdict judge(const RequestHead& head, const QString& key, qint64 maxBodyBytes, const QByteArray& cookie) {
+Verdict judge(const RequestHead& head, const QString& key, qint64 maxBodyBytes, const QByteArray& cookie, int port) {
   using S = RequestHead::State;
   if (head.state == S::TooLarge) return {431, "request header too large"};
   if (head.state != S::Complete) return {400, "malformed request"};
   const QByteArray host = head.header("host");
   if (host.isEmpty()) return {400, "no Host header"};
   if (head.repeated.contains("host")) return {400, "more than one Host header"};
-  const QString hostName = hostOf(host);
+  int hostPort = 0;
+  const QString hostName = hostOf(host, &hostPort);
   if (hostName.isEmpty()) return {400, "invalid Host header"};
   if (key.isEmpty() && !isLoopbackHost(hostName))
     return {403, "this server answers on the loopback address only"};
+  // A request meant for another port (of this machine or another) is not ours to answer; a Host
+  // without a port is taken as meant for us, as scripts write it.
+  if (port != 0 && hostPort != 0 && hostPort != port) return {421, "misdirected request: another port"};
   if (!key.isEmpty() && !keyMatches(presentedKey(head, cookie), key)) return {401, "access key required"};
   // A browser names the page that opened the connection; only our own page may drive the board.
   // An empty Origin is no page of ours either. A request without one is let in only when nothing

@@ -47,12 +47,14 @@ struct Verdict {
 // The rules. key empty: no key is asked, and then only a loopback Host is accepted (a page of
 // another site reached through a name that resolves to this machine must not get in).
 // cookie: the name of the cookie that may carry the key (the server names it by its port).
-Verdict judge(const RequestHead& head, const QString& key, qint64 maxBodyBytes, const QByteArray& cookie = kKeyCookie);
+// port: the server's port; a Host naming another one is misdirected (421). 0: any port.
+Verdict judge(const RequestHead& head, const QString& key, qint64 maxBodyBytes, const QByteArray& cookie = kKeyCookie,
+              int port = 0);
 
 // A Host header's value as the rules read it: host[:port], the host a name (letters, digits, dots
 // and hyphens), an IPv4 address or an IPv6 address in brackets, the port 1..65535. Empty when the
-// value is anything else.
-QString hostOf(const QByteArray& value);
+// value is anything else. *port is set to the port named (0 when none is).
+QString hostOf(const QByteArray& value, int* port = nullptr);
 
 // The key a request presents: the "key" query item, an "X-Tarvel-Key" header, or the cookie the
 // page was given.

@@ -46,6 +46,10 @@ const char* statusText(int status) {
       return "Length Required";
     case 413:
       return "Payload Too Large";
+    case 421:
+      return "Misdirected Request";
+    case 429:
+      return "Too Many Requests";
     case 431:
       return "Request Header Fields Too Large";
     case 503:
@@ -77,24 +81,44 @@ QString peerKey(const QHostAddress& a) {
   const quint32 ip4 = a.toIPv4Address(&v4);
   return v4 ? QHostAddress(ip4).toString() : a.toString();
 }
-// The peer of a descriptor just accepted.
-QString peerOf(qintptr handle) {
-  sockaddr_storage ss{};
-  socklen_t len = sizeof ss;
-  if (getpeername(int(handle), reinterpret_cast<sockaddr*>(&ss), &len) != 0) return QString();
-  return peerKey(QHostAddress(reinterpret_cast<const sockaddr*>(&ss)));
+// The whole of a short answer that closes the connection.
+QByteArray answer(int status, const QByteArray& reason, int retryAfter = 0) {
+  const QByteArray body = reason + "\n";
+  QByteArray r = "HTTP/1.1 " + QByteArray::number(status) + ' ' + statusText(status) + "\r\n";
+  r += "Content-Type: text/plain; charset=utf-8\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
+  if (retryAfter > 0) r += "Retry-After: " + QByteArray::number(retryAfter) + "\r\n";
+  return r + "Cache-Control: no-store\r\nConnection: close\r\n\r\n" + body;
 }
+QByteArray fullAnswer() { return answer(503, "too many connections", 5); }
 
-// A connection over the caps is answered at once, without a socket object, and closed.
-void turnAway(qintptr handle) {
-  static const char r[] =
-      "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: 21\r\n"
-      "Retry-After: 5\r\nConnection: close\r\n\r\ntoo many connections\n";
-  (void)!::send(int(handle), r, sizeof r - 1, MSG_DONTWAIT | MSG_NOSIGNAL);
+// A connection refused before any of it is read is answered at once, without a socket object, and
+// closed.
+void turnAway(qintptr handle, int status, const QByteArray& reason, int retryAfter = 0) {
+  const QByteArray r = answer(status, reason, retryAfter);
+  (void)!::send(int(handle), r.constData(), size_t(r.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
   ::shutdown(int(handle), SHUT_WR);
   ::close(int(handle));
 }
+void turnAwayFull(qintptr handle) { turnAway(handle, 503, "too many connections", 5); }
 
+}  // namespace
+
+bool onLocalNetwork(const QHostAddress& a) {
+  bool v4 = false;
+  const quint32 ip = a.toIPv4Address(&v4);
+  if (v4) {
+    const auto in = [ip](quint32 net, int bits) { return (ip >> (32 - bits)) == (net >> (32 - bits)); };
+    return in(0x7f000000, 8) || in(0x0a000000, 8) || in(0xac100000, 12) || in(0xc0a80000, 16) ||
+           in(0xa9fe0000, 16);
+  }
+  if (a.protocol() != QAbstractSocket::IPv6Protocol) return false;
+  const Q_IPV6ADDR b = a.toIPv6Address();
+  static const Q_IPV6ADDR loopback{{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}};
+  if (std::equal(b.c, b.c + 16, loopback.c)) return true;
+  return (b[0] & 0xfe) == 0xfc || (b[0] == 0xfe && (b[1] & 0xc0) == 0x80);
+}
+
+namespace {
 // The page's files, from the program's resources.
 QByteArray resource(const QString& name) {
   QFile f(QStringLiteral(":/remote/") + name);
@@ -177,7 +201,7 @@ class RemoteServer::Gate : public QTcpServer {
   }
 
  protected:
-  void incomingConnection(qintptr handle) override { owner_->admit(handle); }
+  void incomingConnection(qintptr handle) override { owner_->admit(this, handle); }
 
  private:
   RemoteServer* owner_;
@@ -206,17 +230,31 @@ bool RemoteServer::start(const Config& config) {
   error_.clear();
   board_ = std::make_unique<RemoteBoard>();
   connect(board_.get(), &RemoteBoard::message, this, &RemoteServer::broadcast);
-  gate_ = new Gate(this);
-  if (!gate_->listen(config.address, config.port)) {
-    error_ = gate_->errorString();
-    delete gate_;
-    gate_ = nullptr;
+  clock_.start();
+  // Every address on one port: the first listener takes the port (any free one for port 0), the
+  // others the same.
+  quint16 port = config.port;
+  for (const QHostAddress& a : config.addresses) {
+    auto* g = new Gate(this);
+    if (!g->listen(a, port)) {
+      error_ = a.toString() + QStringLiteral(": ") + g->errorString();
+      delete g;
+      qDeleteAll(gates_);
+      gates_.clear();
+      board_.reset();
+      return false;
+    }
+    port = g->serverPort();
+    gates_.push_back(g);
+  }
+  if (gates_.empty()) {
+    error_ = QStringLiteral("no address to listen on");
     board_.reset();
     return false;
   }
   http_ = std::make_unique<QHttpServer>();
   setUpRoutes();
-  http_->bind(gate_);  // the gate is owned by the HTTP server from here on
+  for (Gate* g : gates_) http_->bind(g);  // the gates are owned by the HTTP server from here on
   ws_ = std::make_unique<QWebSocketServer>(QStringLiteral("Tarvel"), QWebSocketServer::NonSecureMode);
   connect(ws_.get(), &QWebSocketServer::newConnection, this, &RemoteServer::acceptWebSockets);
   return true;
@@ -231,38 +269,53 @@ void RemoteServer::stop() {
   }
   gone.clear();
   ws_.reset();
-  http_.reset();  // takes the gate and its sockets with it
-  gate_ = nullptr;
+  http_.reset();  // takes the gates and their sockets with it
+  gates_.clear();
   connections_.clear();
   buckets_.clear();
+  keyFailures_.clear();
   board_.reset();
   emit clientsChanged();
 }
 
 QByteArray RemoteServer::keyCookie() const { return QByteArray(kKeyCookie) + '_' + QByteArray::number(port()); }
 
-bool RemoteServer::isListening() const { return gate_ && gate_->isListening(); }
-quint16 RemoteServer::port() const { return gate_ ? gate_->serverPort() : 0; }
+bool RemoteServer::isListening() const { return !gates_.empty() && gates_.front()->isListening(); }
+quint16 RemoteServer::port() const { return gates_.empty() ? 0 : gates_.front()->serverPort(); }
 
-void RemoteServer::admit(qintptr handle) {
+void RemoteServer::admit(Gate* gate, qintptr handle) {
   // Connections are capped well below the descriptors the process may have, and a reserve of
   // descriptors stays free whatever else the program has open: the panel's own files always open.
   if (openDescriptors() + kDescriptorReserve > descriptorLimit()) {
-    turnAway(handle);
-    gate_->pause();
+    turnAwayFull(handle);
+    gate->pause();
     return;
   }
-  const QString peer = peerOf(handle);
+  sockaddr_storage ss{};
+  socklen_t len = sizeof ss;
+  const QHostAddress from = getpeername(int(handle), reinterpret_cast<sockaddr*>(&ss), &len) == 0
+                                ? QHostAddress(reinterpret_cast<const sockaddr*>(&ss))
+                                : QHostAddress();
+  // Only devices of the networks of this site, unless the operator lets in any.
+  if (!config_.anyPeer && !onLocalNetwork(from)) {
+    turnAway(handle, 403, "this server answers devices on the local network only");
+    return;
+  }
+  const QString peer = peerKey(from);
+  if (const int ms = bannedFor(peer); ms > 0) {
+    turnAway(handle, 429, "too many wrong access keys", (ms + 999) / 1000);
+    return;
+  }
   std::erase_if(connections_, [](const Connection& c) {
     return !c.socket || c.socket->state() == QAbstractSocket::UnconnectedState;
   });
   const auto fromPeer = std::count_if(connections_.begin(), connections_.end(),
                                       [&peer](const Connection& c) { return c.peer == peer; });
-  if (int(connections_.size()) >= kMaxConnections || fromPeer >= kMaxConnectionsPerPeer) {
-    turnAway(handle);
+  if (fromPeer >= kMaxConnectionsPerPeer || (int(connections_.size()) >= kMaxConnections && !evictSilent())) {
+    turnAwayFull(handle);
     return;
   }
-  auto* s = new QTcpSocket(gate_);
+  auto* s = new QTcpSocket(gate);
   if (!s->setSocketDescriptor(handle)) {
     delete s;
     ::close(int(handle));
@@ -270,6 +323,54 @@ void RemoteServer::admit(qintptr handle) {
   }
   connections_.push_back({s, peer});
   screen(s);
+}
+
+bool RemoteServer::evictSilent() {
+  // All places taken: the connection that has waited longest without sending its request gives its
+  // place to the new one, so that connections that send nothing cannot shut out one that does.
+  for (auto it = connections_.begin(); it != connections_.end(); ++it)
+    if (it->socket && it->socket->property("tarvelScreening").toBool()) {
+      QPointer<QTcpSocket> s = it->socket;
+      connections_.erase(it);
+      s->setProperty("tarvelScreening", false);
+      disconnect(s, nullptr, this, nullptr);
+      const QByteArray r = fullAnswer();
+      (void)!::send(int(s->socketDescriptor()), r.constData(), size_t(r.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
+      s->abort();
+      return true;
+    }
+  return false;
+}
+
+void RemoteServer::keyFailed(const QString& peer, const QString& presented) {
+  // A key guessed counts once however often it is sent: a device that still holds a renewed key
+  // (a page trying again) is not shut out, one that tries key after key is.
+  const qint64 now = clock_.elapsed();
+  const auto stale = [now](const std::pair<size_t, qint64>& k) { return now - k.second >= kKeyFailureWindowMs; };
+  // Peers that have not failed for a while are forgotten, so that many peers cost little.
+  if (keyFailures_.size() > 1024)
+    keyFailures_.removeIf([&](const auto& it) {
+      return it.value().bannedUntil <= now && std::all_of(it.value().keys.begin(), it.value().keys.end(), stale);
+    });
+  KeyFailures& f = keyFailures_[peer];
+  std::erase_if(f.keys, stale);
+  const size_t h = qHash(presented, size_t(this));
+  const auto same = std::find_if(f.keys.begin(), f.keys.end(), [h](const auto& k) { return k.first == h; });
+  if (same != f.keys.end()) {
+    same->second = now;
+    return;
+  }
+  f.keys.emplace_back(h, now);
+  if (int(f.keys.size()) >= kKeyFailures) {
+    f.bannedUntil = now + config_.keyBanMs;
+    f.keys.clear();
+  }
+}
+
+int RemoteServer::bannedFor(const QString& peer) {
+  const auto it = keyFailures_.constFind(peer);
+  if (it == keyFailures_.constEnd()) return 0;
+  return int(qMax<qint64>(0, it->bannedUntil - clock_.elapsed()));
 }
 
 void RemoteServer::screen(QTcpSocket* socket) {
@@ -288,8 +389,9 @@ void RemoteServer::onHead(QTcpSocket* socket) {
   if (!socket->property("tarvelScreening").toBool()) return;
   const RequestHead head = parseHead(socket->peek(kMaxHeadBytes + 1), kMaxHeadBytes);
   if (head.state == RequestHead::State::Incomplete) return;
-  const Verdict v = judge(head, config_.key, kMaxBodyBytes, keyCookie());
+  const Verdict v = judge(head, config_.key, kMaxBodyBytes, keyCookie(), port());
   if (v.status != 0) {
+    if (v.status == 401) keyFailed(peerKey(socket->peerAddress()), presentedKey(head, keyCookie()));
     refuse(socket, v.status, v.reason);
     return;
   }
@@ -302,6 +404,22 @@ void RemoteServer::onHead(QTcpSocket* socket) {
       refuse(socket, 400, "one request per connection");
       return;
     }
+  }
+  // Stream clients stay connected: they may hold only part of the places, so that requests (a
+  // press, the page itself) always find one.
+  if (head.isWebSocketUpgrade()) {
+    // Counted from the handshake on: many handshakes at once must not pass the cap before any is done.
+    int streams = 0;
+    Connection* self = nullptr;
+    for (Connection& c : connections_) {
+      if (c.socket == socket) self = &c;
+      streams += c.stream && c.socket && c.socket->state() != QAbstractSocket::UnconnectedState;
+    }
+    if (streams >= kMaxStreamClients) {
+      refuse(socket, 503, "too many stream clients");
+      return;
+    }
+    if (self) self->stream = true;
   }
   socket->setProperty("tarvelScreening", false);
   disconnect(socket, nullptr, this, nullptr);
@@ -342,17 +460,19 @@ void RemoteServer::passToHttp(QTcpSocket* socket) {
   deadline->setSingleShot(true);
   connect(deadline, &QTimer::timeout, socket, &QTcpSocket::abort);
   deadline->start(10000);
-  gate_->hand(socket);
+  static_cast<Gate*>(socket->parent())->hand(socket);
   QMetaObject::invokeMethod(socket, &QTcpSocket::readyRead, Qt::QueuedConnection);
 }
 
-QHttpServerResponse RemoteServer::refusal(const QHttpServerRequest& req) const {
+QHttpServerResponse RemoteServer::refusal(const QHttpServerRequest& req) {
   // Every request the HTTP server reads is judged again as the connection's first one was: one
   // that came behind it in the same bytes, or later, meets the same rules.
   using M = QHttpServerRequest::Method;
   const QByteArray method = req.method() == M::Get ? "GET" : req.method() == M::Post ? "POST" : "OTHER";
-  const Verdict v = judge(headOf(method, req.url(), req.headers()), config_.key, kMaxBodyBytes, keyCookie());
+  const RequestHead head = headOf(method, req.url(), req.headers());
+  const Verdict v = judge(head, config_.key, kMaxBodyBytes, keyCookie(), port());
   if (v.status == 0) return QHttpServerResponse(QHttpServerResponse::StatusCode::Ok);
+  if (v.status == 401) keyFailed(peerKey(req.remoteAddress()), presentedKey(head, keyCookie()));
   QHttpServerResponse r("text/plain; charset=utf-8", v.reason + "\n", QHttpServerResponse::StatusCode(v.status));
   secure(r);
   return r;

@@ -38,14 +38,27 @@ inline constexpr int kMaxConnections = 64;           // connections open at once
 inline constexpr int kMaxConnectionsPerPeer = 16;    // ... and from one peer address
 inline constexpr int kHeadTimeoutMs = 3000;          // a request head (and its body) must arrive within this
 inline constexpr int kDescriptorReserve = 64;        // descriptors always left free for the program's own files
+inline constexpr int kMaxStreamClients = 48;         // of the connections, stream clients at most: requests keep room
+inline constexpr int kKeyFailures = 10;              // different wrong keys from one peer address within ...
+inline constexpr int kKeyFailureWindowMs = 60000;    // ... this time, and the peer is refused for ...
+inline constexpr int kKeyBanMs = 60000;              // ... this long
+
+// Whether a peer address is on this machine or a network of its own site: loopback, the private
+// IPv4 ranges (10/8, 172.16/12, 192.168/16), IPv4 link-local (169.254/16), IPv6 unique local
+// (fc00::/7) and link-local (fe80::/10); IPv4 addresses written in IPv6 (::ffff:a.b.c.d) count as
+// IPv4. The carriers' shared range 100.64/10 does not count: many customers share it.
+bool onLocalNetwork(const QHostAddress& a);
 
 class RemoteServer : public QObject {
   Q_OBJECT
  public:
   struct Config {
-    QHostAddress address = QHostAddress(QHostAddress::LocalHost);
+    // The addresses listened on, all on one port.
+    QList<QHostAddress> addresses{QHostAddress(QHostAddress::LocalHost)};
     quint16 port = 0;  // 0: any free port (tests)
     QString key;       // empty: no key asked (loopback only)
+    bool anyPeer = false;  // let in peers from outside the local networks too
+    int keyBanMs = kKeyBanMs;  // how long a peer that guessed keys is refused (tests shorten it)
   };
 
   explicit RemoteServer(QObject* parent = nullptr);
@@ -69,7 +82,10 @@ class RemoteServer : public QObject {
  private:
   class Gate;
   struct Client;
-  void admit(qintptr handle);
+  void admit(Gate* gate, qintptr handle);
+  bool evictSilent();
+  void keyFailed(const QString& peer, const QString& presented);
+  int bannedFor(const QString& peer);  // ms a peer is still refused, 0 when it is not
   void screen(QTcpSocket* socket);
   void onHead(QTcpSocket* socket);
   void refuse(QTcpSocket* socket, int status, const QByteArray& reason);
@@ -84,11 +100,11 @@ class RemoteServer : public QObject {
   void setUpRoutes();
   QByteArray keyCookie() const;  // the name of the cookie that carries the key to this server
   // The answer to a request the rules refuse; status 200 when they let it through.
-  QHttpServerResponse refusal(const QHttpServerRequest& req) const;
+  QHttpServerResponse refusal(const QHttpServerRequest& req);
 
   Config config_;
   QString error_;
-  Gate* gate_ = nullptr;
+  std::vector<Gate*> gates_;  // one listener per address; owned by the HTTP server
   std::unique_ptr<QHttpServer> http_;
   std::unique_ptr<QWebSocketServer> ws_;
   std::unique_ptr<RemoteBoard> board_;
@@ -106,7 +122,16 @@ class RemoteServer : public QObject {
   struct Connection {
     QPointer<QTcpSocket> socket;
     QString peer;
+    bool stream = false;  // handed to the event stream (its handshake under way or done)
   };
   std::vector<Connection> connections_;
+  // Wrong keys per peer address: each different one (by its hash) and when it last came, and until
+  // when the peer is refused.
+  struct KeyFailures {
+    std::vector<std::pair<size_t, qint64>> keys;
+    qint64 bannedUntil = 0;
+  };
+  QHash<QString, KeyFailures> keyFailures_;
+  QElapsedTimer clock_;
 };
 }  // namespace remote

@@ -28,6 +28,8 @@ Settings load() {
   s.port = ok && port >= 1 && port <= 65535 ? port : kDefaultPort;
   s.allowOthers = ini->value(QStringLiteral("allowOtherDevices"), false).toBool();
   s.keyOnLoopback = ini->value(QStringLiteral("keyOnLoopback"), false).toBool();
+  s.interfaceName = ini->value(QStringLiteral("interface")).toString().trimmed();
+  s.anyPeer = ini->value(QStringLiteral("allowOutsideLocalNetwork"), false).toBool();
   return s;
 }
 
@@ -38,6 +40,8 @@ void save(const Settings& s) {
   ini->setValue(QStringLiteral("port"), s.port);
   ini->setValue(QStringLiteral("allowOtherDevices"), s.allowOthers);
   ini->setValue(QStringLiteral("keyOnLoopback"), s.keyOnLoopback);
+  ini->setValue(QStringLiteral("interface"), s.interfaceName);
+  ini->setValue(QStringLiteral("allowOutsideLocalNetwork"), s.anyPeer);
 }
 
 QString makeKey() {

@@ -11,6 +11,8 @@ struct Settings {
   int port = kDefaultPort;   // 1..65535
   bool allowOthers = false;  // listen on every address (key required) instead of the loopback only
   bool keyOnLoopback = false;  // ask for the key on the loopback address too (for a PC shared by several users)
+  QString interfaceName;       // with other devices: the network interface listened on; empty: every one
+  bool anyPeer = false;        // with other devices: let in devices outside the local networks too
 };
 
 Settings load();

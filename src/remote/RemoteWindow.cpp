@@ -2,6 +2,7 @@
 #include "remote/RemoteWindow.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -37,6 +38,29 @@ RemoteWindow::RemoteWindow(QWidget* parent) : QDialog(parent) {
   chkOthers->setChecked(s.allowOthers);
   chkOthers->setToolTip(
       QStringLiteral("オフのときはこの PC からだけ接続できます。オンのときはアクセスキーが必要です。"));
+  cboInterface = new QComboBox;
+  cboInterface->addItem(QStringLiteral("すべてのネットワーク"), QString());
+  bool listed = s.interfaceName.isEmpty();
+  for (const NetworkInterface& n : Service::instance().interfaces()) {
+    cboInterface->addItem(QStringLiteral("%1（%2）").arg(n.label, n.addresses.join(QStringLiteral("、"))), n.name);
+    listed = listed || n.name == s.interfaceName;
+  }
+  if (!listed)  // kept as chosen while it is away (a cable out, an adapter not plugged in)
+    cboInterface->addItem(QStringLiteral("%1（見つかりません）").arg(s.interfaceName), s.interfaceName);
+  cboInterface->setCurrentIndex(cboInterface->findData(s.interfaceName));
+  cboInterface->setToolTip(
+      QStringLiteral("他の機器からの接続を待ち受けるネットワークです。選んだネットワークのアドレスだけで待ち受けます。"));
+  chkAnyPeer = new QCheckBox(QStringLiteral("家庭や職場の LAN 以外（インターネットなど）の機器からの接続も許可する（おすすめしません）"));
+  chkAnyPeer->setChecked(s.anyPeer);
+  chkAnyPeer->setToolTip(QStringLiteral(
+      "オフのときは、プライベートアドレス（192.168.x.x、10.x.x.x、172.16〜31.x.x、fd00::/8 など）と"
+      "リンクローカルアドレスの機器だけが接続できます。VPN などで他のアドレスから使うときだけオンにしてください。"));
+  auto othersChanged = [this] {
+    cboInterface->setEnabled(chkOthers->isChecked());
+    chkAnyPeer->setEnabled(chkOthers->isChecked());
+  };
+  connect(chkOthers, &QCheckBox::toggled, this, othersChanged);
+  othersChanged();
   cmdApply = new QPushButton(QStringLiteral("適用"));
 
   lblStatus = new QLabel;
@@ -57,6 +81,8 @@ RemoteWindow::RemoteWindow(QWidget* parent) : QDialog(parent) {
   form->addRow(chkEnabled);
   form->addRow(QStringLiteral("ポート番号："), spnPort);
   form->addRow(chkOthers);
+  form->addRow(QStringLiteral("ネットワーク："), cboInterface);
+  form->addRow(chkAnyPeer);
   auto* applyRow = new QHBoxLayout;
   applyRow->addStretch();
   applyRow->addWidget(cmdApply);
@@ -98,6 +124,8 @@ void RemoteWindow::applySettings() {
   s.enabled = chkEnabled->isChecked();
   s.port = spnPort->value();
   s.allowOthers = chkOthers->isChecked();
+  s.interfaceName = cboInterface->currentData().toString();
+  s.anyPeer = chkAnyPeer->isChecked();
   Service::instance().apply(s);
 }
 

@@ -4,6 +4,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
@@ -17,6 +18,8 @@ class RemoteWindow : public QDialog {
   QCheckBox* chkEnabled = nullptr;
   QSpinBox* spnPort = nullptr;
   QCheckBox* chkOthers = nullptr;
+  QComboBox* cboInterface = nullptr;  // the interface listened on for other devices (data: its name)
+  QCheckBox* chkAnyPeer = nullptr;
   QLabel* lblStatus = nullptr;
   QLabel* lblAddress = nullptr;
   QLabel* lblKey = nullptr;

@@ -253,12 +253,24 @@ class TestRemoteBrowser : public QObject {
     expectStop(2);
     if (QTest::currentTestFailed()) return;
 
-    // The overlay page, opened in the same browser (its cookie holds the key), shows the same stop.
+    // The overlay page, opened with the key in its address as a streaming program is given it, shows
+    // the same stop; the key leaves the address at once and no stream address carries it (the
+    // page's streams are noted as they are opened).
+    page.call(QStringLiteral("Page.enable"));
+    page.call(QStringLiteral("Page.addScriptToEvaluateOnNewDocument"),
+              {{QStringLiteral("source"),
+                QStringLiteral("window.streamsOpened = []; const Ws = WebSocket; window.WebSocket = function (u, p) {"
+                               " streamsOpened.push(String(u)); return new Ws(u, p); };")}});
     page.call(QStringLiteral("Page.navigate"),
-              {{QStringLiteral("url"), QStringLiteral("http://127.0.0.1:%1/overlay").arg(server.port())}});
+              {{QStringLiteral("url"),
+                QStringLiteral("http://127.0.0.1:%1/overlay?key=%2").arg(server.port()).arg(server.config().key)}});
     const Stop& want = route12[1];
     QTRY_COMPARE_WITH_TIMEOUT(page.eval(QStringLiteral("document.getElementById('name').textContent")).toString(),
                               want.name, 8000);
+    QCOMPARE(page.eval(QStringLiteral("location.href")).toString(),
+             QStringLiteral("http://127.0.0.1:%1/overlay").arg(server.port()));
+    const QStringList opened = page.eval(QStringLiteral("streamsOpened")).toVariant().toStringList();
+    QCOMPARE(opened, QStringList{QStringLiteral("ws://127.0.0.1:%1/events").arg(server.port())});
     QStringList lit;
     for (int i = 0; i < 30; ++i)
       if (!want.cells[i].isEmpty()) lit << QStringLiteral("%1%2").arg(i + 1).arg(want.cells[i]);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QNetworkInterface>
 #include <QFile>
 #include <QProcess>
 #include <QTcpServer>
@@ -24,6 +25,7 @@
 #include "remote/RemoteBoard.h"
 #include "remote/RemoteClient.h"
 #include "remote/RemoteServer.h"
+#include "remote/RemoteSettings.h"
 
 using namespace remotetest;
 
@@ -38,6 +40,9 @@ constexpr qint64 kTotalBudget = 2 << 20;
 constexpr int kPressBurst = 20;   // presses of one peer at once ...
 constexpr int kPressesPerSecond = 10;  // ... and steadily
 constexpr int kPendingPresses = 32;
+constexpr int kStreamClients = 48;  // of the connections, stream clients at most
+constexpr int kKeyFailures = 10;    // wrong keys from one address in a minute ...
+constexpr int kBanSeconds = 60;     // ... and it is refused this long
 
 quint16 freePort() {
   QTcpServer probe;
@@ -54,10 +59,10 @@ std::unique_ptr<QTcpSocket> connectFrom(const QString& from, quint16 port) {
   return s;
 }
 
-// The status of a request sent from a loopback address of its own.
-int httpFrom(const QString& from, quint16 port, const QByteArray& request) {
+// The answer (its head) to a request sent from a loopback address of its own.
+QByteArray answerFrom(const QString& from, quint16 port, const QByteArray& request) {
   auto s = connectFrom(from, port);
-  if (!s) return 0;
+  if (!s) return QByteArray();
   s->write(request);
   QByteArray got;
   (void)QTest::qWaitFor(
@@ -67,7 +72,20 @@ int httpFrom(const QString& from, quint16 port, const QByteArray& request) {
       },
       5000);
   got += s->readAll();
+  return got.left(got.indexOf("\r\n\r\n"));
+}
+// Its status (0: none).
+int httpFrom(const QString& from, quint16 port, const QByteArray& request) {
+  const QByteArray got = answerFrom(from, port, request);
   return got.startsWith("HTTP/1.1 ") ? got.mid(9, 3).toInt() : 0;
+}
+QByteArray stateRequest(const QString& key) {
+  return "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Tarvel-Key: " + key.toLatin1() + "\r\n\r\n";
+}
+QByteArray streamRequest(const QString& key) {
+  return "GET /events?key=" + key.toLatin1() +
+         " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+         "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
 }
 QByteArray pressRequest(const QByteArray& button) {
   const QByteArray body = "{\"button\":\"" + button + "\"}";
@@ -208,12 +226,15 @@ class TestRemoteLimits : public QObject {
       }
     QCOMPARE(fate(*held.back(), 200), QByteArray("open"));
     for (const auto& s : held) QCOMPARE(s->state(), QAbstractSocket::ConnectedState);
-    // ... past which a peer with no connection at all is refused too.
-    auto fresh = connectFrom(QStringLiteral("127.0.0.100"), port);
-    QVERIFY(fresh);
-    QCOMPARE(fate(*fresh, 1000), QByteArray("HTTP/1.1 503 Service Unavailable"));
+    // ... past which a new connection takes the place of the one that has waited longest without
+    // sending a request, and a request on it is answered.
+    QCOMPARE(httpFrom(QStringLiteral("127.0.0.100"), port, "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"),
+             200);
+    QCOMPARE(fate(*held.front(), 1000), QByteArray("HTTP/1.1 503 Service Unavailable"));
+    for (size_t i = 1; i < held.size(); ++i) QCOMPARE(held[i]->state(), QAbstractSocket::ConnectedState);
+    held.erase(held.begin());
     // Connections that end give their places back.
-    held.erase(held.begin(), held.begin() + kPerPeer);  // the ones of 127.0.0.2
+    held.erase(held.begin(), held.begin() + kPerPeer - 1);  // the rest of 127.0.0.2
     QTest::qWait(100);
     auto again = connectFrom(QStringLiteral("127.0.0.2"), port);
     QVERIFY(again);
@@ -284,12 +305,11 @@ class TestRemoteLimits : public QObject {
   void totalBudget() {
     startServer();
     std::vector<std::unique_ptr<RawStream>> idle;
-    for (int i = 0; i < 60; ++i) {
-      // Fifteen from each address, under the cap of a peer.
-      idle.push_back(std::make_unique<RawStream>(server->port(), QStringLiteral("127.0.0.%1").arg(2 + i / 15)));
+    for (int i = 0; i < kStreamClients; ++i) {
+      idle.push_back(std::make_unique<RawStream>(server->port(), QStringLiteral("127.0.0.%1").arg(2 + i / kPerPeer)));
       QTest::qWait(2);  // the server takes each from the listen queue before the queue fills
     }
-    QTRY_COMPARE(server->clientCount(), 60);
+    QTRY_COMPARE(server->clientCount(), kStreamClients);
     const QString text(500, u'\u3042');
     qint64 most = 0;
     for (int i = 1; i <= 2 * kClientBudget / 1500; ++i) {
@@ -299,7 +319,7 @@ class TestRemoteLimits : public QObject {
     }
     QVERIFY2(most <= kTotalBudget, qPrintable(QString::number(most)));
     QVERIFY(most > kTotalBudget / 2);  // the budget was reached, not just stayed clear of
-    QTRY_VERIFY(server->clientCount() < 60);
+    QTRY_VERIFY(server->clientCount() < kStreamClients);
   }
 
   // A client that lags behind, within its budget, gets every event in order, but of many stops
@@ -380,6 +400,149 @@ class TestRemoteLimits : public QObject {
     QVERIFY(refused >= 1);
     // Another address has a budget of its own.
     QCOMPARE(httpFrom(QStringLiteral("127.0.0.2"), port, pressRequest("backlight1")), 202);
+  }
+
+  // Stream clients hold part of the places only: past their cap a new one is refused 503, and a
+  // request still gets in.
+  void streamClientsLeaveRoom() {
+    startServer();
+    const quint16 port = server->port();
+    std::vector<std::unique_ptr<RawStream>> streams;
+    for (int i = 0; i < kStreamClients; ++i) {
+      streams.push_back(std::make_unique<RawStream>(port, QStringLiteral("127.0.0.%1").arg(2 + i / kPerPeer)));
+      QTest::qWait(2);
+    }
+    QTRY_COMPARE(server->clientCount(), kStreamClients);
+    QVERIFY(httpFrom(QStringLiteral("127.0.0.20"), port, streamRequest(QString())) == 503);
+    QCOMPARE(server->clientCount(), kStreamClients);
+    for (int i = 0; i < 2 * kPerPeer; ++i)
+      QCOMPARE(httpFrom(QStringLiteral("127.0.0.%1").arg(21 + i % 2), port,
+                        "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"),
+               200);
+    streams.pop_back();
+    QTRY_COMPARE(server->clientCount(), kStreamClients - 1);
+    RawStream again(port, QStringLiteral("127.0.0.20"));
+    QTRY_COMPARE(server->clientCount(), kStreamClients);
+  }
+
+  // Where a peer may connect from: loopback, the private and link-local networks of IPv4 and IPv6;
+  // not the carriers' shared range, public addresses, or addresses that are no peer at all.
+  void localNetworks_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("local");
+    const std::pair<const char*, bool> table[] = {
+        {"127.0.0.1", true},        {"127.255.255.254", true},  {"126.255.255.255", false},
+        {"10.0.0.1", true},         {"10.255.255.255", true},   {"9.255.255.255", false},
+        {"11.0.0.0", false},        {"172.16.0.1", true},       {"172.31.255.255", true},
+        {"172.15.255.255", false},  {"172.32.0.0", false},      {"192.168.0.1", true},
+        {"192.168.255.255", true},  {"192.167.255.255", false}, {"192.169.0.0", false},
+        {"169.254.0.1", true},      {"169.254.255.255", true},  {"169.253.255.255", false},
+        {"169.255.0.0", false},     {"100.64.0.1", false},      {"100.127.255.254", false},
+        {"192.0.2.2", false},       {"8.8.8.8", false},         {"0.0.0.0", false},
+        {"255.255.255.255", false}, {"224.0.0.1", false},       {"::1", true},
+        {"::", false},              {"fc00::1", true},          {"fd00::2", true},
+        {"fdff:ffff:ffff:ffff:ffff:ffff:ffff:ffff", true},      {"fbff:ffff::1", false},
+        {"fe80::1", true},          {"fe80::fc:ff:fe00:1%1", true},  {"febf:ffff::1", true},
+        {"fec0::1", false},         {"fe7f::1", false},         {"ff02::1", false},
+        {"2001:db8::1", false},     {"2400:4050::1", false},    {"64:ff9b::c0a8:105", false},
+        {"::ffff:192.168.1.5", true}, {"::ffff:127.0.0.1", true}, {"::ffff:8.8.8.8", false},
+        {"::ffff:100.64.0.1", false}, {"", false},
+    };
+    for (const auto& [a, local] : table) QTest::newRow(*a ? a : "(none)") << QString::fromLatin1(a) << local;
+  }
+  void localNetworks() {
+    QFETCH(QString, address);
+    QFETCH(bool, local);
+    const QHostAddress a(address);
+    QCOMPARE(a.isNull(), address.isEmpty());
+    QCOMPARE(remote::onLocalNetwork(a), local);
+  }
+
+  // The server listens on the addresses it is given and no other: a connection to another address of
+  // this machine finds nothing there.
+  void listensOnItsAddressesOnly() {
+    server = std::make_unique<remote::RemoteServer>();
+    remote::RemoteServer::Config c;
+    c.addresses = {QHostAddress(QStringLiteral("127.0.0.2")), QHostAddress(QStringLiteral("127.0.0.3"))};
+    QVERIFY(server->start(c));
+    const quint16 port = server->port();
+    for (const char* to : {"127.0.0.2", "127.0.0.3"}) {
+      QTcpSocket s;
+      s.connectToHost(QHostAddress(QString::fromLatin1(to)), port);
+      QVERIFY2(s.waitForConnected(3000), to);
+      s.write("GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+      QCOMPARE(fate(s, 3000), QByteArray("HTTP/1.1 200 OK"));
+    }
+    QTcpSocket other;
+    other.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(!other.waitForConnected(3000));
+    QCOMPARE(other.error(), QAbstractSocket::ConnectionRefusedError);
+  }
+
+  // A device from outside the local networks is refused before anything is read, unless the server
+  // lets any in. Needs an address of this machine outside them (say, a documentation address on a
+  // test machine) to connect from and to.
+  void outsidePeersRefused() {
+    QHostAddress outside;
+    for (const QNetworkInterface& i : QNetworkInterface::allInterfaces())
+      for (const QNetworkAddressEntry& e : i.addressEntries())
+        if (e.ip().protocol() == QAbstractSocket::IPv4Protocol && !e.ip().isLoopback() && !e.ip().isLinkLocal()) {
+          const quint32 a = e.ip().toIPv4Address();  // 10/8, 172.16/12, 192.168/16 are private
+          const bool isPrivate = (a >> 24) == 10 || (a >> 20) == 0xac1 || (a >> 16) == 0xc0a8;
+          if (!isPrivate) outside = e.ip();
+        }
+    if (outside.isNull()) QSKIP("this machine has no address outside the local networks to connect from");
+    for (const bool anyPeer : {false, true}) {
+      server = std::make_unique<remote::RemoteServer>();
+      remote::RemoteServer::Config c;
+      c.addresses = {outside};
+      c.key = remote::makeKey();
+      c.anyPeer = anyPeer;
+      QVERIFY(server->start(c));
+      QTcpSocket from;
+      QVERIFY(from.bind(outside, 0));
+      from.connectToHost(outside, server->port());
+      QVERIFY(from.waitForConnected(3000));
+      from.write("GET /api/state HTTP/1.1\r\nHost: x\r\nX-Tarvel-Key: " + c.key.toLatin1() + "\r\n\r\n");
+      QCOMPARE(fate(from, 3000), anyPeer ? QByteArray("HTTP/1.1 200 OK") : QByteArray("HTTP/1.1 403 Forbidden"));
+    }
+  }
+
+  // Different wrong keys from one address, over HTTP and the stream alike: past the documented
+  // number in a minute the address is refused for a while, also with the right key, whatever it
+  // asks for; other addresses are not, nor one that sends the same wrong key again and again.
+  void keyGuessesAreBanned() {
+    const QString key = remote::makeKey();
+    startServer(key);
+    const quint16 port = server->port();
+    const auto wrong = [&key](int i) { return key.chopped(2) + QString::number(10 + i); };
+    const QString guesser = QStringLiteral("127.0.0.2"), other = QStringLiteral("127.0.0.3");
+    const QString stale = QStringLiteral("127.0.0.5");
+    // One key short of the ban from the other address, and one old key sent again and again (a
+    // device holding a renewed key): nothing happens to them.
+    for (int i = 0; i < kKeyFailures - 1; ++i) QCOMPARE(httpFrom(other, port, stateRequest(wrong(i))), 401);
+    for (int i = 0; i < 2 * kKeyFailures; ++i)
+      QCOMPARE(httpFrom(stale, port, i % 2 ? streamRequest(wrong(0)) : stateRequest(wrong(0))), 401);
+    for (int i = 0; i < kKeyFailures; ++i)
+      QCOMPARE(httpFrom(guesser, port, i % 2 ? streamRequest(wrong(i)) : stateRequest(wrong(i))), 401);
+    const QByteArray banned = answerFrom(guesser, port, stateRequest(key));
+    QVERIFY2(banned.startsWith("HTTP/1.1 429 "), banned.constData());
+    QVERIFY2(banned.contains("\r\nRetry-After: " + QByteArray::number(kBanSeconds) + "\r\n"), banned.constData());
+    QCOMPARE(httpFrom(guesser, port, streamRequest(key)), 429);
+    QCOMPARE(httpFrom(other, port, stateRequest(key)), 200);
+    QCOMPARE(httpFrom(stale, port, stateRequest(key)), 200);
+    EventClient stream;
+    QVERIFY(stream.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/events?key=%2").arg(port).arg(key))));
+    // The ban ends (a short one here), and the right key gets in again.
+    server = std::make_unique<remote::RemoteServer>();
+    remote::RemoteServer::Config c;
+    c.key = key;
+    c.keyBanMs = 500;
+    QVERIFY(server->start(c));
+    for (int i = 0; i < kKeyFailures; ++i) QCOMPARE(httpFrom(guesser, server->port(), stateRequest(wrong(i))), 401);
+    QCOMPARE(httpFrom(guesser, server->port(), stateRequest(key)), 429);
+    QTest::qWait(600);
+    QCOMPARE(httpFrom(guesser, server->port(), stateRequest(key)), 200);
   }
 
   // Presses waiting their turn are bounded: beyond the bound a press is refused as busy at once.

@@ -1,9 +1,13 @@
 // The local server on a real board and panel: where it listens, the rules every request and
 // connection is screened by, malformed and oversized messages, the flood limit, the event stream
 // as the panel is operated, presses through the panel's own buttons, the key's renewal, the QR code.
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
+#include <QHostAddress>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -44,7 +48,8 @@ QJsonArray expectedCells(int s, int factor = 1) {
   return a;
 }
 
-// The addresses listening on a port, from the kernel's own tables: "127.0.0.1", "0.0.0.0", "::" ...
+// The addresses listening on a port, from the kernel's own tables: "127.0.0.1", "0.0.0.0", "::",
+// "fd00::2" ... (each table writes an address as 32-bit words in the machine's byte order).
 QStringList listeners(quint16 port) {
   QStringList out;
   for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
@@ -56,14 +61,17 @@ QStringList listeners(quint16 port) {
       const QList<QByteArray> local = col[1].split(':');
       if (local.size() != 2 || local[1].toUInt(nullptr, 16) != port) continue;
       const QByteArray hex = local[0];
-      if (hex == "0100007F")
-        out << QStringLiteral("127.0.0.1");
-      else if (hex == "00000000")
-        out << QStringLiteral("0.0.0.0");
-      else if (hex == QByteArray(32, '0'))
-        out << QStringLiteral("::");
+      QByteArray bytes;
+      for (int w = 0; w + 8 <= hex.size(); w += 8) {
+        const quint32 word = hex.mid(w, 8).toUInt(nullptr, 16);
+        for (int b = 0; b < 4; ++b) bytes.append(char((word >> (8 * b)) & 0xff));  // little-endian words
+      }
+      QHostAddress a;
+      if (bytes.size() == 4)
+        a = QHostAddress(quint32((uchar(bytes[0]) << 24) | (uchar(bytes[1]) << 16) | (uchar(bytes[2]) << 8) | uchar(bytes[3])));
       else
-        out << QString::fromLatin1(hex);
+        a = QHostAddress(reinterpret_cast<const quint8*>(bytes.constData()));
+      out << a.toString();
     }
   }
   return out;
@@ -130,6 +138,8 @@ class TestRemoteServer : public QObject {
                                        << true;
     QTest::newRow("on, key on loopback") << QStringLiteral("enabled=true\nkeyOnLoopback=true\n") << true << false
                                          << true;
+    QTest::newRow("other devices, an interface that is not there")
+        << QStringLiteral("enabled=true\nallowOtherDevices=true\ninterface=nosuch0\n") << false << false << true;
   }
   void listening() {
     QFETCH(QString, ini);
@@ -143,14 +153,34 @@ class TestRemoteServer : public QObject {
     f.close();
     remote::Service& svc = remote::Service::instance();
     svc.startFromSettings();
+    if (everyAddress && svc.interfaces().isEmpty()) {
+      // A machine on no local network at all: other devices cannot be served, and the window says why.
+      QVERIFY(!svc.running());
+      QVERIFY2(svc.status().contains(QStringLiteral("ローカルネットワーク")), qPrintable(svc.status()));
+      return;
+    }
     QCOMPARE(svc.running(), running);
-    const QStringList l = listeners(port);
+    QStringList l = listeners(port);
     if (!running) {
       QVERIFY2(l.isEmpty(), qPrintable(l.join(u' ')));
+      if (keyed) QVERIFY2(svc.status().contains(QStringLiteral("nosuch0")), qPrintable(svc.status()));
       return;
     }
     if (everyAddress) {
-      QVERIFY2(l.contains(QStringLiteral("::")) || l.contains(QStringLiteral("0.0.0.0")), qPrintable(l.join(u' ')));
+      // The addresses of the local networks and the loopback, each by itself, never every address;
+      // the window lists each one that listens.
+      QVERIFY2(!l.contains(QStringLiteral("::")) && !l.contains(QStringLiteral("0.0.0.0")), qPrintable(l.join(u' ')));
+      QVERIFY(l.contains(QStringLiteral("127.0.0.1")));
+      QStringList listed;
+      for (const QString& u : svc.urls()) {  // http://HOST:PORT/?key=...
+        QString host = u.mid(7, u.indexOf(u'/', 7) - 7);
+        host = host.left(host.lastIndexOf(u':')).remove(u'[').remove(u']');
+        listed << host.left(host.indexOf(u'%'));  // without a link-local address's zone
+      }
+      for (QString& a : l) a = a.left(a.indexOf(u'%'));
+      std::sort(l.begin(), l.end());
+      std::sort(listed.begin(), listed.end());
+      QCOMPARE(listed, l);
       QVERIFY(!svc.key().isEmpty());
       QCOMPARE(rawHttp(port, "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n").status, 401);
     } else {
@@ -309,11 +339,15 @@ class TestRemoteServer : public QObject {
     QTest::addColumn<QByteArray>("lines");
     QTest::addColumn<int>("status");
     QTest::newRow("address") << QByteArray("Host: 127.0.0.1") << 200;
-    QTest::newRow("address and port") << QByteArray("Host: 127.0.0.1:58400") << 200;
-    QTest::newRow("name in capitals") << QByteArray("Host: LOCALHOST:58400") << 200;
+    QTest::newRow("address and port") << QByteArray("Host: 127.0.0.1:%PORT%") << 200;
+    QTest::newRow("name in capitals") << QByteArray("Host: LOCALHOST:%PORT%") << 200;
     QTest::newRow("IPv6") << QByteArray("Host: [::1]") << 200;
-    QTest::newRow("IPv6 and port") << QByteArray("Host: [::1]:58400") << 200;
-    QTest::newRow("another name") << QByteArray("Host: bus.example:58400") << 403;
+    QTest::newRow("IPv6 and port") << QByteArray("Host: [::1]:%PORT%") << 200;
+    QTest::newRow("another name") << QByteArray("Host: bus.example:%PORT%") << 403;
+    // Meant for another server of this machine: misdirected.
+    QTest::newRow("another port") << QByteArray("Host: 127.0.0.1:%OTHER%") << 421;
+    QTest::newRow("IPv6, another port") << QByteArray("Host: [::1]:%OTHER%") << 421;
+    QTest::newRow("name, another port") << QByteArray("Host: localhost:%OTHER%") << 421;
     QTest::newRow("text after the bracket") << QByteArray("Host: [::1]evil.example") << 400;
     QTest::newRow("no closing bracket") << QByteArray("Host: [::1") << 400;
     QTest::newRow("not an IPv6 address") << QByteArray("Host: [::1x]") << 400;
@@ -334,7 +368,9 @@ class TestRemoteServer : public QObject {
     QFETCH(QByteArray, lines);
     QFETCH(int, status);
     startServer(QString());
-    QCOMPARE(rawHttp(server->port(), "GET /api/state HTTP/1.1\r\n" + lines + "\r\n\r\n").status, status);
+    const quint16 port = server->port();
+    lines.replace("%PORT%", QByteArray::number(port)).replace("%OTHER%", QByteArray::number(port == 65535 ? 1 : port + 1));
+    QCOMPARE(rawHttp(port, "GET /api/state HTTP/1.1\r\n" + lines + "\r\n\r\n").status, status);
   }
 
   // A WebSocket handshake is answered in every case: 101 when complete, 400 when a part is missing.
@@ -756,6 +792,18 @@ class TestRemoteServer : public QObject {
     QCOMPARE(win->lblKey->text(), key);
     QVERIFY(win->lblAddress->text().contains(QStringLiteral(":%1/?key=%2").arg(port).arg(key)));
     QVERIFY(!win->picQr->pixmap().isNull());
+    // The interface and the rule for devices outside the local networks, chosen in the window, are
+    // kept and applied; the combo lists every interface the service offers, after "every one".
+    const QList<remote::NetworkInterface> nets = svc.interfaces();
+    QCOMPARE(win->cboInterface->count(), 1 + nets.size());
+    QCOMPARE(win->cboInterface->itemData(0).toString(), QString());
+    win->cboInterface->setCurrentIndex(win->cboInterface->count() - 1);
+    win->chkAnyPeer->setChecked(true);
+    win->cmdApply->click();
+    QCOMPARE(remote::load().interfaceName, nets.isEmpty() ? QString() : nets.last().name);
+    QVERIFY(remote::load().anyPeer);
+    if (svc.running()) QVERIFY2(win->lblStatus->text().contains(QStringLiteral("ローカルネットワーク外")), qPrintable(win->lblStatus->text()));
+    win->chkAnyPeer->setChecked(false);
     // Other devices off, applied from the window: loopback only, no key, nothing to show.
     win->chkOthers->setChecked(false);
     win->cmdApply->click();

@@ -1,7 +1,10 @@
 // The overlay's script: follows the event stream and shows the stop, the next stop and the lit fares.
 "use strict";
 (() => {
-  const key = new URLSearchParams(location.search).get("key");
+  // The key comes once in the address the streaming program was given; the page takes it out of the
+  // address at once (so it stays out of the history and of a shared screen). The stream carries the
+  // cookie the page came with, never the key in its address.
+  if (new URLSearchParams(location.search).has("key")) history.replaceState(null, "", location.pathname);
   const $ = (id) => document.getElementById(id);
   const fares = (cells) => {
     const box = $("fares");
@@ -23,7 +26,7 @@
     fares(s ? s.cells : []);
   };
   const connect = () => {
-    const ws = new WebSocket(`ws://${location.host}/events` + (key ? `?key=${encodeURIComponent(key)}` : ""));
+    const ws = new WebSocket(`ws://${location.host}/events`);
     ws.onmessage = (e) => {
       const m = JSON.parse(e.data);
       if (m.type === "snapshot") {
