@@ -1,10 +1,17 @@
 // Reading a feed into the import's model; translations and stop patterns.
 #include "import/GtfsFeed.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <algorithm>
+#include <string>
+#include <string_view>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "import/GtfsCsv.h"
 
@@ -13,29 +20,24 @@ namespace {
 class FolderFiles : public FeedFiles {
  public:
   explicit FolderFiles(QString dir) : dir_(std::move(dir)) {}
-  std::optional<QByteArray> read(const QString& name, QString& error) override {
+  std::unique_ptr<QIODevice> open(const QString& name, QString& error) override {
     const QString path = QDir(dir_).filePath(name);
     QFileInfo info(path);
-    if (!info.exists()) return std::nullopt;
+    if (!info.exists()) return nullptr;
     if (!info.isFile()) {
       error = QStringLiteral("%1 はファイルではありません").arg(name);
-      return std::nullopt;
+      return nullptr;
     }
     if (info.size() > kMaxFileBytes) {
       error = QStringLiteral("%1 が大きすぎます (%2 バイト)").arg(name).arg(info.size());
-      return std::nullopt;
+      return nullptr;
     }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-      error = QStringLiteral("%1 を開けません: %2").arg(name, f.errorString());
-      return std::nullopt;
+    auto f = std::make_unique<QFile>(path);
+    if (!f->open(QIODevice::ReadOnly)) {
+      error = QStringLiteral("%1 を開けません: %2").arg(name, f->errorString());
+      return nullptr;
     }
-    QByteArray bytes = f.read(kMaxFileBytes + 1);
-    if (f.error() != QFileDevice::NoError || bytes.size() > kMaxFileBytes) {
-      error = QStringLiteral("%1 を読めません: %2").arg(name, f.errorString());
-      return std::nullopt;
-    }
-    return bytes;
+    return f;
   }
   QString describe() const override { return dir_; }
 
@@ -46,10 +48,13 @@ class FolderFiles : public FeedFiles {
 class MemoryFiles : public FeedFiles {
  public:
   explicit MemoryFiles(QMap<QString, QByteArray> files) : files_(std::move(files)) {}
-  std::optional<QByteArray> read(const QString& name, QString&) override {
+  std::unique_ptr<QIODevice> open(const QString& name, QString&) override {
     auto it = files_.constFind(name);
-    if (it == files_.constEnd()) return std::nullopt;
-    return *it;
+    if (it == files_.constEnd()) return nullptr;
+    auto b = std::make_unique<QBuffer>();
+    b->setData(*it);  // shares the bytes
+    b->open(QIODevice::ReadOnly);
+    return b;
   }
   QString describe() const override { return QStringLiteral("(memory)"); }
 
@@ -63,32 +68,65 @@ int toInt(const QString& s, int fallback) {
   return ok ? v : fallback;
 }
 
-// Reads one file record by record. required: a missing file is an error.
-// cp932Files gets the name when the file is read as code page 932.
+// Digits only, at most nine of them (so no overflow): their value; -1 for anything else, which
+// the callers then read as text.
+int plainDigits(QByteArrayView b) {
+  if (b.isEmpty() || b.size() > 9) return -1;
+  int v = 0;
+  for (char c : b) {
+    if (c < '0' || c > '9') return -1;
+    v = v * 10 + (c - '0');
+  }
+  return v;
+}
+
+// A number field of a large file: the common all-digit form read off its bytes, anything else
+// (signs, blanks, too long) as text.
+int intField(const Record& r, int column, bool& ok) {
+  const int quick = plainDigits(r.bytes(column));
+  if (quick >= 0) {
+    ok = true;
+    return quick;
+  }
+  return r.value(column).trimmed().toInt(&ok);
+}
+
+// A time field: "H:MM:SS" of digits read off the bytes, anything else by parseTime.
+int timeField(const Record& r, int column) {
+  const QByteArrayView b = r.bytes(column);
+  if (b.isEmpty()) return -1;
+  const qsizetype c1 = b.indexOf(':');
+  const qsizetype c2 = c1 < 0 ? -1 : b.sliced(c1 + 1).indexOf(':');
+  if (c1 > 0 && c2 > 0) {
+    const int h = plainDigits(b.first(c1)), m = plainDigits(b.sliced(c1 + 1, c2)),
+              s = plainDigits(b.sliced(c1 + 2 + c2));
+    if (h >= 0 && m >= 0 && s >= 0) return h > 99 || m > 59 || s > 59 ? -1 : h * 3600 + m * 60 + s;
+  }
+  return parseTime(r.value(column));
+}
+
+// Reads one file record by record. required: a missing file is an error. onStart runs before the
+// file's first record, and again when a reading begun as UTF-8 starts over as code page 932 (it
+// undoes what the first one added). cp932Files gets the name when the file is read as code page 932.
 bool readFeedFile(FeedFiles& files, const QString& name, bool required, QStringList& errors,
-                  const std::function<void(const Header&)>& onHeader,
+                  const std::function<void()>& onStart, const std::function<void(const Header&)>& onHeader,
                   const std::function<void(const Record&)>& onRecord, QStringList* cp932Files) {
   QString error;
-  const std::optional<QByteArray> bytes = files.read(name, error);
-  if (!error.isEmpty()) {
-    errors << error;
-    return false;
-  }
-  if (!bytes) {
-    if (required) errors << QStringLiteral("%1 がありません").arg(name);
-    return !required;
-  }
-  QString text;
-  bool cp932 = false;
-  if (!decodeFeedText(*bytes, text, cp932, error)) {
-    errors << QStringLiteral("%1: %2").arg(name, error);
-    return false;
-  }
-  if (cp932 && cp932Files) *cp932Files << name;
+  bool absent = false;
+  auto reopen = [&](QString& why) {
+    std::unique_ptr<QIODevice> dev = files.open(name, why);
+    if (!dev && why.isEmpty()) absent = true;
+    return dev;
+  };
   Header header;
   bool first = true;
-  const bool ok = readCsv(
-      text, header,
+  bool cp932 = false;
+  const bool ok = readFeedCsv(
+      reopen, kMaxFileBytes, header,
+      [&] {
+        first = true;
+        onStart();
+      },
       [&](const Record& r) {
         if (first) {
           onHeader(header);
@@ -97,12 +135,18 @@ bool readFeedFile(FeedFiles& files, const QString& name, bool required, QStringL
         onRecord(r);
         return true;
       },
-      error);
-  if (first) onHeader(header);
+      cp932, error);
+  if (absent) {
+    if (required) errors << QStringLiteral("%1 がありません").arg(name);
+    return !required;
+  }
+  if (ok && first) onHeader(header);
   if (!ok) {
-    errors << QStringLiteral("%1: %2").arg(name, error);
+    // The device's own errors name the file already.
+    errors << (error.contains(name) ? error : QStringLiteral("%1: %2").arg(name, error));
     return false;
   }
+  if (cp932 && cp932Files) *cp932Files << name;
   return true;
 }
 
@@ -163,9 +207,14 @@ const Route* Feed::route(const QString& idOrNumber) const {
 }
 
 const Trip* Feed::trip(const QString& id) const {
-  for (const Trip& t : trips)
-    if (t.id == id) return &t;
-  return nullptr;
+  const auto it = tripIndex.constFind(id);
+  return it == tripIndex.constEnd() ? nullptr : &trips[*it];
+}
+
+const std::vector<StopTime>& Feed::timesOf(const QString& tripId) const {
+  static const std::vector<StopTime> none;
+  const auto it = tripIndex.constFind(tripId);
+  return it == tripIndex.constEnd() || size_t(*it) >= stopTimes.size() ? none : stopTimes[size_t(*it)];
 }
 
 int parseTime(const QString& text) {
@@ -200,15 +249,30 @@ bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors) {
   feed = Feed();
   feed.source = files.describe();
   const int errorsBefore = int(errors.size());
+  // reset undoes what a file added when its reading starts over (read as code page 932 after it
+  // turned out not to be UTF-8); the warnings it gave go too.
   auto readFile = [&](FeedFiles& from, const QString& name, bool required, QStringList& errs,
-                      const std::function<void(const Header&)>& onHeader,
+                      const std::function<void()>& reset, const std::function<void(const Header&)>& onHeader,
                       const std::function<void(const Record&)>& onRecord) {
-    return readFeedFile(from, name, required, errs, onHeader, onRecord, &feed.cp932Files);
+    const qsizetype warningsBefore = feed.warnings.size();
+    return readFeedFile(
+        from, name, required, errs,
+        [&] {
+          feed.warnings.resize(warningsBefore);
+          reset();
+        },
+        onHeader, onRecord, &feed.cp932Files);
+  };
+  // Texts that many records repeat (a trip's route, its headsign) are kept once: the copies share it.
+  QSet<QString> shared;
+  auto once = [&](const QString& text) {
+    if (text.isEmpty()) return text;
+    return *shared.insert(text);
   };
 
   int aId = -1;
   readFile(
-      files, QStringLiteral("agency.txt"), false, errors,
+      files, QStringLiteral("agency.txt"), false, errors, [&] { feed.agencies.clear(); },
       [&](const Header& h) { aId = h.column(QStringLiteral("agency_id")); },
       [&](const Record& r) {
         if (!feed.agencies.contains(r.value(aId))) feed.agencies << r.value(aId);
@@ -216,7 +280,7 @@ bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors) {
 
   int cId = -1, cShort = -1, cLong = -1, cAgency = -1;
   readFile(
-      files, QStringLiteral("routes.txt"), true, errors,
+      files, QStringLiteral("routes.txt"), true, errors, [&] { feed.routes.clear(); },
       [&](const Header& h) {
         cId = h.column(QStringLiteral("route_id"));
         cShort = h.column(QStringLiteral("route_short_name"));
@@ -230,7 +294,7 @@ bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors) {
 
   int tId = -1, tRoute = -1, tHead = -1, tPattern = -1;
   readFile(
-      files, QStringLiteral("trips.txt"), true, errors,
+      files, QStringLiteral("trips.txt"), true, errors, [&] { feed.trips.clear(); },
       [&](const Header& h) {
         tId = h.column(QStringLiteral("trip_id"));
         tRoute = h.column(QStringLiteral("route_id"));
@@ -238,13 +302,16 @@ bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors) {
         tPattern = h.column(QStringLiteral("jp_pattern_id"));
       },
       [&](const Record& r) {
-        Trip t{r.value(tId), r.value(tRoute), r.value(tHead), r.value(tPattern)};
+        Trip t{r.value(tId), once(r.value(tRoute)), once(r.value(tHead)), once(r.value(tPattern))};
         if (!t.id.isEmpty()) feed.trips << t;
       });
+  feed.trips.squeeze();
+  for (int i = 0; i < feed.trips.size(); ++i)
+    if (!feed.tripIndex.contains(feed.trips[i].id)) feed.tripIndex.insert(feed.trips[i].id, i);
 
   int sId = -1, sName = -1, sZone = -1, sType = -1, sParent = -1, sPlatform = -1, sTts = -1, sLat = -1, sLon = -1;
   readFile(
-      files, QStringLiteral("stops.txt"), true, errors,
+      files, QStringLiteral("stops.txt"), true, errors, [&] { feed.stops.clear(); },
       [&](const Header& h) {
         sId = h.column(QStringLiteral("stop_id"));
         sName = h.column(QStringLiteral("stop_name"));
@@ -257,7 +324,7 @@ bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors) {
         sLon = h.column(QStringLiteral("stop_lon"));
       },
       [&](const Record& r) {
-        Stop s{r.value(sId),       r.value(sName), r.value(sZone),          r.value(sParent),
+        Stop s{r.value(sId),       r.value(sName), once(r.value(sZone)),    r.value(sParent),
                r.value(sPlatform), r.value(sTts),  toInt(r.value(sType), 0)};
         bool latOk = false, lonOk = false;
         const double lat = r.value(sLat).trimmed().toDouble(&latOk), lon = r.value(sLon).trimmed().toDouble(&lonOk);
@@ -265,9 +332,35 @@ bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors) {
         if (!s.id.isEmpty()) feed.stops.insert(s.id, s);
       });
 
+  // stop_times.txt, by far the largest file: its ids are looked up by their bytes, each stop id and
+  // headsign is kept once, and a trip's rows (feeds write them together) are held in a vector sized
+  // to them once the next trip begins.
   int stTrip = -1, stSeq = -1, stStop = -1, stArr = -1, stDep = -1, stHead = -1, stPick = -1, stDrop = -1, stDist = -1;
+  QHash<QByteArray, int> tripByBytes, stopByBytes, headByBytes;
+  std::string lastTrip;
+  int lastIndex = -1;
+  auto resetTimes = [&] {
+    feed.stopTimes.assign(size_t(feed.trips.size()), {});
+    feed.stopIds.clear();
+    feed.headsigns.clear();
+    stopByBytes.clear();
+    headByBytes.clear();
+    lastTrip.clear();
+    lastIndex = -1;
+  };
+  for (auto it = feed.tripIndex.constBegin(); it != feed.tripIndex.constEnd(); ++it)
+    tripByBytes.insert(it.key().toUtf8(), it.value());
+  // The number a text of the file is kept as: its bytes looked up without a copy, decoded once.
+  auto intern = [](QHash<QByteArray, int>& byBytes, QStringList& texts, const Record& r, int column) {
+    const QByteArrayView b = r.bytes(column);
+    const auto it = byBytes.constFind(QByteArray::fromRawData(b.data(), b.size()));
+    if (it != byBytes.constEnd()) return *it;
+    texts << r.value(column);
+    byBytes.insert(b.toByteArray(), int(texts.size()) - 1);
+    return int(texts.size()) - 1;
+  };
   readFile(
-      files, QStringLiteral("stop_times.txt"), true, errors,
+      files, QStringLiteral("stop_times.txt"), true, errors, resetTimes,
       [&](const Header& h) {
         stTrip = h.column(QStringLiteral("trip_id"));
         stSeq = h.column(QStringLiteral("stop_sequence"));
@@ -280,9 +373,9 @@ bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors) {
         stDist = h.column(QStringLiteral("shape_dist_traveled"));
       },
       [&](const Record& r) {
-        const QString trip = r.value(stTrip);
+        const QByteArrayView trip = r.bytes(stTrip);
         bool ok = false;
-        const int seq = r.value(stSeq).trimmed().toInt(&ok);
+        const int seq = intField(r, stSeq, ok);
         if (trip.isEmpty() || !ok) {
           if (feed.warnings.size() < 100)
             feed.warnings << QStringLiteral(
@@ -290,26 +383,47 @@ bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors) {
                                  .arg(r.line);
           return;
         }
+        if (lastIndex < 0 || std::string_view(trip.data(), size_t(trip.size())) != lastTrip) {
+          if (lastIndex >= 0) feed.stopTimes[size_t(lastIndex)].shrink_to_fit();
+          const QByteArray key = r.ascii(stTrip) ? QByteArray::fromRawData(trip.data(), trip.size())
+                                                 : r.value(stTrip).toUtf8();
+          lastTrip.assign(trip.data(), size_t(trip.size()));
+          lastIndex = tripByBytes.value(key, -2);
+        }
+        if (lastIndex < 0) return;  // a trip trips.txt does not have: nothing can use it
         StopTime st;
         st.sequence = seq;
-        st.stopId = r.value(stStop);
-        st.arrival = parseTime(r.value(stArr));
-        st.departure = parseTime(r.value(stDep));
-        st.headsign = r.value(stHead);
-        st.pickup = toInt(r.value(stPick), 0);
-        st.dropOff = toInt(r.value(stDrop), 0);
-        bool distOk = false;
-        const double dist = r.value(stDist).trimmed().toDouble(&distOk);
-        if (distOk && dist >= 0 && std::isfinite(dist)) st.shapeDist = dist;
-        feed.stopTimes[trip].append(st);
+        st.stop = intern(stopByBytes, feed.stopIds, r, stStop);
+        st.arrival = timeField(r, stArr);
+        st.departure = timeField(r, stDep);
+        if (!r.bytes(stHead).isEmpty()) st.headsign = intern(headByBytes, feed.headsigns, r, stHead);
+        auto flag = [&](int column) {
+          const int v = plainDigits(r.bytes(column));
+          const int f = v >= 0 ? v : toInt(r.value(column), 0);
+          return qint8(f == 1 ? 1 : f == 0 ? 0 : 2);
+        };
+        st.pickup = flag(stPick);
+        st.dropOff = flag(stDrop);
+        if (!r.bytes(stDist).isEmpty()) {
+          bool distOk = false;
+          const double dist = r.value(stDist).trimmed().toDouble(&distOk);
+          if (distOk && dist >= 0 && std::isfinite(dist)) st.shapeDist = dist;
+        }
+        feed.stopTimes[size_t(lastIndex)].push_back(st);
       });
-  for (auto it = feed.stopTimes.begin(); it != feed.stopTimes.end(); ++it)
-    std::stable_sort(it->begin(), it->end(),
+  if (feed.stopTimes.size() != size_t(feed.trips.size())) feed.stopTimes.assign(size_t(feed.trips.size()), {});
+  for (std::vector<StopTime>& times : feed.stopTimes) {
+    times.shrink_to_fit();
+    std::stable_sort(times.begin(), times.end(),
                      [](const StopTime& a, const StopTime& b) { return a.sequence < b.sequence; });
+  }
+  tripByBytes.clear();
+  stopByBytes.clear();
+  headByBytes.clear();
 
   int fId = -1, fPrice = -1, fIc = -1, fCurrency = -1, fAgency = -1;
   readFile(
-      files, QStringLiteral("fare_attributes.txt"), false, errors,
+      files, QStringLiteral("fare_attributes.txt"), false, errors, [&] { feed.fares.clear(); },
       [&](const Header& h) {
         fId = h.column(QStringLiteral("fare_id"));
         fPrice = h.column(QStringLiteral("price"));
@@ -345,7 +459,7 @@ bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors) {
 
   int rFare = -1, rRoute = -1, rOrigin = -1, rDest = -1, rContains = -1;
   readFile(
-      files, QStringLiteral("fare_rules.txt"), false, errors,
+      files, QStringLiteral("fare_rules.txt"), false, errors, [&] { feed.rules.clear(); },
       [&](const Header& h) {
         rFare = h.column(QStringLiteral("fare_id"));
         rRoute = h.column(QStringLiteral("route_id"));
@@ -395,6 +509,10 @@ bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors) {
   int xTrans = -1, xLang = -1, xText = -1, xTable = -1, xField = -1, xRecord = -1, xValue = -1;
   readFile(
       files, QStringLiteral("translations.txt"), false, errors,
+      [&] {
+        feed.textTranslations.clear();
+        feed.translations.clear();
+      },
       [&](const Header& h) {
         older = h.column(QStringLiteral("trans_id")) >= 0;
         xTrans = h.column(QStringLiteral("trans_id"));
@@ -446,20 +564,25 @@ QString translate(const Feed& feed, const QString& language, const QString& tabl
 
 QVector<Pattern> patterns(const Feed& feed, const QString& routeId) {
   QVector<Pattern> out;
-  QHash<QString, int> byKey;
+  // A pattern by its stops' numbers, so a trip is compared without making a text of it.
+  QHash<QByteArray, int> byKey;
+  std::vector<int> stops;
   for (const Trip& t : feed.trips) {
     if (t.routeId != routeId) continue;
-    const QVector<StopTime> times = feed.stopTimes.value(t.id);
-    if (times.isEmpty()) continue;
-    QStringList ids;
-    for (const StopTime& st : times) ids << st.stopId;
-    const QString key = ids.join(QChar(0x1F));
+    const std::vector<StopTime>& times = feed.timesOf(t.id);
+    if (times.empty()) continue;
+    stops.clear();
+    for (const StopTime& st : times) stops.push_back(st.stop);
+    const QByteArray key = QByteArray::fromRawData(reinterpret_cast<const char*>(stops.data()),
+                                                   qsizetype(stops.size() * sizeof(int)));
     auto it = byKey.constFind(key);
     if (it != byKey.constEnd()) {
       ++out[*it].trips;
       continue;
     }
-    byKey.insert(key, int(out.size()));
+    byKey.insert(QByteArray(key.constData(), key.size()), int(out.size()));
+    QStringList ids;
+    for (const StopTime& st : times) ids << feed.stopIdOf(st);
     out << Pattern{t.id, t.headsign, ids, 1, 0};
   }
   std::stable_sort(out.begin(), out.end(), [](const Pattern& a, const Pattern& b) {
@@ -477,5 +600,25 @@ QVector<Pattern> patterns(const Feed& feed, const QString& routeId) {
     }
   }
   return out;
+}
+}  // namespace gtfs
+
+namespace gtfs {
+void keepOnly(Feed& feed, const QVector<QVector<Pattern>>& listed) {
+  std::vector<bool> keep(feed.stopTimes.size(), false);
+  for (const QVector<Pattern>& ps : listed)
+    for (const Pattern& p : ps) {
+      const auto it = feed.tripIndex.constFind(p.tripId);
+      if (it != feed.tripIndex.constEnd() && size_t(*it) < keep.size()) keep[size_t(*it)] = true;
+    }
+  for (size_t i = 0; i < feed.stopTimes.size(); ++i)
+    if (!keep[i]) std::vector<StopTime>().swap(feed.stopTimes[i]);
+  releaseMemory();
+}
+
+void releaseMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
 }
 }  // namespace gtfs

@@ -3,6 +3,7 @@
 #pragma once
 #include <QByteArray>
 #include <QHash>
+#include <QIODevice>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -11,14 +12,16 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace gtfs {
-// Where the feed's files come from. read() gives a file's bytes, nothing when the file is absent,
-// and sets error when it is there but cannot be read.
+// Where the feed's files come from. open() gives a file's bytes as a device open for reading (a
+// file, a zip entry inflated as it is read), null when the file is absent, null with error set when
+// it is there but cannot be read.
 class FeedFiles {
  public:
   virtual ~FeedFiles() = default;
-  virtual std::optional<QByteArray> read(const QString& name, QString& error) = 0;
+  virtual std::unique_ptr<QIODevice> open(const QString& name, QString& error) = 0;
   // What the files are (a folder's or a zip's path), for messages.
   virtual QString describe() const = 0;
 };
@@ -43,13 +46,15 @@ struct Route {
 struct Trip {
   QString id, routeId, headsign, patternId;
 };
+// A row of stop_times.txt. A feed holds millions of them: the stop id and the headsign are kept
+// once each in the feed (Feed::stopIdOf, Feed::headsignOf), the row holds their numbers.
 struct StopTime {
   int sequence = 0;
-  QString stopId;
+  int stop = -1;                     // in Feed::stopIds
   int arrival = -1, departure = -1;  // seconds after midnight of the service day; -1 when not given
-  QString headsign;
-  int pickup = 0, dropOff = 0;  // 1: not allowed
-  double shapeDist = -1;        // shape_dist_traveled; -1 when not given
+  int headsign = -1;                 // in Feed::headsigns; -1 when not given
+  qint8 pickup = 0, dropOff = 0;     // 1: not allowed (any other value the feed gives: 0 or 2)
+  double shapeDist = -1;             // shape_dist_traveled; -1 when not given
 };
 struct FareRule {
   QString fareId, routeId, origin, destination, contains;
@@ -78,7 +83,12 @@ struct Feed {
   QHash<QString, Stop> stops;
   QVector<Route> routes;                        // in the file's order
   QVector<Trip> trips;                          // in the file's order
-  QHash<QString, QVector<StopTime>> stopTimes;  // by trip, in stop_sequence order
+  // The stop times of each trip of trips.txt (by its place there; a trip_id given twice has the
+  // times of its first), in stop_sequence order; rows of trips that trips.txt lacks are left out.
+  std::vector<std::vector<StopTime>> stopTimes;
+  QHash<QString, int> tripIndex;  // trip_id to its first place in trips
+  QStringList stopIds;            // the stop ids stop_times.txt names, each once
+  QStringList headsigns;          // its stop_headsign texts, each once
   QHash<QString, Fare> fares;  // by fare_id
   QVector<FareRule> rules;
   // The fare ids of the rules without contains_id by route, origin and destination as written
@@ -100,6 +110,10 @@ struct Feed {
 
   const Route* route(const QString& idOrNumber) const;  // by route_id, else by route_short_name
   const Trip* trip(const QString& id) const;
+  // The stop times of a trip; empty for a trip the feed lacks.
+  const std::vector<StopTime>& timesOf(const QString& tripId) const;
+  const QString& stopIdOf(const StopTime& st) const { return stopIds.at(st.stop); }
+  QString headsignOf(const StopTime& st) const { return st.headsign < 0 ? QString() : headsigns.at(st.headsign); }
 };
 
 // Reads the feed. False with errors (Japanese) when a required file (routes, trips, stop_times,
@@ -130,4 +144,13 @@ struct Pattern {
 };
 // The route's patterns, the longest first (ties: more trips first, then the file's order).
 QVector<Pattern> patterns(const Feed& feed, const QString& routeId);
+
+// Once the patterns are listed, only the trips that stand for them are built: the stop times of
+// every other trip are let go (the memory goes back to the system), so a whole operator's feed
+// stays open in the size of its list.
+void keepOnly(Feed& feed, const QVector<QVector<Pattern>>& listed);
+
+// Gives the memory freed by a feed back to the system (the allocator keeps it otherwise, most of
+// all the arena of the worker thread that read it).
+void releaseMemory();
 }  // namespace gtfs

@@ -37,7 +37,7 @@ double metresBetween(double lat1, double lon1, double lat2, double lon2) {
 // distance along the trip: shape_dist_traveled where every stop of the stretch gives it and it
 // grows, else the straight lines between the stops' coordinates where every stop has them, else
 // evenly by stop count. Stops before the first or after the last time keep none.
-std::vector<int> interpolatedTimes(const gtfs::Feed& feed, const QVector<gtfs::StopTime>& times) {
+std::vector<int> interpolatedTimes(const gtfs::Feed& feed, const std::vector<gtfs::StopTime>& times) {
   const int n = int(times.size());
   std::vector<int> at(size_t(n), -1);
   for (int k = 0; k < n; ++k) at[size_t(k)] = times[k].arrival >= 0 ? times[k].arrival : times[k].departure;
@@ -60,7 +60,8 @@ std::vector<int> interpolatedTimes(const gtfs::Feed& feed, const QVector<gtfs::S
       auto byCoordinates = [&]() {
         std::vector<double> d{0.0};
         for (int k = a + 1; k <= b; ++k) {
-          const auto p = feed.stops.constFind(times[k - 1].stopId), q = feed.stops.constFind(times[k].stopId);
+          const auto p = feed.stops.constFind(feed.stopIdOf(times[size_t(k - 1)])),
+                     q = feed.stops.constFind(feed.stopIdOf(times[size_t(k)]));
           if (p == feed.stops.constEnd() || q == feed.stops.constEnd() || std::isnan(p->lat) || std::isnan(q->lat))
             return std::vector<double>{};
           d.push_back(d.back() + metresBetween(p->lat, p->lon, q->lat, q->lon));
@@ -308,7 +309,7 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
     res.routeNumber = r->shortName.trimmed();
     res.routeName = r->longName.trimmed();
   }
-  const QVector<gtfs::StopTime> times = feed.stopTimes.value(tripId);
+  const std::vector<gtfs::StopTime>& times = feed.timesOf(tripId);
   const int n = int(times.size());
   if (n < 2) {
     res.errors << QStringLiteral("便 \"%1\" の停留所が %2 か所しかありません (2 か所以上必要です)").arg(tripId).arg(n);
@@ -327,14 +328,15 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
   const QString tripHead = trip->headsign.trimmed();
   QString lastHead = tripHead;
   for (int i = 0; i < n; ++i) {
-    const gtfs::StopTime& st = times[i];
-    const auto it = feed.stops.constFind(st.stopId);
+    const gtfs::StopTime& st = times[size_t(i)];
+    const QString& stopId = feed.stopIdOf(st);
+    const auto it = feed.stops.constFind(stopId);
     if (it == feed.stops.constEnd()) {
-      res.errors << QStringLiteral("停留所 %1 (stop_id \"%2\") は stops.txt にありません").arg(i + 1).arg(st.stopId);
+      res.errors << QStringLiteral("停留所 %1 (stop_id \"%2\") は stops.txt にありません").arg(i + 1).arg(stopId);
       continue;
     }
     StopLine s;
-    s.stopId = st.stopId;
+    s.stopId = stopId;
     s.boardName = cp932Forms(boardName(feed, *it));
     // The texts of the record the board name comes from: the parent station, or the stop itself
     // when its name is the board name.
@@ -362,13 +364,13 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
     s.ko = text([&](const QString& id) { return gtfs::translate(feed, QStringLiteral("ko"), table, field, id, s.boardName); });
     s.boarding = st.pickup != 1 && i < n - 1;
     s.alighting = st.dropOff != 1 || i == 0;
-    const QString head = st.headsign.trimmed();
+    const QString head = feed.headsignOf(st).trimmed();
     // A stop without a headsign of its own keeps the one in force before it.
     s.headsign = cp932Forms(head.isEmpty() ? (i > 0 && i < n - 1 ? lastHead : tripHead) : head);
     if (s.headsign.isEmpty()) s.headsign = tripHead;
     lastHead = s.headsign;
     res.stops << s;
-    zones << zoneOf(feed, st.stopId);
+    zones << zoneOf(feed, stopId);
   }
   if (!res.errors.isEmpty()) return res;
   res.headsign = cp932Forms(tripHead.isEmpty() ? res.stops.front().headsign : tripHead);

@@ -160,7 +160,11 @@ GtfsImportDialog::GtfsImportDialog(QWidget* parent) : QDialog(parent) {
   resize(1100, 700);
 }
 
-GtfsImportDialog::~GtfsImportDialog() = default;
+GtfsImportDialog::~GtfsImportDialog() {
+  // The feed goes with the dialog, and its memory back to the system.
+  feed_.reset();
+  gtfs::releaseMemory();
+}
 
 void GtfsImportDialog::chooseFile() {
   auto s = appsettings::open();
@@ -208,8 +212,14 @@ void GtfsImportDialog::openFeed(const QString& path) {
     else
       gtfs::loadFeed(*files, *feed, errors);
     QVector<QVector<gtfs::Pattern>> pats;
-    if (errors.isEmpty())
+    if (errors.isEmpty()) {
       for (const gtfs::Route& r : feed->routes) pats << gtfs::patterns(*feed, r.id);
+      // Only the trips in the list are ever built: the rest of stop_times.txt goes.
+      gtfs::keepOnly(*feed, pats);
+    } else {
+      *feed = gtfs::Feed();
+      gtfs::releaseMemory();
+    }
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [self, generation, feed, errors, pats] {

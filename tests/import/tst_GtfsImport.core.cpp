@@ -1,6 +1,7 @@
 // The feed import's core over small hand-made feeds: the CSV reader, fare lookup, board names, both
 // readings layouts, ticket sharing, refusals, and the announcement and side files it builds.
 #include <QtTest>
+#include <QTemporaryDir>
 
 #include "import/FeedFixture.h"
 #include "import/GtfsCsv.h"
@@ -20,7 +21,9 @@ QString records(const QByteArray& csv, QString* error = nullptr) {
   const bool ok = gtfs::readCsv(
       csv, h,
       [&](const gtfs::Record& r) {
-        out << r.fields->join(QLatin1Char('|'));
+        QStringList fields;
+        for (int i = 0; i < r.size(); ++i) fields << r.value(i);
+        out << fields.join(QLatin1Char('|'));
         return true;
       },
       e);
@@ -71,11 +74,93 @@ class TestGtfsImport : public QObject {
     QTest::newRow("blanks around bare fields go, quoted stay")
         << QByteArray("id , name\n 1 , 139.6 ,\" x \"\n") << "id|name\n1|139.6| x ";
     QTest::newRow("empty fields") << QByteArray("a,b,c\n,,\n1,,3\n") << "a|b|c\n||\n1||3";
+    QTest::newRow("ideographic spaces around bare fields go")
+        << QByteArray("id,name\n\xE3\x80\x80\xE7\x9F\xA2\xE5\x90\x91\xE3\x80\x80,\" \xE3\x80\x80\"\n")
+        << "id|name\n矢向| \u3000";
+    QTest::newRow("a line of ideographic spaces is blank") << QByteArray("id\n\xE3\x80\x80\n1\n") << "id\n1";
+    QTest::newRow("after the closing quote") << QByteArray("id,name\n\"a\" x ,b\n") << "id|name\nax|b";
   }
+  // Whole, and fed in pieces cut wherever the feed reader cuts them (after any byte below 0x40),
+  // the records are the same.
   void csv() {
     QFETCH(QByteArray, csv);
     QFETCH(QString, expected);
     QCOMPARE(records(csv), expected);
+    QByteArrayView body(csv);
+    if (body.startsWith("\xEF\xBB\xBF")) body = body.sliced(3);
+    for (qsizetype step = 1; step <= 3; ++step) {
+      gtfs::Header h;
+      QString error;
+      QStringList out;
+      gtfs::CsvParser parser(
+          h,
+          [&](const gtfs::Record& r) {
+            QStringList fields;
+            for (int i = 0; i < r.size(); ++i) fields << r.value(i);
+            out << fields.join(QLatin1Char('|'));
+            return true;
+          },
+          error, false);
+      qsizetype from = 0, seen = 0;
+      for (qsizetype i = 1; i <= body.size(); ++i)
+        if (static_cast<unsigned char>(body[i - 1]) < 0x40 && ++seen % step == 0) {
+          QVERIFY(parser.feed(body.data() + from, size_t(i - from)));
+          from = i;
+        }
+      QVERIFY(parser.feed(body.data() + from, size_t(body.size() - from)));
+      QVERIFY(parser.finish());
+      out.prepend(h.names.join(QLatin1Char('|')));
+      QCOMPARE(out.join(QLatin1Char('\n')), expected);
+    }
+  }
+
+  // stop_times.txt is read a piece at a time: a file of several pieces whose only byte that is not
+  // UTF-8 comes in its last piece is read again whole as code page 932, nothing kept twice; every
+  // row lands on its trip, in stop_sequence order, its stop and headsign kept once.
+  void largeFileReadInPieces() {
+    constexpr int kTrips = 2000, kStops = 25;
+    QByteArray trips = "route_id,service_id,trip_id,trip_headsign\n";
+    QByteArray times = "trip_id,arrival_time,departure_time,stop_id,stop_sequence,stop_headsign\n";
+    QByteArray stops = "stop_id,stop_name\n";
+    for (int s = 0; s < kStops; ++s) stops += "S" + QByteArray::number(s) + ",stop" + QByteArray::number(s) + "\n";
+    for (int t = 0; t < kTrips; ++t) {
+      const QByteArray id = "trip_with_a_long_identifier_" + QByteArray::number(t);
+      trips += "R1,S," + id + ",x\n";
+      // Written from the last stop back, as a feed may: the reader puts them in order.
+      for (int k = kStops - 1; k >= 0; --k)
+        times += id + ",07:" + QByteArray::number(10 + k) + ":00,07:" + QByteArray::number(10 + k) + ":30,S" +
+                 QByteArray::number(k) + "," + QByteArray::number(k + 1) + "," +
+                 (t == kTrips - 1 && k == 0 ? QByteArray("\x96\xEE\x8C\xFC") : QByteArray()) + "\n";
+    }
+    QVERIFY(times.size() > 2 * (1 << 20));  // more than two pieces
+    QMap<QString, QByteArray> f{{"routes.txt", "route_id,route_short_name\nR1,1\n"},
+                                {"trips.txt", trips},
+                                {"stops.txt", stops},
+                                {"stop_times.txt", times}};
+    QTemporaryDir dir;
+    QVERIFY(feedfix::write(f, dir.path()));
+    auto folder = gtfs::folderFiles(dir.path());
+    auto memory = gtfs::memoryFiles(f);
+    for (gtfs::FeedFiles* src : {folder.get(), memory.get()}) {
+      gtfs::Feed feed;
+      QStringList errors;
+      QVERIFY2(gtfs::loadFeed(*src, feed, errors), qPrintable(errors.join('\n')));
+      QCOMPARE(feed.cp932Files, QStringList{"stop_times.txt"});
+      QCOMPARE(feed.stopIds.size(), qsizetype(kStops));
+      QCOMPARE(feed.headsigns, QStringList{QStringLiteral("矢向")});
+      QCOMPARE(feed.stopTimes.size(), size_t(kTrips));
+      for (int t : {0, 1, kTrips / 2, kTrips - 1}) {
+        const auto& st = feed.timesOf("trip_with_a_long_identifier_" + QString::number(t));
+        QCOMPARE(st.size(), size_t(kStops));
+        for (int k = 0; k < kStops; ++k) {
+          QCOMPARE(st[size_t(k)].sequence, k + 1);
+          QCOMPARE(feed.stopIdOf(st[size_t(k)]), "S" + QString::number(k));
+          QCOMPARE(st[size_t(k)].arrival, 7 * 3600 + (10 + k) * 60);
+          QCOMPARE(st[size_t(k)].departure, 7 * 3600 + (10 + k) * 60 + 30);
+        }
+        QCOMPARE(feed.headsignOf(st[0]), t == kTrips - 1 ? QStringLiteral("矢向") : QString());
+      }
+    }
   }
 
   void csvUnclosedQuoteNamesItsLine() {
