@@ -161,8 +161,7 @@ int measure(const QString& what, const QString& path, const QString& outDir) {
     gtfs::Feed feed;
     QStringList errors;
     if (!gtfs::loadFeed(*files, feed, errors)) qFatal("%s", qPrintable(errors.join(QLatin1Char('\n'))));
-    QVector<QVector<gtfs::Pattern>> listed;
-    for (const gtfs::Route& r : feed.routes) listed << gtfs::patterns(feed, r.id);
+    const QVector<QVector<gtfs::Pattern>> listed = gtfs::allPatterns(feed);
     gtfs::keepOnly(feed, listed);
     if (what == QLatin1String("import")) {
       const gtfsimport::Result res = gtfsimport::build(feed, listed.front().front().tripId);
@@ -240,8 +239,10 @@ int main(int argc, char** argv) {
                   list.peakMb, imp.peakMb, peak, ok ? "met" : "missed");
       std::fflush(stdout);
     }
-    QDir(dir).removeRecursively();
-    QFile::remove(zip);
+    if (!keep) {
+      QDir(dir).removeRecursively();
+      QFile::remove(zip);
+    }
   }
   std::printf("goals (time <= 3x the plain read, peak <= 1.5x the largest file): %s\n", met ? "met" : "missed");
   return 0;

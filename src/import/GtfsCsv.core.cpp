@@ -38,7 +38,8 @@ CsvParser::CsvParser(Header& header, std::function<bool(const Record&)> onRecord
       onRecord_(std::move(onRecord)),
       error_(error),
       cp932_(cp932),
-      decoder_(cp932 ? "Shift_JIS" : "UTF-8", QStringDecoder::Flag::Stateless) {
+      decoder_(cp932 ? QStringDecoder("Shift_JIS", QStringDecoder::Flag::Stateless)
+                     : QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless)) {
   header_ = Header();
 }
 
@@ -140,6 +141,21 @@ bool CsvParser::feed(const char* data, size_t size) {
         } else if (c == ' ' || c == '\t') {
           buf_.push_back(c);
           ++p;
+        } else if (static_cast<unsigned char>(c) < 0x80) {
+          // A run of plain ASCII up to the next byte that means something, taken at once.
+          const char* q = p + 1;
+          while (q < end) {
+            const char d = *q;
+            if (d == ',' || d == '\r' || d == '\n' || d == '"' || d == ' ' || d == '\t' ||
+                static_cast<unsigned char>(d) >= 0x80)
+              break;
+            ++q;
+          }
+          anyChar_ = true;
+          if (firstSolid_ == npos) firstSolid_ = buf_.size();
+          buf_.append(p, size_t(q - p));
+          solidEnd_ = buf_.size();
+          p = q;
         } else {
           const size_t len = charLength(p, end);
           const bool blank = isIdeographicSpace(p, len);
@@ -220,7 +236,8 @@ bool readFeedCsv(const std::function<std::unique_ptr<QIODevice>(QString& error)>
     CsvParser parser(header, onRecord, error, asCp932);
     // Older feeds from Japanese publishers come in code page 932. A decoder of this reading's
     // own: feeds are read on a worker thread.
-    QStringDecoder check(asCp932 ? "Shift_JIS" : "UTF-8", QStringDecoder::Flag::Stateless);
+    QStringDecoder check = asCp932 ? QStringDecoder("Shift_JIS", QStringDecoder::Flag::Stateless)
+                                   : QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     if (!check.isValid()) break;
     std::string carry;
     std::string chunk(size_t(kChunk), '\0');

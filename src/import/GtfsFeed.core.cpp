@@ -562,13 +562,15 @@ QString translate(const Feed& feed, const QString& language, const QString& tabl
   return finish(composed);
 }
 
-QVector<Pattern> patterns(const Feed& feed, const QString& routeId) {
+namespace {
+// The patterns of the trips given (by their place in trips.txt, in that order).
+QVector<Pattern> patternsOf(const Feed& feed, const std::vector<int>& tripsOfRoute) {
   QVector<Pattern> out;
   // A pattern by its stops' numbers, so a trip is compared without making a text of it.
   QHash<QByteArray, int> byKey;
   std::vector<int> stops;
-  for (const Trip& t : feed.trips) {
-    if (t.routeId != routeId) continue;
+  for (int index : tripsOfRoute) {
+    const Trip& t = feed.trips[index];
     const std::vector<StopTime>& times = feed.timesOf(t.id);
     if (times.empty()) continue;
     stops.clear();
@@ -599,6 +601,29 @@ QVector<Pattern> patterns(const Feed& feed, const QString& routeId) {
       }
     }
   }
+  return out;
+}
+}  // namespace
+
+QVector<Pattern> patterns(const Feed& feed, const QString& routeId) {
+  std::vector<int> trips;
+  for (int i = 0; i < feed.trips.size(); ++i)
+    if (feed.trips[i].routeId == routeId) trips.push_back(i);
+  return patternsOf(feed, trips);
+}
+
+QVector<QVector<Pattern>> allPatterns(const Feed& feed) {
+  QHash<QString, int> routeOf;
+  for (int r = 0; r < feed.routes.size(); ++r)
+    if (!routeOf.contains(feed.routes[r].id)) routeOf.insert(feed.routes[r].id, r);
+  std::vector<std::vector<int>> trips(size_t(feed.routes.size()));
+  for (int i = 0; i < feed.trips.size(); ++i) {
+    const auto it = routeOf.constFind(feed.trips[i].routeId);
+    if (it != routeOf.constEnd()) trips[size_t(*it)].push_back(i);
+  }
+  QVector<QVector<Pattern>> out;
+  for (int r = 0; r < feed.routes.size(); ++r)
+    out << (routeOf.value(feed.routes[r].id) == r ? patternsOf(feed, trips[size_t(r)]) : patterns(feed, feed.routes[r].id));
   return out;
 }
 }  // namespace gtfs

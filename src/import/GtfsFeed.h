@@ -144,6 +144,8 @@ struct Pattern {
 };
 // The route's patterns, the longest first (ties: more trips first, then the file's order).
 QVector<Pattern> patterns(const Feed& feed, const QString& routeId);
+// The patterns of every route, in routes.txt order (what patterns() gives each, in one pass).
+QVector<QVector<Pattern>> allPatterns(const Feed& feed);
 
 // Once the patterns are listed, only the trips that stand for them are built: the stop times of
 // every other trip are let go (the memory goes back to the system), so a whole operator's feed

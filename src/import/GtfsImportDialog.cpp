@@ -213,7 +213,7 @@ void GtfsImportDialog::openFeed(const QString& path) {
       gtfs::loadFeed(*files, *feed, errors);
     QVector<QVector<gtfs::Pattern>> pats;
     if (errors.isEmpty()) {
-      for (const gtfs::Route& r : feed->routes) pats << gtfs::patterns(*feed, r.id);
+      pats = gtfs::allPatterns(*feed);
       // Only the trips in the list are ever built: the rest of stop_times.txt goes.
       gtfs::keepOnly(*feed, pats);
     } else {

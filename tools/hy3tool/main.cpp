@@ -164,10 +164,12 @@ bool loadFeed(const QString& path, gtfs::Feed& feed) {
 int gtfsList(const QString& path) {
   gtfs::Feed feed;
   if (!loadFeed(path, feed)) return 1;
-  for (const gtfs::Route& r : feed.routes) {
+  const QVector<QVector<gtfs::Pattern>> listed = gtfs::allPatterns(feed);
+  for (int i = 0; i < feed.routes.size(); ++i) {
+    const gtfs::Route& r = feed.routes[i];
     line(QStringLiteral("系統 %1  番号 %2  %3")
              .arg(r.id, r.shortName.isEmpty() ? QStringLiteral("-") : r.shortName, r.longName));
-    for (const gtfs::Pattern& p : gtfs::patterns(feed, r.id)) {
+    for (const gtfs::Pattern& p : listed[i]) {
       QString text = QStringLiteral("  便 %1  行先 %2  停留所 %3  便数 %4")
                          .arg(p.tripId, p.headsign)
                          .arg(p.stopIds.size())
