@@ -133,6 +133,10 @@ GtfsImportDialog::GtfsImportDialog(QWidget* parent) : QDialog(parent) {
   connect(minorUnits, &QCheckBox::toggled, this, [this] { rebuild(); });
   connect(fareClass, &QComboBox::activated, this, [this] { rebuild(); });
   connect(routeNumber, &QLineEdit::textChanged, this, [this] { updateButtons(); });
+  // What the operator types is the trip's number from then on, whichever trips are looked at.
+  connect(routeNumber, &QLineEdit::textEdited, this, [this](const QString& text) {
+    if (!tripId_.isEmpty()) typedNumbers_.insert(tripId_, text);
+  });
 
   auto* buttons = new QDialogButtonBox;
   importButton = buttons->addButton(QStringLiteral("取り込む"), QDialogButtonBox::AcceptRole);
@@ -160,6 +164,14 @@ GtfsImportDialog::GtfsImportDialog(QWidget* parent) : QDialog(parent) {
   resize(1100, 700);
 }
 
+QString GtfsImportDialog::chooserStart(const QString& lastFeed) {
+  // The folder the feed read last lies in (that folder itself when it was one): a folder chooser
+  // given a zip's path would offer the zip's name as the folder to choose.
+  if (lastFeed.isEmpty()) return QString();
+  const QFileInfo info(lastFeed);
+  return info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+}
+
 GtfsImportDialog::~GtfsImportDialog() {
   // The feed goes with the dialog, and its memory back to the system.
   feed_.reset();
@@ -168,16 +180,16 @@ GtfsImportDialog::~GtfsImportDialog() {
 
 void GtfsImportDialog::chooseFile() {
   auto s = appsettings::open();
-  const QString start = s->value(QStringLiteral("import/lastFeed")).toString();
+  const QString start = chooserStart(s->value(QStringLiteral("import/lastFeed")).toString());
   const QString file =
-      QFileDialog::getOpenFileName(this, QStringLiteral("GTFS フィードの zip"), QFileInfo(start).path(),
+      QFileDialog::getOpenFileName(this, QStringLiteral("GTFS フィードの zip"), start,
                                    QStringLiteral("GTFS フィード (*.zip);;すべてのファイル (*)"));
   if (!file.isEmpty()) openFeed(file);
 }
 
 void GtfsImportDialog::chooseFolder() {
   auto s = appsettings::open();
-  const QString start = s->value(QStringLiteral("import/lastFeed")).toString();
+  const QString start = chooserStart(s->value(QStringLiteral("import/lastFeed")).toString());
   const QString dir = QFileDialog::getExistingDirectory(this, QStringLiteral("GTFS フィードのフォルダー"), start);
   if (!dir.isEmpty()) openFeed(dir);
 }
@@ -193,6 +205,7 @@ void GtfsImportDialog::openFeed(const QString& path) {
   feed_.reset();
   result_ = gtfsimport::Result();
   tripId_.clear();
+  typedNumbers_.clear();
   importButton->setEnabled(false);
   startButton->setEnabled(false);
   summary->setText(QStringLiteral("読み込んでいます..."));
@@ -291,7 +304,9 @@ void GtfsImportDialog::rebuild() {
   fareClass->setCurrentText(result_.fareClass);
   fareClass->setVisible(!result_.fareClasses.isEmpty());
   fareClassLabel_->setVisible(!result_.fareClasses.isEmpty());
-  if (result_.routeId != previousRoute || routeNumber->text().isEmpty()) {
+  if (const auto typed = typedNumbers_.constFind(tripId_); typed != typedNumbers_.constEnd()) {
+    routeNumber->setText(*typed);
+  } else if (result_.routeId != previousRoute || previousTrip != tripId_ || routeNumber->text().isEmpty()) {
     const gtfs::Route* r = feed_->route(result_.routeId);
     const QDir fares(options::fareFolder().isEmpty() ? QStringLiteral(".") : options::fareFolder());
     routeNumber->setText(r ? gtfsimport::proposedNumber(*r,

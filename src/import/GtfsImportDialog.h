@@ -2,6 +2,7 @@
 // from the control panel's right-click menu.
 #pragma once
 #include <QDialog>
+#include <QHash>
 #include <QString>
 #include <memory>
 
@@ -36,6 +37,8 @@ class GtfsImportDialog : public QDialog {
   // trip, as リセット would; false when nothing was written or the route was not set.
   bool importAndStart();
   const gtfsimport::Result& result() const { return result_; }
+  // Where the zip and folder choosers open, after the feed read last was lastFeed.
+  static QString chooserStart(const QString& lastFeed);
 
   QLineEdit* feedPath = nullptr;
   QTreeWidget* routeList = nullptr;
@@ -66,6 +69,7 @@ class GtfsImportDialog : public QDialog {
   std::shared_ptr<gtfs::Feed> feed_;
   gtfsimport::Result result_;
   QString tripId_;
+  QHash<QString, QString> typedNumbers_;  // the number typed for a trip, by its trip_id
   bool loading_ = false;
   bool start_ = false;  // the import is the first half of 「この系統で運行開始」
   QString started_;     // the route number that import may start

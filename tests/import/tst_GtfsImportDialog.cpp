@@ -207,6 +207,42 @@ class TestGtfsImportDialog : public QObject {
     QVERIFY2(voice->spokenSentences(line, voice->settings()).join("").contains(QStringLiteral("やこう南町")),
              qPrintable(voice->spokenSentences(line, voice->settings()).join("|")));
   }
+  // A number typed for a trip stays with it while other trips are looked at; a trip never typed
+  // for gets its proposal.
+  void numberTypedStaysWithItsTrip() {
+    GtfsImportDialog* d = openDialogFromMenu();
+    QVERIFY(d);
+    QSignalSpy loaded(d, &GtfsImportDialog::loaded);
+    d->openFeed(kFeed);
+    QVERIFY(loaded.wait(20000));
+    QVERIFY(d->choose(kTrip));
+    QCOMPARE(d->routeNumber->text(), QStringLiteral("57"));
+    d->routeNumber->selectAll();
+    QTest::keyClicks(d->routeNumber, QStringLiteral("770"));
+    QTreeWidgetItem* other = nullptr;
+    for (int i = 0; i < d->routeList->topLevelItemCount() && !other; ++i)
+      if (d->routeList->topLevelItem(i)->child(0)->text(0) != kTrip) other = d->routeList->topLevelItem(i)->child(0);
+    QVERIFY(other);
+    QVERIFY(d->choose(other->text(0)));
+    QVERIFY(d->routeNumber->text() != QStringLiteral("770"));
+    QVERIFY(d->choose(kTrip));
+    QCOMPARE(d->routeNumber->text(), QStringLiteral("770"));
+    d->close();
+  }
+
+  // The chooser of a folder opened after a zip starts in the zip's folder, not with the zip's name
+  // in its field; after a folder, in that folder.
+  void choosersStartInTheFeedsFolder() {
+    const QString zip = dir.filePath("fares/some-feed.zip");
+    QFile f(zip);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    QCOMPARE(GtfsImportDialog::chooserStart(zip), QFileInfo(dir.filePath("fares")).absoluteFilePath());
+    QCOMPARE(GtfsImportDialog::chooserStart(dir.filePath("tapes")), QFileInfo(dir.filePath("tapes")).absoluteFilePath());
+    QCOMPARE(GtfsImportDialog::chooserStart(QString()), QString());
+    QVERIFY(QFile::remove(zip));
+  }
+
   // 「この系統で運行開始」 writes the route as 取り込む does and then sets it as リセット would: the board
   // shows its first stop without a key pressed. While 表示消去 is on, nothing starts and the message
   // says so and which keys to press.
