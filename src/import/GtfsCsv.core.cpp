@@ -2,6 +2,8 @@
 #include "import/GtfsCsv.h"
 
 #include <QIODevice>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace gtfs {
@@ -9,7 +11,14 @@ namespace {
 constexpr size_t npos = std::string::npos;
 
 bool allAscii(const char* p, size_t n) {
-  for (size_t i = 0; i < n; ++i)
+  // Eight bytes at a time: a high bit anywhere is a byte that is not ASCII.
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    if (w & 0x8080808080808080ull) return false;
+  }
+  for (; i < n; ++i)
     if (static_cast<unsigned char>(p[i]) >= 0x80) return false;
   return true;
 }

@@ -62,6 +62,55 @@ class MemoryFiles : public FeedFiles {
   QMap<QString, QByteArray> files_;
 };
 
+// Byte strings to their numbers in the order first seen: the ids of stop_times.txt, looked up once a
+// row, so an open-addressed table of its own, its keys one after another in one string.
+class ByteIntern {
+ public:
+  // The number of key, and whether it is new.
+  std::pair<int, bool> add(std::string_view key) {
+    if ((count_ + 1) * 2 > slots_.size()) grow();
+    const uint64_t h = hash(key);
+    for (size_t i = size_t(h) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+      const int at = slots_[i];
+      if (at < 0) {
+        slots_[i] = int(count_);
+        starts_.push_back(keys_.size());
+        hashes_.push_back(h);
+        keys_.append(key);
+        return {int(count_++), true};
+      }
+      if (hashes_[size_t(at)] == h && this->key(size_t(at)) == key) return {at, false};
+    }
+  }
+  void clear() { *this = ByteIntern(); }
+
+ private:
+  static uint64_t hash(std::string_view s) {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return h ^ (h >> 29);
+  }
+  std::string_view key(size_t i) const {
+    const size_t end = i + 1 < starts_.size() ? starts_[i + 1] : keys_.size();
+    return std::string_view(keys_).substr(starts_[i], end - starts_[i]);
+  }
+  void grow() {
+    std::vector<int> table(std::max<size_t>(64, slots_.size() * 2), -1);
+    for (size_t k = 0; k < count_; ++k)
+      for (size_t i = size_t(hashes_[k]) & (table.size() - 1);; i = (i + 1) & (table.size() - 1))
+        if (table[i] < 0) {
+          table[i] = int(k);
+          break;
+        }
+    slots_.swap(table);
+  }
+  std::vector<int> slots_;
+  std::vector<size_t> starts_;
+  std::vector<uint64_t> hashes_;
+  std::string keys_;
+  size_t count_ = 0;
+};
+
 int toInt(const QString& s, int fallback) {
   bool ok = false;
   const int v = s.trimmed().toInt(&ok);
@@ -336,7 +385,8 @@ bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors) {
   // headsign is kept once, and a trip's rows (feeds write them together) are held in a vector sized
   // to them once the next trip begins.
   int stTrip = -1, stSeq = -1, stStop = -1, stArr = -1, stDep = -1, stHead = -1, stPick = -1, stDrop = -1, stDist = -1;
-  QHash<QByteArray, int> tripByBytes, stopByBytes, headByBytes;
+  QHash<QByteArray, int> tripByBytes;
+  ByteIntern stopByBytes, headByBytes;
   std::string lastTrip;
   int lastIndex = -1;
   auto resetTimes = [&] {
@@ -351,13 +401,11 @@ bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors) {
   for (auto it = feed.tripIndex.constBegin(); it != feed.tripIndex.constEnd(); ++it)
     tripByBytes.insert(it.key().toUtf8(), it.value());
   // The number a text of the file is kept as: its bytes looked up without a copy, decoded once.
-  auto intern = [](QHash<QByteArray, int>& byBytes, QStringList& texts, const Record& r, int column) {
+  auto intern = [](ByteIntern& byBytes, QStringList& texts, const Record& r, int column) {
     const QByteArrayView b = r.bytes(column);
-    const auto it = byBytes.constFind(QByteArray::fromRawData(b.data(), b.size()));
-    if (it != byBytes.constEnd()) return *it;
-    texts << r.value(column);
-    byBytes.insert(b.toByteArray(), int(texts.size()) - 1);
-    return int(texts.size()) - 1;
+    const auto [number, added] = byBytes.add(std::string_view(b.data(), size_t(b.size())));
+    if (added) texts << r.value(column);
+    return number;
   };
   readFile(
       files, QStringLiteral("stop_times.txt"), true, errors, resetTimes,
