@@ -162,7 +162,7 @@ int measure(const QString& what, const QString& path, const QString& outDir) {
     QStringList errors;
     if (!gtfs::loadFeed(*files, feed, errors)) qFatal("%s", qPrintable(errors.join(QLatin1Char('\n'))));
     const QVector<QVector<gtfs::Pattern>> listed = gtfs::allPatterns(feed);
-    gtfs::keepOnly(feed, listed);
+    gtfs::keepListable(feed);
     if (what == QLatin1String("import")) {
       const gtfsimport::Result res = gtfsimport::build(feed, listed.front().front().tripId);
       if (!res.ok) qFatal("%s", qPrintable(res.errors.join(QLatin1Char('\n'))));

@@ -341,7 +341,7 @@ bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors) {
         if (!route.id.isEmpty()) feed.routes << route;
       });
 
-  int tId = -1, tRoute = -1, tHead = -1, tPattern = -1;
+  int tId = -1, tRoute = -1, tHead = -1, tPattern = -1, tService = -1;
   readFile(
       files, QStringLiteral("trips.txt"), true, errors, [&] { feed.trips.clear(); },
       [&](const Header& h) {
@@ -349,9 +349,11 @@ bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors) {
         tRoute = h.column(QStringLiteral("route_id"));
         tHead = h.column(QStringLiteral("trip_headsign"));
         tPattern = h.column(QStringLiteral("jp_pattern_id"));
+        tService = h.column(QStringLiteral("service_id"));
       },
       [&](const Record& r) {
-        Trip t{r.value(tId), once(r.value(tRoute)), once(r.value(tHead)), once(r.value(tPattern))};
+        Trip t{r.value(tId), once(r.value(tRoute)), once(r.value(tHead)), once(r.value(tPattern)),
+               once(r.value(tService))};
         if (!t.id.isEmpty()) feed.trips << t;
       });
   feed.trips.squeeze();
@@ -468,6 +470,74 @@ bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors) {
   tripByBytes.clear();
   stopByBytes.clear();
   headByBytes.clear();
+  // Each trip's stop pattern, numbered once for the whole feed.
+  {
+    QHash<QByteArray, int> bySequence;
+    std::vector<int> stops;
+    feed.tripSequence.assign(feed.stopTimes.size(), -1);
+    for (size_t i = 0; i < feed.stopTimes.size(); ++i) {
+      if (feed.stopTimes[i].empty()) continue;
+      stops.clear();
+      for (const StopTime& st : feed.stopTimes[i]) stops.push_back(st.stop);
+      const QByteArray key = QByteArray::fromRawData(reinterpret_cast<const char*>(stops.data()),
+                                                     qsizetype(stops.size() * sizeof(int)));
+      auto it = bySequence.constFind(key);
+      if (it == bySequence.constEnd()) {
+        it = bySequence.insert(QByteArray(key.constData(), key.size()), int(feed.sequences.size()));
+        feed.sequences.push_back(stops);
+      }
+      feed.tripSequence[i] = *it;
+    }
+  }
+
+  // Service days: calendar.txt, calendar_dates.txt; the headways of frequencies.txt.
+  auto dateOf = [](const QString& text) { return QDate::fromString(text.trimmed(), QStringLiteral("yyyyMMdd")); };
+  int cService = -1, cStart = -1, cEnd = -1, cDay[7] = {-1, -1, -1, -1, -1, -1, -1};
+  readFile(
+      files, QStringLiteral("calendar.txt"), false, errors, [&] { feed.calendars.clear(); },
+      [&](const Header& h) {
+        cService = h.column(QStringLiteral("service_id"));
+        cStart = h.column(QStringLiteral("start_date"));
+        cEnd = h.column(QStringLiteral("end_date"));
+        const char* const names[] = {"monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday"};
+        for (int d = 0; d < 7; ++d) cDay[d] = h.column(QLatin1String(names[d]));
+      },
+      [&](const Record& r) {
+        Calendar c;
+        for (int d = 0; d < 7; ++d) c.days[d] = r.value(cDay[d]).trimmed() == QLatin1String("1");
+        c.start = dateOf(r.value(cStart));
+        c.end = dateOf(r.value(cEnd));
+        const QString id = r.value(cService);
+        if (!id.isEmpty() && !feed.calendars.contains(id)) feed.calendars.insert(id, c);
+      });
+  int dService = -1, dDate = -1, dType = -1;
+  readFile(
+      files, QStringLiteral("calendar_dates.txt"), false, errors, [&] { feed.calendarDates.clear(); },
+      [&](const Header& h) {
+        dService = h.column(QStringLiteral("service_id"));
+        dDate = h.column(QStringLiteral("date"));
+        dType = h.column(QStringLiteral("exception_type"));
+      },
+      [&](const Record& r) {
+        const QDate date = dateOf(r.value(dDate));
+        const int type = toInt(r.value(dType), 0);
+        const QString id = r.value(dService);
+        if (!id.isEmpty() && date.isValid() && (type == 1 || type == 2)) feed.calendarDates[once(id)].insert(date, type);
+      });
+  int qTrip = -1, qStart = -1, qEnd = -1, qHeadway = -1;
+  readFile(
+      files, QStringLiteral("frequencies.txt"), false, errors, [&] { feed.frequencies.clear(); },
+      [&](const Header& h) {
+        qTrip = h.column(QStringLiteral("trip_id"));
+        qStart = h.column(QStringLiteral("start_time"));
+        qEnd = h.column(QStringLiteral("end_time"));
+        qHeadway = h.column(QStringLiteral("headway_secs"));
+      },
+      [&](const Record& r) {
+        const Frequency f{parseTime(r.value(qStart)), parseTime(r.value(qEnd)), toInt(r.value(qHeadway), 0)};
+        if (!r.value(qTrip).isEmpty() && f.start >= 0 && f.end > f.start && f.headway > 0)
+          feed.frequencies[r.value(qTrip)] << f;
+      });
 
   int fId = -1, fPrice = -1, fIc = -1, fCurrency = -1, fAgency = -1;
   readFile(
@@ -611,30 +681,46 @@ QString translate(const Feed& feed, const QString& language, const QString& tabl
 }
 
 namespace {
-// The patterns of the trips given (by their place in trips.txt, in that order).
-QVector<Pattern> patternsOf(const Feed& feed, const std::vector<int>& tripsOfRoute) {
+QString clock(int seconds) {
+  return QStringLiteral("%1:%2").arg(seconds / 3600).arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'));
+}
+
+// The headways of a pattern's trips as the list shows them, at most three.
+QString intervalText(const QVector<Frequency>& all) {
+  QStringList parts;
+  for (const Frequency& f : all) {
+    const QString minutes = f.headway % 60 == 0 ? QStringLiteral("%1分").arg(f.headway / 60)
+                                                : QStringLiteral("%1秒").arg(f.headway);
+    const QString part = QStringLiteral("%1-%2 %3間隔").arg(clock(f.start), clock(f.end), minutes);
+    if (!parts.contains(part)) parts << part;
+  }
+  if (parts.size() > 3) return parts.mid(0, 3).join(QStringLiteral("、")) + QStringLiteral(" ほか");
+  return parts.join(QStringLiteral("、"));
+}
+
+// The patterns of the trips given (by their place in trips.txt, in that order) that run on day.
+QVector<Pattern> patternsOf(const Feed& feed, const std::vector<int>& tripsOfRoute, const ServiceDay& day) {
   QVector<Pattern> out;
-  // A pattern by its stops' numbers, so a trip is compared without making a text of it.
-  QHash<QByteArray, int> byKey;
-  std::vector<int> stops;
+  QHash<int, int> bySequence;  // a trip's stop pattern number to its place in out
+  QHash<int, QVector<Frequency>> headways;
   for (int index : tripsOfRoute) {
     const Trip& t = feed.trips[index];
-    const std::vector<StopTime>& times = feed.timesOf(t.id);
-    if (times.empty()) continue;
-    stops.clear();
-    for (const StopTime& st : times) stops.push_back(st.stop);
-    const QByteArray key = QByteArray::fromRawData(reinterpret_cast<const char*>(stops.data()),
-                                                   qsizetype(stops.size() * sizeof(int)));
-    auto it = byKey.constFind(key);
-    if (it != byKey.constEnd()) {
-      ++out[*it].trips;
-      continue;
+    const auto ti = feed.tripIndex.constFind(t.id);
+    const int first = ti == feed.tripIndex.constEnd() ? -1 : *ti;  // a repeated trip_id has the first's times
+    const int seq = first >= 0 && size_t(first) < feed.tripSequence.size() ? feed.tripSequence[size_t(first)] : -1;
+    if (seq < 0 || !runsOn(feed, t.serviceId, day)) continue;
+    const auto freq = feed.frequencies.constFind(t.id);
+    auto it = bySequence.constFind(seq);
+    if (it == bySequence.constEnd()) {
+      it = bySequence.insert(seq, int(out.size()));
+      QStringList ids;
+      for (int stop : feed.sequences[size_t(seq)]) ids << feed.stopIds.at(stop);
+      out << Pattern{t.id, t.headsign, ids, 0, QString(), 0};
     }
-    byKey.insert(QByteArray(key.constData(), key.size()), int(out.size()));
-    QStringList ids;
-    for (const StopTime& st : times) ids << feed.stopIdOf(st);
-    out << Pattern{t.id, t.headsign, ids, 1, 0};
+    ++out[*it].trips;
+    if (freq != feed.frequencies.constEnd()) headways[*it] << *freq;
   }
+  for (auto h = headways.constBegin(); h != headways.constEnd(); ++h) out[h.key()].interval = intervalText(*h);
   std::stable_sort(out.begin(), out.end(), [](const Pattern& a, const Pattern& b) {
     if (a.stopIds.size() != b.stopIds.size()) return a.stopIds.size() > b.stopIds.size();
     return a.trips > b.trips;
@@ -653,14 +739,14 @@ QVector<Pattern> patternsOf(const Feed& feed, const std::vector<int>& tripsOfRou
 }
 }  // namespace
 
-QVector<Pattern> patterns(const Feed& feed, const QString& routeId) {
+QVector<Pattern> patterns(const Feed& feed, const QString& routeId, const ServiceDay& day) {
   std::vector<int> trips;
   for (int i = 0; i < feed.trips.size(); ++i)
     if (feed.trips[i].routeId == routeId) trips.push_back(i);
-  return patternsOf(feed, trips);
+  return patternsOf(feed, trips, day);
 }
 
-QVector<QVector<Pattern>> allPatterns(const Feed& feed) {
+QVector<QVector<Pattern>> allPatterns(const Feed& feed, const ServiceDay& day) {
   QHash<QString, int> routeOf;
   for (int r = 0; r < feed.routes.size(); ++r)
     if (!routeOf.contains(feed.routes[r].id)) routeOf.insert(feed.routes[r].id, r);
@@ -671,22 +757,85 @@ QVector<QVector<Pattern>> allPatterns(const Feed& feed) {
   }
   QVector<QVector<Pattern>> out;
   for (int r = 0; r < feed.routes.size(); ++r)
-    out << (routeOf.value(feed.routes[r].id) == r ? patternsOf(feed, trips[size_t(r)]) : patterns(feed, feed.routes[r].id));
+    out << (routeOf.value(feed.routes[r].id) == r ? patternsOf(feed, trips[size_t(r)], day)
+                                                  : patterns(feed, feed.routes[r].id, day));
   return out;
 }
 }  // namespace gtfs
 
 namespace gtfs {
-void keepOnly(Feed& feed, const QVector<QVector<Pattern>>& listed) {
+void keepListable(Feed& feed) {
+  // The first trip of each stop pattern and service: whichever services a day runs, the first of
+  // its trips on a pattern is the first of one of these.
   std::vector<bool> keep(feed.stopTimes.size(), false);
-  for (const QVector<Pattern>& ps : listed)
-    for (const Pattern& p : ps) {
-      const auto it = feed.tripIndex.constFind(p.tripId);
-      if (it != feed.tripIndex.constEnd() && size_t(*it) < keep.size()) keep[size_t(*it)] = true;
-    }
+  QSet<QPair<int, QString>> seen;
+  for (int i = 0; i < feed.trips.size() && size_t(i) < feed.tripSequence.size(); ++i) {
+    const int seq = feed.tripSequence[size_t(i)];
+    if (seq < 0) continue;
+    const QPair<int, QString> key(seq, feed.trips[i].serviceId);
+    if (seen.contains(key)) continue;
+    seen.insert(key);
+    keep[size_t(i)] = true;
+  }
   for (size_t i = 0; i < feed.stopTimes.size(); ++i)
     if (!keep[i]) std::vector<StopTime>().swap(feed.stopTimes[i]);
   releaseMemory();
+}
+
+std::optional<ServiceDay> ServiceDay::parse(const QString& text) {
+  const QString t = text.trimmed();
+  ServiceDay d;
+  if (t.isEmpty()) return d;
+  if (t == QStringLiteral("平日")) d.kind = Kind::Weekday;
+  else if (t == QStringLiteral("土曜")) d.kind = Kind::Saturday;
+  else if (t == QStringLiteral("休日")) d.kind = Kind::Holiday;
+  else {
+    d.kind = Kind::Date;
+    d.date = t.size() == 8 ? QDate::fromString(t, QStringLiteral("yyyyMMdd")) : QDate();
+    if (!d.date.isValid()) return std::nullopt;
+  }
+  return d;
+}
+
+QString ServiceDay::label() const {
+  switch (kind) {
+    case Kind::Any: return QString();
+    case Kind::Date: return date.toString(QStringLiteral("yyyy/MM/dd"));
+    case Kind::Weekday: return QStringLiteral("平日");
+    case Kind::Saturday: return QStringLiteral("土曜");
+    case Kind::Holiday: return QStringLiteral("休日");
+  }
+  return QString();
+}
+
+bool runsOn(const Feed& feed, const QString& serviceId, const ServiceDay& day) {
+  if (day.kind == ServiceDay::Kind::Any) return true;
+  if (feed.calendars.isEmpty() && feed.calendarDates.isEmpty()) return true;
+  const auto c = feed.calendars.constFind(serviceId);
+  const auto dates = feed.calendarDates.constFind(serviceId);
+  if (day.kind == ServiceDay::Kind::Date) {
+    if (dates != feed.calendarDates.constEnd()) {
+      const int type = dates->value(day.date, 0);
+      if (type) return type == 1;
+    }
+    return c != feed.calendars.constEnd() && c->days[day.date.dayOfWeek() - 1] &&
+           (!c->start.isValid() || day.date >= c->start) && (!c->end.isValid() || day.date <= c->end);
+  }
+  // The days of the week of the kind: Monday to Friday, Saturday, Sunday.
+  auto ofKind = [&](int dayOfWeek) {  // 1 Monday .. 7 Sunday
+    switch (day.kind) {
+      case ServiceDay::Kind::Weekday: return dayOfWeek <= 5;
+      case ServiceDay::Kind::Saturday: return dayOfWeek == 6;
+      default: return dayOfWeek == 7;
+    }
+  };
+  if (c != feed.calendars.constEnd())
+    for (int d = 1; d <= 7; ++d)
+      if (c->days[d - 1] && ofKind(d)) return true;
+  if (dates != feed.calendarDates.constEnd())
+    for (auto it = dates->constBegin(); it != dates->constEnd(); ++it)
+      if (it.value() == 1 && ofKind(it.key().dayOfWeek())) return true;
+  return false;
 }
 
 void releaseMemory() {

@@ -2,6 +2,7 @@
 // translations (both layouts found in published feeds), read from a folder, a zip or memory.
 #pragma once
 #include <QByteArray>
+#include <QDate>
 #include <QHash>
 #include <QIODevice>
 #include <QMap>
@@ -44,7 +45,25 @@ struct Route {
   QString id, shortName, longName, agencyId;
 };
 struct Trip {
-  QString id, routeId, headsign, patternId;
+  QString id, routeId, headsign, patternId, serviceId;
+};
+// A row of calendar.txt: the days of the week a service runs (Monday first) between two dates.
+struct Calendar {
+  bool days[7] = {};
+  QDate start, end;
+};
+// A row of frequencies.txt: the trip runs every headway seconds from start to end.
+struct Frequency {
+  int start = -1, end = -1, headway = 0;
+};
+// The day whose trips are listed: any day, a date, or a kind of day.
+struct ServiceDay {
+  enum class Kind { Any, Date, Weekday, Saturday, Holiday };
+  Kind kind = Kind::Any;
+  QDate date;
+  // "20250401" (a date), "平日", "土曜", "休日"; "" is any day. Nothing for anything else.
+  static std::optional<ServiceDay> parse(const QString& text);
+  QString label() const;  // "2025/04/01", "平日" ...; "" for any day
 };
 // A row of stop_times.txt. A feed holds millions of them: the stop id and the headsign are kept
 // once each in the feed (Feed::stopIdOf, Feed::headsignOf), the row holds their numbers.
@@ -89,6 +108,15 @@ struct Feed {
   QHash<QString, int> tripIndex;  // trip_id to its first place in trips
   QStringList stopIds;            // the stop ids stop_times.txt names, each once
   QStringList headsigns;          // its stop_headsign texts, each once
+  // Each trip's stop pattern (the stops it serves, in order) by its number in sequences; -1 for a
+  // trip without stop times. Made when the feed is read, so trips are listed by day without their
+  // stop times.
+  std::vector<int> tripSequence;
+  std::vector<std::vector<int>> sequences;  // stop numbers (Feed::stopIds)
+  QHash<QString, Calendar> calendars;  // calendar.txt by service_id
+  // calendar_dates.txt: service_id to its dates, each with exception_type (1 runs, 2 does not).
+  QHash<QString, QHash<QDate, int>> calendarDates;
+  QHash<QString, QVector<Frequency>> frequencies;  // frequencies.txt by trip_id
   QHash<QString, Fare> fares;  // by fare_id
   QVector<FareRule> rules;
   // The fare ids of the rules without contains_id by route, origin and destination as written
@@ -133,24 +161,32 @@ QString fullWidthKana(const QString& text);
 QString translate(const Feed& feed, const QString& language, const QString& table, const QString& field,
                   const QString& recordId, const QString& text, bool partialOk = false);
 
+// Whether the service runs on the day. A feed without calendar.txt and calendar_dates.txt runs
+// every trip every day. The kinds of day go by the days of the week calendar.txt gives and the
+// weekdays of the dates calendar_dates.txt adds (public holidays are not known: 休日 is Sunday).
+bool runsOn(const Feed& feed, const QString& serviceId, const ServiceDay& day);
+
 // A trip's distinct stop pattern within its route.
 struct Pattern {
   QString tripId;  // the first trip (in trips.txt order) that runs it
   QString headsign;
   QStringList stopIds;
   int trips = 0;
+  QString interval;  // where frequencies.txt gives its trips' headways: "7:00-9:00 10分間隔" ...
   int section = 0;  // 1-based row of its first stop on the route's longest pattern, when it is a
                     // contiguous stretch of it; 0 otherwise (and for the longest itself: 1)
 };
 // The route's patterns, the longest first (ties: more trips first, then the file's order).
-QVector<Pattern> patterns(const Feed& feed, const QString& routeId);
+// Only the trips that run on day count.
+QVector<Pattern> patterns(const Feed& feed, const QString& routeId, const ServiceDay& day = {});
 // The patterns of every route, in routes.txt order (what patterns() gives each, in one pass).
-QVector<QVector<Pattern>> allPatterns(const Feed& feed);
+QVector<QVector<Pattern>> allPatterns(const Feed& feed, const ServiceDay& day = {});
 
-// Once the patterns are listed, only the trips that stand for them are built: the stop times of
+// Once the patterns are listed, only the trips that can stand for them are built: the first trip
+// of each pattern and service (so the list of any day still finds its trip). The stop times of
 // every other trip are let go (the memory goes back to the system), so a whole operator's feed
 // stays open in the size of its list.
-void keepOnly(Feed& feed, const QVector<QVector<Pattern>>& listed);
+void keepListable(Feed& feed);
 
 // Gives the memory freed by a feed back to the system (the allocator keeps it otherwise, most of
 // all the arena of the worker thread that read it).

@@ -244,15 +244,17 @@ int minorDigitsOf(const QString& currency) {
   return 2;
 }
 
-QString tripForRoute(const gtfs::Feed& feed, const QString& route, QString& error) {
+QString tripForRoute(const gtfs::Feed& feed, const QString& route, QString& error, const gtfs::ServiceDay& day) {
   const gtfs::Route* r = feed.route(route);
   if (!r) {
     error = QStringLiteral("系統 \"%1\" は routes.txt にありません").arg(route);
     return QString();
   }
-  const QVector<gtfs::Pattern> ps = gtfs::patterns(feed, r->id);
+  const QVector<gtfs::Pattern> ps = gtfs::patterns(feed, r->id, day);
   if (ps.isEmpty()) {
-    error = QStringLiteral("系統 \"%1\" (%2) には便がありません").arg(route, r->id);
+    error = day.kind == gtfs::ServiceDay::Kind::Any
+                ? QStringLiteral("系統 \"%1\" (%2) には便がありません").arg(route, r->id)
+                : QStringLiteral("系統 \"%1\" (%2) には %3 に走る便がありません").arg(route, r->id, day.label());
     return QString();
   }
   return ps.front().tripId;

@@ -69,8 +69,9 @@ int minorDigitsOf(const QString& currency);
 // The zone a stop's fares go by (its parent's when it has none of its own).
 QString zoneOf(const gtfs::Feed& feed, const QString& stopId);
 
-// The trip that stands for a route (route_id or route_short_name): the one of its longest pattern.
-QString tripForRoute(const gtfs::Feed& feed, const QString& route, QString& error);
+// The trip that stands for a route (route_id or route_short_name): the one of its longest pattern
+// among the trips that run on day.
+QString tripForRoute(const gtfs::Feed& feed, const QString& route, QString& error, const gtfs::ServiceDay& day = {});
 
 // Builds everything for one trip. Nothing is written here.
 Result build(const gtfs::Feed& feed, const QString& tripId, const Options& options = {});

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -66,6 +67,23 @@ GtfsImportDialog::GtfsImportDialog(QWidget* parent) : QDialog(parent) {
   feedRow->addWidget(zipButton);
   feedRow->addWidget(dirButton);
   top->addLayout(feedRow);
+
+  // The day whose trips are listed.
+  auto* dayRow = new QHBoxLayout;
+  dayRow->addWidget(new QLabel(QStringLiteral("運行日:")));
+  serviceDay = new QComboBox;
+  serviceDay->addItems({QStringLiteral("すべての便"), QStringLiteral("平日"), QStringLiteral("土曜"),
+                        QStringLiteral("休日"), QStringLiteral("日付を指定")});
+  serviceDate = new QDateEdit(QDate::currentDate());
+  serviceDate->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+  serviceDate->setCalendarPopup(true);
+  serviceDate->setVisible(false);
+  dayRow->addWidget(serviceDay);
+  dayRow->addWidget(serviceDate);
+  dayRow->addStretch(1);
+  top->addLayout(dayRow);
+  connect(serviceDay, &QComboBox::currentIndexChanged, this, [this] { dayChanged(); });
+  connect(serviceDate, &QDateEdit::dateChanged, this, [this] { dayChanged(); });
   connect(zipButton, &QPushButton::clicked, this, &GtfsImportDialog::chooseFile);
   connect(dirButton, &QPushButton::clicked, this, &GtfsImportDialog::chooseFolder);
 
@@ -79,7 +97,7 @@ GtfsImportDialog::GtfsImportDialog(QWidget* parent) : QDialog(parent) {
   auto* split = new QSplitter(Qt::Horizontal);
   routeList = new QTreeWidget;
   routeList->setHeaderLabels({QStringLiteral("系統 / 便"), QStringLiteral("行先"), QStringLiteral("停留所"),
-                              QStringLiteral("便数"), QStringLiteral("区間")});
+                              QStringLiteral("便数"), QStringLiteral("区間"), QStringLiteral("間隔")});
   routeList->setRootIsDecorated(true);
   routeList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   split->addWidget(routeList);
@@ -228,7 +246,7 @@ void GtfsImportDialog::openFeed(const QString& path) {
     if (errors.isEmpty()) {
       pats = gtfs::allPatterns(*feed);
       // Only the trips in the list are ever built: the rest of stop_times.txt goes.
-      gtfs::keepOnly(*feed, pats);
+      gtfs::keepListable(*feed);
     } else {
       *feed = gtfs::Feed();
       gtfs::releaseMemory();
@@ -254,27 +272,71 @@ void GtfsImportDialog::feedLoaded(std::shared_ptr<gtfs::Feed> feed, QStringList 
     return;
   }
   feed_ = std::move(feed);
-  QTreeWidgetItem* first = nullptr;
-  for (int i = 0; i < feed_->routes.size(); ++i) {
-    const gtfs::Route& r = feed_->routes[i];
-    auto* item = new QTreeWidgetItem(routeList, {routeLabel(r), r.shortName.trimmed().isEmpty() ? QString() : r.longName});
-    item->setToolTip(0, r.id);
-    for (const gtfs::Pattern& p : patterns[i]) {
-      auto* child =
-          new QTreeWidgetItem(item, {p.tripId, p.headsign, QString::number(p.stopIds.size()), QString::number(p.trips),
-                                     p.section ? QString::number(p.section) : QString()});
-      child->setData(0, kTripRole, p.tripId);
-      child->setData(0, kSectionRole, p.section);
-      if (!first) first = child;
-    }
-    item->setExpanded(true);
-  }
-  summary->setText(QStringLiteral("系統 %1 本を読みました。取り込む便を選んでください。").arg(feed_->routes.size()));
+  // The list was made for every day: another day chosen meanwhile is listed now.
+  if (chosenDay().kind != gtfs::ServiceDay::Kind::Any) patterns = gtfs::allPatterns(*feed_, chosenDay());
+  fillList(patterns);
   // The pattern chosen last time when the feed still has it, else the first.
   const QString last = appsettings::open()->value(QStringLiteral("import/lastTrip")).toString();
   if (last.isEmpty() || !choose(last))
-    if (first) routeList->setCurrentItem(first);
+    if (routeList->topLevelItemCount() > 0 && routeList->topLevelItem(0)->childCount() > 0)
+      routeList->setCurrentItem(routeList->topLevelItem(0)->child(0));
   emit loaded(true);
+}
+
+gtfs::ServiceDay GtfsImportDialog::chosenDay() const {
+  gtfs::ServiceDay day;
+  const gtfs::ServiceDay::Kind kinds[] = {gtfs::ServiceDay::Kind::Any, gtfs::ServiceDay::Kind::Weekday,
+                                          gtfs::ServiceDay::Kind::Saturday, gtfs::ServiceDay::Kind::Holiday,
+                                          gtfs::ServiceDay::Kind::Date};
+  day.kind = kinds[std::clamp(serviceDay->currentIndex(), 0, 4)];
+  if (day.kind == gtfs::ServiceDay::Kind::Date) day.date = serviceDate->date();
+  return day;
+}
+
+void GtfsImportDialog::dayChanged() {
+  serviceDate->setVisible(chosenDay().kind == gtfs::ServiceDay::Kind::Date);
+  if (!feed_) return;
+  const QString trip = tripId_;
+  fillList(gtfs::allPatterns(*feed_, chosenDay()));
+  // The trip chosen stays when it runs that day.
+  if (!trip.isEmpty() && choose(trip)) return;
+  if (routeList->topLevelItemCount() > 0 && routeList->topLevelItem(0)->childCount() > 0) {
+    routeList->setCurrentItem(routeList->topLevelItem(0)->child(0));
+    return;
+  }
+  // No trip runs that day: nothing to import.
+  tripId_.clear();
+  result_ = gtfsimport::Result();
+  stopList->setRowCount(0);
+  fareTable->clear();
+  fareTable->setRowCount(0);
+  fareTable->setColumnCount(0);
+  updateButtons();
+}
+
+void GtfsImportDialog::fillList(const QVector<QVector<gtfs::Pattern>>& patterns) {
+  routeList->clear();
+  int listed = 0;
+  for (int i = 0; i < feed_->routes.size(); ++i) {
+    const gtfs::Route& r = feed_->routes[i];
+    if (patterns.value(i).isEmpty() && chosenDay().kind != gtfs::ServiceDay::Kind::Any) continue;
+    ++listed;
+    auto* item = new QTreeWidgetItem(routeList, {routeLabel(r), r.shortName.trimmed().isEmpty() ? QString() : r.longName});
+    item->setToolTip(0, r.id);
+    for (const gtfs::Pattern& p : patterns.value(i)) {
+      auto* child =
+          new QTreeWidgetItem(item, {p.tripId, p.headsign, QString::number(p.stopIds.size()), QString::number(p.trips),
+                                     p.section ? QString::number(p.section) : QString(), p.interval});
+      child->setData(0, kTripRole, p.tripId);
+      child->setData(0, kSectionRole, p.section);
+    }
+    item->setExpanded(true);
+  }
+  const gtfs::ServiceDay day = chosenDay();
+  summary->setText(day.kind == gtfs::ServiceDay::Kind::Any
+                       ? QStringLiteral("系統 %1 本を読みました。取り込む便を選んでください。").arg(feed_->routes.size())
+                   : listed ? QStringLiteral("%1 に走る便の系統 %2 本です。取り込む便を選んでください。").arg(day.label()).arg(listed)
+                            : QStringLiteral("%1 に走る便はありません。").arg(day.label()));
 }
 
 bool GtfsImportDialog::choose(const QString& tripId) {

@@ -10,6 +10,7 @@
 #include "import/GtfsImport.h"
 
 class QCheckBox;
+class QDateEdit;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -41,6 +42,9 @@ class GtfsImportDialog : public QDialog {
   static QString chooserStart(const QString& lastFeed);
 
   QLineEdit* feedPath = nullptr;
+  QComboBox* serviceDay = nullptr;  // すべての便, 平日, 土曜, 休日, 日付を指定
+  QDateEdit* serviceDate = nullptr;  // the date, when 日付を指定 is chosen
+  gtfs::ServiceDay chosenDay() const;
   QTreeWidget* routeList = nullptr;
   QTableWidget* stopList = nullptr;
   QTableWidget* fareTable = nullptr;
@@ -59,6 +63,9 @@ class GtfsImportDialog : public QDialog {
 
  private:
   void feedLoaded(std::shared_ptr<gtfs::Feed> feed, QStringList errors, QVector<QVector<gtfs::Pattern>> patterns);
+  // Fills the route list with the patterns of the feed's routes; false when it lists none.
+  void fillList(const QVector<QVector<gtfs::Pattern>>& patterns);
+  void dayChanged();
   void rebuild();
   void showResult();
   void chooseFile();

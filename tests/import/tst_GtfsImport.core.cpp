@@ -114,6 +114,68 @@ class TestGtfsImport : public QObject {
     }
   }
 
+  // Trips by the day they run. T1, T3 (weekdays of 2025) and T5 (Saturdays) run stops 1-2-3, T2
+  // (Saturdays) 1-2, T4 (only 2025/05/05, a Monday, from calendar_dates) 2-3; that Monday the
+  // weekday service is taken off. T1 runs every ten minutes from 7:00 to 9:00.
+  static QMap<QString, QByteArray> serviceFeed() {
+    QMap<QString, QByteArray> f;
+    f["routes.txt"] = "route_id,route_short_name\nR1,1\n";
+    f["stops.txt"] = "stop_id,stop_name\nS1,一\nS2,二\nS3,三\n";
+    f["trips.txt"] = "route_id,service_id,trip_id,trip_headsign\nR1,WK,T1,三\nR1,SA,T2,二\nR1,WK,T3,三\n"
+                     "R1,SP,T4,三\nR1,SA,T5,三\n";
+    QByteArray times = "trip_id,arrival_time,departure_time,stop_id,stop_sequence\n";
+    const std::pair<const char*, QList<int>> trips[] = {
+        {"T1", {1, 2, 3}}, {"T2", {1, 2}}, {"T3", {1, 2, 3}}, {"T4", {2, 3}}, {"T5", {1, 2, 3}}};
+    for (const auto& [id, stops] : trips)
+      for (int k = 0; k < stops.size(); ++k)
+        times += QByteArray(id) + ",7:0" + QByteArray::number(k) + ":00,7:0" + QByteArray::number(k) + ":00,S" +
+                 QByteArray::number(stops[k]) + "," + QByteArray::number(k + 1) + "\n";
+    f["stop_times.txt"] = times;
+    f["calendar.txt"] =
+        "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\n"
+        "WK,1,1,1,1,1,0,0,20250101,20251231\nSA,0,0,0,0,0,1,0,20250101,20251231\n";
+    f["calendar_dates.txt"] = "service_id,date,exception_type\nWK,20250505,2\nSP,20250505,1\n";
+    f["frequencies.txt"] = "trip_id,start_time,end_time,headway_secs\nT1,07:00:00,09:00:00,600\n";
+    f["fare_attributes.txt"] = "fare_id,price,currency_type\nF,200,JPY\n";
+    return f;
+  }
+  void serviceDays_data() {
+    QTest::addColumn<QString>("day");
+    QTest::addColumn<QString>("expected");  // each pattern's trip and trip count
+    QTest::newRow("any day") << "" << "T1x3 T2x1 T4x1";
+    QTest::newRow("平日") << "平日" << "T1x2 T4x1";
+    QTest::newRow("土曜") << "土曜" << "T5x1 T2x1";
+    QTest::newRow("休日") << "休日" << "";
+    QTest::newRow("the Monday off") << "20250505" << "T4x1";
+    QTest::newRow("a Tuesday") << "20250506" << "T1x2";
+    QTest::newRow("a Saturday") << "20250510" << "T5x1 T2x1";
+    QTest::newRow("after the calendar ends") << "20260105" << "";
+  }
+  void serviceDays() {
+    QFETCH(QString, day);
+    QFETCH(QString, expected);
+    gtfs::Feed feed;
+    QVERIFY(feedfix::load(serviceFeed(), feed));
+    const std::optional<gtfs::ServiceDay> d = gtfs::ServiceDay::parse(day);
+    QVERIFY(d);
+    // The list is made from what is kept once the feed is listed, as the dialog keeps it.
+    gtfs::keepListable(feed);
+    QStringList got;
+    for (const gtfs::Pattern& p : gtfs::patterns(feed, "R1", *d)) {
+      got << p.tripId + "x" + QString::number(p.trips);
+      QCOMPARE(p.interval, p.tripId == "T1" ? QStringLiteral("7:00-9:00 10分間隔") : QString());
+      const gtfsimport::Result r = gtfsimport::build(feed, p.tripId);
+      QVERIFY2(r.ok && int(r.rows.size()) == p.stopIds.size(), qPrintable(p.tripId + r.errors.join(' ')));
+    }
+    QCOMPARE(got.join(' '), expected);
+  }
+  void serviceDayParsing() {
+    QVERIFY(!gtfs::ServiceDay::parse("2025-05-05"));
+    QVERIFY(!gtfs::ServiceDay::parse("20250230"));
+    QVERIFY(!gtfs::ServiceDay::parse("日曜"));
+    QCOMPARE(gtfs::ServiceDay::parse("20250505")->label(), QStringLiteral("2025/05/05"));
+  }
+
   // stop_times.txt is read a piece at a time: a file of several pieces whose only byte that is not
   // UTF-8 comes in its last piece is read again whole as code page 932, nothing kept twice; every
   // row lands on its trip, in stop_sequence order, its stop and headsign kept once.

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -207,6 +208,33 @@ class TestGtfsImportDialog : public QObject {
     QVERIFY2(voice->spokenSentences(line, voice->settings()).join("").contains(QStringLiteral("やこう南町")),
              qPrintable(voice->spokenSentences(line, voice->settings()).join("|")));
   }
+  // The day chosen lists only its trips: the sample runs on weekdays, so Sunday lists nothing and
+  // leaves nothing to import, and 平日 brings the trip back.
+  void serviceDayFiltersTheList() {
+    GtfsImportDialog* d = openDialogFromMenu();
+    QVERIFY(d);
+    QSignalSpy loaded(d, &GtfsImportDialog::loaded);
+    d->openFeed(kFeed);
+    QVERIFY(loaded.wait(20000));
+    QVERIFY(d->choose(kTrip));
+    QVERIFY(d->importButton->isEnabled());
+    d->serviceDay->setCurrentText(QStringLiteral("休日"));
+    QCOMPARE(d->routeList->topLevelItemCount(), 0);
+    QVERIFY(!d->importButton->isEnabled());
+    QVERIFY2(d->summary->text().contains(QStringLiteral("休日 に走る便はありません")), qPrintable(d->summary->text()));
+    d->serviceDay->setCurrentText(QStringLiteral("日付を指定"));
+    QVERIFY(!d->serviceDate->isHidden());
+    d->serviceDate->setDate(QDate(2017, 4, 4));  // a Tuesday within the sample's calendar
+    QVERIFY(d->choose(kTrip));
+    QVERIFY(d->importButton->isEnabled());
+    d->serviceDate->setDate(QDate(2017, 5, 9));  // after it ends
+    QCOMPARE(d->routeList->topLevelItemCount(), 0);
+    d->serviceDay->setCurrentText(QStringLiteral("すべての便"));
+    QVERIFY(d->serviceDate->isHidden());
+    QVERIFY(d->choose(kTrip));
+    d->close();
+  }
+
   // A number typed for a trip stays with it while other trips are looked at; a trip never typed
   // for gets its proposal.
   void numberTypedStaysWithItsTrip() {

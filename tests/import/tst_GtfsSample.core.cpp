@@ -216,6 +216,22 @@ class TestGtfsSample : public QObject {
         QStringLiteral("便 21000-0-平日（月～金）-001  行先 末吉橋矢向循環  停留所 21  便数 3  区間 1")));
   }
 
+  // The sample runs 川57's trips on weekdays (平日（月～金）) only: listed for a Tuesday, not for a
+  // Sunday; a day that is none is refused.
+  void listByDay() {
+    const Run weekday = hy3tool({"gtfs", "list", kFeed, "--date", "平日"});
+    QCOMPARE(weekday.code, 0);
+    QVERIFY2(weekday.out.contains(QStringLiteral("運行日 平日 に走る便")) &&
+                 weekday.out.contains(QStringLiteral("便 21000-0-平日（月～金）-001")),
+             qPrintable(weekday.out));
+    const Run sunday = hy3tool({"gtfs", "list", kFeed, "--date", "休日"});
+    QCOMPARE(sunday.code, 0);
+    QVERIFY2(!sunday.out.contains(QStringLiteral("便 21000-0-平日")), qPrintable(sunday.out));
+    const Run bad = hy3tool({"gtfs", "list", kFeed, "--date", "2025-01-01"});
+    QCOMPARE(bad.code, 2);
+    QVERIFY2(bad.err.contains(QStringLiteral("YYYYMMDD")), qPrintable(bad.err));
+  }
+
   void refusedFeedWritesNothing() {
     // A stop renamed with a character code page 932 cannot hold: refused, the old files stay.
     const QString feed = tmp.filePath("bad");
