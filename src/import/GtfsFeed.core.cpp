@@ -327,7 +327,7 @@ bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors) {
         if (!feed.agencies.contains(r.value(aId))) feed.agencies << r.value(aId);
       });
 
-  int cId = -1, cShort = -1, cLong = -1, cAgency = -1;
+  int cId = -1, cShort = -1, cLong = -1, cAgency = -1, cParent = -1;
   readFile(
       files, QStringLiteral("routes.txt"), true, errors, [&] { feed.routes.clear(); },
       [&](const Header& h) {
@@ -335,13 +335,14 @@ bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors) {
         cShort = h.column(QStringLiteral("route_short_name"));
         cLong = h.column(QStringLiteral("route_long_name"));
         cAgency = h.column(QStringLiteral("agency_id"));
+        cParent = h.column(QStringLiteral("jp_parent_route_id"));
       },
       [&](const Record& r) {
-        Route route{r.value(cId), r.value(cShort), r.value(cLong), r.value(cAgency)};
+        Route route{r.value(cId), r.value(cShort), r.value(cLong), r.value(cAgency), r.value(cParent).trimmed()};
         if (!route.id.isEmpty()) feed.routes << route;
       });
 
-  int tId = -1, tRoute = -1, tHead = -1, tPattern = -1, tService = -1;
+  int tId = -1, tRoute = -1, tHead = -1, tPattern = -1, tService = -1, tDirection = -1;
   readFile(
       files, QStringLiteral("trips.txt"), true, errors, [&] { feed.trips.clear(); },
       [&](const Header& h) {
@@ -350,10 +351,11 @@ bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors) {
         tHead = h.column(QStringLiteral("trip_headsign"));
         tPattern = h.column(QStringLiteral("jp_pattern_id"));
         tService = h.column(QStringLiteral("service_id"));
+        tDirection = h.column(QStringLiteral("direction_id"));
       },
       [&](const Record& r) {
         Trip t{r.value(tId), once(r.value(tRoute)), once(r.value(tHead)), once(r.value(tPattern)),
-               once(r.value(tService))};
+               once(r.value(tService)), toInt(r.value(tDirection), -1)};
         if (!t.id.isEmpty()) feed.trips << t;
       });
   feed.trips.squeeze();
@@ -715,7 +717,7 @@ QVector<Pattern> patternsOf(const Feed& feed, const std::vector<int>& tripsOfRou
       it = bySequence.insert(seq, int(out.size()));
       QStringList ids;
       for (int stop : feed.sequences[size_t(seq)]) ids << feed.stopIds.at(stop);
-      out << Pattern{t.id, t.headsign, ids, 0, QString(), 0};
+      out << Pattern{t.id, t.headsign, ids, 0, QString(), t.direction, 0};
     }
     ++out[*it].trips;
     if (freq != feed.frequencies.constEnd()) headways[*it] << *freq;

@@ -43,9 +43,11 @@ struct Stop {
 };
 struct Route {
   QString id, shortName, longName, agencyId;
+  QString parentId;  // GTFS-JP's jp_parent_route_id: the line the route is a branch or way of
 };
 struct Trip {
   QString id, routeId, headsign, patternId, serviceId;
+  int direction = -1;  // direction_id (GTFS-JP: 1 往路, 0 復路); -1 when not given
 };
 // A row of calendar.txt: the days of the week a service runs (Monday first) between two dates.
 struct Calendar {
@@ -173,6 +175,7 @@ struct Pattern {
   QStringList stopIds;
   int trips = 0;
   QString interval;  // where frequencies.txt gives its trips' headways: "7:00-9:00 10分間隔" ...
+  int direction = -1;  // its first trip's direction_id
   int section = 0;  // 1-based row of its first stop on the route's longest pattern, when it is a
                     // contiguous stretch of it; 0 otherwise (and for the longest itself: 1)
 };

@@ -26,6 +26,7 @@
 #include <QTableWidget>
 #include <QThread>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include "import/FeedOpen.h"
@@ -172,7 +173,8 @@ GtfsImportDialog::GtfsImportDialog(QWidget* parent) : QDialog(parent) {
 
   connect(routeList, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
     if (!item) return;
-    if (item->childCount() > 0 && item->data(0, kTripRole).toString().isEmpty()) item = item->child(0);
+    // A group (parent route, route, direction) stands for its first pattern.
+    while (item->childCount() > 0 && item->data(0, kTripRole).toString().isEmpty()) item = item->child(0);
     const QString trip = item->data(0, kTripRole).toString();
     if (trip.isEmpty() || trip == tripId_) return;
     tripId_ = trip;
@@ -278,8 +280,7 @@ void GtfsImportDialog::feedLoaded(std::shared_ptr<gtfs::Feed> feed, QStringList 
   // The pattern chosen last time when the feed still has it, else the first.
   const QString last = appsettings::open()->value(QStringLiteral("import/lastTrip")).toString();
   if (last.isEmpty() || !choose(last))
-    if (routeList->topLevelItemCount() > 0 && routeList->topLevelItem(0)->childCount() > 0)
-      routeList->setCurrentItem(routeList->topLevelItem(0)->child(0));
+    if (const QStringList trips = listedTrips(); !trips.isEmpty()) choose(trips.front());
   emit loaded(true);
 }
 
@@ -300,8 +301,8 @@ void GtfsImportDialog::dayChanged() {
   fillList(gtfs::allPatterns(*feed_, chosenDay()));
   // The trip chosen stays when it runs that day.
   if (!trip.isEmpty() && choose(trip)) return;
-  if (routeList->topLevelItemCount() > 0 && routeList->topLevelItem(0)->childCount() > 0) {
-    routeList->setCurrentItem(routeList->topLevelItem(0)->child(0));
+  if (const QStringList trips = listedTrips(); !trips.isEmpty()) {
+    choose(trips.front());
     return;
   }
   // No trip runs that day: nothing to import.
@@ -317,16 +318,49 @@ void GtfsImportDialog::dayChanged() {
 void GtfsImportDialog::fillList(const QVector<QVector<gtfs::Pattern>>& patterns) {
   routeList->clear();
   int listed = 0;
+  // Routes that share a parent route (jp_parent_route_id: the ways and branches of one line) go
+  // under it, in the order the first of them comes; a route's patterns under their direction where
+  // it runs both ways.
+  QHash<QString, QTreeWidgetItem*> parents;
   for (int i = 0; i < feed_->routes.size(); ++i) {
     const gtfs::Route& r = feed_->routes[i];
     if (patterns.value(i).isEmpty() && chosenDay().kind != gtfs::ServiceDay::Kind::Any) continue;
     ++listed;
-    auto* item = new QTreeWidgetItem(routeList, {routeLabel(r), r.shortName.trimmed().isEmpty() ? QString() : r.longName});
+    QTreeWidgetItem* parent = nullptr;
+    if (!r.parentId.isEmpty()) {
+      parent = parents.value(r.parentId);
+      if (!parent) {
+        parent = new QTreeWidgetItem(routeList, {r.parentId});
+        parent->setToolTip(0, QStringLiteral("親系統 (jp_parent_route_id)"));
+        parent->setExpanded(true);
+        parents.insert(r.parentId, parent);
+      }
+    }
+    const QStringList texts{routeLabel(r), r.shortName.trimmed().isEmpty() ? QString() : r.longName};
+    auto* item = parent ? new QTreeWidgetItem(parent, texts) : new QTreeWidgetItem(routeList, texts);
     item->setToolTip(0, r.id);
+    // 往路 (1) first, then 復路 (0), then any other the feed gives.
+    auto rank = [](int direction) { return direction == 1 ? -3 : direction == 0 ? -2 : direction < 0 ? 1 << 30 : direction; };
+    QHash<int, QTreeWidgetItem*> directions;
+    for (const gtfs::Pattern& p : patterns.value(i)) directions.insert(p.direction, nullptr);
+    QList<int> order = directions.keys();
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return rank(a) < rank(b); });
+    if (directions.size() > 1)
+      for (int key : order) {
+        auto it = directions.find(key);
+        const QString name = it.key() == 1   ? QStringLiteral("往路")
+                             : it.key() == 0 ? QStringLiteral("復路")
+                             : it.key() < 0  ? QStringLiteral("方向なし")
+                                             : QStringLiteral("方向 %1").arg(it.key());
+        *it = new QTreeWidgetItem(item, {name});
+        (*it)->setToolTip(0, QStringLiteral("direction_id %1").arg(it.key()));
+        (*it)->setExpanded(true);
+      }
     for (const gtfs::Pattern& p : patterns.value(i)) {
+      QTreeWidgetItem* under = directions.size() > 1 ? directions.value(p.direction) : item;
       auto* child =
-          new QTreeWidgetItem(item, {p.tripId, p.headsign, QString::number(p.stopIds.size()), QString::number(p.trips),
-                                     p.section ? QString::number(p.section) : QString(), p.interval});
+          new QTreeWidgetItem(under, {p.tripId, p.headsign, QString::number(p.stopIds.size()), QString::number(p.trips),
+                                      p.section ? QString::number(p.section) : QString(), p.interval});
       child->setData(0, kTripRole, p.tripId);
       child->setData(0, kSectionRole, p.section);
     }
@@ -340,15 +374,19 @@ void GtfsImportDialog::fillList(const QVector<QVector<gtfs::Pattern>>& patterns)
 }
 
 bool GtfsImportDialog::choose(const QString& tripId) {
-  for (int i = 0; i < routeList->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* r = routeList->topLevelItem(i);
-    for (int k = 0; k < r->childCount(); ++k)
-      if (r->child(k)->data(0, kTripRole).toString() == tripId) {
-        routeList->setCurrentItem(r->child(k));
-        return true;
-      }
-  }
+  for (QTreeWidgetItemIterator it(routeList); *it; ++it)
+    if ((*it)->data(0, kTripRole).toString() == tripId) {
+      routeList->setCurrentItem(*it);
+      return true;
+    }
   return false;
+}
+
+QStringList GtfsImportDialog::listedTrips() const {
+  QStringList out;
+  for (QTreeWidgetItemIterator it(routeList); *it; ++it)
+    if (const QString trip = (*it)->data(0, kTripRole).toString(); !trip.isEmpty()) out << trip;
+  return out;
 }
 
 void GtfsImportDialog::rebuild() {

@@ -31,6 +31,8 @@ class GtfsImportDialog : public QDialog {
   bool isLoading() const { return loading_; }
   // Chooses a pattern by its trip (what a click in the list does); false when the list has none.
   bool choose(const QString& tripId);
+  // The trips of the patterns listed, in the list's order.
+  QStringList listedTrips() const;
   // Writes the files of the chosen pattern as the route number in the box, into the folders of
   // the options, and tells which route and section to key. False when nothing was written.
   bool importChosen();

@@ -235,6 +235,40 @@ class TestGtfsImportDialog : public QObject {
     d->close();
   }
 
+  // Routes of one parent route (jp_parent_route_id) are listed under it, a route that runs both
+  // ways has its patterns under 往路 (direction 1) and 復路 (0); a route of no parent stays on top.
+  void treeByParentRouteAndDirection() {
+    const QString feed = dir.filePath("parents");
+    QVERIFY(QDir().mkpath(feed));
+    auto f = feedfix::files({{"駅前", "中町", "終点"}, {}, "F1,210,JPY,0,0\n"});
+    f["routes.txt"] = "route_id,route_short_name,route_long_name,jp_parent_route_id\n"
+                      "A,1,本線 往,本線\nB,2,本線 支線,本線\nC,3,別線,\n";
+    f["trips.txt"] = "route_id,service_id,trip_id,trip_headsign,direction_id\n"
+                     "A,S,A1,終点,1\nA,S,A2,駅前,0\nB,S,B1,終点,1\nC,S,C1,終点,\n";
+    QByteArray times = "trip_id,arrival_time,departure_time,stop_id,stop_sequence\n";
+    for (const char* t : {"A1", "B1", "C1"})
+      for (int k = 1; k <= 3; ++k) times += QByteArray(t) + ",7:00:00,7:00:00,S" + QByteArray::number(k) + "," + QByteArray::number(k) + "\n";
+    for (int k = 3; k >= 1; --k) times += "A2,8:00:00,8:00:00,S" + QByteArray::number(k) + "," + QByteArray::number(4 - k) + "\n";
+    f["stop_times.txt"] = times;
+    QVERIFY(feedfix::write(f, feed));
+    GtfsImportDialog* d = openDialogFromMenu();
+    QVERIFY(d);
+    QSignalSpy loaded(d, &GtfsImportDialog::loaded);
+    d->openFeed(feed);
+    QVERIFY(loaded.wait(10000));
+    // The tree as text: each item, indented two spaces a level.
+    QStringList tree;
+    std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* item, int depth) {
+      tree << QString(depth * 2, QLatin1Char(' ')) + item->text(0);
+      for (int i = 0; i < item->childCount(); ++i) walk(item->child(i), depth + 1);
+    };
+    for (int i = 0; i < d->routeList->topLevelItemCount(); ++i) walk(d->routeList->topLevelItem(i), 0);
+    QCOMPARE(tree.join('\n'), QStringLiteral("本線\n  1\n    往路\n      A1\n    復路\n      A2\n  2\n    B1\n3\n  C1"));
+    QVERIFY(d->choose("B1"));
+    QCOMPARE(d->result().tripId, QStringLiteral("B1"));
+    d->close();
+  }
+
   // A number typed for a trip stays with it while other trips are looked at; a trip never typed
   // for gets its proposal.
   void numberTypedStaysWithItsTrip() {
@@ -247,11 +281,11 @@ class TestGtfsImportDialog : public QObject {
     QCOMPARE(d->routeNumber->text(), QStringLiteral("57"));
     d->routeNumber->selectAll();
     QTest::keyClicks(d->routeNumber, QStringLiteral("770"));
-    QTreeWidgetItem* other = nullptr;
-    for (int i = 0; i < d->routeList->topLevelItemCount() && !other; ++i)
-      if (d->routeList->topLevelItem(i)->child(0)->text(0) != kTrip) other = d->routeList->topLevelItem(i)->child(0);
-    QVERIFY(other);
-    QVERIFY(d->choose(other->text(0)));
+    QString other;
+    for (const QString& t : d->listedTrips())
+      if (!t.startsWith(QStringLiteral("21000-"))) other = t;  // a trip of the other route
+    QVERIFY(!other.isEmpty());
+    QVERIFY(d->choose(other));
     QVERIFY(d->routeNumber->text() != QStringLiteral("770"));
     QVERIFY(d->choose(kTrip));
     QCOMPARE(d->routeNumber->text(), QStringLiteral("770"));
