@@ -3,6 +3,7 @@
 #include "operation/RouteFiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <algorithm>
@@ -737,6 +738,69 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
   res.lcd = lcd.toUtf8();
   res.ok = true;
   return res;
+}
+
+QStringList existingFiles(const QString& number, const QString& fareDir, const QString& tapeDir) {
+  const QString num = routeFileNumber(number);
+  if (num.isEmpty()) return {};
+  const QDir fares(fareDir.isEmpty() ? QStringLiteral(".") : fareDir);
+  const QDir tapes(tapeDir.isEmpty() ? QStringLiteral(".") : tapeDir);
+  QStringList out;
+  using operation::routefiles::Kind;
+  for (Kind k : {Kind::Fares, Kind::Timing, Kind::Lcd})
+    if (QFileInfo::exists(fares.filePath(operation::routefiles::name(k, num)))) out << operation::routefiles::name(k, num);
+  for (Kind k : {Kind::Announcements, Kind::Readings})
+    if (QFileInfo::exists(tapes.filePath(operation::routefiles::name(k, num)))) out << operation::routefiles::name(k, num);
+  return out;
+}
+
+QStringList changes(const Result& result, const QString& number, const QString& fareDir) {
+  const QString num = routeFileNumber(number);
+  const QDir fares(fareDir.isEmpty() ? QStringLiteral(".") : fareDir);
+  const QString name = operation::routefiles::name(operation::routefiles::Kind::Fares, num);
+  if (num.isEmpty() || !QFileInfo::exists(fares.filePath(name))) return {};
+  const DataIo::ReadResult old = DataIo::ReadFareFile(fares.filePath(name), 1);
+  if (old.kind != DataIo::ReadResult::Ok)
+    return {QStringLiteral("今ある %1 は読めないため、比べられません (%2)").arg(name, old.message.simplified())};
+  QStringList out;
+  const int before = int(old.rows.size()), after = int(result.rows.size());
+  if (before != after) out << QStringLiteral("停留所の数: %1 → %2").arg(before).arg(after);
+  QStringList stops;
+  for (int i = 0; i < std::max(before, after); ++i) {
+    const QString a = i < before ? old.rows[size_t(i)].StopName : QString();
+    const QString b = i < after ? result.rows[size_t(i)].StopName : QString();
+    if (a == b) continue;
+    stops << QStringLiteral("停留所 %1: %2 → %3")
+                 .arg(i + 1)
+                 .arg(a.isEmpty() ? QStringLiteral("(なし)") : a, b.isEmpty() ? QStringLiteral("(なし)") : b);
+  }
+  if (stops.size() > 10) stops = stops.mid(0, 10) << QStringLiteral("ほか停留所 %1 か所").arg(stops.size() - 10);
+  out << stops;
+  // Fares by ticket column, on the rows both have.
+  int changed = 0;
+  QStringList first;
+  for (int j = 0; j < std::min(before, after); ++j) {
+    const FareRow &a = old.rows[size_t(j)], &b = result.rows[size_t(j)];
+    if (a.SeiriNum != b.SeiriNum) {
+      if (changed++ < 5)
+        first << QStringLiteral("停留所 %1 の整理券番号 %2 → %3").arg(j + 1).arg(a.SeiriNum).arg(b.SeiriNum);
+    }
+    for (int c = 1; c <= DataIo::kCols; ++c) {
+      if (c == kStepColumn || a.Col[size_t(c)] == b.Col[size_t(c)]) continue;
+      if (changed++ < 5)
+        first << QStringLiteral("停留所 %1 (%2) の整理券 %3 の運賃 %4 → %5")
+                     .arg(j + 1)
+                     .arg(b.StopName)
+                     .arg(c <= 30 ? c : c - 1)
+                     .arg(a.Col[size_t(c)])
+                     .arg(b.Col[size_t(c)]);
+    }
+  }
+  if (changed)
+    out << QStringLiteral("運賃表で変わる欄 %1 (%2%3)")
+               .arg(changed)
+               .arg(first.join(QStringLiteral("、")), changed > 5 ? QStringLiteral(" ほか") : QString());
+  return out;
 }
 
 bool write(const Result& result, const QString& number, const QString& fareDir, const QString& tapeDir,

@@ -85,6 +85,15 @@ QString routeFileNumber(const QString& number);
 // number from 1 that taken (a route's files already there) refuses. Empty when every one is taken.
 QString proposedNumber(const gtfs::Route& route, const std::function<bool(const QString&)>& taken);
 
+// The route's files already there (number.hy3 and its side files in fareDir, its announcements
+// and readings in tapeDir), by name.
+QStringList existingFiles(const QString& number, const QString& fareDir, const QString& tapeDir);
+
+// What writing result as number would change in the fare file already in fareDir, a line each: the
+// stop count, each stop renamed, added or gone, and the fares that change (the first few named).
+// Empty when there is no such file or nothing in it changes.
+QStringList changes(const Result& result, const QString& number, const QString& fareDir);
+
 // Writes number.hy3, numberjikoku.csv and numberlcd.csv into fareDir and numbertp.csv and
 // numberyomi.csv into tapeDir, each through a safe save: all are prepared before any replaces an
 // existing file, and a failure before that leaves every old file as it was. False with error set.

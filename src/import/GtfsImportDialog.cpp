@@ -4,6 +4,7 @@
 #include "operation/RouteFiles.h"
 #include "operation/Trip.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -17,6 +18,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -37,6 +39,35 @@
 
 namespace {
 constexpr int kTripRole = Qt::UserRole + 1;
+
+// The question before replacing a route's files: what changes, listed, and 置き換える / 中止.
+bool askReplace(const QString& question, const QStringList& changes) {
+  QDialog box(QApplication::activeWindow());
+  box.setWindowTitle(QStringLiteral("GTFSから取り込み"));
+  auto* layout = new QVBoxLayout(&box);
+  auto* text = new QLabel(question);
+  text->setWordWrap(true);
+  layout->addWidget(text);
+  auto* list = new QPlainTextEdit(changes.isEmpty() ? QStringLiteral("運賃表の停留所と運賃は今のものと同じです。")
+                                                    : QStringLiteral("変わるところ:\n") + changes.join(QLatin1Char('\n')));
+  list->setReadOnly(true);
+  layout->addWidget(list);
+  auto* buttons = new QDialogButtonBox;
+  QPushButton* replace = buttons->addButton(QStringLiteral("置き換える"), QDialogButtonBox::AcceptRole);
+  QPushButton* cancel = buttons->addButton(QStringLiteral("中止"), QDialogButtonBox::RejectRole);
+  cancel->setDefault(true);
+  (void)replace;
+  layout->addWidget(buttons);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+  box.resize(520, 320);
+  return box.exec() == QDialog::Accepted;
+}
+
+GtfsImportDialog::ReplaceAsker& replaceAsker() {
+  static GtfsImportDialog::ReplaceAsker asker = askReplace;
+  return asker;
+}
 constexpr int kSectionRole = Qt::UserRole + 2;
 
 QString fareText(int v) {
@@ -182,6 +213,10 @@ GtfsImportDialog::GtfsImportDialog(QWidget* parent) : QDialog(parent) {
     rebuild();
   });
   resize(1100, 700);
+}
+
+GtfsImportDialog::ReplaceAsker GtfsImportDialog::setReplaceAsker(ReplaceAsker asker) {
+  return std::exchange(replaceAsker(), asker ? std::move(asker) : ReplaceAsker(askReplace));
 }
 
 QString GtfsImportDialog::chooserStart(const QString& lastFeed) {
@@ -465,18 +500,12 @@ bool GtfsImportDialog::importChosen() {
   }
   const QString fareDir = options::fareFolder(), tapeDir = options::tapeFolder();
   // Any of the route's files already there (the fare file, its announcements, its side files) is
-  // replaced only when the operator says so.
-  const QDir fares(fareDir.isEmpty() ? QStringLiteral(".") : fareDir);
-  const QDir tapes(tapeDir.isEmpty() ? QStringLiteral(".") : tapeDir);
-  QStringList existing;
-  using operation::routefiles::Kind;
-  for (Kind k : {Kind::Fares, Kind::Timing, Kind::Lcd})
-    if (QFileInfo::exists(fares.filePath(operation::routefiles::name(k, number)))) existing << operation::routefiles::name(k, number);
-  for (Kind k : {Kind::Announcements, Kind::Readings})
-    if (QFileInfo::exists(tapes.filePath(operation::routefiles::name(k, number)))) existing << operation::routefiles::name(k, number);
-  if (!existing.isEmpty() && MsgBox(QStringLiteral("系統 %1 のファイル (%2) はすでにあります。置き換えますか？")
-                                        .arg(number, existing.join(QStringLiteral("、"))),
-                                    mb::YesNo + mb::Question, QStringLiteral("GTFSから取り込み")) != mb::Yes)
+  // replaced only when the operator has seen what changes and says so.
+  const QStringList existing = gtfsimport::existingFiles(number, fareDir, tapeDir);
+  if (!existing.isEmpty() &&
+      !replaceAsker()(QStringLiteral("系統 %1 のファイル (%2) はすでにあります。置き換えますか？")
+                          .arg(number, existing.join(QStringLiteral("、"))),
+                      gtfsimport::changes(result_, number, fareDir)))
     return false;
   QString error;
   if (!gtfsimport::write(result_, number, fareDir, tapeDir, error)) {

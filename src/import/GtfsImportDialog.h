@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "import/GtfsFeed.h"
@@ -40,6 +41,10 @@ class GtfsImportDialog : public QDialog {
   // trip, as リセット would; false when nothing was written or the route was not set.
   bool importAndStart();
   const gtfsimport::Result& result() const { return result_; }
+  // Asks before the route's files already there are replaced: the question, the files and what
+  // changes; true for 置き換える. Tests install their own.
+  using ReplaceAsker = std::function<bool(const QString& question, const QStringList& changes)>;
+  static ReplaceAsker setReplaceAsker(ReplaceAsker asker);  // returns the previous one
   // Where the zip and folder choosers open, after the feed read last was lastFeed.
   static QString chooserStart(const QString& lastFeed);
 

@@ -176,6 +176,25 @@ class TestGtfsImport : public QObject {
     QCOMPARE(gtfs::ServiceDay::parse("20250505")->label(), QStringLiteral("2025/05/05"));
   }
 
+  // Before a route's fare file is replaced: the stop renamed and every fare cell that changes.
+  void changesToTheFileThere() {
+    QTemporaryDir dir;
+    const gtfsimport::Result first = importOf({{"一", "二", "三"}, {}, "F,200,JPY,0,0\n"});
+    QString error;
+    QVERIFY2(gtfsimport::write(first, "5", dir.path(), dir.path(), error), qPrintable(error));
+    QCOMPARE(gtfsimport::changes(first, "5", dir.path()), QStringList());
+    QCOMPARE(gtfsimport::changes(first, "6", dir.path()), QStringList());  // nothing there
+    QCOMPARE(gtfsimport::existingFiles("5", dir.path(), dir.path()).size(), 5);
+    const gtfsimport::Result second = importOf({{"一", "仁", "三"}, {}, "F,230,JPY,0,0\n"});
+    QCOMPARE(gtfsimport::changes(second, "5", dir.path()),
+             (QStringList{QStringLiteral("停留所 2: 二 → 仁"),
+                          QStringLiteral("運賃表で変わる欄 3 (停留所 1 (一) の整理券 1 の運賃 200 → 230、"
+                                         "停留所 2 (仁) の整理券 1 の運賃 200 → 230、停留所 3 (三) の整理券 1 の運賃 200 → 230)")}));
+    const gtfsimport::Result longer = importOf({{"一", "二", "三", "四"}, {}, "F,200,JPY,0,0\n"});
+    QCOMPARE(gtfsimport::changes(longer, "5", dir.path()).mid(0, 2),
+             (QStringList{QStringLiteral("停留所の数: 3 → 4"), QStringLiteral("停留所 4: (なし) → 四")}));
+  }
+
   // stop_times.txt is read a piece at a time: a file of several pieces whose only byte that is not
   // UTF-8 comes in its last piece is read again whole as code page 932, nothing kept twice; every
   // row lands on its trip, in stop_sequence order, its stop and headsign kept once.

@@ -14,6 +14,7 @@
 
 #include "board/Form1.h"
 #include "board/M_Degit.h"
+#include "common/FileBytes.h"
 #include "common/FreshStart.h"
 #include "common/MsgBoxRecorder.h"
 #include "import/FeedFixture.h"
@@ -168,18 +169,39 @@ class TestGtfsImportDialog : public QObject {
          {"fares/57.hy3", "fares/57jikoku.csv", "fares/57lcd.csv", "tapes/57tp.csv", "tapes/57yomi.csv"})
       QVERIFY2(QFileInfo::exists(dir.filePath(f)), qPrintable(f));
 
-    // Importing again asks before replacing; No keeps the files as they are.
-    QVERIFY(QFile::resize(dir.filePath("fares/57.hy3"), 10));
+    // Importing again asks before replacing, with what changes; 中止 keeps the files as they are.
+    QStringList asked, changed;
+    bool answer = false;
+    const auto previous = GtfsImportDialog::setReplaceAsker([&](const QString& q, const QStringList& c) {
+      asked << q;
+      changed = c;
+      return answer;
+    });
     boxes.boxes.clear();
-    boxes.setAnswer(mb::No);
+    QVERIFY(!d->importChosen());  // the same trip again: nothing changes
+    QCOMPARE(asked.size(), 1);
+    QVERIFY(asked[0].contains("57.hy3") && asked[0].contains("57yomi.csv"));
+    QCOMPARE(changed, QStringList());
+    QVERIFY(boxes.boxes.isEmpty());
+    // 川56's trip as 57: its stops and fares are not 川57's.
+    QString other;
+    for (const QString& t : d->listedTrips())
+      if (!t.startsWith(QStringLiteral("21000-"))) other = t;
+    QVERIFY(d->choose(other));
+    d->routeNumber->setText(QStringLiteral("57"));
+    const QByteArray before = readAll(dir.filePath("fares/57.hy3"));
     QVERIFY(!d->importChosen());
-    QCOMPARE(boxes.boxes.size(), 1);
-    QCOMPARE(boxes.boxes[0].buttons, mb::YesNo + mb::Question);
-    QVERIFY(boxes.boxes[0].prompt.contains("57.hy3") && boxes.boxes[0].prompt.contains("57yomi.csv"));
-    QCOMPARE(QFileInfo(dir.filePath("fares/57.hy3")).size(), 10);
-    boxes.setAnswer(mb::Yes);
+    QVERIFY2(changed.filter(QStringLiteral("停留所 ")).size() > 0, qPrintable(changed.join('\n')));
+    QCOMPARE(readAll(dir.filePath("fares/57.hy3")), before);
+    // A file that cannot be read is said so; 置き換える writes the route.
+    QVERIFY(d->choose(kTrip));
+    QCOMPARE(d->routeNumber->text(), QStringLiteral("57"));
+    QVERIFY(QFile::resize(dir.filePath("fares/57.hy3"), 10));
+    answer = true;
     QVERIFY(d->importChosen());
+    QVERIFY2(changed.join(' ').contains(QStringLiteral("読めない")), qPrintable(changed.join('\n')));
     QVERIFY(QFileInfo(dir.filePath("fares/57.hy3")).size() > 6000);
+    GtfsImportDialog::setReplaceAsker(previous);
     d->close();
 
     // The panel: route 57, section 1, リセット; the board shows the feed's fares stop by stop.
@@ -320,6 +342,9 @@ class TestGtfsImportDialog : public QObject {
     };
     MsgBoxRecorder boxes;
     boxes.setAnswer(mb::Yes);
+    // The second run replaces the first one's files.
+    const auto previous =
+        GtfsImportDialog::setReplaceAsker([](const QString&, const QStringList&) { return true; });
     w.panel->Check1->setChecked(true);  // the display clear after the last test's route
     GtfsImportDialog* d = openChosen();
     QVERIFY(d);
@@ -343,6 +368,7 @@ class TestGtfsImportDialog : public QObject {
     // 川崎駅西口: ticket 1 is the base fare of the feed (FA_190), on the board itself.
     QCOMPARE(w.board->Degit[1]->Value().toInt(), 190);
     QVERIFY(w.panel->Command2[1]->isEnabled());
+    GtfsImportDialog::setReplaceAsker(previous);
   }
 };
 

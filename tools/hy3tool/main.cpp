@@ -31,7 +31,9 @@ int usage() {
       "       hy3tool gtfs list FEED [--date DAY] routes of a GTFS feed (folder or .zip) and their stop patterns\n"
       "                           DAY: YYYYMMDD, 平日, 土曜 or 休日 (only the trips that run that day)\n"
       "       hy3tool gtfs import FEED (--trip TRIP_ID | --route ROUTE) --number N --out DIR [--replace]\n"
-      "                           [--minor-units] [--fare-class CLASS] [--date DAY]\n"
+      "                           [--minor-units] [--fare-class CLASS] [--date DAY] [--overwrite]\n"
+      "                           (files of route N already in DIR: what changes is printed, and they\n"
+      "                           are replaced only with --overwrite)\n"
       "                                          N.hy3, Ntp.csv, Nyomi.csv, Njikoku.csv, Nlcd.csv into DIR\n"
       "       hy3tool lcd-template IN.hy3 [OUT]  a side file for the LCD board to fill in (<route>lcd.csv)\n",
       stderr);
@@ -205,7 +207,7 @@ int gtfsList(const QStringList& args) {
 
 int gtfsImport(const QStringList& args) {
   QString feedPath, trip, route, number, dir, fareClass, date;
-  bool replace = false, minorUnits = false;
+  bool replace = false, minorUnits = false, overwrite = false;
   for (int i = 0; i < args.size(); ++i) {
     const QString& a = args[i];
     auto value = [&](QString& into) {
@@ -229,6 +231,8 @@ int gtfsImport(const QStringList& args) {
       replace = true;
     else if (a == QLatin1String("--minor-units"))
       minorUnits = true;
+    else if (a == QLatin1String("--overwrite"))
+      overwrite = true;
     else if (feedPath.isEmpty() && !a.startsWith(QLatin1String("--")))
       feedPath = a;
     else
@@ -260,6 +264,19 @@ int gtfsImport(const QStringList& args) {
     for (const QString& e : res.errors) err(e);
     err(QStringLiteral("何も書き込んでいません"));
     return 1;
+  }
+  // The route's files already there are replaced only when asked, and what changes is said first.
+  const QStringList existing = gtfsimport::existingFiles(number, dir, dir);
+  if (!existing.isEmpty()) {
+    line(QStringLiteral("系統 %1 のファイル (%2) はすでにあります")
+             .arg(gtfsimport::routeFileNumber(number), existing.join(QStringLiteral("、"))));
+    const QStringList changed = gtfsimport::changes(res, number, dir);
+    if (changed.isEmpty()) line(QStringLiteral("  運賃表の停留所と運賃は今のものと同じです"));
+    for (const QString& c : changed) line(QStringLiteral("  ") + c);
+    if (!overwrite) {
+      err(QStringLiteral("置き換えるには --overwrite を付けてください。何も書き込んでいません"));
+      return 1;
+    }
   }
   QString error;
   if (!gtfsimport::write(res, number, dir, dir, error)) {
