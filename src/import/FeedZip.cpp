@@ -9,39 +9,57 @@
 
 namespace gtfs {
 namespace {
+// One entry of the zip, inflated as it is read. QuaZip checks the entry's CRC only when it is
+// closed: the entry is closed on reaching its end, and a damaged one fails the last read.
+class ZipEntry : public QIODevice {
+ public:
+  ZipEntry(const QString& zipPath, const QString& entry, QString name)
+      : file_(zipPath, entry, QuaZip::csSensitive), name_(std::move(name)) {}
+  bool openEntry(QString& error) {
+    if (!file_.open(QIODevice::ReadOnly)) {
+      error = QStringLiteral("%1 を zip から取り出せません (zip エラー %2)").arg(name_).arg(file_.getZipError());
+      return false;
+    }
+    if (file_.usize() > kMaxFileBytes) {
+      error = QStringLiteral("%1 が大きすぎます (%2 バイト)").arg(name_).arg(file_.usize());
+      return false;
+    }
+    return QIODevice::open(QIODevice::ReadOnly);
+  }
+  bool isSequential() const override { return true; }
+
+ protected:
+  qint64 readData(char* data, qint64 max) override {
+    if (!file_.isOpen()) return ended_ ? 0 : -1;
+    const qint64 got = file_.read(data, max);
+    if (got > 0) return got;
+    const int zipError = file_.getZipError();
+    file_.close();
+    const int closeError = file_.getZipError();
+    if (got < 0 || zipError != 0 || closeError != 0) {
+      setErrorString(QStringLiteral("%1 が壊れています (zip エラー %2)").arg(name_).arg(zipError ? zipError : closeError));
+      return -1;
+    }
+    ended_ = true;
+    return 0;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  QuaZipFile file_;
+  QString name_;
+  bool ended_ = false;
+};
+
 class ZipFiles : public FeedFiles {
  public:
   ZipFiles(QString path, QHash<QString, QString> entries) : path_(std::move(path)), entries_(std::move(entries)) {}
-  std::optional<QByteArray> read(const QString& name, QString& error) override {
+  std::unique_ptr<QIODevice> open(const QString& name, QString& error) override {
     const auto it = entries_.constFind(name);
-    if (it == entries_.constEnd()) return std::nullopt;
-    QuaZip zip(path_);
-    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(*it)) {
-      error = QStringLiteral("%1 を zip から取り出せません").arg(name);
-      return std::nullopt;
-    }
-    QuaZipFile f(&zip);
-    if (f.usize() > kMaxFileBytes) {
-      error = QStringLiteral("%1 が大きすぎます (%2 バイト)").arg(name).arg(f.usize());
-      return std::nullopt;
-    }
-    if (!f.open(QIODevice::ReadOnly)) {
-      error = QStringLiteral("%1 を zip から取り出せません (zip エラー %2)").arg(name).arg(f.getZipError());
-      return std::nullopt;
-    }
-    // The size in the directory may lie: never read past the limit.
-    QByteArray bytes = f.read(kMaxFileBytes + 1);
-    const int zipError = f.getZipError();
-    f.close();
-    if (bytes.size() > kMaxFileBytes) {
-      error = QStringLiteral("%1 が大きすぎます").arg(name);
-      return std::nullopt;
-    }
-    if (zipError != 0 || f.getZipError() != 0) {
-      error = QStringLiteral("%1 が壊れています (zip エラー %2)").arg(name).arg(zipError ? zipError : f.getZipError());
-      return std::nullopt;
-    }
-    return bytes;
+    if (it == entries_.constEnd()) return nullptr;
+    auto entry = std::make_unique<ZipEntry>(path_, *it, name);
+    if (!entry->openEntry(error)) return nullptr;
+    return entry;
   }
   QString describe() const override { return path_; }
 

@@ -1,148 +1,304 @@
 // The feed files' CSV reader.
 #include "import/GtfsCsv.h"
 
-#include <QStringDecoder>
+#include <QIODevice>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
 
 namespace gtfs {
 namespace {
-bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QChar(0x3000); }
+constexpr size_t npos = std::string::npos;
 
-QString trimmedBlank(const QString& s) {
-  int b = 0, e = int(s.size());
-  while (b < e && isBlank(s[b])) ++b;
-  while (e > b && isBlank(s[e - 1])) --e;
-  return s.mid(b, e - b);
+bool allAscii(const char* p, size_t n) {
+  // Eight bytes at a time: a high bit anywhere is a byte that is not ASCII.
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    if (w & 0x8080808080808080ull) return false;
+  }
+  for (; i < n; ++i)
+    if (static_cast<unsigned char>(p[i]) >= 0x80) return false;
+  return true;
 }
 }  // namespace
 
-bool decodeFeedText(const QByteArray& bytes, QString& text, bool& cp932, QString& error) {
-  cp932 = false;
-  QByteArrayView view(bytes);
-  if (view.startsWith("\xEF\xBB\xBF")) view = view.sliced(3);
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  text = utf8.decode(view);
-  if (!utf8.hasError()) return true;
-  // Older feeds from Japanese publishers come in code page 932. A decoder of this call's own: the
-  // feed is read on a worker thread.
-  QStringDecoder sjis("Shift_JIS", QStringDecoder::Flag::Stateless);
-  if (sjis.isValid()) {
-    text = sjis.decode(view);
-    if (!sjis.hasError() && !text.contains(QChar(QChar::ReplacementCharacter))) {
-      cp932 = true;
-      return true;
+QByteArrayView Record::bytes(int column) const {
+  if (column < 0 || column >= size()) return {};
+  const Span& s = (*spans_)[size_t(column)];
+  return QByteArrayView(buf_->data() + s.begin, qsizetype(s.size));
+}
+
+bool Record::ascii(int column) const {
+  const QByteArrayView b = bytes(column);
+  return allAscii(b.data(), size_t(b.size()));
+}
+
+QString Record::value(int column) const {
+  const QByteArrayView b = bytes(column);
+  if (b.isEmpty()) return QString();
+  if (cp932_) return cp932_->decode(b);
+  return QString::fromUtf8(b);
+}
+
+CsvParser::CsvParser(Header& header, std::function<bool(const Record&)> onRecord, QString& error, bool cp932)
+    : header_(header),
+      onRecord_(std::move(onRecord)),
+      error_(error),
+      cp932_(cp932),
+      decoder_(cp932 ? QStringDecoder("Shift_JIS", QStringDecoder::Flag::Stateless)
+                     : QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless)) {
+  header_ = Header();
+}
+
+size_t CsvParser::charLength(const char* p, const char* end) const {
+  const unsigned char c = static_cast<unsigned char>(*p);
+  size_t len = 1;
+  if (c >= 0x80) {
+    if (cp932_)
+      len = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC) ? 2 : 1;
+    else
+      len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+  }
+  return std::min(len, size_t(end - p));
+}
+
+bool CsvParser::isIdeographicSpace(const char* p, size_t len) const {
+  if (cp932_) return len == 2 && p[0] == '\x81' && p[1] == '\x40';
+  return len == 3 && p[0] == '\xE3' && p[1] == '\x80' && p[2] == '\x80';
+}
+
+bool CsvParser::endField() {
+  Record::Span s{fieldBegin_, 0};
+  if (quoted_)
+    s.size = buf_.size() - fieldBegin_;
+  else if (firstSolid_ != npos)
+    s = {firstSolid_, solidEnd_ - firstSolid_};
+  spans_.push_back(s);
+  fieldBegin_ = buf_.size();
+  firstSolid_ = npos;
+  solidEnd_ = 0;
+  quoted_ = false;
+  return true;
+}
+
+bool CsvParser::endRecord() {
+  endField();
+  const bool blank = !anyChar_;
+  anyChar_ = false;
+  bool ok = true;
+  if (!blank) {
+    Record r;
+    r.line = recordLine_;
+    r.buf_ = &buf_;
+    r.spans_ = &spans_;
+    r.cp932_ = cp932_ ? &decoder_ : nullptr;
+    if (!haveHeader_) {
+      haveHeader_ = true;
+      for (int i = 0; i < r.size(); ++i) {
+        const QString name = r.value(i).trimmed();
+        header_.names << name;
+        if (!header_.index.contains(name)) header_.index.insert(name, i);
+      }
+    } else {
+      ok = onRecord_(r);
+      if (!ok && error_.isEmpty()) error_ = QStringLiteral("%1 行目を読めません").arg(recordLine_);
     }
   }
-  text.clear();
-  error = QStringLiteral("UTF-8 ではありません（Shift_JIS の可能性があります）");
-  return false;
+  buf_.clear();
+  spans_.clear();
+  fieldBegin_ = 0;
+  return ok;
+}
+
+bool CsvParser::feed(const char* data, size_t size) {
+  const char* p = data;
+  const char* const end = data + size;
+  while (p < end) {
+    const char c = *p;
+    if (quotedCr_) {  // a CR inside quotes ends a line of its own unless a LF follows
+      quotedCr_ = false;
+      if (c != '\n') ++line_;
+    }
+    if (skipLf_) {
+      skipLf_ = false;
+      if (c == '\n') {
+        ++p;
+        continue;
+      }
+    }
+    switch (state_) {
+      case State::Field: {
+        if (!anyChar_) recordLine_ = line_;
+        if (c == '"' && firstSolid_ == npos && !quoted_) {
+          // A quoted field: up to the closing quote, "" standing for one quote, line ends kept.
+          quoted_ = anyChar_ = true;
+          buf_.resize(fieldBegin_);
+          openLine_ = line_;
+          state_ = State::Quoted;
+          ++p;
+        } else if (c == ',') {
+          anyChar_ = true;
+          endField();
+          ++p;
+        } else if (c == '\r' || c == '\n') {
+          if (!endRecord()) return false;
+          ++line_;
+          skipLf_ = c == '\r';
+          ++p;
+        } else if (c == ' ' || c == '\t') {
+          buf_.push_back(c);
+          ++p;
+        } else if (static_cast<unsigned char>(c) < 0x80) {
+          // A run of plain ASCII up to the next byte that means something, taken at once.
+          const char* q = p + 1;
+          while (q < end) {
+            const char d = *q;
+            if (d == ',' || d == '\r' || d == '\n' || d == '"' || d == ' ' || d == '\t' ||
+                static_cast<unsigned char>(d) >= 0x80)
+              break;
+            ++q;
+          }
+          anyChar_ = true;
+          if (firstSolid_ == npos) firstSolid_ = buf_.size();
+          buf_.append(p, size_t(q - p));
+          solidEnd_ = buf_.size();
+          p = q;
+        } else {
+          const size_t len = charLength(p, end);
+          const bool blank = isIdeographicSpace(p, len);
+          if (!blank) {
+            anyChar_ = true;
+            if (firstSolid_ == npos) firstSolid_ = buf_.size();
+          }
+          buf_.append(p, len);
+          if (!blank) solidEnd_ = buf_.size();
+          p += len;
+        }
+        break;
+      }
+      case State::Quoted:
+        if (c == '"') {
+          state_ = State::QuoteSeen;
+        } else {
+          if (c == '\n') ++line_;
+          if (c == '\r') quotedCr_ = true;
+          buf_.push_back(c);
+        }
+        ++p;
+        break;
+      case State::QuoteSeen:
+        if (c == '"') {  // a doubled quote
+          buf_.push_back('"');
+          state_ = State::Quoted;
+          ++p;
+        } else {
+          state_ = State::AfterQuote;
+        }
+        break;
+      case State::AfterQuote:
+        // Anything between the closing quote and the separator is kept but blanks, as a lenient
+        // reader would.
+        if (c == ',' || c == '\r' || c == '\n') {
+          state_ = State::Field;
+        } else {
+          const size_t len = charLength(p, end);
+          if (c != ' ' && c != '\t' && !isIdeographicSpace(p, len)) buf_.append(p, len);
+          p += len;
+        }
+        break;
+    }
+  }
+  return true;
+}
+
+bool CsvParser::finish() {
+  if (quotedCr_) ++line_;
+  quotedCr_ = false;
+  if (state_ == State::Quoted) {
+    error_ = QStringLiteral("%1 行目の引用符 (\") が閉じていません").arg(openLine_);
+    return false;
+  }
+  state_ = State::Field;
+  if (anyChar_ || !buf_.empty() || !spans_.empty()) return endRecord();
+  return true;
 }
 
 bool readCsv(const QByteArray& bytes, Header& header, const std::function<bool(const Record&)>& onRecord,
              QString& error) {
   QByteArrayView view(bytes);
   if (view.startsWith("\xEF\xBB\xBF")) view = view.sliced(3);
-  return readCsv(QString::fromUtf8(view), header, onRecord, error);
+  CsvParser parser(header, onRecord, error, false);
+  return parser.feed(view.data(), size_t(view.size())) && parser.finish();
 }
 
-bool readCsv(const QString& text, Header& header, const std::function<bool(const Record&)>& onRecord,
-             QString& error) {
-  const int n = int(text.size());
-  header = Header();
-  bool haveHeader = false;
-  QStringList fields;
-  QString field;
-  int line = 1, recordLine = 1;
-  bool quoted = false;   // the current field started with a quote
-  bool anyChar = false;  // the current record holds something (a blank line holds nothing)
-
-  auto endField = [&] {
-    fields << (quoted ? field : trimmedBlank(field));
-    field.clear();
-    quoted = false;
-  };
-  auto endRecord = [&]() -> bool {
-    endField();
-    const bool blank = !anyChar;
-    anyChar = false;
-    if (blank) {
-      fields.clear();
-      return true;
-    }
-    if (!haveHeader) {
-      haveHeader = true;
-      for (int i = 0; i < fields.size(); ++i) {
-        const QString name = fields[i].trimmed();
-        header.names << name;
-        if (!header.index.contains(name)) header.index.insert(name, i);
-      }
-      fields.clear();
-      return true;
-    }
-    Record r{&fields, recordLine};
-    const bool ok = onRecord(r);
-    fields.clear();
-    if (!ok && error.isEmpty()) error = QStringLiteral("%1 行目を読めません").arg(recordLine);
-    return ok;
-  };
-
-  for (int i = 0; i < n;) {
-    const QChar c = text[i];
-    if (!anyChar) recordLine = line;
-    if (c == QLatin1Char('"') && trimmedBlank(field).isEmpty() && !quoted) {
-      // A quoted field: up to the closing quote, "" standing for one quote, line ends kept.
-      quoted = true;
-      anyChar = true;
-      field.clear();
-      const int openLine = line;
-      ++i;
-      bool closed = false;
-      while (i < n) {
-        const QChar q = text[i];
-        if (q == QLatin1Char('"')) {
-          if (i + 1 < n && text[i + 1] == QLatin1Char('"')) {
-            field += QLatin1Char('"');
-            i += 2;
-            continue;
-          }
-          ++i;
-          closed = true;
-          break;
-        }
-        if (q == QLatin1Char('\n') || (q == QLatin1Char('\r') && !(i + 1 < n && text[i + 1] == QLatin1Char('\n'))))
-          ++line;
-        field += q;
-        ++i;
-      }
-      if (!closed) {
-        error = QStringLiteral("%1 行目の引用符 (\") が閉じていません").arg(openLine);
+bool readFeedCsv(const std::function<std::unique_ptr<QIODevice>(QString& error)>& reopen, qint64 maxBytes,
+                 Header& header, const std::function<void()>& onStart,
+                 const std::function<bool(const Record&)>& onRecord, bool& cp932, QString& error) {
+  constexpr qint64 kChunk = 1 << 20;
+  cp932 = false;
+  for (const bool asCp932 : {false, true}) {
+    std::unique_ptr<QIODevice> dev = reopen(error);
+    if (!dev) return false;
+    onStart();
+    CsvParser parser(header, onRecord, error, asCp932);
+    // Older feeds from Japanese publishers come in code page 932. A decoder of this reading's
+    // own: feeds are read on a worker thread.
+    QStringDecoder check = asCp932 ? QStringDecoder("Shift_JIS", QStringDecoder::Flag::Stateless)
+                                   : QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    if (!check.isValid()) break;
+    std::string carry;
+    std::string chunk(size_t(kChunk), '\0');
+    qint64 total = 0;
+    bool first = true, notUtf8 = false;
+    for (;;) {
+      const qint64 got = dev->read(chunk.data(), kChunk);
+      if (got < 0) {
+        error = QStringLiteral("読めません: %1").arg(dev->errorString());
         return false;
       }
-      // Anything between the closing quote and the separator is kept, as a lenient reader would.
-      while (i < n && text[i] != QLatin1Char(',') && text[i] != QLatin1Char('\r') && text[i] != QLatin1Char('\n')) {
-        if (!isBlank(text[i])) field += text[i];
-        ++i;
+      total += got;
+      if (total > maxBytes) {
+        error = QStringLiteral("大きすぎます (%1 バイトまで)").arg(maxBytes);
+        return false;
       }
-      continue;
+      const bool atEnd = got == 0;
+      carry.append(chunk.data(), size_t(got));
+      // A piece ends after a byte below 0x40: no such byte is part of a multi-byte character in
+      // either code, so each piece is checked and parsed on its own.
+      size_t cut = carry.size();
+      if (!atEnd)
+        while (cut > 0 && static_cast<unsigned char>(carry[cut - 1]) >= 0x40) --cut;
+      if (cut > 0 || atEnd) {
+        std::string_view piece(carry.data(), cut);
+        if (first) {
+          if (piece.size() >= 3 && piece.substr(0, 3) == "\xEF\xBB\xBF") piece.remove_prefix(3);
+          first = false;
+        }
+        if (!allAscii(piece.data(), piece.size())) {
+          if (!asCp932) {
+            if (!QByteArrayView(piece.data(), qsizetype(piece.size())).isValidUtf8()) {
+              notUtf8 = true;
+              break;
+            }
+          } else {
+            const QString text = check.decode(QByteArrayView(piece.data(), qsizetype(piece.size())));
+            if (check.hasError() || text.contains(QChar(QChar::ReplacementCharacter))) break;
+          }
+        }
+        if (!parser.feed(piece.data(), piece.size())) return false;
+        carry.erase(0, cut);
+      }
+      if (atEnd) {
+        if (!parser.finish()) return false;
+        cp932 = asCp932;
+        return true;
+      }
     }
-    if (c == QLatin1Char(',')) {
-      anyChar = true;
-      endField();
-      ++i;
-      continue;
-    }
-    if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-      i += (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n')) ? 2 : 1;
-      if (!endRecord()) return false;
-      ++line;
-      continue;
-    }
-    if (!isBlank(c)) anyChar = true;
-    field += c;
-    ++i;
+    if (!notUtf8) break;  // not code page 932 either
   }
-  if (anyChar || !field.isEmpty() || !fields.isEmpty()) {
-    if (!endRecord()) return false;
-  }
-  return true;
+  error = QStringLiteral("UTF-8 ではありません（Shift_JIS の可能性があります）");
+  return false;
 }
 }  // namespace gtfs

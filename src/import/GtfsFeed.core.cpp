@@ -1,10 +1,17 @@
 // Reading a feed into the import's model; translations and stop patterns.
 #include "import/GtfsFeed.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <algorithm>
+#include <string>
+#include <string_view>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "import/GtfsCsv.h"
 
@@ -13,29 +20,24 @@ namespace {
 class FolderFiles : public FeedFiles {
  public:
   explicit FolderFiles(QString dir) : dir_(std::move(dir)) {}
-  std::optional<QByteArray> read(const QString& name, QString& error) override {
+  std::unique_ptr<QIODevice> open(const QString& name, QString& error) override {
     const QString path = QDir(dir_).filePath(name);
     QFileInfo info(path);
-    if (!info.exists()) return std::nullopt;
+    if (!info.exists()) return nullptr;
     if (!info.isFile()) {
       error = QStringLiteral("%1 はファイルではありません").arg(name);
-      return std::nullopt;
+      return nullptr;
     }
     if (info.size() > kMaxFileBytes) {
       error = QStringLiteral("%1 が大きすぎます (%2 バイト)").arg(name).arg(info.size());
-      return std::nullopt;
+      return nullptr;
     }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-      error = QStringLiteral("%1 を開けません: %2").arg(name, f.errorString());
-      return std::nullopt;
+    auto f = std::make_unique<QFile>(path);
+    if (!f->open(QIODevice::ReadOnly)) {
+      error = QStringLiteral("%1 を開けません: %2").arg(name, f->errorString());
+      return nullptr;
     }
-    QByteArray bytes = f.read(kMaxFileBytes + 1);
-    if (f.error() != QFileDevice::NoError || bytes.size() > kMaxFileBytes) {
-      error = QStringLiteral("%1 を読めません: %2").arg(name, f.errorString());
-      return std::nullopt;
-    }
-    return bytes;
+    return f;
   }
   QString describe() const override { return dir_; }
 
@@ -46,15 +48,67 @@ class FolderFiles : public FeedFiles {
 class MemoryFiles : public FeedFiles {
  public:
   explicit MemoryFiles(QMap<QString, QByteArray> files) : files_(std::move(files)) {}
-  std::optional<QByteArray> read(const QString& name, QString&) override {
+  std::unique_ptr<QIODevice> open(const QString& name, QString&) override {
     auto it = files_.constFind(name);
-    if (it == files_.constEnd()) return std::nullopt;
-    return *it;
+    if (it == files_.constEnd()) return nullptr;
+    auto b = std::make_unique<QBuffer>();
+    b->setData(*it);  // shares the bytes
+    b->open(QIODevice::ReadOnly);
+    return b;
   }
   QString describe() const override { return QStringLiteral("(memory)"); }
 
  private:
   QMap<QString, QByteArray> files_;
+};
+
+// Byte strings to their numbers in the order first seen: the ids of stop_times.txt, looked up once a
+// row, so an open-addressed table of its own, its keys one after another in one string.
+class ByteIntern {
+ public:
+  // The number of key, and whether it is new.
+  std::pair<int, bool> add(std::string_view key) {
+    if ((count_ + 1) * 2 > slots_.size()) grow();
+    const uint64_t h = hash(key);
+    for (size_t i = size_t(h) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+      const int at = slots_[i];
+      if (at < 0) {
+        slots_[i] = int(count_);
+        starts_.push_back(keys_.size());
+        hashes_.push_back(h);
+        keys_.append(key);
+        return {int(count_++), true};
+      }
+      if (hashes_[size_t(at)] == h && this->key(size_t(at)) == key) return {at, false};
+    }
+  }
+  void clear() { *this = ByteIntern(); }
+
+ private:
+  static uint64_t hash(std::string_view s) {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return h ^ (h >> 29);
+  }
+  std::string_view key(size_t i) const {
+    const size_t end = i + 1 < starts_.size() ? starts_[i + 1] : keys_.size();
+    return std::string_view(keys_).substr(starts_[i], end - starts_[i]);
+  }
+  void grow() {
+    std::vector<int> table(std::max<size_t>(64, slots_.size() * 2), -1);
+    for (size_t k = 0; k < count_; ++k)
+      for (size_t i = size_t(hashes_[k]) & (table.size() - 1);; i = (i + 1) & (table.size() - 1))
+        if (table[i] < 0) {
+          table[i] = int(k);
+          break;
+        }
+    slots_.swap(table);
+  }
+  std::vector<int> slots_;
+  std::vector<size_t> starts_;
+  std::vector<uint64_t> hashes_;
+  std::string keys_;
+  size_t count_ = 0;
 };
 
 int toInt(const QString& s, int fallback) {
@@ -63,32 +117,65 @@ int toInt(const QString& s, int fallback) {
   return ok ? v : fallback;
 }
 
-// Reads one file record by record. required: a missing file is an error.
-// cp932Files gets the name when the file is read as code page 932.
+// Digits only, at most nine of them (so no overflow): their value; -1 for anything else, which
+// the callers then read as text.
+int plainDigits(QByteArrayView b) {
+  if (b.isEmpty() || b.size() > 9) return -1;
+  int v = 0;
+  for (char c : b) {
+    if (c < '0' || c > '9') return -1;
+    v = v * 10 + (c - '0');
+  }
+  return v;
+}
+
+// A number field of a large file: the common all-digit form read off its bytes, anything else
+// (signs, blanks, too long) as text.
+int intField(const Record& r, int column, bool& ok) {
+  const int quick = plainDigits(r.bytes(column));
+  if (quick >= 0) {
+    ok = true;
+    return quick;
+  }
+  return r.value(column).trimmed().toInt(&ok);
+}
+
+// A time field: "H:MM:SS" of digits read off the bytes, anything else by parseTime.
+int timeField(const Record& r, int column) {
+  const QByteArrayView b = r.bytes(column);
+  if (b.isEmpty()) return -1;
+  const qsizetype c1 = b.indexOf(':');
+  const qsizetype c2 = c1 < 0 ? -1 : b.sliced(c1 + 1).indexOf(':');
+  if (c1 > 0 && c2 > 0) {
+    const int h = plainDigits(b.first(c1)), m = plainDigits(b.sliced(c1 + 1, c2)),
+              s = plainDigits(b.sliced(c1 + 2 + c2));
+    if (h >= 0 && m >= 0 && s >= 0) return h > 99 || m > 59 || s > 59 ? -1 : h * 3600 + m * 60 + s;
+  }
+  return parseTime(r.value(column));
+}
+
+// Reads one file record by record. required: a missing file is an error. onStart runs before the
+// file's first record, and again when a reading begun as UTF-8 starts over as code page 932 (it
+// undoes what the first one added). cp932Files gets the name when the file is read as code page 932.
 bool readFeedFile(FeedFiles& files, const QString& name, bool required, QStringList& errors,
-                  const std::function<void(const Header&)>& onHeader,
+                  const std::function<void()>& onStart, const std::function<void(const Header&)>& onHeader,
                   const std::function<void(const Record&)>& onRecord, QStringList* cp932Files) {
   QString error;
-  const std::optional<QByteArray> bytes = files.read(name, error);
-  if (!error.isEmpty()) {
-    errors << error;
-    return false;
-  }
-  if (!bytes) {
-    if (required) errors << QStringLiteral("%1 がありません").arg(name);
-    return !required;
-  }
-  QString text;
-  bool cp932 = false;
-  if (!decodeFeedText(*bytes, text, cp932, error)) {
-    errors << QStringLiteral("%1: %2").arg(name, error);
-    return false;
-  }
-  if (cp932 && cp932Files) *cp932Files << name;
+  bool absent = false;
+  auto reopen = [&](QString& why) {
+    std::unique_ptr<QIODevice> dev = files.open(name, why);
+    if (!dev && why.isEmpty()) absent = true;
+    return dev;
+  };
   Header header;
   bool first = true;
-  const bool ok = readCsv(
-      text, header,
+  bool cp932 = false;
+  const bool ok = readFeedCsv(
+      reopen, kMaxFileBytes, header,
+      [&] {
+        first = true;
+        onStart();
+      },
       [&](const Record& r) {
         if (first) {
           onHeader(header);
@@ -97,12 +184,18 @@ bool readFeedFile(FeedFiles& files, const QString& name, bool required, QStringL
         onRecord(r);
         return true;
       },
-      error);
-  if (first) onHeader(header);
+      cp932, error);
+  if (absent) {
+    if (required) errors << QStringLiteral("%1 がありません").arg(name);
+    return !required;
+  }
+  if (ok && first) onHeader(header);
   if (!ok) {
-    errors << QStringLiteral("%1: %2").arg(name, error);
+    // The device's own errors name the file already.
+    errors << (error.contains(name) ? error : QStringLiteral("%1: %2").arg(name, error));
     return false;
   }
+  if (cp932 && cp932Files) *cp932Files << name;
   return true;
 }
 
@@ -163,9 +256,14 @@ const Route* Feed::route(const QString& idOrNumber) const {
 }
 
 const Trip* Feed::trip(const QString& id) const {
-  for (const Trip& t : trips)
-    if (t.id == id) return &t;
-  return nullptr;
+  const auto it = tripIndex.constFind(id);
+  return it == tripIndex.constEnd() ? nullptr : &trips[*it];
+}
+
+const std::vector<StopTime>& Feed::timesOf(const QString& tripId) const {
+  static const std::vector<StopTime> none;
+  const auto it = tripIndex.constFind(tripId);
+  return it == tripIndex.constEnd() || size_t(*it) >= stopTimes.size() ? none : stopTimes[size_t(*it)];
 }
 
 int parseTime(const QString& text) {
@@ -200,51 +298,73 @@ bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors) {
   feed = Feed();
   feed.source = files.describe();
   const int errorsBefore = int(errors.size());
+  // reset undoes what a file added when its reading starts over (read as code page 932 after it
+  // turned out not to be UTF-8); the warnings it gave go too.
   auto readFile = [&](FeedFiles& from, const QString& name, bool required, QStringList& errs,
-                      const std::function<void(const Header&)>& onHeader,
+                      const std::function<void()>& reset, const std::function<void(const Header&)>& onHeader,
                       const std::function<void(const Record&)>& onRecord) {
-    return readFeedFile(from, name, required, errs, onHeader, onRecord, &feed.cp932Files);
+    const qsizetype warningsBefore = feed.warnings.size();
+    return readFeedFile(
+        from, name, required, errs,
+        [&] {
+          feed.warnings.resize(warningsBefore);
+          reset();
+        },
+        onHeader, onRecord, &feed.cp932Files);
+  };
+  // Texts that many records repeat (a trip's route, its headsign) are kept once: the copies share it.
+  QSet<QString> shared;
+  auto once = [&](const QString& text) {
+    if (text.isEmpty()) return text;
+    return *shared.insert(text);
   };
 
   int aId = -1;
   readFile(
-      files, QStringLiteral("agency.txt"), false, errors,
+      files, QStringLiteral("agency.txt"), false, errors, [&] { feed.agencies.clear(); },
       [&](const Header& h) { aId = h.column(QStringLiteral("agency_id")); },
       [&](const Record& r) {
         if (!feed.agencies.contains(r.value(aId))) feed.agencies << r.value(aId);
       });
 
-  int cId = -1, cShort = -1, cLong = -1, cAgency = -1;
+  int cId = -1, cShort = -1, cLong = -1, cAgency = -1, cParent = -1;
   readFile(
-      files, QStringLiteral("routes.txt"), true, errors,
+      files, QStringLiteral("routes.txt"), true, errors, [&] { feed.routes.clear(); },
       [&](const Header& h) {
         cId = h.column(QStringLiteral("route_id"));
         cShort = h.column(QStringLiteral("route_short_name"));
         cLong = h.column(QStringLiteral("route_long_name"));
         cAgency = h.column(QStringLiteral("agency_id"));
+        cParent = h.column(QStringLiteral("jp_parent_route_id"));
       },
       [&](const Record& r) {
-        Route route{r.value(cId), r.value(cShort), r.value(cLong), r.value(cAgency)};
+        Route route{r.value(cId), r.value(cShort), r.value(cLong), r.value(cAgency), r.value(cParent).trimmed()};
         if (!route.id.isEmpty()) feed.routes << route;
       });
 
-  int tId = -1, tRoute = -1, tHead = -1, tPattern = -1;
+  int tId = -1, tRoute = -1, tHead = -1, tPattern = -1, tService = -1, tDirection = -1;
   readFile(
-      files, QStringLiteral("trips.txt"), true, errors,
+      files, QStringLiteral("trips.txt"), true, errors, [&] { feed.trips.clear(); },
       [&](const Header& h) {
         tId = h.column(QStringLiteral("trip_id"));
         tRoute = h.column(QStringLiteral("route_id"));
         tHead = h.column(QStringLiteral("trip_headsign"));
         tPattern = h.column(QStringLiteral("jp_pattern_id"));
+        tService = h.column(QStringLiteral("service_id"));
+        tDirection = h.column(QStringLiteral("direction_id"));
       },
       [&](const Record& r) {
-        Trip t{r.value(tId), r.value(tRoute), r.value(tHead), r.value(tPattern)};
+        Trip t{r.value(tId), once(r.value(tRoute)), once(r.value(tHead)), once(r.value(tPattern)),
+               once(r.value(tService)), toInt(r.value(tDirection), -1)};
         if (!t.id.isEmpty()) feed.trips << t;
       });
+  feed.trips.squeeze();
+  for (int i = 0; i < feed.trips.size(); ++i)
+    if (!feed.tripIndex.contains(feed.trips[i].id)) feed.tripIndex.insert(feed.trips[i].id, i);
 
   int sId = -1, sName = -1, sZone = -1, sType = -1, sParent = -1, sPlatform = -1, sTts = -1, sLat = -1, sLon = -1;
   readFile(
-      files, QStringLiteral("stops.txt"), true, errors,
+      files, QStringLiteral("stops.txt"), true, errors, [&] { feed.stops.clear(); },
       [&](const Header& h) {
         sId = h.column(QStringLiteral("stop_id"));
         sName = h.column(QStringLiteral("stop_name"));
@@ -257,7 +377,7 @@ bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors) {
         sLon = h.column(QStringLiteral("stop_lon"));
       },
       [&](const Record& r) {
-        Stop s{r.value(sId),       r.value(sName), r.value(sZone),          r.value(sParent),
+        Stop s{r.value(sId),       r.value(sName), once(r.value(sZone)),    r.value(sParent),
                r.value(sPlatform), r.value(sTts),  toInt(r.value(sType), 0)};
         bool latOk = false, lonOk = false;
         const double lat = r.value(sLat).trimmed().toDouble(&latOk), lon = r.value(sLon).trimmed().toDouble(&lonOk);
@@ -265,9 +385,34 @@ bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors) {
         if (!s.id.isEmpty()) feed.stops.insert(s.id, s);
       });
 
+  // stop_times.txt, by far the largest file: its ids are looked up by their bytes, each stop id and
+  // headsign is kept once, and a trip's rows (feeds write them together) are held in a vector sized
+  // to them once the next trip begins.
   int stTrip = -1, stSeq = -1, stStop = -1, stArr = -1, stDep = -1, stHead = -1, stPick = -1, stDrop = -1, stDist = -1;
+  QHash<QByteArray, int> tripByBytes;
+  ByteIntern stopByBytes, headByBytes;
+  std::string lastTrip;
+  int lastIndex = -1;
+  auto resetTimes = [&] {
+    feed.stopTimes.assign(size_t(feed.trips.size()), {});
+    feed.stopIds.clear();
+    feed.headsigns.clear();
+    stopByBytes.clear();
+    headByBytes.clear();
+    lastTrip.clear();
+    lastIndex = -1;
+  };
+  for (auto it = feed.tripIndex.constBegin(); it != feed.tripIndex.constEnd(); ++it)
+    tripByBytes.insert(it.key().toUtf8(), it.value());
+  // The number a text of the file is kept as: its bytes looked up without a copy, decoded once.
+  auto intern = [](ByteIntern& byBytes, QStringList& texts, const Record& r, int column) {
+    const QByteArrayView b = r.bytes(column);
+    const auto [number, added] = byBytes.add(std::string_view(b.data(), size_t(b.size())));
+    if (added) texts << r.value(column);
+    return number;
+  };
   readFile(
-      files, QStringLiteral("stop_times.txt"), true, errors,
+      files, QStringLiteral("stop_times.txt"), true, errors, resetTimes,
       [&](const Header& h) {
         stTrip = h.column(QStringLiteral("trip_id"));
         stSeq = h.column(QStringLiteral("stop_sequence"));
@@ -280,9 +425,9 @@ bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors) {
         stDist = h.column(QStringLiteral("shape_dist_traveled"));
       },
       [&](const Record& r) {
-        const QString trip = r.value(stTrip);
+        const QByteArrayView trip = r.bytes(stTrip);
         bool ok = false;
-        const int seq = r.value(stSeq).trimmed().toInt(&ok);
+        const int seq = intField(r, stSeq, ok);
         if (trip.isEmpty() || !ok) {
           if (feed.warnings.size() < 100)
             feed.warnings << QStringLiteral(
@@ -290,26 +435,115 @@ bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors) {
                                  .arg(r.line);
           return;
         }
+        if (lastIndex < 0 || std::string_view(trip.data(), size_t(trip.size())) != lastTrip) {
+          if (lastIndex >= 0) feed.stopTimes[size_t(lastIndex)].shrink_to_fit();
+          const QByteArray key = r.ascii(stTrip) ? QByteArray::fromRawData(trip.data(), trip.size())
+                                                 : r.value(stTrip).toUtf8();
+          lastTrip.assign(trip.data(), size_t(trip.size()));
+          lastIndex = tripByBytes.value(key, -2);
+        }
+        if (lastIndex < 0) return;  // a trip trips.txt does not have: nothing can use it
         StopTime st;
         st.sequence = seq;
-        st.stopId = r.value(stStop);
-        st.arrival = parseTime(r.value(stArr));
-        st.departure = parseTime(r.value(stDep));
-        st.headsign = r.value(stHead);
-        st.pickup = toInt(r.value(stPick), 0);
-        st.dropOff = toInt(r.value(stDrop), 0);
-        bool distOk = false;
-        const double dist = r.value(stDist).trimmed().toDouble(&distOk);
-        if (distOk && dist >= 0 && std::isfinite(dist)) st.shapeDist = dist;
-        feed.stopTimes[trip].append(st);
+        st.stop = intern(stopByBytes, feed.stopIds, r, stStop);
+        st.arrival = timeField(r, stArr);
+        st.departure = timeField(r, stDep);
+        if (!r.bytes(stHead).isEmpty()) st.headsign = intern(headByBytes, feed.headsigns, r, stHead);
+        auto flag = [&](int column) {
+          const int v = plainDigits(r.bytes(column));
+          const int f = v >= 0 ? v : toInt(r.value(column), 0);
+          return qint8(f == 1 ? 1 : f == 0 ? 0 : 2);
+        };
+        st.pickup = flag(stPick);
+        st.dropOff = flag(stDrop);
+        if (!r.bytes(stDist).isEmpty()) {
+          bool distOk = false;
+          const double dist = r.value(stDist).trimmed().toDouble(&distOk);
+          if (distOk && dist >= 0 && std::isfinite(dist)) st.shapeDist = dist;
+        }
+        feed.stopTimes[size_t(lastIndex)].push_back(st);
       });
-  for (auto it = feed.stopTimes.begin(); it != feed.stopTimes.end(); ++it)
-    std::stable_sort(it->begin(), it->end(),
+  if (feed.stopTimes.size() != size_t(feed.trips.size())) feed.stopTimes.assign(size_t(feed.trips.size()), {});
+  for (std::vector<StopTime>& times : feed.stopTimes) {
+    times.shrink_to_fit();
+    std::stable_sort(times.begin(), times.end(),
                      [](const StopTime& a, const StopTime& b) { return a.sequence < b.sequence; });
+  }
+  tripByBytes.clear();
+  stopByBytes.clear();
+  headByBytes.clear();
+  // Each trip's stop pattern, numbered once for the whole feed.
+  {
+    QHash<QByteArray, int> bySequence;
+    std::vector<int> stops;
+    feed.tripSequence.assign(feed.stopTimes.size(), -1);
+    for (size_t i = 0; i < feed.stopTimes.size(); ++i) {
+      if (feed.stopTimes[i].empty()) continue;
+      stops.clear();
+      for (const StopTime& st : feed.stopTimes[i]) stops.push_back(st.stop);
+      const QByteArray key = QByteArray::fromRawData(reinterpret_cast<const char*>(stops.data()),
+                                                     qsizetype(stops.size() * sizeof(int)));
+      auto it = bySequence.constFind(key);
+      if (it == bySequence.constEnd()) {
+        it = bySequence.insert(QByteArray(key.constData(), key.size()), int(feed.sequences.size()));
+        feed.sequences.push_back(stops);
+      }
+      feed.tripSequence[i] = *it;
+    }
+  }
+
+  // Service days: calendar.txt, calendar_dates.txt; the headways of frequencies.txt.
+  auto dateOf = [](const QString& text) { return QDate::fromString(text.trimmed(), QStringLiteral("yyyyMMdd")); };
+  int cService = -1, cStart = -1, cEnd = -1, cDay[7] = {-1, -1, -1, -1, -1, -1, -1};
+  readFile(
+      files, QStringLiteral("calendar.txt"), false, errors, [&] { feed.calendars.clear(); },
+      [&](const Header& h) {
+        cService = h.column(QStringLiteral("service_id"));
+        cStart = h.column(QStringLiteral("start_date"));
+        cEnd = h.column(QStringLiteral("end_date"));
+        const char* const names[] = {"monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday"};
+        for (int d = 0; d < 7; ++d) cDay[d] = h.column(QLatin1String(names[d]));
+      },
+      [&](const Record& r) {
+        Calendar c;
+        for (int d = 0; d < 7; ++d) c.days[d] = r.value(cDay[d]).trimmed() == QLatin1String("1");
+        c.start = dateOf(r.value(cStart));
+        c.end = dateOf(r.value(cEnd));
+        const QString id = r.value(cService);
+        if (!id.isEmpty() && !feed.calendars.contains(id)) feed.calendars.insert(id, c);
+      });
+  int dService = -1, dDate = -1, dType = -1;
+  readFile(
+      files, QStringLiteral("calendar_dates.txt"), false, errors, [&] { feed.calendarDates.clear(); },
+      [&](const Header& h) {
+        dService = h.column(QStringLiteral("service_id"));
+        dDate = h.column(QStringLiteral("date"));
+        dType = h.column(QStringLiteral("exception_type"));
+      },
+      [&](const Record& r) {
+        const QDate date = dateOf(r.value(dDate));
+        const int type = toInt(r.value(dType), 0);
+        const QString id = r.value(dService);
+        if (!id.isEmpty() && date.isValid() && (type == 1 || type == 2)) feed.calendarDates[once(id)].insert(date, type);
+      });
+  int qTrip = -1, qStart = -1, qEnd = -1, qHeadway = -1;
+  readFile(
+      files, QStringLiteral("frequencies.txt"), false, errors, [&] { feed.frequencies.clear(); },
+      [&](const Header& h) {
+        qTrip = h.column(QStringLiteral("trip_id"));
+        qStart = h.column(QStringLiteral("start_time"));
+        qEnd = h.column(QStringLiteral("end_time"));
+        qHeadway = h.column(QStringLiteral("headway_secs"));
+      },
+      [&](const Record& r) {
+        const Frequency f{parseTime(r.value(qStart)), parseTime(r.value(qEnd)), toInt(r.value(qHeadway), 0)};
+        if (!r.value(qTrip).isEmpty() && f.start >= 0 && f.end > f.start && f.headway > 0)
+          feed.frequencies[r.value(qTrip)] << f;
+      });
 
   int fId = -1, fPrice = -1, fIc = -1, fCurrency = -1, fAgency = -1;
   readFile(
-      files, QStringLiteral("fare_attributes.txt"), false, errors,
+      files, QStringLiteral("fare_attributes.txt"), false, errors, [&] { feed.fares.clear(); },
       [&](const Header& h) {
         fId = h.column(QStringLiteral("fare_id"));
         fPrice = h.column(QStringLiteral("price"));
@@ -345,7 +579,7 @@ bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors) {
 
   int rFare = -1, rRoute = -1, rOrigin = -1, rDest = -1, rContains = -1;
   readFile(
-      files, QStringLiteral("fare_rules.txt"), false, errors,
+      files, QStringLiteral("fare_rules.txt"), false, errors, [&] { feed.rules.clear(); },
       [&](const Header& h) {
         rFare = h.column(QStringLiteral("fare_id"));
         rRoute = h.column(QStringLiteral("route_id"));
@@ -395,6 +629,10 @@ bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors) {
   int xTrans = -1, xLang = -1, xText = -1, xTable = -1, xField = -1, xRecord = -1, xValue = -1;
   readFile(
       files, QStringLiteral("translations.txt"), false, errors,
+      [&] {
+        feed.textTranslations.clear();
+        feed.translations.clear();
+      },
       [&](const Header& h) {
         older = h.column(QStringLiteral("trans_id")) >= 0;
         xTrans = h.column(QStringLiteral("trans_id"));
@@ -444,24 +682,47 @@ QString translate(const Feed& feed, const QString& language, const QString& tabl
   return finish(composed);
 }
 
-QVector<Pattern> patterns(const Feed& feed, const QString& routeId) {
-  QVector<Pattern> out;
-  QHash<QString, int> byKey;
-  for (const Trip& t : feed.trips) {
-    if (t.routeId != routeId) continue;
-    const QVector<StopTime> times = feed.stopTimes.value(t.id);
-    if (times.isEmpty()) continue;
-    QStringList ids;
-    for (const StopTime& st : times) ids << st.stopId;
-    const QString key = ids.join(QChar(0x1F));
-    auto it = byKey.constFind(key);
-    if (it != byKey.constEnd()) {
-      ++out[*it].trips;
-      continue;
-    }
-    byKey.insert(key, int(out.size()));
-    out << Pattern{t.id, t.headsign, ids, 1, 0};
+namespace {
+QString clock(int seconds) {
+  return QStringLiteral("%1:%2").arg(seconds / 3600).arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'));
+}
+
+// The headways of a pattern's trips as the list shows them, at most three.
+QString intervalText(const QVector<Frequency>& all) {
+  QStringList parts;
+  for (const Frequency& f : all) {
+    const QString minutes = f.headway % 60 == 0 ? QStringLiteral("%1分").arg(f.headway / 60)
+                                                : QStringLiteral("%1秒").arg(f.headway);
+    const QString part = QStringLiteral("%1-%2 %3間隔").arg(clock(f.start), clock(f.end), minutes);
+    if (!parts.contains(part)) parts << part;
   }
+  if (parts.size() > 3) return parts.mid(0, 3).join(QStringLiteral("、")) + QStringLiteral(" ほか");
+  return parts.join(QStringLiteral("、"));
+}
+
+// The patterns of the trips given (by their place in trips.txt, in that order) that run on day.
+QVector<Pattern> patternsOf(const Feed& feed, const std::vector<int>& tripsOfRoute, const ServiceDay& day) {
+  QVector<Pattern> out;
+  QHash<int, int> bySequence;  // a trip's stop pattern number to its place in out
+  QHash<int, QVector<Frequency>> headways;
+  for (int index : tripsOfRoute) {
+    const Trip& t = feed.trips[index];
+    const auto ti = feed.tripIndex.constFind(t.id);
+    const int first = ti == feed.tripIndex.constEnd() ? -1 : *ti;  // a repeated trip_id has the first's times
+    const int seq = first >= 0 && size_t(first) < feed.tripSequence.size() ? feed.tripSequence[size_t(first)] : -1;
+    if (seq < 0 || !runsOn(feed, t.serviceId, day)) continue;
+    const auto freq = feed.frequencies.constFind(t.id);
+    auto it = bySequence.constFind(seq);
+    if (it == bySequence.constEnd()) {
+      it = bySequence.insert(seq, int(out.size()));
+      QStringList ids;
+      for (int stop : feed.sequences[size_t(seq)]) ids << feed.stopIds.at(stop);
+      out << Pattern{t.id, t.headsign, ids, 0, QString(), t.direction, 0};
+    }
+    ++out[*it].trips;
+    if (freq != feed.frequencies.constEnd()) headways[*it] << *freq;
+  }
+  for (auto h = headways.constBegin(); h != headways.constEnd(); ++h) out[h.key()].interval = intervalText(*h);
   std::stable_sort(out.begin(), out.end(), [](const Pattern& a, const Pattern& b) {
     if (a.stopIds.size() != b.stopIds.size()) return a.stopIds.size() > b.stopIds.size();
     return a.trips > b.trips;
@@ -477,5 +738,111 @@ QVector<Pattern> patterns(const Feed& feed, const QString& routeId) {
     }
   }
   return out;
+}
+}  // namespace
+
+QVector<Pattern> patterns(const Feed& feed, const QString& routeId, const ServiceDay& day) {
+  std::vector<int> trips;
+  for (int i = 0; i < feed.trips.size(); ++i)
+    if (feed.trips[i].routeId == routeId) trips.push_back(i);
+  return patternsOf(feed, trips, day);
+}
+
+QVector<QVector<Pattern>> allPatterns(const Feed& feed, const ServiceDay& day) {
+  QHash<QString, int> routeOf;
+  for (int r = 0; r < feed.routes.size(); ++r)
+    if (!routeOf.contains(feed.routes[r].id)) routeOf.insert(feed.routes[r].id, r);
+  std::vector<std::vector<int>> trips(size_t(feed.routes.size()));
+  for (int i = 0; i < feed.trips.size(); ++i) {
+    const auto it = routeOf.constFind(feed.trips[i].routeId);
+    if (it != routeOf.constEnd()) trips[size_t(*it)].push_back(i);
+  }
+  QVector<QVector<Pattern>> out;
+  for (int r = 0; r < feed.routes.size(); ++r)
+    out << (routeOf.value(feed.routes[r].id) == r ? patternsOf(feed, trips[size_t(r)], day)
+                                                  : patterns(feed, feed.routes[r].id, day));
+  return out;
+}
+}  // namespace gtfs
+
+namespace gtfs {
+void keepListable(Feed& feed) {
+  // The first trip of each stop pattern and service: whichever services a day runs, the first of
+  // its trips on a pattern is the first of one of these.
+  std::vector<bool> keep(feed.stopTimes.size(), false);
+  QSet<QPair<int, QString>> seen;
+  for (int i = 0; i < feed.trips.size() && size_t(i) < feed.tripSequence.size(); ++i) {
+    const int seq = feed.tripSequence[size_t(i)];
+    if (seq < 0) continue;
+    const QPair<int, QString> key(seq, feed.trips[i].serviceId);
+    if (seen.contains(key)) continue;
+    seen.insert(key);
+    keep[size_t(i)] = true;
+  }
+  for (size_t i = 0; i < feed.stopTimes.size(); ++i)
+    if (!keep[i]) std::vector<StopTime>().swap(feed.stopTimes[i]);
+  releaseMemory();
+}
+
+std::optional<ServiceDay> ServiceDay::parse(const QString& text) {
+  const QString t = text.trimmed();
+  ServiceDay d;
+  if (t.isEmpty()) return d;
+  if (t == QStringLiteral("平日")) d.kind = Kind::Weekday;
+  else if (t == QStringLiteral("土曜")) d.kind = Kind::Saturday;
+  else if (t == QStringLiteral("休日")) d.kind = Kind::Holiday;
+  else {
+    d.kind = Kind::Date;
+    d.date = t.size() == 8 ? QDate::fromString(t, QStringLiteral("yyyyMMdd")) : QDate();
+    if (!d.date.isValid()) return std::nullopt;
+  }
+  return d;
+}
+
+QString ServiceDay::label() const {
+  switch (kind) {
+    case Kind::Any: return QString();
+    case Kind::Date: return date.toString(QStringLiteral("yyyy/MM/dd"));
+    case Kind::Weekday: return QStringLiteral("平日");
+    case Kind::Saturday: return QStringLiteral("土曜");
+    case Kind::Holiday: return QStringLiteral("休日");
+  }
+  return QString();
+}
+
+bool runsOn(const Feed& feed, const QString& serviceId, const ServiceDay& day) {
+  if (day.kind == ServiceDay::Kind::Any) return true;
+  if (feed.calendars.isEmpty() && feed.calendarDates.isEmpty()) return true;
+  const auto c = feed.calendars.constFind(serviceId);
+  const auto dates = feed.calendarDates.constFind(serviceId);
+  if (day.kind == ServiceDay::Kind::Date) {
+    if (dates != feed.calendarDates.constEnd()) {
+      const int type = dates->value(day.date, 0);
+      if (type) return type == 1;
+    }
+    return c != feed.calendars.constEnd() && c->days[day.date.dayOfWeek() - 1] &&
+           (!c->start.isValid() || day.date >= c->start) && (!c->end.isValid() || day.date <= c->end);
+  }
+  // The days of the week of the kind: Monday to Friday, Saturday, Sunday.
+  auto ofKind = [&](int dayOfWeek) {  // 1 Monday .. 7 Sunday
+    switch (day.kind) {
+      case ServiceDay::Kind::Weekday: return dayOfWeek <= 5;
+      case ServiceDay::Kind::Saturday: return dayOfWeek == 6;
+      default: return dayOfWeek == 7;
+    }
+  };
+  if (c != feed.calendars.constEnd())
+    for (int d = 1; d <= 7; ++d)
+      if (c->days[d - 1] && ofKind(d)) return true;
+  if (dates != feed.calendarDates.constEnd())
+    for (auto it = dates->constBegin(); it != dates->constEnd(); ++it)
+      if (it.value() == 1 && ofKind(it.key().dayOfWeek())) return true;
+  return false;
+}
+
+void releaseMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
 }
 }  // namespace gtfs

@@ -3,6 +3,7 @@
 #include "operation/RouteFiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <algorithm>
@@ -37,7 +38,7 @@ double metresBetween(double lat1, double lon1, double lat2, double lon2) {
 // distance along the trip: shape_dist_traveled where every stop of the stretch gives it and it
 // grows, else the straight lines between the stops' coordinates where every stop has them, else
 // evenly by stop count. Stops before the first or after the last time keep none.
-std::vector<int> interpolatedTimes(const gtfs::Feed& feed, const QVector<gtfs::StopTime>& times) {
+std::vector<int> interpolatedTimes(const gtfs::Feed& feed, const std::vector<gtfs::StopTime>& times) {
   const int n = int(times.size());
   std::vector<int> at(size_t(n), -1);
   for (int k = 0; k < n; ++k) at[size_t(k)] = times[k].arrival >= 0 ? times[k].arrival : times[k].departure;
@@ -60,7 +61,8 @@ std::vector<int> interpolatedTimes(const gtfs::Feed& feed, const QVector<gtfs::S
       auto byCoordinates = [&]() {
         std::vector<double> d{0.0};
         for (int k = a + 1; k <= b; ++k) {
-          const auto p = feed.stops.constFind(times[k - 1].stopId), q = feed.stops.constFind(times[k].stopId);
+          const auto p = feed.stops.constFind(feed.stopIdOf(times[size_t(k - 1)])),
+                     q = feed.stops.constFind(feed.stopIdOf(times[size_t(k)]));
           if (p == feed.stops.constEnd() || q == feed.stops.constEnd() || std::isnan(p->lat) || std::isnan(q->lat))
             return std::vector<double>{};
           d.push_back(d.back() + metresBetween(p->lat, p->lon, q->lat, q->lon));
@@ -243,15 +245,17 @@ int minorDigitsOf(const QString& currency) {
   return 2;
 }
 
-QString tripForRoute(const gtfs::Feed& feed, const QString& route, QString& error) {
+QString tripForRoute(const gtfs::Feed& feed, const QString& route, QString& error, const gtfs::ServiceDay& day) {
   const gtfs::Route* r = feed.route(route);
   if (!r) {
     error = QStringLiteral("系統 \"%1\" は routes.txt にありません").arg(route);
     return QString();
   }
-  const QVector<gtfs::Pattern> ps = gtfs::patterns(feed, r->id);
+  const QVector<gtfs::Pattern> ps = gtfs::patterns(feed, r->id, day);
   if (ps.isEmpty()) {
-    error = QStringLiteral("系統 \"%1\" (%2) には便がありません").arg(route, r->id);
+    error = day.kind == gtfs::ServiceDay::Kind::Any
+                ? QStringLiteral("系統 \"%1\" (%2) には便がありません").arg(route, r->id)
+                : QStringLiteral("系統 \"%1\" (%2) には %3 に走る便がありません").arg(route, r->id, day.label());
     return QString();
   }
   return ps.front().tripId;
@@ -308,7 +312,7 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
     res.routeNumber = r->shortName.trimmed();
     res.routeName = r->longName.trimmed();
   }
-  const QVector<gtfs::StopTime> times = feed.stopTimes.value(tripId);
+  const std::vector<gtfs::StopTime>& times = feed.timesOf(tripId);
   const int n = int(times.size());
   if (n < 2) {
     res.errors << QStringLiteral("便 \"%1\" の停留所が %2 か所しかありません (2 か所以上必要です)").arg(tripId).arg(n);
@@ -327,14 +331,15 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
   const QString tripHead = trip->headsign.trimmed();
   QString lastHead = tripHead;
   for (int i = 0; i < n; ++i) {
-    const gtfs::StopTime& st = times[i];
-    const auto it = feed.stops.constFind(st.stopId);
+    const gtfs::StopTime& st = times[size_t(i)];
+    const QString& stopId = feed.stopIdOf(st);
+    const auto it = feed.stops.constFind(stopId);
     if (it == feed.stops.constEnd()) {
-      res.errors << QStringLiteral("停留所 %1 (stop_id \"%2\") は stops.txt にありません").arg(i + 1).arg(st.stopId);
+      res.errors << QStringLiteral("停留所 %1 (stop_id \"%2\") は stops.txt にありません").arg(i + 1).arg(stopId);
       continue;
     }
     StopLine s;
-    s.stopId = st.stopId;
+    s.stopId = stopId;
     s.boardName = cp932Forms(boardName(feed, *it));
     // The texts of the record the board name comes from: the parent station, or the stop itself
     // when its name is the board name.
@@ -362,13 +367,13 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
     s.ko = text([&](const QString& id) { return gtfs::translate(feed, QStringLiteral("ko"), table, field, id, s.boardName); });
     s.boarding = st.pickup != 1 && i < n - 1;
     s.alighting = st.dropOff != 1 || i == 0;
-    const QString head = st.headsign.trimmed();
+    const QString head = feed.headsignOf(st).trimmed();
     // A stop without a headsign of its own keeps the one in force before it.
     s.headsign = cp932Forms(head.isEmpty() ? (i > 0 && i < n - 1 ? lastHead : tripHead) : head);
     if (s.headsign.isEmpty()) s.headsign = tripHead;
     lastHead = s.headsign;
     res.stops << s;
-    zones << zoneOf(feed, st.stopId);
+    zones << zoneOf(feed, stopId);
   }
   if (!res.errors.isEmpty()) return res;
   res.headsign = cp932Forms(tripHead.isEmpty() ? res.stops.front().headsign : tripHead);
@@ -733,6 +738,69 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
   res.lcd = lcd.toUtf8();
   res.ok = true;
   return res;
+}
+
+QStringList existingFiles(const QString& number, const QString& fareDir, const QString& tapeDir) {
+  const QString num = routeFileNumber(number);
+  if (num.isEmpty()) return {};
+  const QDir fares(fareDir.isEmpty() ? QStringLiteral(".") : fareDir);
+  const QDir tapes(tapeDir.isEmpty() ? QStringLiteral(".") : tapeDir);
+  QStringList out;
+  using operation::routefiles::Kind;
+  for (Kind k : {Kind::Fares, Kind::Timing, Kind::Lcd})
+    if (QFileInfo::exists(fares.filePath(operation::routefiles::name(k, num)))) out << operation::routefiles::name(k, num);
+  for (Kind k : {Kind::Announcements, Kind::Readings})
+    if (QFileInfo::exists(tapes.filePath(operation::routefiles::name(k, num)))) out << operation::routefiles::name(k, num);
+  return out;
+}
+
+QStringList changes(const Result& result, const QString& number, const QString& fareDir) {
+  const QString num = routeFileNumber(number);
+  const QDir fares(fareDir.isEmpty() ? QStringLiteral(".") : fareDir);
+  const QString name = operation::routefiles::name(operation::routefiles::Kind::Fares, num);
+  if (num.isEmpty() || !QFileInfo::exists(fares.filePath(name))) return {};
+  const DataIo::ReadResult old = DataIo::ReadFareFile(fares.filePath(name), 1);
+  if (old.kind != DataIo::ReadResult::Ok)
+    return {QStringLiteral("今ある %1 は読めないため、比べられません (%2)").arg(name, old.message.simplified())};
+  QStringList out;
+  const int before = int(old.rows.size()), after = int(result.rows.size());
+  if (before != after) out << QStringLiteral("停留所の数: %1 → %2").arg(before).arg(after);
+  QStringList stops;
+  for (int i = 0; i < std::max(before, after); ++i) {
+    const QString a = i < before ? old.rows[size_t(i)].StopName : QString();
+    const QString b = i < after ? result.rows[size_t(i)].StopName : QString();
+    if (a == b) continue;
+    stops << QStringLiteral("停留所 %1: %2 → %3")
+                 .arg(i + 1)
+                 .arg(a.isEmpty() ? QStringLiteral("(なし)") : a, b.isEmpty() ? QStringLiteral("(なし)") : b);
+  }
+  if (stops.size() > 10) stops = stops.mid(0, 10) << QStringLiteral("ほか停留所 %1 か所").arg(stops.size() - 10);
+  out << stops;
+  // Fares by ticket column, on the rows both have.
+  int changed = 0;
+  QStringList first;
+  for (int j = 0; j < std::min(before, after); ++j) {
+    const FareRow &a = old.rows[size_t(j)], &b = result.rows[size_t(j)];
+    if (a.SeiriNum != b.SeiriNum) {
+      if (changed++ < 5)
+        first << QStringLiteral("停留所 %1 の整理券番号 %2 → %3").arg(j + 1).arg(a.SeiriNum).arg(b.SeiriNum);
+    }
+    for (int c = 1; c <= DataIo::kCols; ++c) {
+      if (c == kStepColumn || a.Col[size_t(c)] == b.Col[size_t(c)]) continue;
+      if (changed++ < 5)
+        first << QStringLiteral("停留所 %1 (%2) の整理券 %3 の運賃 %4 → %5")
+                     .arg(j + 1)
+                     .arg(b.StopName)
+                     .arg(c <= 30 ? c : c - 1)
+                     .arg(a.Col[size_t(c)])
+                     .arg(b.Col[size_t(c)]);
+    }
+  }
+  if (changed)
+    out << QStringLiteral("運賃表で変わる欄 %1 (%2%3)")
+               .arg(changed)
+               .arg(first.join(QStringLiteral("、")), changed > 5 ? QStringLiteral(" ほか") : QString());
+  return out;
 }
 
 bool write(const Result& result, const QString& number, const QString& fareDir, const QString& tapeDir,

@@ -69,8 +69,9 @@ int minorDigitsOf(const QString& currency);
 // The zone a stop's fares go by (its parent's when it has none of its own).
 QString zoneOf(const gtfs::Feed& feed, const QString& stopId);
 
-// The trip that stands for a route (route_id or route_short_name): the one of its longest pattern.
-QString tripForRoute(const gtfs::Feed& feed, const QString& route, QString& error);
+// The trip that stands for a route (route_id or route_short_name): the one of its longest pattern
+// among the trips that run on day.
+QString tripForRoute(const gtfs::Feed& feed, const QString& route, QString& error, const gtfs::ServiceDay& day = {});
 
 // Builds everything for one trip. Nothing is written here.
 Result build(const gtfs::Feed& feed, const QString& tripId, const Options& options = {});
@@ -83,6 +84,15 @@ QString routeFileNumber(const QString& number);
 // of its route_id, else of its route_long_name, where they make a route number; else the lowest
 // number from 1 that taken (a route's files already there) refuses. Empty when every one is taken.
 QString proposedNumber(const gtfs::Route& route, const std::function<bool(const QString&)>& taken);
+
+// The route's files already there (number.hy3 and its side files in fareDir, its announcements
+// and readings in tapeDir), by name.
+QStringList existingFiles(const QString& number, const QString& fareDir, const QString& tapeDir);
+
+// What writing result as number would change in the fare file already in fareDir, a line each: the
+// stop count, each stop renamed, added or gone, and the fares that change (the first few named).
+// Empty when there is no such file or nothing in it changes.
+QStringList changes(const Result& result, const QString& number, const QString& fareDir);
 
 // Writes number.hy3, numberjikoku.csv and numberlcd.csv into fareDir and numbertp.csv and
 // numberyomi.csv into tapeDir, each through a safe save: all are prepared before any replaces an

@@ -4,8 +4,10 @@
 #include "operation/RouteFiles.h"
 #include "operation/Trip.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -16,6 +18,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -25,6 +28,7 @@
 #include <QTableWidget>
 #include <QThread>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include "import/FeedOpen.h"
@@ -35,6 +39,35 @@
 
 namespace {
 constexpr int kTripRole = Qt::UserRole + 1;
+
+// The question before replacing a route's files: what changes, listed, and 置き換える / 中止.
+bool askReplace(const QString& question, const QStringList& changes) {
+  QDialog box(QApplication::activeWindow());
+  box.setWindowTitle(QStringLiteral("GTFSから取り込み"));
+  auto* layout = new QVBoxLayout(&box);
+  auto* text = new QLabel(question);
+  text->setWordWrap(true);
+  layout->addWidget(text);
+  auto* list = new QPlainTextEdit(changes.isEmpty() ? QStringLiteral("運賃表の停留所と運賃は今のものと同じです。")
+                                                    : QStringLiteral("変わるところ:\n") + changes.join(QLatin1Char('\n')));
+  list->setReadOnly(true);
+  layout->addWidget(list);
+  auto* buttons = new QDialogButtonBox;
+  QPushButton* replace = buttons->addButton(QStringLiteral("置き換える"), QDialogButtonBox::AcceptRole);
+  QPushButton* cancel = buttons->addButton(QStringLiteral("中止"), QDialogButtonBox::RejectRole);
+  cancel->setDefault(true);
+  (void)replace;
+  layout->addWidget(buttons);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+  box.resize(520, 320);
+  return box.exec() == QDialog::Accepted;
+}
+
+GtfsImportDialog::ReplaceAsker& replaceAsker() {
+  static GtfsImportDialog::ReplaceAsker asker = askReplace;
+  return asker;
+}
 constexpr int kSectionRole = Qt::UserRole + 2;
 
 QString fareText(int v) {
@@ -66,6 +99,23 @@ GtfsImportDialog::GtfsImportDialog(QWidget* parent) : QDialog(parent) {
   feedRow->addWidget(zipButton);
   feedRow->addWidget(dirButton);
   top->addLayout(feedRow);
+
+  // The day whose trips are listed.
+  auto* dayRow = new QHBoxLayout;
+  dayRow->addWidget(new QLabel(QStringLiteral("運行日:")));
+  serviceDay = new QComboBox;
+  serviceDay->addItems({QStringLiteral("すべての便"), QStringLiteral("平日"), QStringLiteral("土曜"),
+                        QStringLiteral("休日"), QStringLiteral("日付を指定")});
+  serviceDate = new QDateEdit(QDate::currentDate());
+  serviceDate->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+  serviceDate->setCalendarPopup(true);
+  serviceDate->setVisible(false);
+  dayRow->addWidget(serviceDay);
+  dayRow->addWidget(serviceDate);
+  dayRow->addStretch(1);
+  top->addLayout(dayRow);
+  connect(serviceDay, &QComboBox::currentIndexChanged, this, [this] { dayChanged(); });
+  connect(serviceDate, &QDateEdit::dateChanged, this, [this] { dayChanged(); });
   connect(zipButton, &QPushButton::clicked, this, &GtfsImportDialog::chooseFile);
   connect(dirButton, &QPushButton::clicked, this, &GtfsImportDialog::chooseFolder);
 
@@ -79,7 +129,7 @@ GtfsImportDialog::GtfsImportDialog(QWidget* parent) : QDialog(parent) {
   auto* split = new QSplitter(Qt::Horizontal);
   routeList = new QTreeWidget;
   routeList->setHeaderLabels({QStringLiteral("系統 / 便"), QStringLiteral("行先"), QStringLiteral("停留所"),
-                              QStringLiteral("便数"), QStringLiteral("区間")});
+                              QStringLiteral("便数"), QStringLiteral("区間"), QStringLiteral("間隔")});
   routeList->setRootIsDecorated(true);
   routeList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   split->addWidget(routeList);
@@ -133,6 +183,10 @@ GtfsImportDialog::GtfsImportDialog(QWidget* parent) : QDialog(parent) {
   connect(minorUnits, &QCheckBox::toggled, this, [this] { rebuild(); });
   connect(fareClass, &QComboBox::activated, this, [this] { rebuild(); });
   connect(routeNumber, &QLineEdit::textChanged, this, [this] { updateButtons(); });
+  // What the operator types is the trip's number from then on, whichever trips are looked at.
+  connect(routeNumber, &QLineEdit::textEdited, this, [this](const QString& text) {
+    if (!tripId_.isEmpty()) typedNumbers_.insert(tripId_, text);
+  });
 
   auto* buttons = new QDialogButtonBox;
   importButton = buttons->addButton(QStringLiteral("取り込む"), QDialogButtonBox::AcceptRole);
@@ -150,7 +204,8 @@ GtfsImportDialog::GtfsImportDialog(QWidget* parent) : QDialog(parent) {
 
   connect(routeList, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
     if (!item) return;
-    if (item->childCount() > 0 && item->data(0, kTripRole).toString().isEmpty()) item = item->child(0);
+    // A group (parent route, route, direction) stands for its first pattern.
+    while (item->childCount() > 0 && item->data(0, kTripRole).toString().isEmpty()) item = item->child(0);
     const QString trip = item->data(0, kTripRole).toString();
     if (trip.isEmpty() || trip == tripId_) return;
     tripId_ = trip;
@@ -160,20 +215,36 @@ GtfsImportDialog::GtfsImportDialog(QWidget* parent) : QDialog(parent) {
   resize(1100, 700);
 }
 
-GtfsImportDialog::~GtfsImportDialog() = default;
+GtfsImportDialog::ReplaceAsker GtfsImportDialog::setReplaceAsker(ReplaceAsker asker) {
+  return std::exchange(replaceAsker(), asker ? std::move(asker) : ReplaceAsker(askReplace));
+}
+
+QString GtfsImportDialog::chooserStart(const QString& lastFeed) {
+  // The folder the feed read last lies in (that folder itself when it was one): a folder chooser
+  // given a zip's path would offer the zip's name as the folder to choose.
+  if (lastFeed.isEmpty()) return QString();
+  const QFileInfo info(lastFeed);
+  return info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+}
+
+GtfsImportDialog::~GtfsImportDialog() {
+  // The feed goes with the dialog, and its memory back to the system.
+  feed_.reset();
+  gtfs::releaseMemory();
+}
 
 void GtfsImportDialog::chooseFile() {
   auto s = appsettings::open();
-  const QString start = s->value(QStringLiteral("import/lastFeed")).toString();
+  const QString start = chooserStart(s->value(QStringLiteral("import/lastFeed")).toString());
   const QString file =
-      QFileDialog::getOpenFileName(this, QStringLiteral("GTFS フィードの zip"), QFileInfo(start).path(),
+      QFileDialog::getOpenFileName(this, QStringLiteral("GTFS フィードの zip"), start,
                                    QStringLiteral("GTFS フィード (*.zip);;すべてのファイル (*)"));
   if (!file.isEmpty()) openFeed(file);
 }
 
 void GtfsImportDialog::chooseFolder() {
   auto s = appsettings::open();
-  const QString start = s->value(QStringLiteral("import/lastFeed")).toString();
+  const QString start = chooserStart(s->value(QStringLiteral("import/lastFeed")).toString());
   const QString dir = QFileDialog::getExistingDirectory(this, QStringLiteral("GTFS フィードのフォルダー"), start);
   if (!dir.isEmpty()) openFeed(dir);
 }
@@ -189,6 +260,7 @@ void GtfsImportDialog::openFeed(const QString& path) {
   feed_.reset();
   result_ = gtfsimport::Result();
   tripId_.clear();
+  typedNumbers_.clear();
   importButton->setEnabled(false);
   startButton->setEnabled(false);
   summary->setText(QStringLiteral("読み込んでいます..."));
@@ -208,8 +280,14 @@ void GtfsImportDialog::openFeed(const QString& path) {
     else
       gtfs::loadFeed(*files, *feed, errors);
     QVector<QVector<gtfs::Pattern>> pats;
-    if (errors.isEmpty())
-      for (const gtfs::Route& r : feed->routes) pats << gtfs::patterns(*feed, r.id);
+    if (errors.isEmpty()) {
+      pats = gtfs::allPatterns(*feed);
+      // Only the trips in the list are ever built: the rest of stop_times.txt goes.
+      gtfs::keepListable(*feed);
+    } else {
+      *feed = gtfs::Feed();
+      gtfs::releaseMemory();
+    }
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [self, generation, feed, errors, pats] {
@@ -231,39 +309,119 @@ void GtfsImportDialog::feedLoaded(std::shared_ptr<gtfs::Feed> feed, QStringList 
     return;
   }
   feed_ = std::move(feed);
-  QTreeWidgetItem* first = nullptr;
-  for (int i = 0; i < feed_->routes.size(); ++i) {
-    const gtfs::Route& r = feed_->routes[i];
-    auto* item = new QTreeWidgetItem(routeList, {routeLabel(r), r.shortName.trimmed().isEmpty() ? QString() : r.longName});
-    item->setToolTip(0, r.id);
-    for (const gtfs::Pattern& p : patterns[i]) {
-      auto* child =
-          new QTreeWidgetItem(item, {p.tripId, p.headsign, QString::number(p.stopIds.size()), QString::number(p.trips),
-                                     p.section ? QString::number(p.section) : QString()});
-      child->setData(0, kTripRole, p.tripId);
-      child->setData(0, kSectionRole, p.section);
-      if (!first) first = child;
-    }
-    item->setExpanded(true);
-  }
-  summary->setText(QStringLiteral("系統 %1 本を読みました。取り込む便を選んでください。").arg(feed_->routes.size()));
+  // The list was made for every day: another day chosen meanwhile is listed now.
+  if (chosenDay().kind != gtfs::ServiceDay::Kind::Any) patterns = gtfs::allPatterns(*feed_, chosenDay());
+  fillList(patterns);
   // The pattern chosen last time when the feed still has it, else the first.
   const QString last = appsettings::open()->value(QStringLiteral("import/lastTrip")).toString();
   if (last.isEmpty() || !choose(last))
-    if (first) routeList->setCurrentItem(first);
+    if (const QStringList trips = listedTrips(); !trips.isEmpty()) choose(trips.front());
   emit loaded(true);
 }
 
-bool GtfsImportDialog::choose(const QString& tripId) {
-  for (int i = 0; i < routeList->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* r = routeList->topLevelItem(i);
-    for (int k = 0; k < r->childCount(); ++k)
-      if (r->child(k)->data(0, kTripRole).toString() == tripId) {
-        routeList->setCurrentItem(r->child(k));
-        return true;
-      }
+gtfs::ServiceDay GtfsImportDialog::chosenDay() const {
+  gtfs::ServiceDay day;
+  const gtfs::ServiceDay::Kind kinds[] = {gtfs::ServiceDay::Kind::Any, gtfs::ServiceDay::Kind::Weekday,
+                                          gtfs::ServiceDay::Kind::Saturday, gtfs::ServiceDay::Kind::Holiday,
+                                          gtfs::ServiceDay::Kind::Date};
+  day.kind = kinds[std::clamp(serviceDay->currentIndex(), 0, 4)];
+  if (day.kind == gtfs::ServiceDay::Kind::Date) day.date = serviceDate->date();
+  return day;
+}
+
+void GtfsImportDialog::dayChanged() {
+  serviceDate->setVisible(chosenDay().kind == gtfs::ServiceDay::Kind::Date);
+  if (!feed_) return;
+  const QString trip = tripId_;
+  fillList(gtfs::allPatterns(*feed_, chosenDay()));
+  // The trip chosen stays when it runs that day.
+  if (!trip.isEmpty() && choose(trip)) return;
+  if (const QStringList trips = listedTrips(); !trips.isEmpty()) {
+    choose(trips.front());
+    return;
   }
+  // No trip runs that day: nothing to import.
+  tripId_.clear();
+  result_ = gtfsimport::Result();
+  stopList->setRowCount(0);
+  fareTable->clear();
+  fareTable->setRowCount(0);
+  fareTable->setColumnCount(0);
+  updateButtons();
+}
+
+void GtfsImportDialog::fillList(const QVector<QVector<gtfs::Pattern>>& patterns) {
+  routeList->clear();
+  int listed = 0;
+  // Routes that share a parent route (jp_parent_route_id: the ways and branches of one line) go
+  // under it, in the order the first of them comes; a route's patterns under their direction where
+  // it runs both ways.
+  QHash<QString, QTreeWidgetItem*> parents;
+  for (int i = 0; i < feed_->routes.size(); ++i) {
+    const gtfs::Route& r = feed_->routes[i];
+    if (patterns.value(i).isEmpty() && chosenDay().kind != gtfs::ServiceDay::Kind::Any) continue;
+    ++listed;
+    QTreeWidgetItem* parent = nullptr;
+    if (!r.parentId.isEmpty()) {
+      parent = parents.value(r.parentId);
+      if (!parent) {
+        parent = new QTreeWidgetItem(routeList, {r.parentId});
+        parent->setToolTip(0, QStringLiteral("親系統 (jp_parent_route_id)"));
+        parent->setExpanded(true);
+        parents.insert(r.parentId, parent);
+      }
+    }
+    const QStringList texts{routeLabel(r), r.shortName.trimmed().isEmpty() ? QString() : r.longName};
+    auto* item = parent ? new QTreeWidgetItem(parent, texts) : new QTreeWidgetItem(routeList, texts);
+    item->setToolTip(0, r.id);
+    // 往路 (1) first, then 復路 (0), then any other the feed gives.
+    auto rank = [](int direction) { return direction == 1 ? -3 : direction == 0 ? -2 : direction < 0 ? 1 << 30 : direction; };
+    QHash<int, QTreeWidgetItem*> directions;
+    for (const gtfs::Pattern& p : patterns.value(i)) directions.insert(p.direction, nullptr);
+    QList<int> order = directions.keys();
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return rank(a) < rank(b); });
+    if (directions.size() > 1)
+      for (int key : order) {
+        auto it = directions.find(key);
+        const QString name = it.key() == 1   ? QStringLiteral("往路")
+                             : it.key() == 0 ? QStringLiteral("復路")
+                             : it.key() < 0  ? QStringLiteral("方向なし")
+                                             : QStringLiteral("方向 %1").arg(it.key());
+        *it = new QTreeWidgetItem(item, {name});
+        (*it)->setToolTip(0, QStringLiteral("direction_id %1").arg(it.key()));
+        (*it)->setExpanded(true);
+      }
+    for (const gtfs::Pattern& p : patterns.value(i)) {
+      QTreeWidgetItem* under = directions.size() > 1 ? directions.value(p.direction) : item;
+      auto* child =
+          new QTreeWidgetItem(under, {p.tripId, p.headsign, QString::number(p.stopIds.size()), QString::number(p.trips),
+                                      p.section ? QString::number(p.section) : QString(), p.interval});
+      child->setData(0, kTripRole, p.tripId);
+      child->setData(0, kSectionRole, p.section);
+    }
+    item->setExpanded(true);
+  }
+  const gtfs::ServiceDay day = chosenDay();
+  summary->setText(day.kind == gtfs::ServiceDay::Kind::Any
+                       ? QStringLiteral("系統 %1 本を読みました。取り込む便を選んでください。").arg(feed_->routes.size())
+                   : listed ? QStringLiteral("%1 に走る便の系統 %2 本です。取り込む便を選んでください。").arg(day.label()).arg(listed)
+                            : QStringLiteral("%1 に走る便はありません。").arg(day.label()));
+}
+
+bool GtfsImportDialog::choose(const QString& tripId) {
+  for (QTreeWidgetItemIterator it(routeList); *it; ++it)
+    if ((*it)->data(0, kTripRole).toString() == tripId) {
+      routeList->setCurrentItem(*it);
+      return true;
+    }
   return false;
+}
+
+QStringList GtfsImportDialog::listedTrips() const {
+  QStringList out;
+  for (QTreeWidgetItemIterator it(routeList); *it; ++it)
+    if (const QString trip = (*it)->data(0, kTripRole).toString(); !trip.isEmpty()) out << trip;
+  return out;
 }
 
 void GtfsImportDialog::rebuild() {
@@ -281,7 +439,9 @@ void GtfsImportDialog::rebuild() {
   fareClass->setCurrentText(result_.fareClass);
   fareClass->setVisible(!result_.fareClasses.isEmpty());
   fareClassLabel_->setVisible(!result_.fareClasses.isEmpty());
-  if (result_.routeId != previousRoute || routeNumber->text().isEmpty()) {
+  if (const auto typed = typedNumbers_.constFind(tripId_); typed != typedNumbers_.constEnd()) {
+    routeNumber->setText(*typed);
+  } else if (result_.routeId != previousRoute || previousTrip != tripId_ || routeNumber->text().isEmpty()) {
     const gtfs::Route* r = feed_->route(result_.routeId);
     const QDir fares(options::fareFolder().isEmpty() ? QStringLiteral(".") : options::fareFolder());
     routeNumber->setText(r ? gtfsimport::proposedNumber(*r,
@@ -340,18 +500,12 @@ bool GtfsImportDialog::importChosen() {
   }
   const QString fareDir = options::fareFolder(), tapeDir = options::tapeFolder();
   // Any of the route's files already there (the fare file, its announcements, its side files) is
-  // replaced only when the operator says so.
-  const QDir fares(fareDir.isEmpty() ? QStringLiteral(".") : fareDir);
-  const QDir tapes(tapeDir.isEmpty() ? QStringLiteral(".") : tapeDir);
-  QStringList existing;
-  using operation::routefiles::Kind;
-  for (Kind k : {Kind::Fares, Kind::Timing, Kind::Lcd})
-    if (QFileInfo::exists(fares.filePath(operation::routefiles::name(k, number)))) existing << operation::routefiles::name(k, number);
-  for (Kind k : {Kind::Announcements, Kind::Readings})
-    if (QFileInfo::exists(tapes.filePath(operation::routefiles::name(k, number)))) existing << operation::routefiles::name(k, number);
-  if (!existing.isEmpty() && MsgBox(QStringLiteral("系統 %1 のファイル (%2) はすでにあります。置き換えますか？")
-                                        .arg(number, existing.join(QStringLiteral("、"))),
-                                    mb::YesNo + mb::Question, QStringLiteral("GTFSから取り込み")) != mb::Yes)
+  // replaced only when the operator has seen what changes and says so.
+  const QStringList existing = gtfsimport::existingFiles(number, fareDir, tapeDir);
+  if (!existing.isEmpty() &&
+      !replaceAsker()(QStringLiteral("系統 %1 のファイル (%2) はすでにあります。置き換えますか？")
+                          .arg(number, existing.join(QStringLiteral("、"))),
+                      gtfsimport::changes(result_, number, fareDir)))
     return false;
   QString error;
   if (!gtfsimport::write(result_, number, fareDir, tapeDir, error)) {

@@ -2,13 +2,16 @@
 // from the control panel's right-click menu.
 #pragma once
 #include <QDialog>
+#include <QHash>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "import/GtfsFeed.h"
 #include "import/GtfsImport.h"
 
 class QCheckBox;
+class QDateEdit;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -29,6 +32,8 @@ class GtfsImportDialog : public QDialog {
   bool isLoading() const { return loading_; }
   // Chooses a pattern by its trip (what a click in the list does); false when the list has none.
   bool choose(const QString& tripId);
+  // The trips of the patterns listed, in the list's order.
+  QStringList listedTrips() const;
   // Writes the files of the chosen pattern as the route number in the box, into the folders of
   // the options, and tells which route and section to key. False when nothing was written.
   bool importChosen();
@@ -36,8 +41,17 @@ class GtfsImportDialog : public QDialog {
   // trip, as リセット would; false when nothing was written or the route was not set.
   bool importAndStart();
   const gtfsimport::Result& result() const { return result_; }
+  // Asks before the route's files already there are replaced: the question, the files and what
+  // changes; true for 置き換える. Tests install their own.
+  using ReplaceAsker = std::function<bool(const QString& question, const QStringList& changes)>;
+  static ReplaceAsker setReplaceAsker(ReplaceAsker asker);  // returns the previous one
+  // Where the zip and folder choosers open, after the feed read last was lastFeed.
+  static QString chooserStart(const QString& lastFeed);
 
   QLineEdit* feedPath = nullptr;
+  QComboBox* serviceDay = nullptr;  // すべての便, 平日, 土曜, 休日, 日付を指定
+  QDateEdit* serviceDate = nullptr;  // the date, when 日付を指定 is chosen
+  gtfs::ServiceDay chosenDay() const;
   QTreeWidget* routeList = nullptr;
   QTableWidget* stopList = nullptr;
   QTableWidget* fareTable = nullptr;
@@ -56,6 +70,9 @@ class GtfsImportDialog : public QDialog {
 
  private:
   void feedLoaded(std::shared_ptr<gtfs::Feed> feed, QStringList errors, QVector<QVector<gtfs::Pattern>> patterns);
+  // Fills the route list with the patterns of the feed's routes; false when it lists none.
+  void fillList(const QVector<QVector<gtfs::Pattern>>& patterns);
+  void dayChanged();
   void rebuild();
   void showResult();
   void chooseFile();
@@ -66,6 +83,7 @@ class GtfsImportDialog : public QDialog {
   std::shared_ptr<gtfs::Feed> feed_;
   gtfsimport::Result result_;
   QString tripId_;
+  QHash<QString, QString> typedNumbers_;  // the number typed for a trip, by its trip_id
   bool loading_ = false;
   bool start_ = false;  // the import is the first half of 「この系統で運行開始」
   QString started_;     // the route number that import may start

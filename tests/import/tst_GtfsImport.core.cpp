@@ -1,6 +1,7 @@
 // The feed import's core over small hand-made feeds: the CSV reader, fare lookup, board names, both
 // readings layouts, ticket sharing, refusals, and the announcement and side files it builds.
 #include <QtTest>
+#include <QTemporaryDir>
 
 #include "import/FeedFixture.h"
 #include "import/GtfsCsv.h"
@@ -20,7 +21,9 @@ QString records(const QByteArray& csv, QString* error = nullptr) {
   const bool ok = gtfs::readCsv(
       csv, h,
       [&](const gtfs::Record& r) {
-        out << r.fields->join(QLatin1Char('|'));
+        QStringList fields;
+        for (int i = 0; i < r.size(); ++i) fields << r.value(i);
+        out << fields.join(QLatin1Char('|'));
         return true;
       },
       e);
@@ -71,11 +74,174 @@ class TestGtfsImport : public QObject {
     QTest::newRow("blanks around bare fields go, quoted stay")
         << QByteArray("id , name\n 1 , 139.6 ,\" x \"\n") << "id|name\n1|139.6| x ";
     QTest::newRow("empty fields") << QByteArray("a,b,c\n,,\n1,,3\n") << "a|b|c\n||\n1||3";
+    QTest::newRow("ideographic spaces around bare fields go")
+        << QByteArray("id,name\n\xE3\x80\x80\xE7\x9F\xA2\xE5\x90\x91\xE3\x80\x80,\" \xE3\x80\x80\"\n")
+        << "id|name\n矢向| \u3000";
+    QTest::newRow("a line of ideographic spaces is blank") << QByteArray("id\n\xE3\x80\x80\n1\n") << "id\n1";
+    QTest::newRow("after the closing quote") << QByteArray("id,name\n\"a\" x ,b\n") << "id|name\nax|b";
   }
+  // Whole, and fed in pieces cut wherever the feed reader cuts them (after any byte below 0x40),
+  // the records are the same.
   void csv() {
     QFETCH(QByteArray, csv);
     QFETCH(QString, expected);
     QCOMPARE(records(csv), expected);
+    QByteArrayView body(csv);
+    if (body.startsWith("\xEF\xBB\xBF")) body = body.sliced(3);
+    for (qsizetype step = 1; step <= 3; ++step) {
+      gtfs::Header h;
+      QString error;
+      QStringList out;
+      gtfs::CsvParser parser(
+          h,
+          [&](const gtfs::Record& r) {
+            QStringList fields;
+            for (int i = 0; i < r.size(); ++i) fields << r.value(i);
+            out << fields.join(QLatin1Char('|'));
+            return true;
+          },
+          error, false);
+      qsizetype from = 0, seen = 0;
+      for (qsizetype i = 1; i <= body.size(); ++i)
+        if (static_cast<unsigned char>(body[i - 1]) < 0x40 && ++seen % step == 0) {
+          QVERIFY(parser.feed(body.data() + from, size_t(i - from)));
+          from = i;
+        }
+      QVERIFY(parser.feed(body.data() + from, size_t(body.size() - from)));
+      QVERIFY(parser.finish());
+      out.prepend(h.names.join(QLatin1Char('|')));
+      QCOMPARE(out.join(QLatin1Char('\n')), expected);
+    }
+  }
+
+  // Trips by the day they run. T1, T3 (weekdays of 2025) and T5 (Saturdays) run stops 1-2-3, T2
+  // (Saturdays) 1-2, T4 (only 2025/05/05, a Monday, from calendar_dates) 2-3; that Monday the
+  // weekday service is taken off. T1 runs every ten minutes from 7:00 to 9:00.
+  static QMap<QString, QByteArray> serviceFeed() {
+    QMap<QString, QByteArray> f;
+    f["routes.txt"] = "route_id,route_short_name\nR1,1\n";
+    f["stops.txt"] = "stop_id,stop_name\nS1,一\nS2,二\nS3,三\n";
+    f["trips.txt"] = "route_id,service_id,trip_id,trip_headsign\nR1,WK,T1,三\nR1,SA,T2,二\nR1,WK,T3,三\n"
+                     "R1,SP,T4,三\nR1,SA,T5,三\n";
+    QByteArray times = "trip_id,arrival_time,departure_time,stop_id,stop_sequence\n";
+    const std::pair<const char*, QList<int>> trips[] = {
+        {"T1", {1, 2, 3}}, {"T2", {1, 2}}, {"T3", {1, 2, 3}}, {"T4", {2, 3}}, {"T5", {1, 2, 3}}};
+    for (const auto& [id, stops] : trips)
+      for (int k = 0; k < stops.size(); ++k)
+        times += QByteArray(id) + ",7:0" + QByteArray::number(k) + ":00,7:0" + QByteArray::number(k) + ":00,S" +
+                 QByteArray::number(stops[k]) + "," + QByteArray::number(k + 1) + "\n";
+    f["stop_times.txt"] = times;
+    f["calendar.txt"] =
+        "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\n"
+        "WK,1,1,1,1,1,0,0,20250101,20251231\nSA,0,0,0,0,0,1,0,20250101,20251231\n";
+    f["calendar_dates.txt"] = "service_id,date,exception_type\nWK,20250505,2\nSP,20250505,1\n";
+    f["frequencies.txt"] = "trip_id,start_time,end_time,headway_secs\nT1,07:00:00,09:00:00,600\n";
+    f["fare_attributes.txt"] = "fare_id,price,currency_type\nF,200,JPY\n";
+    return f;
+  }
+  void serviceDays_data() {
+    QTest::addColumn<QString>("day");
+    QTest::addColumn<QString>("expected");  // each pattern's trip and trip count
+    QTest::newRow("any day") << "" << "T1x3 T2x1 T4x1";
+    QTest::newRow("平日") << "平日" << "T1x2 T4x1";
+    QTest::newRow("土曜") << "土曜" << "T5x1 T2x1";
+    QTest::newRow("休日") << "休日" << "";
+    QTest::newRow("the Monday off") << "20250505" << "T4x1";
+    QTest::newRow("a Tuesday") << "20250506" << "T1x2";
+    QTest::newRow("a Saturday") << "20250510" << "T5x1 T2x1";
+    QTest::newRow("after the calendar ends") << "20260105" << "";
+  }
+  void serviceDays() {
+    QFETCH(QString, day);
+    QFETCH(QString, expected);
+    gtfs::Feed feed;
+    QVERIFY(feedfix::load(serviceFeed(), feed));
+    const std::optional<gtfs::ServiceDay> d = gtfs::ServiceDay::parse(day);
+    QVERIFY(d);
+    // The list is made from what is kept once the feed is listed, as the dialog keeps it.
+    gtfs::keepListable(feed);
+    QStringList got;
+    for (const gtfs::Pattern& p : gtfs::patterns(feed, "R1", *d)) {
+      got << p.tripId + "x" + QString::number(p.trips);
+      QCOMPARE(p.interval, p.tripId == "T1" ? QStringLiteral("7:00-9:00 10分間隔") : QString());
+      const gtfsimport::Result r = gtfsimport::build(feed, p.tripId);
+      QVERIFY2(r.ok && int(r.rows.size()) == p.stopIds.size(), qPrintable(p.tripId + r.errors.join(' ')));
+    }
+    QCOMPARE(got.join(' '), expected);
+  }
+  void serviceDayParsing() {
+    QVERIFY(!gtfs::ServiceDay::parse("2025-05-05"));
+    QVERIFY(!gtfs::ServiceDay::parse("20250230"));
+    QVERIFY(!gtfs::ServiceDay::parse("日曜"));
+    QCOMPARE(gtfs::ServiceDay::parse("20250505")->label(), QStringLiteral("2025/05/05"));
+  }
+
+  // Before a route's fare file is replaced: the stop renamed and every fare cell that changes.
+  void changesToTheFileThere() {
+    QTemporaryDir dir;
+    const gtfsimport::Result first = importOf({{"一", "二", "三"}, {}, "F,200,JPY,0,0\n"});
+    QString error;
+    QVERIFY2(gtfsimport::write(first, "5", dir.path(), dir.path(), error), qPrintable(error));
+    QCOMPARE(gtfsimport::changes(first, "5", dir.path()), QStringList());
+    QCOMPARE(gtfsimport::changes(first, "6", dir.path()), QStringList());  // nothing there
+    QCOMPARE(gtfsimport::existingFiles("5", dir.path(), dir.path()).size(), 5);
+    const gtfsimport::Result second = importOf({{"一", "仁", "三"}, {}, "F,230,JPY,0,0\n"});
+    QCOMPARE(gtfsimport::changes(second, "5", dir.path()),
+             (QStringList{QStringLiteral("停留所 2: 二 → 仁"),
+                          QStringLiteral("運賃表で変わる欄 3 (停留所 1 (一) の整理券 1 の運賃 200 → 230、"
+                                         "停留所 2 (仁) の整理券 1 の運賃 200 → 230、停留所 3 (三) の整理券 1 の運賃 200 → 230)")}));
+    const gtfsimport::Result longer = importOf({{"一", "二", "三", "四"}, {}, "F,200,JPY,0,0\n"});
+    QCOMPARE(gtfsimport::changes(longer, "5", dir.path()).mid(0, 2),
+             (QStringList{QStringLiteral("停留所の数: 3 → 4"), QStringLiteral("停留所 4: (なし) → 四")}));
+  }
+
+  // stop_times.txt is read a piece at a time: a file of several pieces whose only byte that is not
+  // UTF-8 comes in its last piece is read again whole as code page 932, nothing kept twice; every
+  // row lands on its trip, in stop_sequence order, its stop and headsign kept once.
+  void largeFileReadInPieces() {
+    constexpr int kTrips = 2000, kStops = 25;
+    QByteArray trips = "route_id,service_id,trip_id,trip_headsign\n";
+    QByteArray times = "trip_id,arrival_time,departure_time,stop_id,stop_sequence,stop_headsign\n";
+    QByteArray stops = "stop_id,stop_name\n";
+    for (int s = 0; s < kStops; ++s) stops += "S" + QByteArray::number(s) + ",stop" + QByteArray::number(s) + "\n";
+    for (int t = 0; t < kTrips; ++t) {
+      const QByteArray id = "trip_with_a_long_identifier_" + QByteArray::number(t);
+      trips += "R1,S," + id + ",x\n";
+      // Written from the last stop back, as a feed may: the reader puts them in order.
+      for (int k = kStops - 1; k >= 0; --k)
+        times += id + ",07:" + QByteArray::number(10 + k) + ":00,07:" + QByteArray::number(10 + k) + ":30,S" +
+                 QByteArray::number(k) + "," + QByteArray::number(k + 1) + "," +
+                 (t == kTrips - 1 && k == 0 ? QByteArray("\x96\xEE\x8C\xFC") : QByteArray()) + "\n";
+    }
+    QVERIFY(times.size() > 2 * (1 << 20));  // more than two pieces
+    QMap<QString, QByteArray> f{{"routes.txt", "route_id,route_short_name\nR1,1\n"},
+                                {"trips.txt", trips},
+                                {"stops.txt", stops},
+                                {"stop_times.txt", times}};
+    QTemporaryDir dir;
+    QVERIFY(feedfix::write(f, dir.path()));
+    auto folder = gtfs::folderFiles(dir.path());
+    auto memory = gtfs::memoryFiles(f);
+    for (gtfs::FeedFiles* src : {folder.get(), memory.get()}) {
+      gtfs::Feed feed;
+      QStringList errors;
+      QVERIFY2(gtfs::loadFeed(*src, feed, errors), qPrintable(errors.join('\n')));
+      QCOMPARE(feed.cp932Files, QStringList{"stop_times.txt"});
+      QCOMPARE(feed.stopIds.size(), qsizetype(kStops));
+      QCOMPARE(feed.headsigns, QStringList{QStringLiteral("矢向")});
+      QCOMPARE(feed.stopTimes.size(), size_t(kTrips));
+      for (int t : {0, 1, kTrips / 2, kTrips - 1}) {
+        const auto& st = feed.timesOf("trip_with_a_long_identifier_" + QString::number(t));
+        QCOMPARE(st.size(), size_t(kStops));
+        for (int k = 0; k < kStops; ++k) {
+          QCOMPARE(st[size_t(k)].sequence, k + 1);
+          QCOMPARE(feed.stopIdOf(st[size_t(k)]), "S" + QString::number(k));
+          QCOMPARE(st[size_t(k)].arrival, 7 * 3600 + (10 + k) * 60);
+          QCOMPARE(st[size_t(k)].departure, 7 * 3600 + (10 + k) * 60 + 30);
+        }
+        QCOMPARE(feed.headsignOf(st[0]), t == kTrips - 1 ? QStringLiteral("矢向") : QString());
+      }
+    }
   }
 
   void csvUnclosedQuoteNamesItsLine() {

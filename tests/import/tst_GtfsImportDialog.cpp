@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -13,6 +14,7 @@
 
 #include "board/Form1.h"
 #include "board/M_Degit.h"
+#include "common/FileBytes.h"
 #include "common/FreshStart.h"
 #include "common/MsgBoxRecorder.h"
 #include "import/FeedFixture.h"
@@ -167,18 +169,39 @@ class TestGtfsImportDialog : public QObject {
          {"fares/57.hy3", "fares/57jikoku.csv", "fares/57lcd.csv", "tapes/57tp.csv", "tapes/57yomi.csv"})
       QVERIFY2(QFileInfo::exists(dir.filePath(f)), qPrintable(f));
 
-    // Importing again asks before replacing; No keeps the files as they are.
-    QVERIFY(QFile::resize(dir.filePath("fares/57.hy3"), 10));
+    // Importing again asks before replacing, with what changes; 中止 keeps the files as they are.
+    QStringList asked, changed;
+    bool answer = false;
+    const auto previous = GtfsImportDialog::setReplaceAsker([&](const QString& q, const QStringList& c) {
+      asked << q;
+      changed = c;
+      return answer;
+    });
     boxes.boxes.clear();
-    boxes.setAnswer(mb::No);
+    QVERIFY(!d->importChosen());  // the same trip again: nothing changes
+    QCOMPARE(asked.size(), 1);
+    QVERIFY(asked[0].contains("57.hy3") && asked[0].contains("57yomi.csv"));
+    QCOMPARE(changed, QStringList());
+    QVERIFY(boxes.boxes.isEmpty());
+    // 川56's trip as 57: its stops and fares are not 川57's.
+    QString other;
+    for (const QString& t : d->listedTrips())
+      if (!t.startsWith(QStringLiteral("21000-"))) other = t;
+    QVERIFY(d->choose(other));
+    d->routeNumber->setText(QStringLiteral("57"));
+    const QByteArray before = readAll(dir.filePath("fares/57.hy3"));
     QVERIFY(!d->importChosen());
-    QCOMPARE(boxes.boxes.size(), 1);
-    QCOMPARE(boxes.boxes[0].buttons, mb::YesNo + mb::Question);
-    QVERIFY(boxes.boxes[0].prompt.contains("57.hy3") && boxes.boxes[0].prompt.contains("57yomi.csv"));
-    QCOMPARE(QFileInfo(dir.filePath("fares/57.hy3")).size(), 10);
-    boxes.setAnswer(mb::Yes);
+    QVERIFY2(changed.filter(QStringLiteral("停留所 ")).size() > 0, qPrintable(changed.join('\n')));
+    QCOMPARE(readAll(dir.filePath("fares/57.hy3")), before);
+    // A file that cannot be read is said so; 置き換える writes the route.
+    QVERIFY(d->choose(kTrip));
+    QCOMPARE(d->routeNumber->text(), QStringLiteral("57"));
+    QVERIFY(QFile::resize(dir.filePath("fares/57.hy3"), 10));
+    answer = true;
     QVERIFY(d->importChosen());
+    QVERIFY2(changed.join(' ').contains(QStringLiteral("読めない")), qPrintable(changed.join('\n')));
     QVERIFY(QFileInfo(dir.filePath("fares/57.hy3")).size() > 6000);
+    GtfsImportDialog::setReplaceAsker(previous);
     d->close();
 
     // The panel: route 57, section 1, リセット; the board shows the feed's fares stop by stop.
@@ -207,6 +230,103 @@ class TestGtfsImportDialog : public QObject {
     QVERIFY2(voice->spokenSentences(line, voice->settings()).join("").contains(QStringLiteral("やこう南町")),
              qPrintable(voice->spokenSentences(line, voice->settings()).join("|")));
   }
+  // The day chosen lists only its trips: the sample runs on weekdays, so Sunday lists nothing and
+  // leaves nothing to import, and 平日 brings the trip back.
+  void serviceDayFiltersTheList() {
+    GtfsImportDialog* d = openDialogFromMenu();
+    QVERIFY(d);
+    QSignalSpy loaded(d, &GtfsImportDialog::loaded);
+    d->openFeed(kFeed);
+    QVERIFY(loaded.wait(20000));
+    QVERIFY(d->choose(kTrip));
+    QVERIFY(d->importButton->isEnabled());
+    d->serviceDay->setCurrentText(QStringLiteral("休日"));
+    QCOMPARE(d->routeList->topLevelItemCount(), 0);
+    QVERIFY(!d->importButton->isEnabled());
+    QVERIFY2(d->summary->text().contains(QStringLiteral("休日 に走る便はありません")), qPrintable(d->summary->text()));
+    d->serviceDay->setCurrentText(QStringLiteral("日付を指定"));
+    QVERIFY(!d->serviceDate->isHidden());
+    d->serviceDate->setDate(QDate(2017, 4, 4));  // a Tuesday within the sample's calendar
+    QVERIFY(d->choose(kTrip));
+    QVERIFY(d->importButton->isEnabled());
+    d->serviceDate->setDate(QDate(2017, 5, 9));  // after it ends
+    QCOMPARE(d->routeList->topLevelItemCount(), 0);
+    d->serviceDay->setCurrentText(QStringLiteral("すべての便"));
+    QVERIFY(d->serviceDate->isHidden());
+    QVERIFY(d->choose(kTrip));
+    d->close();
+  }
+
+  // Routes of one parent route (jp_parent_route_id) are listed under it, a route that runs both
+  // ways has its patterns under 往路 (direction 1) and 復路 (0); a route of no parent stays on top.
+  void treeByParentRouteAndDirection() {
+    const QString feed = dir.filePath("parents");
+    QVERIFY(QDir().mkpath(feed));
+    auto f = feedfix::files({{"駅前", "中町", "終点"}, {}, "F1,210,JPY,0,0\n"});
+    f["routes.txt"] = "route_id,route_short_name,route_long_name,jp_parent_route_id\n"
+                      "A,1,本線 往,本線\nB,2,本線 支線,本線\nC,3,別線,\n";
+    f["trips.txt"] = "route_id,service_id,trip_id,trip_headsign,direction_id\n"
+                     "A,S,A1,終点,1\nA,S,A2,駅前,0\nB,S,B1,終点,1\nC,S,C1,終点,\n";
+    QByteArray times = "trip_id,arrival_time,departure_time,stop_id,stop_sequence\n";
+    for (const char* t : {"A1", "B1", "C1"})
+      for (int k = 1; k <= 3; ++k) times += QByteArray(t) + ",7:00:00,7:00:00,S" + QByteArray::number(k) + "," + QByteArray::number(k) + "\n";
+    for (int k = 3; k >= 1; --k) times += "A2,8:00:00,8:00:00,S" + QByteArray::number(k) + "," + QByteArray::number(4 - k) + "\n";
+    f["stop_times.txt"] = times;
+    QVERIFY(feedfix::write(f, feed));
+    GtfsImportDialog* d = openDialogFromMenu();
+    QVERIFY(d);
+    QSignalSpy loaded(d, &GtfsImportDialog::loaded);
+    d->openFeed(feed);
+    QVERIFY(loaded.wait(10000));
+    // The tree as text: each item, indented two spaces a level.
+    QStringList tree;
+    std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* item, int depth) {
+      tree << QString(depth * 2, QLatin1Char(' ')) + item->text(0);
+      for (int i = 0; i < item->childCount(); ++i) walk(item->child(i), depth + 1);
+    };
+    for (int i = 0; i < d->routeList->topLevelItemCount(); ++i) walk(d->routeList->topLevelItem(i), 0);
+    QCOMPARE(tree.join('\n'), QStringLiteral("本線\n  1\n    往路\n      A1\n    復路\n      A2\n  2\n    B1\n3\n  C1"));
+    QVERIFY(d->choose("B1"));
+    QCOMPARE(d->result().tripId, QStringLiteral("B1"));
+    d->close();
+  }
+
+  // A number typed for a trip stays with it while other trips are looked at; a trip never typed
+  // for gets its proposal.
+  void numberTypedStaysWithItsTrip() {
+    GtfsImportDialog* d = openDialogFromMenu();
+    QVERIFY(d);
+    QSignalSpy loaded(d, &GtfsImportDialog::loaded);
+    d->openFeed(kFeed);
+    QVERIFY(loaded.wait(20000));
+    QVERIFY(d->choose(kTrip));
+    QCOMPARE(d->routeNumber->text(), QStringLiteral("57"));
+    d->routeNumber->selectAll();
+    QTest::keyClicks(d->routeNumber, QStringLiteral("770"));
+    QString other;
+    for (const QString& t : d->listedTrips())
+      if (!t.startsWith(QStringLiteral("21000-"))) other = t;  // a trip of the other route
+    QVERIFY(!other.isEmpty());
+    QVERIFY(d->choose(other));
+    QVERIFY(d->routeNumber->text() != QStringLiteral("770"));
+    QVERIFY(d->choose(kTrip));
+    QCOMPARE(d->routeNumber->text(), QStringLiteral("770"));
+    d->close();
+  }
+
+  // The chooser of a folder opened after a zip starts in the zip's folder, not with the zip's name
+  // in its field; after a folder, in that folder.
+  void choosersStartInTheFeedsFolder() {
+    const QString zip = dir.filePath("fares/some-feed.zip");
+    QFile f(zip);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    QCOMPARE(GtfsImportDialog::chooserStart(zip), QFileInfo(dir.filePath("fares")).absoluteFilePath());
+    QCOMPARE(GtfsImportDialog::chooserStart(dir.filePath("tapes")), QFileInfo(dir.filePath("tapes")).absoluteFilePath());
+    QCOMPARE(GtfsImportDialog::chooserStart(QString()), QString());
+    QVERIFY(QFile::remove(zip));
+  }
+
   // 「この系統で運行開始」 writes the route as 取り込む does and then sets it as リセット would: the board
   // shows its first stop without a key pressed. While 表示消去 is on, nothing starts and the message
   // says so and which keys to press.
@@ -222,6 +342,9 @@ class TestGtfsImportDialog : public QObject {
     };
     MsgBoxRecorder boxes;
     boxes.setAnswer(mb::Yes);
+    // The second run replaces the first one's files.
+    const auto previous =
+        GtfsImportDialog::setReplaceAsker([](const QString&, const QStringList&) { return true; });
     w.panel->Check1->setChecked(true);  // the display clear after the last test's route
     GtfsImportDialog* d = openChosen();
     QVERIFY(d);
@@ -245,6 +368,7 @@ class TestGtfsImportDialog : public QObject {
     // 川崎駅西口: ticket 1 is the base fare of the feed (FA_190), on the board itself.
     QCOMPARE(w.board->Degit[1]->Value().toInt(), 190);
     QVERIFY(w.panel->Command2[1]->isEnabled());
+    GtfsImportDialog::setReplaceAsker(previous);
   }
 };
 

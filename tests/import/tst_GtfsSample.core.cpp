@@ -216,6 +216,22 @@ class TestGtfsSample : public QObject {
         QStringLiteral("便 21000-0-平日（月～金）-001  行先 末吉橋矢向循環  停留所 21  便数 3  区間 1")));
   }
 
+  // The sample runs 川57's trips on weekdays (平日（月～金）) only: listed for a Tuesday, not for a
+  // Sunday; a day that is none is refused.
+  void listByDay() {
+    const Run weekday = hy3tool({"gtfs", "list", kFeed, "--date", "平日"});
+    QCOMPARE(weekday.code, 0);
+    QVERIFY2(weekday.out.contains(QStringLiteral("運行日 平日 に走る便")) &&
+                 weekday.out.contains(QStringLiteral("便 21000-0-平日（月～金）-001")),
+             qPrintable(weekday.out));
+    const Run sunday = hy3tool({"gtfs", "list", kFeed, "--date", "休日"});
+    QCOMPARE(sunday.code, 0);
+    QVERIFY2(!sunday.out.contains(QStringLiteral("便 21000-0-平日")), qPrintable(sunday.out));
+    const Run bad = hy3tool({"gtfs", "list", kFeed, "--date", "2025-01-01"});
+    QCOMPARE(bad.code, 2);
+    QVERIFY2(bad.err.contains(QStringLiteral("YYYYMMDD")), qPrintable(bad.err));
+  }
+
   void refusedFeedWritesNothing() {
     // A stop renamed with a character code page 932 cannot hold: refused, the old files stay.
     const QString feed = tmp.filePath("bad");
@@ -238,8 +254,17 @@ class TestGtfsSample : public QObject {
     QVERIFY2(r.err.contains(QStringLiteral("小倉𠮷")) && r.err.contains(QStringLiteral("「𠮷」")), qPrintable(r.err));
     QCOMPARE(readAll(dir + "/57.hy3"), QByteArray("old"));
     QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList{"57.hy3"});
-    // With --replace it goes in, the character replaced and a warning printed.
-    const Run w = hy3tool({"gtfs", "import", feed, "--route", "川57", "--number", "57", "--out", dir, "--replace"});
+    // With --replace it builds, but the file there is replaced only with --overwrite, after what
+    // changes is printed (here: the file there cannot be read).
+    const Run asked = hy3tool({"gtfs", "import", feed, "--route", "川57", "--number", "57", "--out", dir, "--replace"});
+    QCOMPARE(asked.code, 1);
+    QVERIFY2(asked.err.contains("--overwrite") && asked.out.contains(QStringLiteral("57.hy3) はすでにあります")) &&
+                 asked.out.contains(QStringLiteral("読めない")),
+             qPrintable(asked.out + asked.err));
+    QCOMPARE(readAll(dir + "/57.hy3"), QByteArray("old"));
+    // With both it goes in, the character replaced and a warning printed.
+    const Run w = hy3tool(
+        {"gtfs", "import", feed, "--route", "川57", "--number", "57", "--out", dir, "--replace", "--overwrite"});
     QVERIFY2(w.code == 0, qPrintable(w.err));
     QVERIFY(w.out.contains(QStringLiteral("〓")));
     QCOMPARE(DataIo::ParseFareBytes(readAll(dir + "/57.hy3"), 1).rows[14].StopName, QStringLiteral("小倉〓"));
@@ -266,7 +291,7 @@ class TestGtfsSample : public QObject {
     QCOMPARE(res.kind, DataIo::ReadResult::Ok);
     QCOMPARE(int(res.rows[1].Col[1]), 250);  // adult, A to A
     QCOMPARE(int(res.rows[2].Col[1]), 325);  // adult, A to B
-    const Run child = hy3tool(args + QStringList{"--minor-units", "--fare-class", "child"});
+    const Run child = hy3tool(args + QStringList{"--minor-units", "--fare-class", "child", "--overwrite"});
     QVERIFY2(child.code == 0, qPrintable(child.err));
     res = DataIo::ParseFareBytes(readAll(dir + "/5.hy3"), 1);
     QCOMPARE(int(res.rows[1].Col[1]), 125);
@@ -289,14 +314,14 @@ class TestGtfsSample : public QObject {
         ruled |= r["fare_id"] == f["fare_id"] && r["origin_id"] == "silver_muroran" && r["destination_id"] == "silver_miyako";
       QVERIFY(ruled);
       if (firstAdult.isEmpty() && f["fare_id"].contains("adult")) firstAdult = f["price"];
-      const Run r = hy3tool(args + QStringList{"--fare-class", f["fare_id"]});
+      const Run r = hy3tool(args + QStringList{"--fare-class", f["fare_id"], "--overwrite"});
       QVERIFY2(r.code == 0, qPrintable(r.err));
       QVERIFY2(r.out.contains(QStringLiteral("「%1」").arg(f["fare_id"])), qPrintable(r.out));
       QCOMPARE(int(DataIo::ParseFareBytes(readAll(dir + "/3.hy3"), 1).rows[1].Col[1]), f["price"].toInt());
       ++checked;
     }
     QCOMPARE(checked, 10);
-    const Run r = hy3tool(args);
+    const Run r = hy3tool(args + QStringList{"--overwrite"});
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QCOMPARE(int(DataIo::ParseFareBytes(readAll(dir + "/3.hy3"), 1).rows[1].Col[1]), firstAdult.toInt());
   }

@@ -28,9 +28,12 @@ int usage() {
       "usage: hy3tool encode ROUTE.csv OUT.hy3   route CSV (UTF-8) to a fare data file\n"
       "       hy3tool decode IN.hy3              fare data file to route CSV on standard output\n"
       "       hy3tool check IN.hy3               stop count, sections the simulator accepts, problems\n"
-      "       hy3tool gtfs list FEED             routes of a GTFS feed (folder or .zip) and their stop patterns\n"
+      "       hy3tool gtfs list FEED [--date DAY] routes of a GTFS feed (folder or .zip) and their stop patterns\n"
+      "                           DAY: YYYYMMDD, 平日, 土曜 or 休日 (only the trips that run that day)\n"
       "       hy3tool gtfs import FEED (--trip TRIP_ID | --route ROUTE) --number N --out DIR [--replace]\n"
-      "                           [--minor-units] [--fare-class CLASS]\n"
+      "                           [--minor-units] [--fare-class CLASS] [--date DAY] [--overwrite]\n"
+      "                           (files of route N already in DIR: what changes is printed, and they\n"
+      "                           are replaced only with --overwrite)\n"
       "                                          N.hy3, Ntp.csv, Nyomi.csv, Njikoku.csv, Nlcd.csv into DIR\n"
       "       hy3tool lcd-template IN.hy3 [OUT]  a side file for the LCD board to fill in (<route>lcd.csv)\n",
       stderr);
@@ -161,18 +164,41 @@ bool loadFeed(const QString& path, gtfs::Feed& feed) {
   return true;
 }
 
-int gtfsList(const QString& path) {
+// --date's value, or nothing (with the message printed) when it is none.
+std::optional<gtfs::ServiceDay> serviceDay(const QString& text) {
+  const std::optional<gtfs::ServiceDay> day = gtfs::ServiceDay::parse(text);
+  if (!day) err(QStringLiteral("--date %1: 日付 (YYYYMMDD) か 平日・土曜・休日 で指定してください").arg(text));
+  return day;
+}
+
+int gtfsList(const QStringList& args) {
+  QString path, date;
+  for (int i = 0; i < args.size(); ++i) {
+    if (args[i] == QLatin1String("--date") && i + 1 < args.size())
+      date = args[++i];
+    else if (path.isEmpty() && !args[i].startsWith(QLatin1String("--")))
+      path = args[i];
+    else
+      return usage();
+  }
+  if (path.isEmpty()) return usage();
+  const std::optional<gtfs::ServiceDay> day = serviceDay(date);
+  if (!day) return 2;
   gtfs::Feed feed;
   if (!loadFeed(path, feed)) return 1;
-  for (const gtfs::Route& r : feed.routes) {
+  const QVector<QVector<gtfs::Pattern>> listed = gtfs::allPatterns(feed, *day);
+  if (day->kind != gtfs::ServiceDay::Kind::Any) line(QStringLiteral("運行日 %1 に走る便").arg(day->label()));
+  for (int i = 0; i < feed.routes.size(); ++i) {
+    const gtfs::Route& r = feed.routes[i];
     line(QStringLiteral("系統 %1  番号 %2  %3")
              .arg(r.id, r.shortName.isEmpty() ? QStringLiteral("-") : r.shortName, r.longName));
-    for (const gtfs::Pattern& p : gtfs::patterns(feed, r.id)) {
+    for (const gtfs::Pattern& p : listed[i]) {
       QString text = QStringLiteral("  便 %1  行先 %2  停留所 %3  便数 %4")
                          .arg(p.tripId, p.headsign)
                          .arg(p.stopIds.size())
                          .arg(p.trips);
       if (p.section > 0) text += QStringLiteral("  区間 %1").arg(p.section);
+      if (!p.interval.isEmpty()) text += QStringLiteral("  間隔 %1").arg(p.interval);
       line(text);
     }
   }
@@ -180,8 +206,8 @@ int gtfsList(const QString& path) {
 }
 
 int gtfsImport(const QStringList& args) {
-  QString feedPath, trip, route, number, dir, fareClass;
-  bool replace = false, minorUnits = false;
+  QString feedPath, trip, route, number, dir, fareClass, date;
+  bool replace = false, minorUnits = false, overwrite = false;
   for (int i = 0; i < args.size(); ++i) {
     const QString& a = args[i];
     auto value = [&](QString& into) {
@@ -199,10 +225,14 @@ int gtfsImport(const QStringList& args) {
       if (!value(dir)) return usage();
     } else if (a == QLatin1String("--fare-class")) {
       if (!value(fareClass)) return usage();
+    } else if (a == QLatin1String("--date")) {
+      if (!value(date)) return usage();
     } else if (a == QLatin1String("--replace"))
       replace = true;
     else if (a == QLatin1String("--minor-units"))
       minorUnits = true;
+    else if (a == QLatin1String("--overwrite"))
+      overwrite = true;
     else if (feedPath.isEmpty() && !a.startsWith(QLatin1String("--")))
       feedPath = a;
     else
@@ -213,11 +243,13 @@ int gtfsImport(const QStringList& args) {
     err(QStringLiteral("--number %1: 系統番号は 5 桁までの数字です").arg(number));
     return 2;
   }
+  const std::optional<gtfs::ServiceDay> day = serviceDay(date);
+  if (!day) return 2;
   gtfs::Feed feed;
   if (!loadFeed(feedPath, feed)) return 1;
   if (trip.isEmpty()) {
     QString error;
-    trip = gtfsimport::tripForRoute(feed, route, error);
+    trip = gtfsimport::tripForRoute(feed, route, error, *day);
     if (trip.isEmpty()) {
       err(error);
       return 1;
@@ -232,6 +264,19 @@ int gtfsImport(const QStringList& args) {
     for (const QString& e : res.errors) err(e);
     err(QStringLiteral("何も書き込んでいません"));
     return 1;
+  }
+  // The route's files already there are replaced only when asked, and what changes is said first.
+  const QStringList existing = gtfsimport::existingFiles(number, dir, dir);
+  if (!existing.isEmpty()) {
+    line(QStringLiteral("系統 %1 のファイル (%2) はすでにあります")
+             .arg(gtfsimport::routeFileNumber(number), existing.join(QStringLiteral("、"))));
+    const QStringList changed = gtfsimport::changes(res, number, dir);
+    if (changed.isEmpty()) line(QStringLiteral("  運賃表の停留所と運賃は今のものと同じです"));
+    for (const QString& c : changed) line(QStringLiteral("  ") + c);
+    if (!overwrite) {
+      err(QStringLiteral("置き換えるには --overwrite を付けてください。何も書き込んでいません"));
+      return 1;
+    }
   }
   QString error;
   if (!gtfsimport::write(res, number, dir, dir, error)) {
@@ -257,7 +302,7 @@ int main(int argc, char** argv) {
     QStringList rest;
     for (int i = 3; i < argc; ++i) rest << QString::fromUtf8(argv[i]);
     const QString sub = QString::fromUtf8(argv[2]);
-    if (sub == QLatin1String("list") && rest.size() == 1) return gtfsList(rest[0]);
+    if (sub == QLatin1String("list")) return gtfsList(rest);
     if (sub == QLatin1String("import")) return gtfsImport(rest);
   }
   if (cmd == QLatin1String("lcd-template") && (argc == 3 || argc == 4))
