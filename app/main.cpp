@@ -2,6 +2,7 @@
 // Without options it is the board and its panel; the options of the features beyond the board are
 // listed by "584 --help".
 #include <QApplication>
+#include <algorithm>
 #include <QCommandLineParser>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -13,6 +14,7 @@
 #include "forms.h"
 #include "import/GtfsImportDialog.h"
 #include "lcd/LcdBoard.h"
+#include "live/Follower.h"
 #include "platform/Fonts.h"
 #include "platform/SafeSave.h"
 #include "platform/Window.h"
@@ -73,6 +75,20 @@ int main(int argc, char** argv) {
                                  QStringLiteral("all.wav の行と行の間の無音（ミリ秒、既定 1000）。"),
                                  QStringLiteral("MS"), QStringLiteral("1000"));
   cli.addOption(pause);
+  const QCommandLineOption live(
+      QStringLiteral("live"),
+      QStringLiteral("GTFS リアルタイムの車両位置 URL を取得して、実際の車両に合わせて運行します（--route が必要、"
+                     "API キーは環境変数 TARVEL_LIVE_KEY、ヘッダー名は 584.ini の [live] keyHeader）。"),
+      QStringLiteral("URL"));
+  cli.addOption(live);
+  const QCommandLineOption liveRoute(QStringLiteral("route"),
+                                     QStringLiteral("--live で運行する系統番号（GTFS から取り込んだ系統）。"),
+                                     QStringLiteral("N"));
+  cli.addOption(liveRoute);
+  const QCommandLineOption liveVehicle(QStringLiteral("vehicle"),
+                                       QStringLiteral("--live で合わせる車両の ID（省略時は一覧から選びます）。"),
+                                       QStringLiteral("ID"));
+  cli.addOption(liveVehicle);
   cli.addPositionalArgument(QStringLiteral("OUTDIR"), QStringLiteral("--export-announcements の書き出し先のフォルダ。"),
                             QStringLiteral("[OUTDIR]"));
   if (!cli.parse(app.arguments())) {
@@ -115,6 +131,18 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (cli.isSet(live) != cli.isSet(liveRoute) || (cli.isSet(liveVehicle) && !cli.isSet(live))) {
+    std::fputs("使い方: 584 --live URL --route N [--vehicle ID]\n", stderr);
+    return 2;
+  }
+  if (cli.isSet(liveRoute)) {
+    const QString n = cli.value(liveRoute);
+    if (n.isEmpty() || n.size() > 5 || !std::all_of(n.begin(), n.end(), [](QChar c) { return c.isDigit(); })) {
+      std::fprintf(stderr, "--route: 5 桁までの系統番号を指定してください\n");
+      return 2;
+    }
+  }
+
   win::installWidgetMsgBox();
   Forms::StartUp();
   // The features beyond the board install themselves here (their panel-menu entries, their windows).
@@ -124,5 +152,7 @@ int main(int argc, char** argv) {
                  qPrintable(remote::Service::instance().status()));
   lcd::install();
   gtfsimport::installPanelMenu();
+  live::install();
+  if (cli.isSet(live)) live::startFromCommandLine(cli.value(live), cli.value(liveRoute), cli.value(liveVehicle));
   return app.exec();
 }

@@ -50,6 +50,7 @@ class Tracker {
   Decision update(const Observation& obs, int boardRow, qint64 now);
   const RouteStops& stops() const { return stops_; }
   int vehicleRow() const { return vehicleRow_; }
+  const TrackerParams& params() const { return p_; }
 
  private:
   Decision byStop(const Observation& obs, int row, int boardRow);
