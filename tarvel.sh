@@ -21,6 +21,7 @@ PACKAGES=(
   flite pocketsphinx pocketsphinx-en-us fonts-noto-cjk chromium
   xvfb xauth xdotool imagemagick sox libsox-fmt-mp3 zbar-tools curl libx11-dev libxdamage-dev
   clang libclang-rt-14-dev
+  libprotobuf-dev protobuf-compiler python3-protobuf gpsd gpsd-clients
 )
 VOICE=hts-voice-nitech-jp-atr503-m001
 
