@@ -1,16 +1,25 @@
-// libFuzzer target for the realtime feed's decoder and the stop matcher: any bytes either are
+// libFuzzer target for the realtime feed's decoder and the stop matcher (and, on the same bytes,
+// gpsd's reports and the stops file): any bytes either are
 // refused with a reason and no record, or give records in range; every vehicle then goes through
 // the tracker on a small route, which never moves the board back or past the route's end.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 
+#include "live/Gpsd.h"
 #include "live/Realtime.h"
 #include "live/RouteStops.h"
 #include "live/Tracker.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+  // The same bytes as a gpsd report and as a stops file: a fix in range, rows 1..n in order.
+  live::Fix fix;
+  if (live::parseGpsd(bytes, fix) && (!std::isfinite(fix.lat) || std::fabs(fix.lat) > 90 || std::fabs(fix.lon) > 180))
+    __builtin_trap();
+  const live::RouteStops parsed = live::parseStops(bytes);
+  for (int i = 0; i < parsed.stops.size(); ++i)
+    if (parsed.stops[i].row != i + 1 || parsed.stops[i].stopId.isEmpty()) __builtin_trap();
   const live::Feed f = live::decode(bytes);
   if (!f.ok) {
     if (f.error.isEmpty() || !f.vehicles.isEmpty() || !f.trips.isEmpty()) __builtin_trap();

@@ -362,7 +362,7 @@ void Follower::follow(const Observation& obs, const QString& from) {
     trip.setPhase(toTrip(d.phase));
     addLog(QStringLiteral("%1 %2 (%3: %4)")
                .arg(d.phase == Phase::AtStop ? QStringLiteral("ただいま") : QStringLiteral("まもなく"),
-                    stopName(d.row), from, d.reason));
+                    stopName(d.row), from, d.phaseReason.isEmpty() ? d.reason : d.phaseReason));
   }
   if (d.ended) {
     setState(State::Ended, d.reason.isEmpty() ? QStringLiteral("便が終わりました") : d.reason);

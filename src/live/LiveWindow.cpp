@@ -19,6 +19,7 @@
 
 #include "live/Follower.h"
 #include "operation/Trip.h"
+#include "board/Form1.h"
 #include "panel/PanelMenu.h"
 #include "platform/Clock.h"
 
@@ -142,6 +143,19 @@ LiveWindow::LiveWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   resize(560, 640);
 }
 
+void LiveWindow::showBesideBoard() {
+  // The first time: to the right of the board, so both are seen at once (the window manager keeps
+  // it on the screen).
+  if (!placed_) {
+    placed_ = true;
+    if (QWidget* b = panelmenu::boardWindow()) {
+      const QRect g = b->frameGeometry();
+      move(g.right() + 12, g.top());
+    }
+  }
+  show();
+}
+
 void LiveWindow::sourceChanged() {
   const bool feed = source_->currentIndex() == 0;
   for (QWidget* w : {static_cast<QWidget*>(url_), static_cast<QWidget*>(tripUrl_), static_cast<QWidget*>(keyHeader_),
@@ -245,7 +259,7 @@ void install() {
   Follower::instance();
   panelmenu::add({QStringLiteral("実車に合わせて運行..."), [] {
                     LiveWindow* w = LiveWindow::instance();
-                    w->show();
+                    w->showBesideBoard();
                     w->raise();
                     w->activateWindow();
                   },
@@ -256,7 +270,7 @@ void startFromCommandLine(const QString& url, const QString& route, const QStrin
   // After the windows have shown: the route is set as リセット does (its lamp test included).
   QTimer::singleShot(0, [url, route, vehicle] {
     LiveWindow* w = LiveWindow::instance();
-    w->show();
+    w->showBesideBoard();
     operation::Trip& trip = operation::trip();
     if (trip.enabled(operation::Op::Reset)) trip.setRoute(route, QStringLiteral("1"));
     if (trip.stopCount() < 2) {

@@ -19,6 +19,8 @@ class LiveWindow : public QWidget {
   static LiveWindow* instance();  // made at the first call
   // Fills the source from the command line (the key from the environment) and starts.
   void startWith(const QString& url, const QString& vehicle);
+  // Shows the window; the first time beside the board.
+  void showBesideBoard();
 
   // Tests and the screenshot tool read these.
   QTreeWidget* vehicleList() const { return list_; }
@@ -38,5 +40,6 @@ class LiveWindow : public QWidget {
   QTreeWidget* list_;
   QLabel *src_, *vehicle_, *time_, *age_, *distance_, *state_, *why_;
   QPlainTextEdit* log_;
+  bool placed_ = false;
 };
 }  // namespace live

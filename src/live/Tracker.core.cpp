@@ -117,9 +117,9 @@ Decision Tracker::byStop(const Observation& obs, int row, int boardRow) {
                                                             : Phase::Next;
   if (int(want) > int(d.phase)) {
     d.phase = want;
-    if (d.reason.isEmpty())
-      d.reason = want == Phase::AtStop ? QStringLiteral("%1 に停車中").arg(nameOf(row))
-                                       : QStringLiteral("%1 に近づいています").arg(nameOf(row));
+    d.phaseReason = want == Phase::AtStop ? QStringLiteral("%1 に停車中").arg(nameOf(row))
+                                          : QStringLiteral("%1 に近づいています").arg(nameOf(row));
+    if (d.reason.isEmpty()) d.reason = d.phaseReason;
   }
   return d;
 }
@@ -186,9 +186,9 @@ Decision Tracker::byPosition(const Observation& obs, int boardRow) {
     want = Phase::Approaching;
   if (int(want) > int(d.phase)) {
     d.phase = want;
-    if (d.reason.isEmpty())
-      d.reason = want == Phase::AtStop ? QStringLiteral("%1 に停車中 (%2 m)").arg(nameOf(d.row)).arg(qRound(dist))
-                                       : QStringLiteral("%1 まで %2 m").arg(nameOf(d.row)).arg(qRound(dist));
+    d.phaseReason = want == Phase::AtStop ? QStringLiteral("%1 に停車中 (%2 m)").arg(nameOf(d.row)).arg(qRound(dist))
+                                          : QStringLiteral("%1 まで %2 m").arg(nameOf(d.row)).arg(qRound(dist));
+    if (d.reason.isEmpty()) d.reason = d.phaseReason;
   }
   return d;
 }

@@ -31,6 +31,7 @@ struct Decision {
   bool stale = false;         // the observation is too old: the board holds
   double distance = -1;       // metres from the vehicle to the row's stop; -1 unknown
   QString reason;             // why the board moves, or why it holds (Japanese; empty: nothing new)
+  QString phaseReason;        // why the phase changed (empty: it did not)
 };
 
 struct TrackerParams {

@@ -49,9 +49,9 @@ class NetImpl final : public live::Net {
     }
     QNetworkRequest q(r.url);
     q.setTransferTimeout(r.timeoutMs);
-    // Redirects are checked one by one: never to a less safe scheme, and with a key only to the
-    // same host (the key header would go along).
-    q.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    // Redirects: never to a less safe scheme (Qt's policy), at most maxRedirects, and with a key
+    // only to the same host (the key header would go along); each is checked as it comes.
+    q.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     q.setMaximumRedirectsAllowed(r.maxRedirects);
     q.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Tarvel"));
     q.setRawHeader("Accept", "application/x-protobuf, application/octet-stream, */*");
@@ -61,14 +61,24 @@ class NetImpl final : public live::Net {
     auto tooLarge = std::make_shared<bool>(false);
     const QUrl origin = r.url;
     const bool withKey = !r.keyHeader.isEmpty();
-    QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, origin, withKey](const QUrl& to) {
+    auto refused = std::make_shared<QString>();
+    auto redirects = std::make_shared<int>(0);
+    const int maxRedirects = r.maxRedirects;
+    // Counted here as well as by Qt, so the message says why.
+    QObject::connect(reply, &QNetworkReply::redirected, reply,
+                     [reply, origin, withKey, refused, redirects, maxRedirects](const QUrl& to) {
       const bool downgrade = origin.scheme() == QLatin1String("https") && to.scheme() != QLatin1String("https");
       const bool otherHost = to.host().compare(origin.host(), Qt::CaseInsensitive) != 0;
-      if (downgrade || (withKey && otherHost) ||
-          (to.scheme() != QLatin1String("http") && to.scheme() != QLatin1String("https")))
+      if (++*redirects > maxRedirects) {
+        *refused = networkError(QNetworkReply::TooManyRedirectsError);
         reply->abort();
-      else
-        emit reply->redirectAllowed();
+      } else if (downgrade || (to.scheme() != QLatin1String("http") && to.scheme() != QLatin1String("https"))) {
+        *refused = networkError(QNetworkReply::InsecureRedirectError);
+        reply->abort();
+      } else if (withKey && otherHost) {
+        *refused = QStringLiteral("API キーを付けたまま別のサーバーへ転送されるため中止しました");
+        reply->abort();
+      }
     });
     const qint64 cap = r.maxBytes;
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, cap, tooLarge] {
@@ -84,7 +94,7 @@ class NetImpl final : public live::Net {
         reply->abort();
       }
     });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, done, tooLarge, cap] {
+    QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, done, tooLarge, refused, cap] {
       reply->deleteLater();
       if (reply_ != reply) return;  // cancelled: a newer request took its place
       reply_ = nullptr;
@@ -92,7 +102,11 @@ class NetImpl final : public live::Net {
       out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
       if (*tooLarge) {
         out.error = QStringLiteral("応答が大きすぎます (%1 バイトまで)").arg(cap);
-      } else if (reply->error() != QNetworkReply::NoError && out.status == 0) {
+      } else if (!refused->isEmpty()) {
+        out.error = *refused;
+      } else if ((reply->error() > QNetworkReply::NoError && reply->error() < QNetworkReply::ContentAccessDenied) ||
+                 (reply->error() != QNetworkReply::NoError && out.status < 200)) {
+        // A fault of the connection itself (refused, timed out, redirected too often ...).
         out.error = networkError(reply->error());
       } else if (out.status < 200 || out.status > 299) {
         out.error = QStringLiteral("サーバーの応答が HTTP %1 でした").arg(out.status);
