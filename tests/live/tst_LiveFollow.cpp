@@ -218,6 +218,34 @@ class tst_LiveFollow : public QObject {
     QVERIFY(!log.contains("SECRET"));
     QVERIFY(!f.sourceText().contains("SECRET"));
   }
+
+  // A position without its stop: the vehicle's trip update says which stop comes next (the first
+  // whose time is still to come), in the same message.
+  void tripUpdatesGiveTheStop() {
+    MsgBoxRecorder boxes;
+    w_.panel->Command1_Click(1);  // リセット: back to the first stop
+    QCOMPARE(operation::trip().curStop() + 1, 1);
+    const QString trip = "21000-0-平日（月～金）-001";
+    fakeNow = kBase + 1000;
+    QJsonObject v{{"vehicle_id", "K7"}, {"trip_id", trip}, {"route_id", "21000-0"}, {"timestamp", kBase + 995}};
+    QJsonArray stops{QJsonObject{{"seq", 2}, {"arrival", kBase + 900}}, QJsonObject{{"seq", 3}, {"arrival", kBase + 1100}},
+                     QJsonObject{{"seq", 4}, {"arrival", kBase + 1200}}};
+    QVERIFY(serve(QJsonObject{{"timestamp", kBase + 999},
+                              {"vehicles", QJsonArray{v}},
+                              {"trips", QJsonArray{QJsonObject{{"trip_id", trip}, {"vehicle_id", "K7"}, {"stops", stops}}}}}));
+    live::Follower& f = live::Follower::instance();
+    QSignalSpy polled(&f, &live::Follower::polled);
+    live::Source src;
+    src.url = QUrl(QStringLiteral("http://127.0.0.1:%1/vp.pb").arg(port_));
+    QString error;
+    QVERIFY2(f.start(src, live::load(), error), qPrintable(error));
+    QVERIFY(polled.wait(10000));
+    QCOMPARE(f.vehicleKey(), QStringLiteral("K7"));  // the only vehicle on the route: taken at once
+    QCOMPARE(operation::trip().curStop() + 1, 4);    // stop_sequence 3 is row 4
+    QTRY_COMPARE_WITH_TIMEOUT(boardStop(), 4, 3000);
+    QCOMPARE(f.state(), live::State::Following);
+    f.stop();
+  }
 };
 
 QTEST_MAIN(tst_LiveFollow)
