@@ -24,6 +24,7 @@ PACKAGES=(
   gstreamer1.0-plugins-ugly gstreamer1.0-libav ffmpeg
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   libxtst-dev
+  libprotobuf-dev protobuf-compiler python3-protobuf gpsd gpsd-clients
 )
 VOICE=hts-voice-nitech-jp-atr503-m001
 

@@ -2,6 +2,7 @@
 // Without options it is the board and its panel; the options of the features beyond the board are
 // listed by "584 --help".
 #include <QApplication>
+#include <algorithm>
 #include <QCommandLineParser>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -14,6 +15,7 @@
 #include "forms.h"
 #include "import/GtfsImportDialog.h"
 #include "lcd/LcdBoard.h"
+#include "live/Follower.h"
 #include "platform/Fonts.h"
 #include "platform/SafeSave.h"
 #include "platform/Window.h"
@@ -103,6 +105,20 @@ int main(int argc, char** argv) {
                                       QStringLiteral("--record: 停留所ごとの時間を放送が終わるまで（と 2 秒）に縮めます。"));
   for (const QCommandLineOption* o : {&recSection, &recBoard, &recScale, &recFps, &recSize, &recBackground, &recSpeedUp})
     cli.addOption(*o);
+  const QCommandLineOption live(
+      QStringLiteral("live"),
+      QStringLiteral("GTFS リアルタイムの車両位置 URL を取得して、実際の車両に合わせて運行します（--route が必要、"
+                     "API キーは環境変数 TARVEL_LIVE_KEY、ヘッダー名は 584.ini の [live] keyHeader）。"),
+      QStringLiteral("URL"));
+  cli.addOption(live);
+  const QCommandLineOption liveRoute(QStringLiteral("route"),
+                                     QStringLiteral("--live で運行する系統番号（GTFS から取り込んだ系統）。"),
+                                     QStringLiteral("N"));
+  cli.addOption(liveRoute);
+  const QCommandLineOption liveVehicle(QStringLiteral("vehicle"),
+                                       QStringLiteral("--live で合わせる車両の ID（省略時は一覧から選びます）。"),
+                                       QStringLiteral("ID"));
+  cli.addOption(liveVehicle);
   cli.addPositionalArgument(QStringLiteral("OUTDIR"), QStringLiteral("--export-announcements の書き出し先のフォルダ。"),
                             QStringLiteral("[OUTDIR]"));
   cli.addPositionalArgument(QStringLiteral("OUT"), QStringLiteral("--record の動画ファイル。"), QStringLiteral("[OUT]"));
@@ -182,6 +198,18 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (cli.isSet(live) != cli.isSet(liveRoute) || (cli.isSet(liveVehicle) && !cli.isSet(live))) {
+    std::fputs("使い方: 584 --live URL --route N [--vehicle ID]\n", stderr);
+    return 2;
+  }
+  if (cli.isSet(liveRoute)) {
+    const QString n = cli.value(liveRoute);
+    if (n.isEmpty() || n.size() > 5 || !std::all_of(n.begin(), n.end(), [](QChar c) { return c.isDigit(); })) {
+      std::fprintf(stderr, "--route: 5 桁までの系統番号を指定してください\n");
+      return 2;
+    }
+  }
+
   win::installWidgetMsgBox();
   Forms::StartUp();
   // The features beyond the board install themselves here (their panel-menu entries, their windows).
@@ -191,6 +219,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "--remote-port: ポート %d でサーバーを開始できません: %s\n", runPort,
                  qPrintable(remote::Service::instance().status()));
   lcd::install();
-  gtfsimport::installPanelMenu();
+  live::install();
+  gtfsimport::installPanelMenu();  // the menu's last entry (the end-to-end tests choose it so)
+  if (cli.isSet(live)) live::startFromCommandLine(cli.value(live), cli.value(liveRoute), cli.value(liveVehicle));
   return app.exec();
 }

@@ -1,5 +1,6 @@
 // The fare-table builder of the feed import and the writing of the route's files.
 #include "import/GtfsImport.h"
+#include "import/GtfsLiveStops.h"
 #include "operation/RouteFiles.h"
 
 #include <QDir>
@@ -736,6 +737,7 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
     }
   }
   res.lcd = lcd.toUtf8();
+  res.liveStops = liveStops(feed, tripId);
   res.ok = true;
   return res;
 }
@@ -825,6 +827,7 @@ bool write(const Result& result, const QString& number, const QString& fareDir, 
       {fare.filePath(operation::routefiles::name(operation::routefiles::Kind::Fares, num)), &result.hy3},
       {fare.filePath(operation::routefiles::name(operation::routefiles::Kind::Timing, num)), &result.jikoku},
       {fare.filePath(operation::routefiles::name(operation::routefiles::Kind::Lcd, num)), &result.lcd},
+      {fare.filePath(operation::routefiles::name(operation::routefiles::Kind::Stops, num)), &result.liveStops},
       {tape.filePath(operation::routefiles::name(operation::routefiles::Kind::Announcements, num)), &result.tp},
       {tape.filePath(operation::routefiles::name(operation::routefiles::Kind::Readings, num)), &result.yomi},
   };

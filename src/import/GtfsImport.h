@@ -44,6 +44,7 @@ struct Result {
   QStringList fareClasses;
   QString fareClass;
   QByteArray hy3, tp, yomi, jikoku, lcd;
+  QByteArray liveStops;  // <route>stops.csv, for live following (GtfsLiveStops.h)
   // The lines the import prints: stops, tickets, base fare, then the warnings.
   QStringList summary() const;
 };
@@ -94,7 +95,7 @@ QStringList existingFiles(const QString& number, const QString& fareDir, const Q
 // Empty when there is no such file or nothing in it changes.
 QStringList changes(const Result& result, const QString& number, const QString& fareDir);
 
-// Writes number.hy3, numberjikoku.csv and numberlcd.csv into fareDir and numbertp.csv and
+// Writes number.hy3, numberjikoku.csv, numberlcd.csv and numberstops.csv into fareDir and numbertp.csv and
 // numberyomi.csv into tapeDir, each through a safe save: all are prepared before any replaces an
 // existing file, and a failure before that leaves every old file as it was. False with error set.
 bool write(const Result& result, const QString& number, const QString& fareDir, const QString& tapeDir, QString& error);

@@ -17,6 +17,8 @@ QString name(Kind kind, const QString& routeText) {
       return n + QStringLiteral("jikoku.csv");
     case Kind::Lcd:
       return n + QStringLiteral("lcd.csv");
+    case Kind::Stops:
+      return n + QStringLiteral("stops.csv");
   }
   return n;
 }

@@ -1,5 +1,5 @@
 // The names of a route's files: the fare file and the side files beside it in the fare folder
-// (timing, LCD board), the announcements and readings in the announcement folder. Every file is
+// (timing, LCD board, the stops for live following), the announcements and readings in the announcement folder. Every file is
 // named by the route's number, whatever leading zeros were keyed.
 #pragma once
 #include <QString>
@@ -11,6 +11,7 @@ enum class Kind {
   Readings,       // Nyomi.csv
   Timing,         // Njikoku.csv
   Lcd,            // Nlcd.csv
+  Stops,          // Nstops.csv (live following)
 };
 // The route's number: "00012" -> "12"; nothing keyed (or no number) -> "0".
 QString number(const QString& routeText);

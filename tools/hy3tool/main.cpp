@@ -285,7 +285,7 @@ int gtfsImport(const QStringList& args) {
   }
   const QString num = gtfsimport::routeFileNumber(number);
   for (const QString& s : res.summary()) line(s);
-  line(QStringLiteral("書き込み: %1.hy3 %1tp.csv %1yomi.csv %1jikoku.csv %1lcd.csv").arg(num));
+  line(QStringLiteral("書き込み: %1.hy3 %1tp.csv %1yomi.csv %1jikoku.csv %1lcd.csv %1stops.csv").arg(num));
   return 0;
 }
 }  // namespace
