@@ -13,7 +13,9 @@
 #include "forms.h"
 #include "import/GtfsImportDialog.h"
 #include "lcd/LcdBoard.h"
+#include "platform/AppIcon.h"
 #include "platform/Fonts.h"
+#include "platform/HomeStart.h"
 #include "platform/SafeSave.h"
 #include "platform/Window.h"
 #include "remote/Remote.h"
@@ -43,6 +45,8 @@ int main(int argc, char** argv) {
   safesave::ignoreFileSizeSignal();  // a full file-size limit is a failed save, not the program's end
   QApplication app(argc, argv);
   app.setApplicationName(QStringLiteral("Tarvel"));
+  app.setDesktopFileName(QStringLiteral("org.tarvel.Tarvel"));
+  app.setWindowIcon(appicon::icon());
   app.setQuitOnLastWindowClosed(false);
   // The program speaks Japanese whatever the desktop's language: so do Qt's own dialogs and buttons.
   QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
@@ -73,6 +77,12 @@ int main(int argc, char** argv) {
                                  QStringLiteral("all.wav の行と行の間の無音（ミリ秒、既定 1000）。"),
                                  QStringLiteral("MS"), QStringLiteral("1000"));
   cli.addOption(pause);
+  const QCommandLineOption dataDir(
+      QStringLiteral("data"),
+      QStringLiteral("設定（584.in4、584.ini）と路線データをフォルダー DIR に置きます（持ち運び用・試験用。"
+                     "環境変数 TARVEL_DATA_DIR でも指定できます）。"),
+      QStringLiteral("DIR"));
+  cli.addOption(dataDir);
   cli.addPositionalArgument(QStringLiteral("OUTDIR"), QStringLiteral("--export-announcements の書き出し先のフォルダ。"),
                             QStringLiteral("[OUTDIR]"));
   if (!cli.parse(app.arguments())) {
@@ -84,6 +94,9 @@ int main(int argc, char** argv) {
     std::fputs(qPrintable(cli.helpText()), stdout);
     return 0;
   }
+  // Where the settings and the routes are: the user's folders, a copy's own folder, or --data DIR.
+  const home::Folders folders = home::decideForProgram(cli.value(dataDir));
+  home::use(folders);
   if (cli.isSet(exportAnnouncements)) {
     if (cli.positionalArguments().size() != 1) {
       std::fputs("使い方: 584 --export-announcements ROUTE OUTDIR [--pause MS]\n", stderr);
@@ -116,6 +129,9 @@ int main(int argc, char** argv) {
   }
 
   win::installWidgetMsgBox();
+  const auto instance = home::lockOrLeave(folders, &Forms::raiseWindows);
+  if (!instance) return 1;
+  home::enterDataFolder(folders);
   Forms::StartUp();
   // The features beyond the board install themselves here (their panel-menu entries, their windows).
   capture::install();

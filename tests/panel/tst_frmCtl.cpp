@@ -191,11 +191,15 @@ class TestFrmCtl : public QObject {
     QTest::addColumn<QString>("sequence");
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("section");
-    QTest::newRow("missing file") << "R99S1" << "指定した系統のデータがありません..." << 1;
-    QTest::newRow("section beyond the route")
-        << "R12S5" << "指定した区間はデータの数よりも多いです...\r\n  解決法：正しい区間を入力して下さい." << 5;
-    QTest::newRow("section 999 limited to 300")
-        << "R12S999" << "指定した区間はデータの数よりも多いです...\r\n  解決法：正しい区間を入力して下さい." << 300;
+    // The refusal's own text, then on a line of its own what was looked for and where, or the
+    // sections the route has (route 12 of the fixture has 5 stops: sections 1 to 4).
+    const QString sec = QStringLiteral("指定した区間はデータの数よりも多いです...\r\n  解決法：正しい区間を入力して下さい.");
+    QTest::newRow("missing file") << "R99S1"
+                                  << QStringLiteral("指定した系統のデータがありません...\r\n99.hy3 がありません（フォルダー: %1）")
+                                         .arg(dir.path())
+                                  << 1;
+    QTest::newRow("section beyond the route") << "R12S5" << sec + QStringLiteral("\r\n区間は 1〜4") << 5;
+    QTest::newRow("section 999 limited to 300") << "R12S999" << sec + QStringLiteral("\r\n区間は 1〜4") << 300;
   }
   void refusals() {
     MsgBoxRecorder boxes;
