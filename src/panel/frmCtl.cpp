@@ -176,6 +176,43 @@ QFrame* blackFrame(QWidget* parent, QRect r) {
   return f;
 }
 
+// A frame drawn around the button that has the keyboard focus, once the focus was moved from the
+// keyboard (Tab, Shift+Tab): the buttons' own faces are flat colours that show no focus of their own.
+// It lies over the panel and lets every click through.
+class FocusRing : public QWidget {
+ public:
+  explicit FocusRing(QWidget* panel) : QWidget(panel) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+    for (QAbstractButton* b : panel->findChildren<QAbstractButton*>()) b->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    auto* w = static_cast<QWidget*>(o);
+    if (e->type() == QEvent::FocusIn) {
+      const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+      if (why == Qt::TabFocusReason || why == Qt::BacktabFocusReason) {
+        const QPoint at = w->mapTo(parentWidget(), QPoint(0, 0));
+        setGeometry(QRect(at, w->size()).adjusted(-2, -2, 2, 2));
+        show();
+        raise();
+      }
+    } else if (e->type() == QEvent::FocusOut || (e->type() == QEvent::Hide && w->hasFocus())) {
+      hide();
+    }
+    return false;
+  }
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setPen(QPen(QColor(0, 200, 255), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+  }
+};
+
 }  // namespace
 
 // Nothing may run after the settings are saved: no close handler, no teardown that writes.
@@ -208,6 +245,7 @@ void frmCtl::setFocusPolicies() {
   for (QListWidget* l : List2) l->setFocusPolicy(Qt::ClickFocus);
   for (QListWidget* l : List3) l->setFocusPolicy(Qt::ClickFocus);
   for (ReversedScrollBar* b : HScroll1) b->setFocusPolicy(Qt::ClickFocus);
+  new FocusRing(this);
 }
 
 frmCtl::~frmCtl() {
@@ -665,7 +703,9 @@ bool frmCtl::focusedControlTakes(QWidget* focus, QKeyEvent* ke) {
   return ke->isAccepted();
 }
 
-// The panel's keys: digits the keypad, Enter the front face's リセット, → PageDown and ← PageUp the steps.
+// The panel's keys: digits the keypad, R 系統 and S 区間, Enter the front face's リセット, → PageDown and
+// ← PageUp the steps, C 表示消去, N 深夜料金, F5 F6 F7 the backlight OFF ON1 ON2, and + - * the
+// announcement desk's 送り 戻し ■ (also from the number pad), each only while its button is enabled.
 bool frmCtl::panelKey(QKeyEvent* ke) {
   if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
   const int key = ke->key();
@@ -680,6 +720,30 @@ bool frmCtl::panelKey(QKeyEvent* ke) {
     return true;
   }
   switch (key) {
+    case Qt::Key_R:  // 系統 and 区間 of the keypad
+    case Qt::Key_S:
+      if (frontFace == 1) press(CommandButton1[key == Qt::Key_R ? 10 : 11]);
+      return true;
+    case Qt::Key_C:  // 表示消去, on and off
+      press(Check1);
+      return true;
+    case Qt::Key_N:  // 深夜料金, on and off
+      press(Check2);
+      return true;
+    case Qt::Key_F5:  // バックライト OFF, ON1, ON2
+    case Qt::Key_F6:
+    case Qt::Key_F7:
+      press(Option4[size_t(key - Qt::Key_F5)]);
+      return true;
+    case Qt::Key_Plus:  // the announcement desk: 送り, 戻し, ■
+      press(cmdTapeNext);
+      return true;
+    case Qt::Key_Minus:
+      press(cmdTapeBack);
+      return true;
+    case Qt::Key_Asterisk:
+      press(cmdTapeStop);
+      return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
       press(Command1[frontFace]);

@@ -1,10 +1,6 @@
 // The user's folders, the samples copied into them, and the one-program lock.
 #include "platform/Home.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -14,7 +10,7 @@
 #include <QHash>
 #include <QLockFile>
 #include <QSaveFile>
-#include <QSocketNotifier>
+#include <QTimer>
 #include <QStandardPaths>
 
 #include "platform/Paths.h"
@@ -160,7 +156,10 @@ SeedResult seedSamples(const QString& samplesDir, const QString& dataDir) {
   rels.sort();
   bool changed = false;
   for (const QString& rel : rels) {
-    if (QFileInfo(rel).fileName().startsWith(QLatin1Char('.'))) continue;
+    // Hidden files, and the build system's own files in a build tree's samples folder, are no samples.
+    if (QFileInfo(rel).fileName().startsWith(QLatin1Char('.')) || rel.startsWith(QStringLiteral("CMakeFiles/")) ||
+        rel.endsWith(QStringLiteral(".cmake")) || rel == QLatin1String("Makefile"))
+      continue;
     const QString src = samples.filePath(rel);
     const QString dst = data.filePath(rel);
     const QByteArray want = sha256(src);
@@ -209,9 +208,8 @@ struct Instance::Impl {
   QString folder;
   QString base;
   std::unique_ptr<QLockFile> lock;
-  int fifo = -1;
-  std::unique_ptr<QSocketNotifier> notifier;
-  QString pipePath() const { return QDir(folder).filePath(base + QStringLiteral(".raise")); }
+  std::unique_ptr<QTimer> poll;
+  QString requestPath() const { return QDir(folder).filePath(base + QStringLiteral(".raise")); }
 };
 
 Instance::Instance(const QString& settingsFolder, std::function<void()> raise, const QString& baseName)
@@ -235,31 +233,23 @@ Instance::Instance(const QString& settingsFolder, std::function<void()> raise, c
     return;
   }
   acquired_ = true;
-  // The pipe for "come to the front": opened for reading and writing, so it never reads an end of file
-  // when a second program has written its byte and gone. Where pipes cannot be made, nothing is raised.
-  const QByteArray p = QFile::encodeName(d_->pipePath());
-  ::unlink(p.constData());
-  if (::mkfifo(p.constData(), 0600) != 0) return;
-  d_->fifo = ::open(p.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-  if (d_->fifo < 0) return;
-  if (QCoreApplication::instance()) {
-    d_->notifier = std::make_unique<QSocketNotifier>(d_->fifo, QSocketNotifier::Read);
-    const int fd = d_->fifo;
-    QObject::connect(d_->notifier.get(), &QSocketNotifier::activated, [fd, raise] {
-      char buf[64];
-      bool any = false;
-      while (::read(fd, buf, sizeof buf) > 0) any = true;
-      if (any && raise) raise();
+  // "Come to the front" is a file a second program leaves beside the lock; the holder looks for it
+  // once a second (a stat, no descriptor kept open), removes it and comes forward.
+  const QString request = d_->requestPath();
+  QFile::remove(request);
+  if (QCoreApplication::instance() && raise) {
+    d_->poll = std::make_unique<QTimer>();
+    d_->poll->setInterval(1000);
+    QObject::connect(d_->poll.get(), &QTimer::timeout, [request, raise] {
+      if (QFileInfo::exists(request) && QFile::remove(request)) raise();
     });
+    d_->poll->start();
   }
 }
 
 Instance::~Instance() {
-  d_->notifier.reset();
-  if (d_->fifo >= 0) {
-    ::close(d_->fifo);
-    ::unlink(QFile::encodeName(d_->pipePath()).constData());
-  }
+  d_->poll.reset();
+  if (acquired_) QFile::remove(d_->requestPath());
   if (d_->lock && acquired_) d_->lock->unlock();
 }
 
@@ -267,14 +257,7 @@ QString Instance::lockFile() const { return QDir(d_->folder).filePath(d_->base +
 
 bool Instance::askHolderToRaise() const {
   if (acquired_) return false;
-  const QByteArray p = QFile::encodeName(d_->pipePath());
-  struct stat st {};
-  if (::lstat(p.constData(), &st) != 0 || !S_ISFIFO(st.st_mode)) return false;
-  // Non-blocking: with no reader the open fails at once instead of waiting.
-  const int fd = ::open(p.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = ::write(fd, "r", 1) == 1;
-  ::close(fd);
-  return ok;
+  QFile f(d_->requestPath());
+  return f.open(QIODevice::WriteOnly) && f.write("raise\n") == 6;
 }
 }  // namespace home

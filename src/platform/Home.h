@@ -56,9 +56,9 @@ struct SeedResult {
 SeedResult seedSamples(const QString& samplesDir, const QString& dataDir);
 QString manifestName();
 
-// One program per settings folder. The first takes the lock (<settings>/<base>.lock) and listens
-// for "come to the front" on a named pipe beside it; a second finds the lock held, asks the first
-// to come forward and ends.
+// One program per settings folder. The first takes the lock (<settings>/<base>.lock) and looks for
+// a request to come to the front (<base>.raise beside it); a second finds the lock held, leaves the
+// request and ends.
 class Instance {
  public:
   // raise: what the first program does when a second one asks it to come forward. The lock is named
@@ -73,7 +73,7 @@ class Instance {
   QString error() const { return error_; }
   // The process id of the holder when another one holds the lock (0 when unknown).
   qint64 holder() const { return holder_; }
-  // Asks the holder to come to the front; true when the request was delivered.
+  // Asks the holder to come to the front; true when the request was left for it.
   bool askHolderToRaise() const;
   QString lockFile() const;
 

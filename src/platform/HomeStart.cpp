@@ -19,10 +19,10 @@ std::unique_ptr<Instance> lockOrLeave(const Folders& f, std::function<void()> ra
   }
   const bool raised = instance->askHolderToRaise();
   QString text = QStringLiteral("Tarvel はすでに起動しています");
-  const QString where = QStringLiteral("（設定フォルダー: %1%2）")
+  const QString where = QStringLiteral("設定フォルダー: %1%2")
                             .arg(QDir::toNativeSeparators(f.settings),
-                                 instance->holder() ? QStringLiteral("、プロセス %1").arg(instance->holder()) : QString());
-  std::fprintf(stderr, "584: %s%s\n", qPrintable(text), qPrintable(where));
+                                 instance->holder() ? QStringLiteral("（プロセス %1）").arg(instance->holder()) : QString());
+  std::fprintf(stderr, "584: %s（%s）\n", qPrintable(text), qPrintable(where));
   QMessageBox box(QMessageBox::Information, QString::fromLatin1(kAppTitle), text, QMessageBox::Ok);
   box.setInformativeText(where + (raised ? QStringLiteral("\n起動中のウィンドウを手前に出しました。") : QString()));
   QTimer::singleShot(5000, &box, &QMessageBox::accept);

@@ -104,6 +104,8 @@ class tst_Home : public QObject {
     write(s + "/12tp.csv", "announcements v1");
     write(s + "/305.hy3", "route 305 v1");
     write(s + "/sounds/chime.wav", "chime v1");
+    write(s + "/cmake_install.cmake", "# the build's");  // a build tree's samples folder holds these too
+    write(s + "/CMakeFiles/samples.dir/build.make", "# the build's");
     home::SeedResult r = home::seedSamples(s, d);
     QCOMPARE(r.error, QString());
     QCOMPARE(r.copied, (QStringList{"12.hy3", "12tp.csv", "305.hy3", "sounds/chime.wav"}));
@@ -148,7 +150,8 @@ class tst_Home : public QObject {
 
   // Two real programs on one settings folder: the second says so, asks the first to the front and
   // ends; the first keeps running. The first here is this test (its lock and its pipe), the program
-  // started after it is the real 584; then two real 584s, and a lock left by a killed one.
+  // started after it is the real 584; then two real 584s, and a lock left by a killed one. The lock
+// is seen from outside through its file, written once the program holds it.
   void onlyOneProgramPerFolder() {
     QTemporaryDir dir;
     int raised = 0;
@@ -172,7 +175,7 @@ class tst_Home : public QObject {
     QProcess a;
     a.start(QStringLiteral(TARVEL_BINARY_DIR "/app/584"), {QStringLiteral("--data"), dir.path()});
     QVERIFY(a.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath(QStringLiteral("584.raise"))), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath(QStringLiteral("584.lock"))), 30000);
     QProcess b;
     b.start(QStringLiteral(TARVEL_BINARY_DIR "/app/584"), {QStringLiteral("--data"), dir.path()});
     QVERIFY(b.waitForFinished(30000));

@@ -20,6 +20,7 @@
 #include "forms.h"
 #include "operation/Trip.h"
 #include "operation/DataIo.h"
+#include "panel/PanelMenu.h"
 #include "panel/frmCtl.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
@@ -363,6 +364,63 @@ class TestFrmCtl : public QObject {
     QCOMPARE(panel->Label2[2]->text(), QStringLiteral("12"));
     QTest::keyClick(focus, Qt::Key_Right);  // データ送り is disabled: nothing
     QCOMPARE(operation::trip().curStop(), int16_t(0));
+  }
+
+  // A whole trip without the mouse, as a button box sends it: 系統 and 区間 by R and S, リセット by
+  // Enter, the steps by the arrows, then 表示消去 (C), 深夜料金 (N) and the backlight (F5 F6 F7).
+  void tripFromTheKeyboard() {
+    activatePanel();
+    QWidget* focus = panel->Command4;  // 設定... has the focus: no key goes to it
+    focus->setFocus();
+    QTest::keyClicks(focus, "r7s2");
+    QCOMPARE(panel->Label2[0]->text(), QStringLiteral("7"));
+    QCOMPARE(panel->Label2[2]->text(), QStringLiteral("2"));
+    QTest::keyClick(focus, Qt::Key_Return);
+    QCOMPARE(operation::trip().stopCount(), int16_t(12));
+    QCOMPARE(operation::trip().curStop(), int16_t(1));
+    QTRY_VERIFY_WITH_TIMEOUT(panel->Command2[1]->isEnabled(), 10000);  // after the lamp test
+    QTest::keyClick(focus, Qt::Key_PageDown);
+    QCOMPARE(operation::trip().curStop(), int16_t(2));
+    QTest::keyClick(focus, Qt::Key_N);
+    QVERIFY(operation::trip().lateNight());
+    QTest::keyClick(focus, Qt::Key_F7);
+    QCOMPARE(operation::trip().backlight(), 2);
+    QTest::keyClick(focus, Qt::Key_F6);
+    QCOMPARE(operation::trip().backlight(), 1);
+    QTest::keyClick(focus, Qt::Key_C);
+    QVERIFY(operation::trip().cleared());
+    QTest::keyClick(focus, Qt::Key_Right);  // held by 表示消去
+    QCOMPARE(operation::trip().curStop(), int16_t(2));
+    QTest::keyClick(focus, Qt::Key_C);
+    QVERIFY(!operation::trip().cleared());
+    QTest::keyClick(focus, Qt::Key_N);
+    QVERIFY(!operation::trip().lateNight());
+    QTest::keyClick(focus, Qt::Key_F5);
+    QCOMPARE(operation::trip().backlight(), 0);
+  }
+
+  // Each entry of the right-click menu gets a key of its own: a letter of its caption, else the next free one.
+  void menuAccelerators() {
+    QString used;
+    const QStringList in = {"撮影用表示", "自動運行...", "GTFSから取り込み...", "メニュー(&A)", "研修モード..."};
+    const QStringList want = {"撮影用表示(&A)", "自動運行(&B)...", "&GTFSから取り込み...", "メニュー(&A)",
+                              "研修モード(&C)..."};
+    for (int i = 0; i < in.size(); ++i) QCOMPARE(panelmenu::withAccelerator(in[i], used), want[i]);
+  }
+
+  // The focus moved with Tab shows a frame around the button; a click shows none.
+  void focusFrame() {
+    activatePanel();
+    QWidget* ring = nullptr;
+    for (QWidget* w : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (w->testAttribute(Qt::WA_TransparentForMouseEvents) && !qobject_cast<QAbstractButton*>(w)) ring = w;
+    QVERIFY(ring);
+    panel->Command4->setFocus(Qt::TabFocusReason);
+    QVERIFY(ring->isVisible());
+    QVERIFY(ring->geometry().contains(panel->Command4->geometry()));
+    QVERIFY(ring->geometry().width() < panel->Command4->width() + 8);
+    panel->Command8->setFocus(Qt::MouseFocusReason);
+    QVERIFY(!ring->isVisible());
   }
 
   // An open popup and a focused scroll bar keep their keys: the panel neither sets a route nor steps.
