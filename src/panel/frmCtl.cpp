@@ -11,6 +11,7 @@
 #include <QStyleOptionButton>
 #include <QTextOption>
 #include <QTimer>
+#include <QToolTip>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "board/Form1.h"
 #include "operation/Trip.h"
 #include "panel/PanelMenu.h"
+#include "platform/AudioDevice.h"
 #include "platform/Clock.h"
 #include "platform/Fonts.h"
 #include "platform/MsgBox.h"
@@ -581,6 +583,29 @@ void frmCtl::followTrip() {
   using operation::Trip;
   connect(&trip, &Trip::stateChanged, this, &frmCtl::applyTripState);
   connect(&trip, &Trip::stopShowing, this, &frmCtl::drawPreview);
+  // The desk tells which line is being spoken (on its buttons' tip), and, the first time a line is
+  // spoken with nowhere to play it, that no sound can be heard.
+  connect(&trip, &Trip::announcementStarted, this, [this](int position, const QString& text) {
+    const QString line = QStringLiteral("放送中: %1 行目「%2」").arg(position).arg(text);
+    for (QWidget* w : {static_cast<QWidget*>(grpM_Tape), static_cast<QWidget*>(cmdTapeNext),
+                       static_cast<QWidget*>(cmdTapeBack), static_cast<QWidget*>(cmdTapeStop)})
+      w->setToolTip(line);
+    static bool told = false;
+    if (!told && !audiodevice::present(audiodevice::fromSystem())) {
+      told = true;
+      const QString why = QString::fromUtf8(audiodevice::kMissing) +
+                          QStringLiteral("\n音は鳴りませんが、放送の行は進みます（README「音が出ないとき」）");
+      std::fprintf(stderr, "584: %s\n", audiodevice::kMissing);
+      QToolTip::showText(grpM_Tape->mapToGlobal(QPoint(0, 0)), why, grpM_Tape, {}, 8000);
+      grpM_Tape->setToolTip(why + QLatin1Char('\n') + line);
+    }
+  });
+  connect(&trip, &Trip::announcementEnded, this, [this](int position) {
+    const QString line = QStringLiteral("最後の放送: %1 行目").arg(position);
+    for (QWidget* w : {static_cast<QWidget*>(cmdTapeNext), static_cast<QWidget*>(cmdTapeBack),
+                       static_cast<QWidget*>(cmdTapeStop)})
+      w->setToolTip(line);
+  });
   connect(&trip, &Trip::entryChanged, this, [this](const operation::Entry& e) {
     Label2[0]->setText(e.route);
     Label2[2]->setText(e.section);

@@ -399,6 +399,15 @@ class TestFrmCtl : public QObject {
     QCOMPARE(operation::trip().backlight(), 0);
   }
 
+  // The desk names the line being spoken on its buttons' tip, and the last one once it ends.
+  void deskShowsTheLineSpoken() {
+    emit operation::trip().announcementStarted(3, QStringLiteral("次は 市役所前です"));
+    QCOMPARE(panel->cmdTapeNext->toolTip(), QStringLiteral("放送中: 3 行目「次は 市役所前です」"));
+    QVERIFY(panel->grpM_Tape->toolTip().contains(QStringLiteral("放送中: 3 行目")));
+    emit operation::trip().announcementEnded(3);
+    QCOMPARE(panel->cmdTapeStop->toolTip(), QStringLiteral("最後の放送: 3 行目"));
+  }
+
   // Each entry of the right-click menu gets a key of its own: a letter of its caption, else the next free one.
   void menuAccelerators() {
     QString used;
