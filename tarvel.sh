@@ -22,7 +22,7 @@ PACKAGES=(
   flite pocketsphinx pocketsphinx-en-us fonts-noto-cjk chromium
   xvfb xauth xdotool imagemagick sox libsox-fmt-mp3 zbar-tools curl libx11-dev libxdamage-dev
   clang libclang-rt-14-dev
-  appstream desktop-file-utils dpkg-dev
+  appstream desktop-file-utils dpkg-dev file
 )
 VOICE=hts-voice-nitech-jp-atr503-m001
 

@@ -5,7 +5,7 @@
 set -euo pipefail
 build=$1
 source "$(dirname "$0")/../common/needs.sh"
-needs cpack dpkg-deb dpkg-shlibdeps
+needs cpack dpkg-deb dpkg-shlibdeps file
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "dist_package: $*" >&2; exit 1; }
