@@ -134,18 +134,21 @@ setup() {
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
 }
 
-configure() {
-  # A build/ made from a copy of the project in another folder cannot be reused here: say so plainly
-  # instead of CMake's own error about the source folder.
+# A build/ made from a copy of the project in another folder cannot be reused here: say so plainly
+# instead of CMake's own error about the source folder.
+check_build_dir() {
   local cache="$ROOT/build/CMakeCache.txt" home
-  if [ -f "$cache" ]; then
-    home=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$cache")
-    if [ -n "$home" ] && [ "$(cd "$home" 2>/dev/null && pwd -P)" != "$(pwd -P)" ]; then
-      echo "tarvel: build/ was made for the project in $home, not for this folder ($ROOT)." >&2
-      echo "tarvel: remove it (rm -rf build) and start again; your routes and settings are not in it." >&2
-      exit 1
-    fi
+  [ -f "$cache" ] || return 0
+  home=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$cache")
+  if [ -n "$home" ] && [ "$(cd "$home" 2>/dev/null && pwd -P)" != "$(pwd -P)" ]; then
+    echo "tarvel: build/ was made for the project in $home, not for this folder ($ROOT)." >&2
+    echo "tarvel: remove it (rm -rf build) and start again; your routes and settings are not in it." >&2
+    exit 1
   fi
+}
+
+configure() {
+  check_build_dir
   # TARVEL_WERROR=1 (as CI sets it) holds the program's own sources to no warning at all.
   cmake -S "$ROOT" -B "$ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTARVEL_WERROR="$([ "${TARVEL_WERROR:-0}" = 1 ] && echo ON || echo OFF)" >/dev/null
@@ -183,6 +186,7 @@ case "$cmd" in
       echo "tarvel: start it from a terminal of your desktop session (over ssh: ssh -X); the tests need none." >&2
       exit 1
     fi
+    check_build_dir
     setup
     # Only what the program needs to start: 584, its modules and companion library, hy3tool, the samples.
     build --target program
