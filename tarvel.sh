@@ -5,6 +5,7 @@
 #                       the tests that skipped
 #   ./tarvel.sh fuzz [SECONDS]   build the fuzz targets with clang and run each for SECONDS (default 60)
 #   ./tarvel.sh bench   build and run the benchmarks
+#   ./tarvel.sh package build the Debian package build/package/tarvel_VERSION_ARCH.deb (CPack)
 #   ./tarvel.sh sources show the package source the set-up takes for Debian's contrib component
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -25,6 +26,7 @@ PACKAGES=(
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   libxtst-dev
   libprotobuf-dev protobuf-compiler python3-protobuf gpsd gpsd-clients
+  appstream desktop-file-utils dpkg-dev file
 )
 VOICE=hts-voice-nitech-jp-atr503-m001
 
@@ -136,11 +138,29 @@ setup() {
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
 }
 
-build() {
+# A build/ made from a copy of the project in another folder cannot be reused here: say so plainly
+# instead of CMake's own error about the source folder.
+check_build_dir() {
+  local cache="$ROOT/build/CMakeCache.txt" home
+  [ -f "$cache" ] || return 0
+  home=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$cache")
+  if [ -n "$home" ] && [ "$(cd "$home" 2>/dev/null && pwd -P)" != "$(pwd -P)" ]; then
+    echo "tarvel: build/ was made for the project in $home, not for this folder ($ROOT)." >&2
+    echo "tarvel: remove it (rm -rf build) and start again; your routes and settings are not in it." >&2
+    exit 1
+  fi
+}
+
+configure() {
+  check_build_dir
   # TARVEL_WERROR=1 (as CI sets it) holds the program's own sources to no warning at all.
   cmake -S "$ROOT" -B "$ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTARVEL_WERROR="$([ "${TARVEL_WERROR:-0}" = 1 ] && echo ON || echo OFF)" >/dev/null
-  cmake --build "$ROOT/build"
+}
+
+build() {
+  configure
+  cmake --build "$ROOT/build" "$@"
 }
 
 # After a test run ($1: what CTest printed): the tests that skipped as a whole and the test
@@ -165,11 +185,19 @@ report_skips() {
 cmd=${1:-}
 case "$cmd" in
   run)
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+      echo "tarvel: there is no display to show the board on (neither DISPLAY nor WAYLAND_DISPLAY is set)." >&2
+      echo "tarvel: start it from a terminal of your desktop session (over ssh: ssh -X); the tests need none." >&2
+      exit 1
+    fi
+    check_build_dir
     setup
-    build
-    # An empty fare-data folder setting means the current folder: start among the sample routes.
-    cd "$ROOT/build/samples"
-    exec "$ROOT/build/app/584"
+    # Only what the program needs to start: 584, its modules and companion library, hy3tool, the samples.
+    build --target program
+    # The program keeps the routes in the user's data folder (~/.local/share/Tarvel, the samples
+    # copied there at the first start) and the settings in ~/.config/Tarvel: see the README.
+    shift
+    exec "$ROOT/build/app/584" "$@"
     ;;
   test)
     setup
@@ -220,6 +248,12 @@ case "$cmd" in
       QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$b"
     done
     ;;
+  package)
+    setup
+    build --target program icons
+    cpack --config "$ROOT/build/CPackConfig.cmake" -B "$ROOT/build/package"
+    ls "$ROOT"/build/package/*.deb
+    ;;
   sources)
     line=$(debian_source | head -n 1)
     if [ -z "$line" ]; then
@@ -229,7 +263,7 @@ case "$cmd" in
     echo "$line"
     ;;
   *)
-    echo "usage: $0 run|test|fuzz [SECONDS]|bench|sources" >&2
+    echo "usage: $0 run [ARGS]|test|fuzz [SECONDS]|bench|package|sources" >&2
     exit 2
     ;;
 esac

@@ -16,7 +16,9 @@
 #include "import/GtfsImportDialog.h"
 #include "lcd/LcdBoard.h"
 #include "live/Follower.h"
+#include "platform/AppIcon.h"
 #include "platform/Fonts.h"
+#include "platform/HomeStart.h"
 #include "platform/SafeSave.h"
 #include "platform/Window.h"
 #include "record/Recorder.h"
@@ -47,6 +49,8 @@ int main(int argc, char** argv) {
   safesave::ignoreFileSizeSignal();  // a full file-size limit is a failed save, not the program's end
   QApplication app(argc, argv);
   app.setApplicationName(QStringLiteral("Tarvel"));
+  app.setDesktopFileName(QStringLiteral("org.tarvel.Tarvel"));
+  app.setWindowIcon(appicon::icon());
   app.setQuitOnLastWindowClosed(false);
   // The program speaks Japanese whatever the desktop's language: so do Qt's own dialogs and buttons.
   QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
@@ -56,7 +60,13 @@ int main(int argc, char** argv) {
     app.installTranslator(&qtJapanese);
 
   QCommandLineParser cli;
-  cli.setApplicationDescription(QStringLiteral("Tarvel 運賃表示器シミュレーター"));
+  cli.setApplicationDescription(QStringLiteral(
+      "Tarvel 運賃表示器シミュレーター\n\n"
+      "集中操作盤のキー（どのボタンにフォーカスがあっても、そのボタンが使えるときだけ）:\n"
+      "  0〜9 テンキー   R 系統   S 区間   Enter リセット\n"
+      "  → PageDown データ送り   ← PageUp データ戻し\n"
+      "  C 表示消去   N 深夜料金   F5 F6 F7 バックライト OFF ON1 ON2\n"
+      "  + 放送の送り   - 放送の戻し   * 放送の■（テンキーの + - * も）"));
   const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                 QStringLiteral("このヘルプを表示します。"));
   cli.addOption(help);
@@ -119,6 +129,12 @@ int main(int argc, char** argv) {
                                        QStringLiteral("--live で合わせる車両の ID（省略時は一覧から選びます）。"),
                                        QStringLiteral("ID"));
   cli.addOption(liveVehicle);
+  const QCommandLineOption dataDir(
+      QStringLiteral("data"),
+      QStringLiteral("設定（584.in4、584.ini）と路線データをフォルダー DIR に置きます（持ち運び用・試験用。"
+                     "環境変数 TARVEL_DATA_DIR でも指定できます）。"),
+      QStringLiteral("DIR"));
+  cli.addOption(dataDir);
   cli.addPositionalArgument(QStringLiteral("OUTDIR"), QStringLiteral("--export-announcements の書き出し先のフォルダ。"),
                             QStringLiteral("[OUTDIR]"));
   cli.addPositionalArgument(QStringLiteral("OUT"), QStringLiteral("--record の動画ファイル。"), QStringLiteral("[OUT]"));
@@ -131,6 +147,9 @@ int main(int argc, char** argv) {
     std::fputs(qPrintable(cli.helpText()), stdout);
     return 0;
   }
+  // Where the settings and the routes are: the user's folders, a copy's own folder, or --data DIR.
+  const home::Folders folders = home::decideForProgram(cli.value(dataDir));
+  home::use(folders);
   if (cli.isSet(exportAnnouncements)) {
     if (cli.positionalArguments().size() != 1) {
       std::fputs("使い方: 584 --export-announcements ROUTE OUTDIR [--pause MS]\n", stderr);
@@ -211,6 +230,9 @@ int main(int argc, char** argv) {
   }
 
   win::installWidgetMsgBox();
+  const auto instance = home::lockOrLeave(folders, &Forms::raiseWindows);
+  if (!instance) return 1;
+  home::enterDataFolder(folders);
   Forms::StartUp();
   // The features beyond the board install themselves here (their panel-menu entries, their windows).
   capture::install();

@@ -83,6 +83,15 @@ void registerSettingsParts() {
   return *option;
 }
 
+void raiseWindows() {
+  if (!board || !ctl) return;
+  for (QWidget* w : {static_cast<QWidget*>(board.get()), static_cast<QWidget*>(ctl.get())}) {
+    if (w->isMinimized()) w->showNormal();
+    w->raise();
+    w->activateWindow();
+  }
+}
+
 void StartUp() {
   VoiceJTalk::startSearch();
   Form1().Form_Load();

@@ -14,6 +14,8 @@ bool frmCtlExists();
 // The program's start: the board's load, with GStreamer warming up on a worker thread meanwhile.
 void StartUp();
 bool frmOptionExists();
+// Brings the board and the panel to the front (a second program started on the same settings asks it).
+void raiseWindows();
 // Tests only: destroys the windows so the next request creates them anew.
 void destroyAll();
 }  // namespace Forms

@@ -18,6 +18,7 @@
 #include "panel/PanelMenu.h"
 #include "platform/AppSettings.h"
 #include "platform/MsgBox.h"
+#include "platform/Window.h"
 #include "settings/Options.h"
 #include "sound/mdlM_Tape.h"
 
@@ -402,7 +403,10 @@ QPointer<AutoRunDialog> dialog;
 }  // namespace
 
 void showDialog() {
-  if (!dialog) dialog = new AutoRunDialog;
+  if (!dialog) {
+    dialog = new AutoRunDialog;
+    win::placeBeside(dialog, panelmenu::panelWindow());  // the panel stays usable and in sight
+  }
   dialog->show();
   dialog->raise();
   dialog->activateWindow();

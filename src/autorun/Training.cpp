@@ -16,6 +16,7 @@
 #include "platform/AppSettings.h"
 #include "platform/Controls.h"
 #include "platform/MsgBox.h"
+#include "platform/Window.h"
 
 Training& Training::instance() {
   static Training* t = new Training;
@@ -183,8 +184,12 @@ class TrainingDialog : public QDialog {
     big.setPixelSize(18);
     big.setBold(true);
     next_->setFont(big);
+    // A long stop name wraps within the dialog instead of widening it past the screen's edge.
+    next_->setWordWrap(true);
+    next_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     form->addRow(next_);
     counts_ = new QLabel(this);
+    counts_->setWordWrap(true);
     form->addRow(counts_);
     problems_ = new QLabel(this);
     problems_->setWordWrap(true);
@@ -290,7 +295,10 @@ QPointer<TrainingDialog> dialog;
 }  // namespace
 
 void showDialog() {
-  if (!dialog) dialog = new TrainingDialog;
+  if (!dialog) {
+    dialog = new TrainingDialog;
+    win::placeBeside(dialog, panelmenu::panelWindow());  // not over the panel the trainee presses
+  }
   dialog->show();
   dialog->raise();
   dialog->activateWindow();

@@ -35,6 +35,7 @@
 #include "panel/PanelMenu.h"
 #include "platform/AppSettings.h"
 #include "platform/MsgBox.h"
+#include "platform/Window.h"
 #include "settings/Options.h"
 
 namespace {
@@ -557,6 +558,7 @@ void installPanelMenu() {
                     if (!dialog) {
                       dialog = new GtfsImportDialog(panelmenu::panelWindow());
                       dialog->setAttribute(Qt::WA_DeleteOnClose);
+                      win::placeBeside(dialog, panelmenu::panelWindow());
                       // It opens on the feed read last time, when that is still there.
                       const QString last = appsettings::open()->value(QStringLiteral("import/lastFeed")).toString();
                       if (!last.isEmpty() && QFileInfo::exists(last)) dialog->openFeed(last);

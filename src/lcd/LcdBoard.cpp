@@ -31,6 +31,7 @@
 #include "platform/Controls.h"
 #include "platform/MsgBox.h"
 #include "remote/RemoteExtras.h"
+#include "platform/Window.h"
 #include "settings/Options.h"
 
 using namespace lcd;
@@ -1287,6 +1288,10 @@ void install() {
         b->resize(w, w * 9 / 16);
       }
       b->move(std::max(at.x(), avail.left()), std::max(at.y(), avail.top()));
+    } else if (const QWidget* boardWindow = panelmenu::boardWindow();
+               boardWindow && b->geometry().intersects(boardWindow->frameGeometry())) {
+      // Its saved place would cover a board that has been moved there since: beside the board instead.
+      win::placeBeside(b, boardWindow);
     }
   }
   operation::Trip& trip = operation::trip();

@@ -127,6 +127,9 @@ ReadResult ParseFareBytes(const QByteArray& bytes, int16_t section) {
   if (int(n) - 1 < int(section) || n < 0) {
     res.kind = ReadResult::SectionTooLarge;
     res.message = msgSection();
+    // A section names the stop the trip starts after: 1 to N - 1.
+    res.detail = n >= 2 ? QStringLiteral("区間は 1〜%1").arg(int(n) - 1)
+                        : QStringLiteral("この系統には区間がありません（停留所が 2 つ未満）");
     return res;
   }
   if (n > kRows) {
@@ -158,10 +161,16 @@ ReadResult ReadFareFile(const QString& path, int16_t section) {
   if (path.isEmpty()) return failure(res, rt::BadFileName);
   // The missing-file check only looks: nothing here may create a file of that name.
   const QFileInfo info(path);
+  const QString folder = QDir::toNativeSeparators(info.absolutePath());
   if (!info.exists()) {
-    if (!info.absoluteDir().exists()) return failure(res, rt::PathNotFound);
+    if (!info.absoluteDir().exists()) {
+      res = failure(res, rt::PathNotFound);
+      res.detail = QStringLiteral("%1 のフォルダーがありません（フォルダー: %2）").arg(info.fileName(), folder);
+      return res;
+    }
     res.kind = ReadResult::Missing;
     res.message = msgMissing();
+    res.detail = QStringLiteral("%1 がありません（フォルダー: %2）").arg(info.fileName(), folder);
     return res;
   }
   if (info.isDir()) return failure(res, rt::PathFileAccess);
@@ -187,7 +196,7 @@ bool LoadFareFile(Route& route, const QString& path, int16_t section) {
   section = std::clamp<int16_t>(section, 1, 300);
   const ReadResult res = ReadFareFile(path, section);
   if (res.kind != ReadResult::Ok) {
-    MsgBox(res.message, mb::OKOnly);
+    MsgBox(res.detail.isEmpty() ? res.message : res.message + QStringLiteral("\r\n") + res.detail, mb::OKOnly);
     return false;
   }
   // The whole file is in hand: only now does anything change, so a refused or cut file leaves the

@@ -47,6 +47,7 @@ struct ReadResult {
   int16_t stopCount = 0;      // N as read
   std::vector<FareRow> rows;  // rows 1..N (index 0 is row 1) when Ok
   QString message;            // the text LoadFareFile shows
+  QString detail;             // what LoadFareFile adds on a line of its own: the file and folder, the valid sections
   int failedRecord = 0;       // for a cut file: the record (1-based) that ran past the end; 0 = N itself
   qint64 bytesUsed = 0;       // bytes taken by N and the records read (all N of them when Ok)
   qint64 bytesTotal = 0;      // bytes handed to the parser

@@ -21,8 +21,12 @@ struct Entry {
 void add(Entry e);
 // The entries so far.
 const std::vector<Entry>& entries();
-// Fills menu with the entries (the panel calls this each time it shows the menu).
+// Fills menu with the entries (the panel calls this each time it shows the menu). Each gets a key
+// (an underlined letter): a letter of its caption where it has one, else the next free letter, written
+// after it as 撮影用表示(&A); a caption that names its own with & keeps it.
 void fill(QMenu* menu);
+// The caption with its key, the letters taken so far in used (fill() uses it; tests read it).
+QString withAccelerator(const QString& text, QString& used);
 
 // The windows the features attach to: the control panel (the parent of their dialogs, and a place
 // to keep clear of) and the board (what the capture view shows). Set where the windows are made;

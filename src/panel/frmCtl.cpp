@@ -11,6 +11,7 @@
 #include <QStyleOptionButton>
 #include <QTextOption>
 #include <QTimer>
+#include <QToolTip>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "board/Form1.h"
 #include "operation/Trip.h"
 #include "panel/PanelMenu.h"
+#include "platform/AudioDevice.h"
 #include "platform/Clock.h"
 #include "platform/Fonts.h"
 #include "platform/MsgBox.h"
@@ -176,6 +178,43 @@ QFrame* blackFrame(QWidget* parent, QRect r) {
   return f;
 }
 
+// A frame drawn around the button that has the keyboard focus, once the focus was moved from the
+// keyboard (Tab, Shift+Tab): the buttons' own faces are flat colours that show no focus of their own.
+// It lies over the panel and lets every click through.
+class FocusRing : public QWidget {
+ public:
+  explicit FocusRing(QWidget* panel) : QWidget(panel) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+    for (QAbstractButton* b : panel->findChildren<QAbstractButton*>()) b->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    auto* w = static_cast<QWidget*>(o);
+    if (e->type() == QEvent::FocusIn) {
+      const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+      if (why == Qt::TabFocusReason || why == Qt::BacktabFocusReason) {
+        const QPoint at = w->mapTo(parentWidget(), QPoint(0, 0));
+        setGeometry(QRect(at, w->size()).adjusted(-2, -2, 2, 2));
+        show();
+        raise();
+      }
+    } else if (e->type() == QEvent::FocusOut || (e->type() == QEvent::Hide && w->hasFocus())) {
+      hide();
+    }
+    return false;
+  }
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setPen(QPen(QColor(0, 200, 255), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+  }
+};
+
 }  // namespace
 
 // Nothing may run after the settings are saved: no close handler, no teardown that writes.
@@ -208,6 +247,7 @@ void frmCtl::setFocusPolicies() {
   for (QListWidget* l : List2) l->setFocusPolicy(Qt::ClickFocus);
   for (QListWidget* l : List3) l->setFocusPolicy(Qt::ClickFocus);
   for (ReversedScrollBar* b : HScroll1) b->setFocusPolicy(Qt::ClickFocus);
+  new FocusRing(this);
 }
 
 frmCtl::~frmCtl() {
@@ -543,6 +583,29 @@ void frmCtl::followTrip() {
   using operation::Trip;
   connect(&trip, &Trip::stateChanged, this, &frmCtl::applyTripState);
   connect(&trip, &Trip::stopShowing, this, &frmCtl::drawPreview);
+  // The desk tells which line is being spoken (on its buttons' tip), and, the first time a line is
+  // spoken with nowhere to play it, that no sound can be heard.
+  connect(&trip, &Trip::announcementStarted, this, [this](int position, const QString& text) {
+    const QString line = QStringLiteral("放送中: %1 行目「%2」").arg(position).arg(text);
+    for (QWidget* w : {static_cast<QWidget*>(grpM_Tape), static_cast<QWidget*>(cmdTapeNext),
+                       static_cast<QWidget*>(cmdTapeBack), static_cast<QWidget*>(cmdTapeStop)})
+      w->setToolTip(line);
+    static bool told = false;
+    if (!told && !audiodevice::present(audiodevice::fromSystem())) {
+      told = true;
+      const QString why = QString::fromUtf8(audiodevice::kMissing) +
+                          QStringLiteral("\n音は鳴りませんが、放送の行は進みます（README「音が出ないとき」）");
+      std::fprintf(stderr, "584: %s\n", audiodevice::kMissing);
+      QToolTip::showText(grpM_Tape->mapToGlobal(QPoint(0, 0)), why, grpM_Tape, {}, 8000);
+      grpM_Tape->setToolTip(why + QLatin1Char('\n') + line);
+    }
+  });
+  connect(&trip, &Trip::announcementEnded, this, [this](int position) {
+    const QString line = QStringLiteral("最後の放送: %1 行目").arg(position);
+    for (QWidget* w : {static_cast<QWidget*>(cmdTapeNext), static_cast<QWidget*>(cmdTapeBack),
+                       static_cast<QWidget*>(cmdTapeStop)})
+      w->setToolTip(line);
+  });
   connect(&trip, &Trip::entryChanged, this, [this](const operation::Entry& e) {
     Label2[0]->setText(e.route);
     Label2[2]->setText(e.section);
@@ -665,7 +728,9 @@ bool frmCtl::focusedControlTakes(QWidget* focus, QKeyEvent* ke) {
   return ke->isAccepted();
 }
 
-// The panel's keys: digits the keypad, Enter the front face's リセット, → PageDown and ← PageUp the steps.
+// The panel's keys: digits the keypad, R 系統 and S 区間, Enter the front face's リセット, → PageDown and
+// ← PageUp the steps, C 表示消去, N 深夜料金, F5 F6 F7 the backlight OFF ON1 ON2, and + - * the
+// announcement desk's 送り 戻し ■ (also from the number pad), each only while its button is enabled.
 bool frmCtl::panelKey(QKeyEvent* ke) {
   if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
   const int key = ke->key();
@@ -680,6 +745,30 @@ bool frmCtl::panelKey(QKeyEvent* ke) {
     return true;
   }
   switch (key) {
+    case Qt::Key_R:  // 系統 and 区間 of the keypad
+    case Qt::Key_S:
+      if (frontFace == 1) press(CommandButton1[key == Qt::Key_R ? 10 : 11]);
+      return true;
+    case Qt::Key_C:  // 表示消去, on and off
+      press(Check1);
+      return true;
+    case Qt::Key_N:  // 深夜料金, on and off
+      press(Check2);
+      return true;
+    case Qt::Key_F5:  // バックライト OFF, ON1, ON2
+    case Qt::Key_F6:
+    case Qt::Key_F7:
+      press(Option4[size_t(key - Qt::Key_F5)]);
+      return true;
+    case Qt::Key_Plus:  // the announcement desk: 送り, 戻し, ■
+      press(cmdTapeNext);
+      return true;
+    case Qt::Key_Minus:
+      press(cmdTapeBack);
+      return true;
+    case Qt::Key_Asterisk:
+      press(cmdTapeStop);
+      return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
       press(Command1[frontFace]);

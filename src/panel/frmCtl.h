@@ -134,4 +134,6 @@ class frmCtl : public QDialog {
   bool syncingBacklight_ = false;  // the trip's backlight shown on the buttons, not a click
   std::array<QRegion, 12> keypadRegions_;
   bool keypadRegionsLive_ = false;
+  QPoint previewShift_;  // how far opening the ticket preview moved the panel to stay on its screen
+  QPoint previewPlace_;  // where it was then
 };

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/Home.h"
 #include "platform/Paths.h"
 
 namespace appsettings {
@@ -24,7 +25,7 @@ void adoptVoiceFile(const QString& file) {
 
 QString path() {
   if (!override().isEmpty()) return override();
-  const QString file = paths::besideExe(QStringLiteral(".ini"));
+  const QString file = home::settingsFile(QStringLiteral(".ini"));
   adoptVoiceFile(file);
   return file;
 }

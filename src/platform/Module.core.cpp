@@ -1,4 +1,5 @@
-// Loading the feature modules: found beside the executable, loaded once with every symbol bound
+// Loading the feature modules: found beside the executable (a build, a copy) or in the installed
+// layout's lib/tarvel, loaded once with every symbol bound
 // (a module that does not fit this program fails here with a message, not later with a crash).
 #include "platform/Module.h"
 
@@ -31,6 +32,9 @@ Loaded load(const char* name) {
   if (QCoreApplication::instance()) folders << QCoreApplication::applicationDirPath();
   const QString own = ownFolder();
   if (!own.isEmpty() && !folders.contains(own)) folders << own;
+  // Installed: PREFIX/bin/584 and PREFIX/lib/tarvel/libtarvel_*.so.
+  if (QCoreApplication::instance())
+    folders << QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/tarvel"));
   const QString file = fileName(name);
   for (const QString& folder : folders) {
     const QString path = QDir(folder).filePath(file);
@@ -46,6 +50,7 @@ Loaded load(const char* name) {
     return out;
   }
   out.error = QStringLiteral("部品 %1 が実行ファイルと同じフォルダーにありません").arg(file);
+  out.error += QStringLiteral("（探した場所: %1）").arg(folders.join(QStringLiteral("、")));
   return out;
 }
 }  // namespace

@@ -32,6 +32,44 @@ QPoint placeOnScreens(const QRect& r, const QList<QRect>& screens) {
           std::max(g.top(), std::min(r.top(), g.bottom() - r.height() + 1))};
 }
 
+QPoint besideRect(const QSize& size, const QRect& a, const QRect& g) {
+  const int gap = 8;
+  auto clamp = [&](QPoint p) {
+    p.setX(std::max(g.left(), std::min(p.x(), g.right() - size.width() + 1)));
+    p.setY(std::max(g.top(), std::min(p.y(), g.bottom() - size.height() + 1)));
+    return p;
+  };
+  const QPoint candidates[4] = {
+      {a.left() - gap - size.width(), a.bottom() - size.height() + 1},  // left, bottoms aligned
+      {a.right() - size.width() + 1, a.top() - gap - size.height()},    // above, right edges aligned
+      {a.right() + 1 + gap, a.bottom() - size.height() + 1},            // right
+      {a.right() - size.width() + 1, a.bottom() + 1 + gap},             // below
+  };
+  QPoint best;
+  qint64 least = -1;
+  for (const QPoint& c : candidates) {
+    const QRect r(c, size);
+    if (g.contains(r)) return c;
+    const QPoint kept = clamp(c);
+    const QRect covered = QRect(kept, size).intersected(a);
+    const qint64 area = covered.isEmpty() ? 0 : qint64(covered.width()) * covered.height();
+    if (least < 0 || area < least) least = area, best = kept;
+  }
+  return best;
+}
+
+void placeBeside(QWidget* w, const QWidget* anchor) {
+  if (!w || !anchor) return;
+  const QScreen* s = anchor->screen();
+  if (!s) return;
+  w->ensurePolished();
+  if (!w->isVisible()) w->adjustSize();
+  // Before the first show the frame is unknown: the window manager's title bar is allowed for.
+  const QSize frame = w->isVisible() ? w->frameGeometry().size() : w->size() + QSize(0, 32);
+  const QPoint at = besideRect(frame, anchor->frameGeometry(), s->availableGeometry());
+  w->move(at + (w->pos() - w->frameGeometry().topLeft()));
+}
+
 void moveOntoScreen(QWidget* w, QPoint pos) {
   QList<QRect> screens;
   for (const QScreen* s : QGuiApplication::screens()) screens.append(s->availableGeometry());

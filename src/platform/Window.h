@@ -23,6 +23,13 @@ QPoint placeOnScreens(const QRect& r, const QList<QRect>& screens);
 // Moves w to pos, or onto the nearest screen when w would lie outside every screen there (a second
 // monitor that is gone, a damaged setting).
 void moveOntoScreen(QWidget* w, QPoint pos);
+// Where a window of size `size` goes beside `anchor` (both frame rects) within `screen`, covering
+// none of it: left of it, else above, right, below (each aligned with the anchor's near edge); when
+// none fits whole, the place that covers least of the anchor, kept on the screen.
+QPoint besideRect(const QSize& size, const QRect& anchor, const QRect& screen);
+// Moves w (not yet shown, or shown) beside anchor on anchor's screen, as besideRect says. Nothing
+// happens without an anchor.
+void placeBeside(QWidget* w, const QWidget* anchor);
 // Installs the real, widget-based message box behind MsgBox().
 void installWidgetMsgBox();
 }  // namespace win

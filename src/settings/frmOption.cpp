@@ -3,6 +3,7 @@
 #include "settings/frmOption.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPainter>
@@ -630,11 +631,14 @@ void frmOption::Command3_Click(int i) {
   if (!path.isEmpty()) Text2[i]->setText(path);
 }
 
-// The text is handed over only as a local folder; a missing folder or an empty text opens nothing
-// and says nothing. A file of that name is not opened either: the button shows a folder, it does not
-// start whatever program a file would start.
-// Only an existing folder opens, and only as a local path; anything else does nothing, silently.
-void frmOption::Command10_Click(int i) { win::openFolder(Text2[i]->text()); }
+// The text is handed over only as a local folder; a missing folder opens nothing and says nothing.
+// A file of that name is not opened either: the button shows a folder, it does not start whatever
+// program a file would start. An empty text is the folder actually used, the current folder (the
+// data folder when the program keeps one), and that one opens.
+void frmOption::Command10_Click(int i) {
+  const QString text = Text2[i]->text();
+  win::openFolder(text.isEmpty() ? QDir::currentPath() : text);
+}
 
 void frmOption::cmdSelectSound_Click(int i) {
   const QByteArray filter = sjis::fileFilter(

@@ -14,6 +14,7 @@
 #include <limits>
 #include <new>
 
+#include "platform/Home.h"
 #include "platform/MsgBox.h"
 #include "platform/Paths.h"
 #include "platform/RtError.h"
@@ -105,7 +106,7 @@ void findPathsOnDisk(IniFile& f) {
 
 QString IniFileName() {
   if (!overrideName.isEmpty()) return overrideName;
-  return paths::besideExe(QStringLiteral(".in4"));
+  return home::settingsFile(QStringLiteral(".in4"));
 }
 
 void setIniFileNameForTests(const QString& name) { overrideName = name; }

@@ -164,7 +164,18 @@ class tst_DataIo : public QObject {
     MsgBoxRecorder boxes;
     QVERIFY(!LoadFareFile(route, path(file), int16_t(section)));
     QCOMPARE(boxes.boxes.size(), 1);
-    QCOMPARE(boxes.boxes[0].prompt, message);
+    // The box adds, on a line of its own, the file and folder looked in or the sections there are.
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    QString extra;
+    if (tag == QLatin1String("N = 5, section 5"))
+      extra = QStringLiteral("区間は 1〜4");
+    else if (kind == int(ReadResult::SectionTooLarge))
+      extra = QStringLiteral("この系統には区間がありません（停留所が 2 つ未満）");
+    else if (tag == QLatin1String("missing file"))
+      extra = QStringLiteral("missing.hy3 がありません（フォルダー: %1）").arg(dir_.path());
+    else if (tag == QLatin1String("missing folder"))
+      extra = QStringLiteral("12.hy3 のフォルダーがありません（フォルダー: %1/nofolder）").arg(dir_.path());
+    QCOMPARE(boxes.boxes[0].prompt, extra.isEmpty() ? message : message + QStringLiteral("\r\n") + extra);
     QCOMPARE(boxes.boxes[0].buttons, int(mb::OKOnly));
     QCOMPARE(boxes.boxes[0].title, QStringLiteral("TarvelRiz4"));
     verifyPrevious();

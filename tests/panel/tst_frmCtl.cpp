@@ -20,6 +20,7 @@
 #include "forms.h"
 #include "operation/Trip.h"
 #include "operation/DataIo.h"
+#include "panel/PanelMenu.h"
 #include "panel/frmCtl.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
@@ -191,11 +192,15 @@ class TestFrmCtl : public QObject {
     QTest::addColumn<QString>("sequence");
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("section");
-    QTest::newRow("missing file") << "R99S1" << "指定した系統のデータがありません..." << 1;
-    QTest::newRow("section beyond the route")
-        << "R12S5" << "指定した区間はデータの数よりも多いです...\r\n  解決法：正しい区間を入力して下さい." << 5;
-    QTest::newRow("section 999 limited to 300")
-        << "R12S999" << "指定した区間はデータの数よりも多いです...\r\n  解決法：正しい区間を入力して下さい." << 300;
+    // The refusal's own text, then on a line of its own what was looked for and where, or the
+    // sections the route has (route 12 of the fixture has 5 stops: sections 1 to 4).
+    const QString sec = QStringLiteral("指定した区間はデータの数よりも多いです...\r\n  解決法：正しい区間を入力して下さい.");
+    QTest::newRow("missing file") << "R99S1"
+                                  << QStringLiteral("指定した系統のデータがありません...\r\n99.hy3 がありません（フォルダー: %1）")
+                                         .arg(dir.path())
+                                  << 1;
+    QTest::newRow("section beyond the route") << "R12S5" << sec + QStringLiteral("\r\n区間は 1〜4") << 5;
+    QTest::newRow("section 999 limited to 300") << "R12S999" << sec + QStringLiteral("\r\n区間は 1〜4") << 300;
   }
   void refusals() {
     MsgBoxRecorder boxes;
@@ -359,6 +364,72 @@ class TestFrmCtl : public QObject {
     QCOMPARE(panel->Label2[2]->text(), QStringLiteral("12"));
     QTest::keyClick(focus, Qt::Key_Right);  // データ送り is disabled: nothing
     QCOMPARE(operation::trip().curStop(), int16_t(0));
+  }
+
+  // A whole trip without the mouse, as a button box sends it: 系統 and 区間 by R and S, リセット by
+  // Enter, the steps by the arrows, then 表示消去 (C), 深夜料金 (N) and the backlight (F5 F6 F7).
+  void tripFromTheKeyboard() {
+    activatePanel();
+    QWidget* focus = panel->Command4;  // 設定... has the focus: no key goes to it
+    focus->setFocus();
+    QTest::keyClicks(focus, "r7s2");
+    QCOMPARE(panel->Label2[0]->text(), QStringLiteral("7"));
+    QCOMPARE(panel->Label2[2]->text(), QStringLiteral("2"));
+    QTest::keyClick(focus, Qt::Key_Return);
+    QCOMPARE(operation::trip().stopCount(), int16_t(12));
+    QCOMPARE(operation::trip().curStop(), int16_t(1));
+    QTRY_VERIFY_WITH_TIMEOUT(panel->Command2[1]->isEnabled(), 10000);  // after the lamp test
+    QTest::keyClick(focus, Qt::Key_PageDown);
+    QCOMPARE(operation::trip().curStop(), int16_t(2));
+    QTest::keyClick(focus, Qt::Key_N);
+    QVERIFY(operation::trip().lateNight());
+    QTest::keyClick(focus, Qt::Key_F7);
+    QCOMPARE(operation::trip().backlight(), 2);
+    QTest::keyClick(focus, Qt::Key_F6);
+    QCOMPARE(operation::trip().backlight(), 1);
+    QTest::keyClick(focus, Qt::Key_C);
+    QVERIFY(operation::trip().cleared());
+    QTest::keyClick(focus, Qt::Key_Right);  // held by 表示消去
+    QCOMPARE(operation::trip().curStop(), int16_t(2));
+    QTest::keyClick(focus, Qt::Key_C);
+    QVERIFY(!operation::trip().cleared());
+    QTest::keyClick(focus, Qt::Key_N);
+    QVERIFY(!operation::trip().lateNight());
+    QTest::keyClick(focus, Qt::Key_F5);
+    QCOMPARE(operation::trip().backlight(), 0);
+  }
+
+  // The desk names the line being spoken on its buttons' tip, and the last one once it ends.
+  void deskShowsTheLineSpoken() {
+    emit operation::trip().announcementStarted(3, QStringLiteral("次は 市役所前です"));
+    QCOMPARE(panel->cmdTapeNext->toolTip(), QStringLiteral("放送中: 3 行目「次は 市役所前です」"));
+    QVERIFY(panel->grpM_Tape->toolTip().contains(QStringLiteral("放送中: 3 行目")));
+    emit operation::trip().announcementEnded(3);
+    QCOMPARE(panel->cmdTapeStop->toolTip(), QStringLiteral("最後の放送: 3 行目"));
+  }
+
+  // Each entry of the right-click menu gets a key of its own: a letter of its caption, else the next free one.
+  void menuAccelerators() {
+    QString used;
+    const QStringList in = {"撮影用表示", "自動運行...", "GTFSから取り込み...", "メニュー(&A)", "研修モード..."};
+    const QStringList want = {"撮影用表示(&A)", "自動運行(&B)...", "&GTFSから取り込み...", "メニュー(&A)",
+                              "研修モード(&C)..."};
+    for (int i = 0; i < in.size(); ++i) QCOMPARE(panelmenu::withAccelerator(in[i], used), want[i]);
+  }
+
+  // The focus moved with Tab shows a frame around the button; a click shows none.
+  void focusFrame() {
+    activatePanel();
+    QWidget* ring = nullptr;
+    for (QWidget* w : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (w->testAttribute(Qt::WA_TransparentForMouseEvents) && !qobject_cast<QAbstractButton*>(w)) ring = w;
+    QVERIFY(ring);
+    panel->Command4->setFocus(Qt::TabFocusReason);
+    QVERIFY(ring->isVisible());
+    QVERIFY(ring->geometry().contains(panel->Command4->geometry()));
+    QVERIFY(ring->geometry().width() < panel->Command4->width() + 8);
+    panel->Command8->setFocus(Qt::MouseFocusReason);
+    QVERIFY(!ring->isVisible());
   }
 
   // An open popup and a focused scroll bar keep their keys: the panel neither sets a route nor steps.

@@ -72,6 +72,27 @@ class TestControls : public QObject {
     QFETCH(QPoint, placed);
     QCOMPARE(win::placeOnScreens(window, {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)}), placed);
   }
+
+  // A dialog beside the control panel on a 1920x1080 screen, worked out by hand: left of it when it
+  // fits, else above, right, below; when nothing fits whole, where it covers least of the panel.
+  void besideRect_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("panel");
+    QTest::addColumn<QPoint>("placed");
+    QTest::newRow("panel at its default place: to its left")
+        << QSize(400, 300) << QRect(1560, 880, 360, 200) << QPoint(1152, 780);
+    QTest::newRow("panel at the left edge: to its right") << QSize(400, 300) << QRect(0, 880, 360, 200) << QPoint(368, 780);
+    QTest::newRow("panel at the bottom-left, dialog wide: above")
+        << QSize(1700, 300) << QRect(0, 880, 360, 200) << QPoint(0, 572);
+    QTest::newRow("panel filling the screen: least covered")
+        << QSize(400, 300) << QRect(0, 0, 1920, 1000) << QPoint(1520, 780);
+  }
+  void besideRect() {
+    QFETCH(QSize, size);
+    QFETCH(QRect, panel);
+    QFETCH(QPoint, placed);
+    QCOMPARE(win::besideRect(size, panel, QRect(0, 0, 1920, 1080)), placed);
+  }
 };
 
 QTEST_MAIN(TestControls)

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -429,6 +430,33 @@ class TestPreview : public QObject {
     panel->DispData(3);
     panel->MnuHideCopy_Click();
     QCOMPARE(clip->image().convertToFormat(QImage::Format_RGB32), preview());
+  }
+
+  // ">>" at the panel's default place (the screen's bottom-right corner): the grown panel stays whole
+  // on the screen and shows the current stop's ticket at once; "<<" puts it back where it was.
+  void previewOpensOnTheScreen() {
+    MsgBoxRecorder boxes;
+    QVERIFY(choose(kPlain));
+    setChk(opt->chkUseSeiriPrev, 1);
+    for (int k : {10, 1, 2, 11, 1}) panel->CommandButton1_Click(k);  // 系統 12 区間 1
+    panel->Command1_Click(1);
+    QCOMPARE(boxes.boxes.size(), 0);
+    panel->picSeirikenPrev->Cls();  // as before the area is opened: nothing drawn
+    QVERIFY(allWhite(preview().convertToFormat(QImage::Format_RGB32)));
+    panel->show();
+    const QRect screen = panel->screen()->availableGeometry();
+    panel->move(screen.right() - panel->frameGeometry().width() + 1, screen.bottom() - panel->frameGeometry().height() + 1);
+    const QPoint place = panel->pos();
+    panel->Check4->click();
+    QVERIFY(panel->width() > tw(8000));
+    QVERIFY2(screen.contains(panel->frameGeometry()),
+             qPrintable(QStringLiteral("panel %1,%2 %3x%4 off the screen %5x%6")
+                            .arg(panel->frameGeometry().x()).arg(panel->frameGeometry().y())
+                            .arg(panel->frameGeometry().width()).arg(panel->frameGeometry().height())
+                            .arg(screen.width()).arg(screen.height())));
+    QCOMPARE(preview(), drawn(kPlain, QStringLiteral("停留所1"), QStringLiteral("04-01-2024"), QString(), 12, 1, 1, -1));
+    panel->Check4->click();
+    QCOMPARE(panel->pos(), place);
   }
 
   // The kept date: route set just before midnight, a step just after it.

@@ -463,12 +463,13 @@ class tst_frmOption : public QObject {
     QCOMPARE(o.Text2[1]->text(), accept ? QDir::toNativeSeparators(pick) : QStringLiteral("old"));
   }
 
-  // Only an existing local folder is handed to the desktop, as a file address; nothing is said.
+  // Only an existing local folder is handed to the desktop, as a file address; nothing is said. An
+  // empty setting means the current folder, and the button opens that one.
   void openFolderTakesLocalFoldersOnly_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("opened");
     QTest::newRow("existing folder") << QString() << true;
-    QTest::newRow("empty") << QStringLiteral("") << false;
+    QTest::newRow("empty: the current folder") << QStringLiteral("") << true;
     QTest::newRow("missing folder") << QStringLiteral("no/such/folder") << false;
     QTest::newRow("an address") << QStringLiteral("https://localhost/x") << false;
     QTest::newRow("a command") << QStringLiteral("; touch x") << false;
@@ -478,6 +479,7 @@ class tst_frmOption : public QObject {
     QFETCH(QString, text);
     QFETCH(bool, opened);
     if (text.isNull()) text = dir_.path();
+    QDir::setCurrent(dir_.path());
     if (text == QStringLiteral("FILE")) {
       text = dir_.filePath(QStringLiteral("run.sh"));
       fixture::writeFile(text, "#!/bin/sh\n");

@@ -2,6 +2,7 @@
 // system's own apt sources (deb822 and one-line), never made up, and a clear stop when there is none.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -78,6 +79,43 @@ class tst_setup : public QObject {
       QCOMPARE(p.exitCode(), 0);
       QCOMPARE(out, chosen);
     }
+  }
+
+  // ./tarvel.sh run stops with a plain message, before installing or building anything, when there
+  // is no display or when build/ was made for the project in another folder.
+  void runStopsWithAPlainMessage_data() {
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("buildHome");  // the CMAKE_HOME_DIRECTORY of a build/ there; empty: none
+    QTest::addColumn<QString>("says");
+    QTest::newRow("no display") << "" << "" << "there is no display";
+    QTest::newRow("build/ of another folder") << ":99" << "/somewhere/else" << "build/ was made for the project in /somewhere/else";
+  }
+  void runStopsWithAPlainMessage() {
+    QFETCH(QString, display);
+    QFETCH(QString, buildHome);
+    QFETCH(QString, says);
+    QTemporaryDir project;
+    QVERIFY(QFile::copy(QStringLiteral(TARVEL_SOURCE_DIR "/tarvel.sh"), project.filePath(QStringLiteral("tarvel.sh"))));
+    if (!buildHome.isEmpty()) {
+      QVERIFY(QDir(project.path()).mkpath(QStringLiteral("build")));
+      QFile cache(project.filePath(QStringLiteral("build/CMakeCache.txt")));
+      QVERIFY(cache.open(QIODevice::WriteOnly));
+      cache.write("CMAKE_HOME_DIRECTORY:INTERNAL=" + buildHome.toUtf8() + "\n");
+    }
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    if (display.isEmpty())
+      env.remove(QStringLiteral("DISPLAY"));
+    else
+      env.insert(QStringLiteral("DISPLAY"), display);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("bash"), {project.filePath(QStringLiteral("tarvel.sh")), QStringLiteral("run")});
+    QVERIFY(p.waitForFinished(30000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY2(err.contains(says), qPrintable(err));
+    QVERIFY2(!QFileInfo::exists(project.filePath(QStringLiteral("build/build.ninja"))), "it went on to build");
   }
 
   // The script carries no package mirror's address of its own.
