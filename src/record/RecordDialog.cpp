@@ -24,6 +24,7 @@
 #include "operation/Trip.h"
 #include "panel/PanelMenu.h"
 #include "platform/AppSettings.h"
+#include "platform/Home.h"
 #include "platform/MsgBox.h"
 #include "record/Recorder.h"
 
@@ -177,6 +178,9 @@ class RecordDialog : public QDialog {
     else
       args << QStringLiteral("--size") << size_->currentData().toString();
     if (speedUp_->isChecked()) args << QStringLiteral("--speed-up");
+    // The recording reads the same settings and routes as this program: a folder given with --data
+    // goes to it too (TARVEL_DATA_DIR and the current folder are inherited).
+    if (home::current().mode == home::Mode::Given) args << QStringLiteral("--data") << home::current().settings;
     process_ = new QProcess(this);
     process_->setProgram(QCoreApplication::applicationFilePath());
     process_->setArguments(args);
