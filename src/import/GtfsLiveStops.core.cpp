@@ -11,13 +11,13 @@ QByteArray liveStops(const gtfs::Feed& feed, const QString& tripId) {
   out.tripId = tripId;
   if (const gtfs::Trip* trip = feed.trip(tripId)) out.routeId = trip->routeId;
   int row = 0;
-  for (const gtfs::StopTime& st : feed.stopTimes.value(tripId)) {
+  for (const gtfs::StopTime& st : feed.timesOf(tripId)) {
     live::RouteStop s;
     s.row = ++row;
-    s.stopId = st.stopId;
+    s.stopId = feed.stopIdOf(st);
     s.sequence = st.sequence;
     s.dist = st.shapeDist;
-    const auto it = feed.stops.constFind(st.stopId);
+    const auto it = feed.stops.constFind(s.stopId);
     if (it != feed.stops.constEnd() && std::isfinite(it->lat) && std::isfinite(it->lon)) {
       s.lat = it->lat;
       s.lon = it->lon;
