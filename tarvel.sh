@@ -185,7 +185,8 @@ report_skips() {
 cmd=${1:-}
 case "$cmd" in
   run)
-    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    # A Qt platform chosen in the environment (offscreen, vnc ...) needs no display of its own.
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
       echo "tarvel: there is no display to show the board on (neither DISPLAY nor WAYLAND_DISPLAY is set)." >&2
       echo "tarvel: start it from a terminal of your desktop session (over ssh: ssh -X); the tests need none." >&2
       exit 1

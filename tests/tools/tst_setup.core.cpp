@@ -105,6 +105,7 @@ class tst_setup : public QObject {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     if (display.isEmpty())
       env.remove(QStringLiteral("DISPLAY"));
     else
