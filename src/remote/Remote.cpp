@@ -35,6 +35,7 @@ bool Service::start(const Listen& l) {
 void Service::startFromSettings() {
   const Settings s = load();
   forRun_ = false;
+  if (retry_) retry_->stop();
   if (!s.enabled) {
     if (server_) server_->stop();
     error_.clear();
@@ -47,11 +48,24 @@ void Service::startFromSettings() {
   l.anyPeer = s.allowOthers && s.anyPeer;
   l.port = s.port;
   l.key = s.allowOthers || s.keyOnLoopback ? accessKey() : QString();
-  start(l);
+  // For other devices, a network that is not there yet (the program started before the PC joined
+  // it, an adapter plugged in later) is tried again every few seconds until the server starts.
+  if (!start(l) && s.allowOthers && server_) {
+    if (!retry_) {
+      retry_ = new QTimer(this);
+      retry_->setSingleShot(true);
+      retry_->setInterval(5000);
+      connect(retry_, &QTimer::timeout, this, [this] {
+        if (!forRun_ && !running()) startFromSettings();
+      });
+    }
+    retry_->start();
+  }
 }
 
 bool Service::startForRun(int port) {
   forRun_ = true;
+  if (retry_) retry_->stop();
   Listen l;
   l.port = port;
   return start(l);

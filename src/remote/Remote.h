@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <memory>
 
 #include "remote/RemoteBackend.h"
@@ -44,6 +45,7 @@ class Service : public QObject {
   Service() = default;
   bool start(const Listen& l);
   std::unique_ptr<Backend> server_;
+  QTimer* retry_ = nullptr;  // tries again while other devices are to be served and no network is there
   bool forRun_ = false;
   int requestedPort_ = 0;
   QString error_;

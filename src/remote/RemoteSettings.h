@@ -9,7 +9,7 @@ inline constexpr int kDefaultPort = 58400;
 struct Settings {
   bool enabled = false;      // the server starts with the program
   int port = kDefaultPort;   // 1..65535
-  bool allowOthers = false;  // listen on every address (key required) instead of the loopback only
+  bool allowOthers = false;  // listen on the interface's addresses too (key required), not the loopback only
   bool keyOnLoopback = false;  // ask for the key on the loopback address too (for a PC shared by several users)
   QString interfaceName;       // with other devices: the network interface listened on; empty: every one
   bool anyPeer = false;        // with other devices: let in devices outside the local networks too

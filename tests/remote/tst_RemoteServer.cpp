@@ -200,6 +200,26 @@ class TestRemoteServer : public QObject {
     QVERIFY(listeners(port).isEmpty());
   }
 
+  // A network that is not there when the server should start for other devices is tried again
+  // every few seconds: here the interface chosen in the file becomes one that exists.
+  void waitsForTheNetwork() {
+    remote::Service& svc = remote::Service::instance();
+    if (svc.interfaces().isEmpty()) QSKIP("this machine is on no local network");
+    remote::Settings s;
+    s.enabled = true;
+    s.port = freePort();
+    s.allowOthers = true;
+    s.interfaceName = QStringLiteral("nosuch0");
+    svc.apply(s);
+    QVERIFY(!svc.running());
+    s.interfaceName = svc.interfaces().first().name;
+    remote::save(s);  // as if the missing adapter had been plugged in under that name
+    QTRY_VERIFY_WITH_TIMEOUT(svc.running(), 8000);
+    QVERIFY(listeners(quint16(s.port)).contains(QStringLiteral("127.0.0.1")));
+    remote::Settings off;
+    svc.apply(off);
+  }
+
   // The command line's server: loopback, no key, and nothing written to the settings file.
   void forOneRun() {
     QFile::remove(appsettings::path());
