@@ -588,8 +588,12 @@ class TestRemoteLimits : public QObject {
     {
       QProcess p;
       launch(p, freePort(), 0);
-      QTest::qWait(500);
-      base = descriptorsOf(p.processId());
+      // The most it holds while it settles: the sound module, the voice search and the file
+      // watchers open theirs in the first second or so, at moments that vary from run to run.
+      for (int i = 0; i < 20; ++i) {
+        QTest::qWait(100);
+        base = qMax(base, descriptorsOf(p.processId()));
+      }
       p.kill();
       p.waitForFinished(10000);
     }
