@@ -30,7 +30,9 @@ namespace {
 bool headless(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const QByteArray a(argv[i]);
-    if (a == "-h" || a == "--help" || a == "--export-announcements" || a == "--record") return true;
+    if (a == "-h" || a == "--help" || a == "-v" || a == "--version" || a == "--export-announcements" ||
+        a == "--record")
+      return true;
   }
   return false;
 }
@@ -49,6 +51,7 @@ int main(int argc, char** argv) {
   safesave::ignoreFileSizeSignal();  // a full file-size limit is a failed save, not the program's end
   QApplication app(argc, argv);
   app.setApplicationName(QStringLiteral("Tarvel"));
+  app.setApplicationVersion(QStringLiteral(TARVEL_VERSION));
   app.setDesktopFileName(QStringLiteral("org.tarvel.Tarvel"));
   app.setWindowIcon(appicon::icon());
   app.setQuitOnLastWindowClosed(false);
@@ -70,6 +73,7 @@ int main(int argc, char** argv) {
   const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                 QStringLiteral("このヘルプを表示します。"));
   cli.addOption(help);
+  cli.addVersionOption();
   // The features' options go here, each with its Japanese description.
   const QCommandLineOption remotePort(
       QStringLiteral("remote-port"),
@@ -145,6 +149,10 @@ int main(int argc, char** argv) {
   }
   if (cli.isSet(help)) {
     std::fputs(qPrintable(cli.helpText()), stdout);
+    return 0;
+  }
+  if (cli.isSet(QStringLiteral("version"))) {
+    std::fprintf(stdout, "584 %s\n", TARVEL_VERSION);
     return 0;
   }
   // Where the settings and the routes are: the user's folders, a copy's own folder, or --data DIR.

@@ -21,7 +21,7 @@ cd "$home"
 HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share $exec_line >"$home/app.log" 2>&1 &
 app=$!
 cd - >/dev/null
-windows_up() { [ "$(xdotool search --onlyvisible --class 584 2>/dev/null | wc -l)" -ge 2 ]; }
+windows_up() { [ "$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l)" -ge 2 ]; }
 within 30 windows_up || fail "the program from the desktop entry showed no windows: $(cat "$home/app.log")"
 [ -s "$home/.local/share/Tarvel/12.hy3" ] || fail "the samples were not copied into the data folder"
 kill "$app" 2>/dev/null || true

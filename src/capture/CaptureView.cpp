@@ -28,6 +28,7 @@
 #include "panel/PanelMenu.h"
 #include "platform/AppSettings.h"
 #include "platform/MsgBox.h"
+#include "platform/Window.h"
 
 namespace {
 const char* kGroup = "capture";
@@ -433,7 +434,12 @@ namespace capture {
 CaptureView* view() { return theView; }
 
 CaptureView& showView() {
-  if (!theView) theView = new CaptureView(panelmenu::boardWindow());
+  if (!theView) {
+    theView = new CaptureView(panelmenu::boardWindow());
+    // Its saved place (or the first one) would cover the board it shows: beside the board instead.
+    if (const QWidget* board = panelmenu::boardWindow(); board && theView->geometry().intersects(board->frameGeometry()))
+      win::placeBeside(theView, board);
+  }
   theView->show();
   theView->raise();
   theView->activateWindow();

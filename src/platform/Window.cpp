@@ -63,7 +63,7 @@ void placeBeside(QWidget* w, const QWidget* anchor) {
   const QScreen* s = anchor->screen();
   if (!s) return;
   w->ensurePolished();
-  if (!w->isVisible()) w->adjustSize();
+  if (!w->isVisible() && !w->testAttribute(Qt::WA_Resized)) w->adjustSize();
   // Before the first show the frame is unknown: the window manager's title bar is allowed for.
   const QSize frame = w->isVisible() ? w->frameGeometry().size() : w->size() + QSize(0, 32);
   const QPoint at = besideRect(frame, anchor->frameGeometry(), s->availableGeometry());

@@ -2,7 +2,9 @@
 // argument no option takes are refused with status 2 and a line saying which, before any window or
 // file is touched.
 #include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,6 +43,34 @@ class tst_ProgramArguments : public QObject {
     QCOMPARE(p.exitCode(), 2);
     QVERIFY2(err.contains(says), qPrintable(err));
     QVERIFY2(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty(), "something was written");
+  }
+
+  // --version and --help answer on standard output and end at once, touching nothing.
+  void versionAndHelp() {
+    // The version the project declares, read from its CMakeLists.txt.
+    QFile cmake(QStringLiteral(TARVEL_SOURCE_DIR "/CMakeLists.txt"));
+    QVERIFY(cmake.open(QIODevice::ReadOnly));
+    const QString version =
+        QRegularExpression(QStringLiteral("project\\(tarvel VERSION ([0-9.]+)")).match(QString::fromUtf8(cmake.readAll())).captured(1);
+    QVERIFY(!version.isEmpty());
+    for (const QStringList& args : {QStringList{"--version"}, QStringList{"--help"}}) {
+      QTemporaryDir dir;
+      QProcess p;
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+      env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+      p.setProcessEnvironment(env);
+      p.setWorkingDirectory(dir.path());
+      p.start(QStringLiteral(TARVEL_BINARY_DIR "/app/584"), args);
+      QVERIFY2(p.waitForFinished(20000), "the program went on running");
+      QCOMPARE(p.exitCode(), 0);
+      const QString out = QString::fromUtf8(p.readAllStandardOutput());
+      if (args.first() == QLatin1String("--version"))
+        QCOMPARE(out, QStringLiteral("584 %1\n").arg(version));
+      else
+        QVERIFY2(out.contains(QStringLiteral("--data")) && out.contains(QStringLiteral("F5 F6 F7")), qPrintable(out));
+      QVERIFY2(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty(), "something was written");
+    }
   }
 };
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -230,6 +231,48 @@ class tst_hy3tool : public QObject {
     }
     QCOMPARE(hy3tool({"encode", path("does-not-exist.csv"), path("x.hy3")}).code, 1);
     QVERIFY(!QFileInfo::exists(path("x.hy3")));
+  }
+
+  // Help is asked for, not a mistake: on standard output with status 0, the whole usage or one
+  // command's lines; the version is the project's (read from its CMakeLists.txt).
+  void helpAndVersion_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("shows");  // what standard output holds
+    QTest::addColumn<QStringList>("lacks");  // and what it does not
+    const QStringList all = {"hy3tool encode", "hy3tool decode", "hy3tool check", "hy3tool gtfs import", "hy3tool lcd-template"};
+    QTest::newRow("--help") << QStringList{"--help"} << all << QStringList{};
+    QTest::newRow("help") << QStringList{"help"} << all << QStringList{};
+    QTest::newRow("help check") << QStringList{"help", "check"} << QStringList{"hy3tool check IN.hy3"}
+                                << QStringList{"encode", "gtfs"};
+    QTest::newRow("gtfs --help") << QStringList{"gtfs", "--help"} << QStringList{"hy3tool gtfs list", "--fare-class"}
+                                 << QStringList{"encode"};
+    QTest::newRow("encode x --help") << QStringList{"encode", "x.csv", "--help"} << QStringList{"ROUTE.csv OUT.hy3"}
+                                     << QStringList{"check"};
+  }
+  void helpAndVersion() {
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, shows);
+    QFETCH(QStringList, lacks);
+    const Run r = hy3tool(args);
+    QCOMPARE(r.code, 0);
+    for (const QString& s : shows) QVERIFY2(r.out.contains(s.toUtf8()), r.out.constData());
+    for (const QString& s : lacks) QVERIFY2(!r.out.contains(s.toUtf8()), r.out.constData());
+    QVERIFY(r.err.isEmpty());
+  }
+  void versionAndUnknownHelp() {
+    QFile cmake(QStringLiteral(TARVEL_SOURCE_DIR "/CMakeLists.txt"));
+    QVERIFY(cmake.open(QIODevice::ReadOnly));
+    const QByteArray version = QRegularExpression(QStringLiteral("project\\(tarvel VERSION ([0-9.]+)"))
+                                   .match(QString::fromUtf8(cmake.readAll()))
+                                   .captured(1)
+                                   .toUtf8();
+    QVERIFY(!version.isEmpty());
+    const Run v = hy3tool({"--version"});
+    QCOMPARE(v.code, 0);
+    QCOMPARE(v.out, "hy3tool " + version + "\n");
+    const Run h = hy3tool({"help", "frobnicate"});
+    QCOMPARE(h.code, 2);
+    QVERIFY2(h.err.contains("no command frobnicate"), h.err.constData());
   }
 
   // Lines ended by a lone CR (as some editors save): a comment ends where its line ends, as a

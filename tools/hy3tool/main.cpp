@@ -23,21 +23,55 @@ void err(const QString& text) { std::fprintf(stderr, "hy3tool: %s\n", text.toUtf
 
 void out(const QByteArray& bytes) { std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout); }
 
+// Each command's usage lines, in the order the full usage lists them.
+struct Help {
+  const char* command;
+  const char* lines;
+};
+constexpr Help kHelp[] = {
+    {"encode", "hy3tool encode ROUTE.csv OUT.hy3   route CSV (UTF-8) to a fare data file\n"},
+    {"decode", "hy3tool decode IN.hy3              fare data file to route CSV on standard output\n"},
+    {"check", "hy3tool check IN.hy3               stop count, sections the simulator accepts, problems\n"},
+    {"gtfs",
+     "hy3tool gtfs list FEED [--date DAY] routes of a GTFS feed (folder or .zip) and their stop patterns\n"
+     "                    DAY: YYYYMMDD, 平日, 土曜 or 休日 (only the trips that run that day)\n"
+     "hy3tool gtfs import FEED (--trip TRIP_ID | --route ROUTE) --number N --out DIR [--replace]\n"
+     "                    [--minor-units] [--fare-class CLASS] [--date DAY] [--overwrite]\n"
+     "                    (files of route N already in DIR: what changes is printed, and they are\n"
+     "                    replaced only with --overwrite)\n"
+     "                                   N.hy3, Ntp.csv, Nyomi.csv, Njikoku.csv, Nlcd.csv, Nstops.csv into DIR\n"},
+    {"lcd-template", "hy3tool lcd-template IN.hy3 [OUT]  a side file for the LCD board to fill in (<route>lcd.csv)\n"},
+};
+
+void printUsage(std::FILE* to) {
+  std::fputs("usage:\n", to);
+  for (const Help& h : kHelp) {
+    QByteArray lines(h.lines);
+    lines.replace("\nhy3tool", "\n  hy3tool").replace("\n           ", "\n             ");
+    std::fputs(("  " + lines).constData(), to);
+  }
+  std::fputs("  hy3tool help [COMMAND], hy3tool COMMAND --help, hy3tool --version\n", to);
+}
+
+// A command line the tool does not understand: the usage on standard error, status 2.
 int usage() {
-  std::fputs(
-      "usage: hy3tool encode ROUTE.csv OUT.hy3   route CSV (UTF-8) to a fare data file\n"
-      "       hy3tool decode IN.hy3              fare data file to route CSV on standard output\n"
-      "       hy3tool check IN.hy3               stop count, sections the simulator accepts, problems\n"
-      "       hy3tool gtfs list FEED [--date DAY] routes of a GTFS feed (folder or .zip) and their stop patterns\n"
-      "                           DAY: YYYYMMDD, 平日, 土曜 or 休日 (only the trips that run that day)\n"
-      "       hy3tool gtfs import FEED (--trip TRIP_ID | --route ROUTE) --number N --out DIR [--replace]\n"
-      "                           [--minor-units] [--fare-class CLASS] [--date DAY] [--overwrite]\n"
-      "                           (files of route N already in DIR: what changes is printed, and they\n"
-      "                           are replaced only with --overwrite)\n"
-      "                                          N.hy3, Ntp.csv, Nyomi.csv, Njikoku.csv, Nlcd.csv into DIR\n"
-      "       hy3tool lcd-template IN.hy3 [OUT]  a side file for the LCD board to fill in (<route>lcd.csv)\n",
-      stderr);
+  printUsage(stderr);
   return 2;
+}
+
+// hy3tool --help, hy3tool help [CMD], hy3tool CMD --help: on standard output, status 0.
+int help(const QString& command) {
+  if (command.isEmpty()) {
+    printUsage(stdout);
+    return 0;
+  }
+  for (const Help& h : kHelp)
+    if (command == QLatin1String(h.command)) {
+      std::fputs(h.lines, stdout);
+      return 0;
+    }
+  err(QStringLiteral("no command %1").arg(command));
+  return usage();
 }
 
 // Reads a whole input file, or no more than limit + 1 bytes of it so an oversized one can be told.
@@ -294,6 +328,14 @@ int main(int argc, char** argv) {
   if (argc < 2) return usage();
   const QString cmd = QString::fromLocal8Bit(argv[1]);
   const auto arg = [&](int i) { return QString::fromLocal8Bit(argv[i]); };
+  if (cmd == QLatin1String("--version") && argc == 2) {
+    std::fputs("hy3tool " TARVEL_VERSION "\n", stdout);
+    return 0;
+  }
+  if ((cmd == QLatin1String("--help") || cmd == QLatin1String("-h")) && argc == 2) return help({});
+  if (cmd == QLatin1String("help") && argc <= 3) return help(argc == 3 ? arg(2) : QString());
+  for (int i = 2; i < argc; ++i)
+    if (arg(i) == QLatin1String("--help") || arg(i) == QLatin1String("-h")) return help(cmd);
   if (cmd == QLatin1String("encode") && argc == 4) return encode(arg(2), arg(3));
   if (cmd == QLatin1String("decode") && argc == 3) return decode(arg(2));
   if (cmd == QLatin1String("check") && argc == 3) return check(arg(2));
