@@ -2,6 +2,7 @@
 #include "import/GtfsCsv.h"
 
 #include <QIODevice>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -249,11 +250,13 @@ bool readFeedCsv(const std::function<std::unique_ptr<QIODevice>(QString& error)>
                                    : QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     if (!check.isValid()) break;
     std::string carry;
-    std::string chunk(size_t(kChunk), '\0');
+    // Small files (most of a feed's) need no megabyte to be read in.
+    const qint64 chunkSize = dev->isSequential() ? kChunk : std::clamp<qint64>(dev->size() + 1, 4096, kChunk);
+    std::string chunk(size_t(chunkSize), '\0');
     qint64 total = 0;
     bool first = true, notUtf8 = false;
     for (;;) {
-      const qint64 got = dev->read(chunk.data(), kChunk);
+      const qint64 got = dev->read(chunk.data(), chunkSize);
       if (got < 0) {
         error = QStringLiteral("読めません: %1").arg(dev->errorString());
         return false;
