@@ -11,6 +11,17 @@ namespace gtfs {
 namespace {
 constexpr size_t npos = std::string::npos;
 
+// The bytes that end a run of plain text in a bare field: separators, quotes, blanks, and the
+// first byte of anything not ASCII.
+struct Stops {
+  bool at[256] = {};
+  constexpr Stops() {
+    for (int c = 0x80; c < 256; ++c) at[c] = true;
+    for (unsigned char c : {',', '\r', '\n', '"', ' ', '\t'}) at[c] = true;
+  }
+};
+constexpr Stops kRunStops;
+
 bool allAscii(const char* p, size_t n) {
   // Eight bytes at a time: a high bit anywhere is a byte that is not ASCII.
   size_t i = 0;
@@ -154,13 +165,7 @@ bool CsvParser::feed(const char* data, size_t size) {
         } else if (static_cast<unsigned char>(c) < 0x80) {
           // A run of plain ASCII up to the next byte that means something, taken at once.
           const char* q = p + 1;
-          while (q < end) {
-            const char d = *q;
-            if (d == ',' || d == '\r' || d == '\n' || d == '"' || d == ' ' || d == '\t' ||
-                static_cast<unsigned char>(d) >= 0x80)
-              break;
-            ++q;
-          }
+          while (q < end && !kRunStops.at[static_cast<unsigned char>(*q)]) ++q;
           anyChar_ = true;
           if (firstSolid_ == npos) firstSolid_ = buf_.size();
           buf_.append(p, size_t(q - p));
