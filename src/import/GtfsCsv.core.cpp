@@ -3,6 +3,10 @@
 
 #include <QIODevice>
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -21,6 +25,64 @@ struct Stops {
   }
 };
 constexpr Stops kRunStops;
+
+// A stream (a zip entry being inflated) read ahead on a thread of its own, a few pieces at most,
+// so inflating the next piece and parsing this one overlap. Only this thread touches the device
+// until the reader is gone.
+class ReadAhead {
+ public:
+  ReadAhead(QIODevice& dev, qint64 chunk) : dev_(dev), chunk_(chunk), thread_([this] { run(); }) {}
+  ~ReadAhead() {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      stop_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+  }
+  // The next piece into out: its size, 0 at the end, -1 when the device failed (error set).
+  qint64 next(std::string& out, QString& error) {
+    std::unique_lock<std::mutex> lock(m_);
+    cv_.wait(lock, [&] { return !queue_.empty() || done_; });
+    if (queue_.empty()) {
+      if (failed_) error = error_;
+      return failed_ ? -1 : 0;
+    }
+    out.swap(queue_.front());
+    queue_.pop_front();
+    cv_.notify_all();
+    return qint64(out.size());
+  }
+
+ private:
+  void run() {
+    for (;;) {
+      std::string piece(size_t(chunk_), '\0');
+      const qint64 got = dev_.read(piece.data(), chunk_);
+      std::unique_lock<std::mutex> lock(m_);
+      if (got <= 0) {
+        done_ = true;
+        failed_ = got < 0;
+        if (failed_) error_ = dev_.errorString();
+        cv_.notify_all();
+        return;
+      }
+      piece.resize(size_t(got));
+      cv_.wait(lock, [&] { return queue_.size() < 3 || stop_; });
+      if (stop_) return;
+      queue_.push_back(std::move(piece));
+      cv_.notify_all();
+    }
+  }
+  QIODevice& dev_;
+  const qint64 chunk_;
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::deque<std::string> queue_;
+  bool done_ = false, failed_ = false, stop_ = false;
+  QString error_;
+  std::thread thread_;  // last: it starts once the rest is there
+};
 
 bool allAscii(const char* p, size_t n) {
   // Eight bytes at a time: a high bit anywhere is a byte that is not ASCII.
@@ -258,12 +320,14 @@ bool readFeedCsv(const std::function<std::unique_ptr<QIODevice>(QString& error)>
     // Small files (most of a feed's) need no megabyte to be read in.
     const qint64 chunkSize = dev->isSequential() ? kChunk : std::clamp<qint64>(dev->size() + 1, 4096, kChunk);
     std::string chunk(size_t(chunkSize), '\0');
+    std::unique_ptr<ReadAhead> ahead = dev->isSequential() ? std::make_unique<ReadAhead>(*dev, kChunk) : nullptr;
     qint64 total = 0;
     bool first = true, notUtf8 = false;
     for (;;) {
-      const qint64 got = dev->read(chunk.data(), chunkSize);
+      QString why;
+      const qint64 got = ahead ? ahead->next(chunk, why) : dev->read(chunk.data(), chunkSize);
       if (got < 0) {
-        error = QStringLiteral("読めません: %1").arg(dev->errorString());
+        error = QStringLiteral("読めません: %1").arg(ahead ? why : dev->errorString());
         return false;
       }
       total += got;
