@@ -147,18 +147,22 @@ long plainRead(const QString& path) {
   return fields;
 }
 
-// One measurement in this process: prints "seconds base_kb peak_kb".
+// One measurement in this process: prints "seconds base_kb peak_kb after_kb" (after: once the
+// feed is gone and its memory given back, as when the dialog closes).
 int measure(const QString& what, const QString& path, const QString& outDir) {
   const long base = statusKb("VmRSS:");
   QElapsedTimer timer;
   timer.start();
+  double seconds = 0;
   if (what == QLatin1String("plain")) {
     if (plainRead(path) <= 0) return 1;
+    seconds = double(timer.nsecsElapsed()) / 1e9;
   } else {
     QString error;
     std::unique_ptr<gtfs::FeedFiles> files = gtfs::openFeed(path, error);
     if (!files) qFatal("%s", qPrintable(error));
-    gtfs::Feed feed;
+    auto owned = std::make_unique<gtfs::Feed>();
+    gtfs::Feed& feed = *owned;
     QStringList errors;
     if (!gtfs::loadFeed(*files, feed, errors)) qFatal("%s", qPrintable(errors.join(QLatin1Char('\n'))));
     const QVector<QVector<gtfs::Pattern>> listed = gtfs::allPatterns(feed);
@@ -168,15 +172,18 @@ int measure(const QString& what, const QString& path, const QString& outDir) {
       if (!res.ok) qFatal("%s", qPrintable(res.errors.join(QLatin1Char('\n'))));
       if (!gtfsimport::write(res, QStringLiteral("1"), outDir, outDir, error)) qFatal("%s", qPrintable(error));
     }
+    seconds = double(timer.nsecsElapsed()) / 1e9;
+    owned.reset();
+    gtfs::releaseMemory();
   }
-  const double seconds = double(timer.nsecsElapsed()) / 1e9;
-  std::printf("%.3f %ld %ld\n", seconds, base, statusKb("VmHWM:"));
+  std::printf("%.3f %ld %ld %ld\n", seconds, base, statusKb("VmHWM:"), statusKb("VmRSS:"));
   return 0;
 }
 
 struct Figure {
   double seconds = 0;
   double peakMb = 0;
+  double afterMb = 0;  // left above the start once the feed is gone
 };
 
 Figure runChild(const QString& what, const QString& path, const QString& outDir) {
@@ -187,7 +194,8 @@ Figure runChild(const QString& what, const QString& path, const QString& outDir)
     return {};
   }
   const QList<QByteArray> v = p.readAllStandardOutput().trimmed().split(' ');
-  return {v.value(0).toDouble(), (v.value(2).toDouble() - v.value(1).toDouble()) / 1024.0};
+  return {v.value(0).toDouble(), (v.value(2).toDouble() - v.value(1).toDouble()) / 1024.0,
+          (v.value(3).toDouble() - v.value(1).toDouble()) / 1024.0};
 }
 }  // namespace
 
@@ -214,9 +222,10 @@ int main(int argc, char** argv) {
   QTemporaryDir tmp(root.isEmpty() ? QDir::tempPath() + QStringLiteral("/bench_gtfs-XXXXXX")
                                    : root + QStringLiteral("/bench_gtfs-XXXXXX"));
   tmp.setAutoRemove(!keep);
-  std::printf("feed import on synthetic feeds (times in s, peak = memory above the process's own at start)\n");
-  std::printf("%-12s %-6s %9s %9s | %8s %8s %8s | %8s %8s | %9s %9s\n", "stop times", "form", "largest", "plain",
-              "list", "import", "ratio", "list pk", "imp pk", "pk/file", "goal");
+  std::printf("feed import on synthetic feeds (times in s; peak: memory above the process's own at start;\n"
+              "closed: what is left above it once the feed is gone, as when the dialog closes)\n");
+  std::printf("%-12s %-6s %9s %9s | %8s %8s %8s | %8s %8s %8s | %9s %9s\n", "stop times", "form", "largest", "plain",
+              "list", "import", "ratio", "list pk", "imp pk", "closed", "pk/file", "goal");
   bool met = true;
   for (long n : sizes) {
     const QString dir = tmp.filePath(QStringLiteral("feed%1").arg(n));
@@ -234,9 +243,9 @@ int main(int argc, char** argv) {
       const double peak = std::max(list.peakMb, imp.peakMb) / largestMb;
       const bool ok = ratio <= 3.0 && peak <= 1.5;
       met = met && ok;
-      std::printf("%-12ld %-6s %7.1fMB %8.2fs | %7.2fs %7.2fs %7.2fx | %6.0fMB %6.0fMB | %8.2fx %9s\n", n,
+      std::printf("%-12ld %-6s %7.1fMB %8.2fs | %7.2fs %7.2fs %7.2fx | %6.0fMB %6.0fMB %6.0fMB | %8.2fx %9s\n", n,
                   path == zip ? "zip" : "folder", largestMb, plain.seconds, list.seconds, imp.seconds, ratio,
-                  list.peakMb, imp.peakMb, peak, ok ? "met" : "missed");
+                  list.peakMb, imp.peakMb, imp.afterMb, peak, ok ? "met" : "missed");
       std::fflush(stdout);
     }
     if (!keep) {

@@ -1,7 +1,9 @@
-// libFuzzer target for the feed reader and the fare-table builder: the input is the feed's files
-// one after another, separated by NUL bytes (routes, trips, stop_times, stops, fare_attributes,
-// fare_rules, translations, agency). Any bytes give a feed or errors; every trip that builds gives a fare
-// data file the loader reads back with its stop count and an announcement file the desk accepts.
+// libFuzzer target for the feed reader (its CSV read a piece at a time, as from a file) and the
+// fare-table builder: the input is the feed's files one after another, separated by NUL bytes
+// (routes, trips, stop_times, stops, fare_attributes, fare_rules, translations, agency, calendar,
+// calendar_dates, frequencies). Any bytes give a feed or errors; the trips listed for any day and
+// for a Saturday are trips of the feed; every trip that builds gives a fare data file the loader
+// reads back with its stop count and an announcement file the desk accepts.
 #include <QMap>
 #include <cstddef>
 #include <cstdint>
@@ -12,18 +14,24 @@
 #include "sound/TapeFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const char* const names[] = {"routes.txt",          "trips.txt",      "stop_times.txt",  "stops.txt",
-                                      "fare_attributes.txt", "fare_rules.txt", "translations.txt", "agency.txt"};
+  static const char* const names[] = {"routes.txt",          "trips.txt",      "stop_times.txt",   "stops.txt",
+                                      "fare_attributes.txt", "fare_rules.txt", "translations.txt", "agency.txt",
+                                      "calendar.txt",        "calendar_dates.txt", "frequencies.txt"};
   const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
   const QList<QByteArray> parts = bytes.split('\0');
   QMap<QString, QByteArray> files;
-  for (int i = 0; i < parts.size() && i < 8; ++i) files.insert(QLatin1String(names[i]), parts[i]);
+  for (int i = 0; i < parts.size() && i < 11; ++i) files.insert(QLatin1String(names[i]), parts[i]);
   auto src = gtfs::memoryFiles(files);
   gtfs::Feed feed;
   QStringList errors;
   const bool ok = gtfs::loadFeed(*src, feed, errors);
   if (ok != errors.isEmpty()) __builtin_trap();
   if (!ok) return 0;
+  // What the dialog keeps once the feed is listed; a day's list finds only trips of the feed.
+  gtfs::keepListable(feed);
+  for (const QVector<gtfs::Pattern>& ps : gtfs::allPatterns(feed, *gtfs::ServiceDay::parse(QStringLiteral("土曜"))))
+    for (const gtfs::Pattern& p : ps)
+      if (!feed.trip(p.tripId) || p.trips < 1) __builtin_trap();
   int built = 0;
   for (const gtfs::Route& r : feed.routes) {
     for (const gtfs::Pattern& p : gtfs::patterns(feed, r.id)) {

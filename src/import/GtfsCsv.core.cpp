@@ -2,6 +2,11 @@
 #include "import/GtfsCsv.h"
 
 #include <QIODevice>
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -9,6 +14,75 @@
 namespace gtfs {
 namespace {
 constexpr size_t npos = std::string::npos;
+
+// The bytes that end a run of plain text in a bare field: separators, quotes, blanks, and the
+// first byte of anything not ASCII.
+struct Stops {
+  bool at[256] = {};
+  constexpr Stops() {
+    for (int c = 0x80; c < 256; ++c) at[c] = true;
+    for (unsigned char c : {',', '\r', '\n', '"', ' ', '\t'}) at[c] = true;
+  }
+};
+constexpr Stops kRunStops;
+
+// A stream (a zip entry being inflated) read ahead on a thread of its own, a few pieces at most,
+// so inflating the next piece and parsing this one overlap. Only this thread touches the device
+// until the reader is gone.
+class ReadAhead {
+ public:
+  ReadAhead(QIODevice& dev, qint64 chunk) : dev_(dev), chunk_(chunk), thread_([this] { run(); }) {}
+  ~ReadAhead() {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      stop_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+  }
+  // The next piece into out: its size, 0 at the end, -1 when the device failed (error set).
+  qint64 next(std::string& out, QString& error) {
+    std::unique_lock<std::mutex> lock(m_);
+    cv_.wait(lock, [&] { return !queue_.empty() || done_; });
+    if (queue_.empty()) {
+      if (failed_) error = error_;
+      return failed_ ? -1 : 0;
+    }
+    out.swap(queue_.front());
+    queue_.pop_front();
+    cv_.notify_all();
+    return qint64(out.size());
+  }
+
+ private:
+  void run() {
+    for (;;) {
+      std::string piece(size_t(chunk_), '\0');
+      const qint64 got = dev_.read(piece.data(), chunk_);
+      std::unique_lock<std::mutex> lock(m_);
+      if (got <= 0) {
+        done_ = true;
+        failed_ = got < 0;
+        if (failed_) error_ = dev_.errorString();
+        cv_.notify_all();
+        return;
+      }
+      piece.resize(size_t(got));
+      cv_.wait(lock, [&] { return queue_.size() < 3 || stop_; });
+      if (stop_) return;
+      queue_.push_back(std::move(piece));
+      cv_.notify_all();
+    }
+  }
+  QIODevice& dev_;
+  const qint64 chunk_;
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::deque<std::string> queue_;
+  bool done_ = false, failed_ = false, stop_ = false;
+  QString error_;
+  std::thread thread_;  // last: it starts once the rest is there
+};
 
 bool allAscii(const char* p, size_t n) {
   // Eight bytes at a time: a high bit anywhere is a byte that is not ASCII.
@@ -153,13 +227,7 @@ bool CsvParser::feed(const char* data, size_t size) {
         } else if (static_cast<unsigned char>(c) < 0x80) {
           // A run of plain ASCII up to the next byte that means something, taken at once.
           const char* q = p + 1;
-          while (q < end) {
-            const char d = *q;
-            if (d == ',' || d == '\r' || d == '\n' || d == '"' || d == ' ' || d == '\t' ||
-                static_cast<unsigned char>(d) >= 0x80)
-              break;
-            ++q;
-          }
+          while (q < end && !kRunStops.at[static_cast<unsigned char>(*q)]) ++q;
           anyChar_ = true;
           if (firstSolid_ == npos) firstSolid_ = buf_.size();
           buf_.append(p, size_t(q - p));
@@ -249,13 +317,17 @@ bool readFeedCsv(const std::function<std::unique_ptr<QIODevice>(QString& error)>
                                    : QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     if (!check.isValid()) break;
     std::string carry;
-    std::string chunk(size_t(kChunk), '\0');
+    // Small files (most of a feed's) need no megabyte to be read in.
+    const qint64 chunkSize = dev->isSequential() ? kChunk : std::clamp<qint64>(dev->size() + 1, 4096, kChunk);
+    std::string chunk(size_t(chunkSize), '\0');
+    std::unique_ptr<ReadAhead> ahead = dev->isSequential() ? std::make_unique<ReadAhead>(*dev, kChunk) : nullptr;
     qint64 total = 0;
     bool first = true, notUtf8 = false;
     for (;;) {
-      const qint64 got = dev->read(chunk.data(), kChunk);
+      QString why;
+      const qint64 got = ahead ? ahead->next(chunk, why) : dev->read(chunk.data(), chunkSize);
       if (got < 0) {
-        error = QStringLiteral("読めません: %1").arg(dev->errorString());
+        error = QStringLiteral("読めません: %1").arg(ahead ? why : dev->errorString());
         return false;
       }
       total += got;

@@ -143,12 +143,30 @@ const gtfs::Fare& fareOf(const gtfs::Feed& feed, const QString& id) {
 
 bool isCircular(const QString& headsign) { return headsign.endsWith(QStringLiteral("循環")); }
 
-// "〇〇行き" for a destination, the name itself for a circular route ("末吉橋矢向循環") and for a
-// headsign that already says where it is bound ("終点行", "駅前行き").
+// Whether the text holds Japanese: kana or kanji (a headsign or stop name of a feed in English has
+// neither, and is announced in English).
+bool hasJapanese(const QString& s) {
+  return std::any_of(s.begin(), s.end(), [](QChar c) {
+    const ushort u = c.unicode();
+    return (u >= 0x3040 && u <= 0x30FF) || (u >= 0x3400 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF) ||
+           (u >= 0xFF66 && u <= 0xFF9F) || c.isSurrogate();
+  });
+}
+
+// "〇〇行き" for a destination, the name itself for a circular route ("末吉橋矢向循環"), for a
+// headsign that already says where it is bound ("終点行", "駅前行き") and for one in English.
 QString bound(const QString& headsign) {
-  if (isCircular(headsign) || headsign.endsWith(QStringLiteral("行")) || headsign.endsWith(QStringLiteral("行き")))
+  if (isCircular(headsign) || headsign.endsWith(QStringLiteral("行")) || headsign.endsWith(QStringLiteral("行き")) ||
+      !hasJapanese(headsign))
     return headsign;
   return headsign + QStringLiteral("行き");
+}
+
+// An English headsign as the place it names: "to Bullfrog" is bound for Bullfrog.
+QString englishPlace(const QString& headsign) {
+  QString h = headsign.trimmed();
+  if (h.startsWith(QLatin1String("to "), Qt::CaseInsensitive)) h = h.mid(3).trimmed();
+  return h;
 }
 
 QString chinese(const gtfs::Feed& feed, const QString& table, const QString& field, const QString& id,
@@ -378,7 +396,14 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
   }
   if (!res.errors.isEmpty()) return res;
   res.headsign = cp932Forms(tripHead.isEmpty() ? res.stops.front().headsign : tripHead);
-  if (res.headsign.isEmpty()) res.headsign = res.stops.back().boardName;
+  // Without a headsign: a trip that ends where it began is a loop, named after that stop
+  // ("中央町循環"); else it is bound for its last stop.
+  const bool loop = times.front().stop == times.back().stop || res.stops.front().boardName == res.stops.back().boardName;
+  if (res.headsign.isEmpty())
+    res.headsign = loop && hasJapanese(res.stops.front().boardName) ? res.stops.front().boardName + QStringLiteral("循環")
+                                                                   : res.stops.back().boardName;
+  for (StopLine& s : res.stops)
+    if (s.headsign.isEmpty()) s.headsign = res.headsign;
 
   // Code page 932: the board, the ticket and the announcement file know no other characters.
   auto checkText = [&](QString& text, const QString& what) {
@@ -654,12 +679,28 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
     int step = 0, sound = 0;
   };
   QVector<Line> tape;
-  tape << Line{QStringLiteral("毎度ご乗車ありがとうございます。このバスは、%1です。").arg(bound(res.headsign)), 0, 1};
-  if (!headEn.isEmpty())
-    tape << Line{isCircular(trip->headsign) ? QStringLiteral("This bus is the %1.").arg(plainLatin(headEn))
-                                            : QStringLiteral("This bus is bound for %1.").arg(plainLatin(headEn))};
+  // A headsign in English (a feed in English) is announced in English only, as are its stops that
+  // have no Japanese name.
+  if (hasJapanese(res.headsign)) {
+    tape << Line{QStringLiteral("毎度ご乗車ありがとうございます。このバスは、%1です。").arg(bound(res.headsign)), 0, 1};
+    if (!headEn.isEmpty())
+      tape << Line{isCircular(trip->headsign) ? QStringLiteral("This bus is the %1.").arg(plainLatin(headEn))
+                                              : QStringLiteral("This bus is bound for %1.").arg(plainLatin(headEn))};
+  } else {
+    tape << Line{QStringLiteral("This bus is bound for %1.").arg(plainLatin(englishPlace(headEn.isEmpty() ? res.headsign : headEn))), 0, 1};
+  }
   for (int j = 1; j < n; ++j) {
     const StopLine& s = res.stops[j];
+    if (!hasJapanese(s.boardName)) {
+      const QString name = plainLatin(s.en.isEmpty() ? s.boardName : s.en);
+      QString text = j == n - 1 ? QStringLiteral("The next stop is %1, the last stop. Thank you for riding.").arg(name)
+                                : QStringLiteral("The next stop is %1.").arg(name);
+      if (j < n - 1 && s.headsign != res.stops[j - 1].headsign)
+        text += QStringLiteral(" From here, this bus is bound for %1.").arg(plainLatin(englishPlace(s.headsign)));
+      if (j < n - 1 && !s.alighting) text += QStringLiteral(" You cannot get off at %1.").arg(name);
+      tape << Line{text, 1, 0};
+      continue;
+    }
     QString text;
     if (j == n - 1) {
       text =

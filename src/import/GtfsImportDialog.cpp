@@ -132,7 +132,14 @@ GtfsImportDialog::GtfsImportDialog(QWidget* parent) : QDialog(parent) {
   routeList->setHeaderLabels({QStringLiteral("系統 / 便"), QStringLiteral("行先"), QStringLiteral("停留所"),
                               QStringLiteral("便数"), QStringLiteral("区間"), QStringLiteral("間隔")});
   routeList->setRootIsDecorated(true);
+  // The names take the room left by the counts, which always fit: a long route name or trip id is
+  // cut short (the whole of it in its tooltip) rather than pushing the counts out of view.
+  routeList->header()->setStretchLastSection(false);
   routeList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  routeList->header()->setSectionResizeMode(0, QHeaderView::Interactive);
+  routeList->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+  routeList->header()->resizeSection(0, 200);
+  routeList->setTextElideMode(Qt::ElideMiddle);
   split->addWidget(routeList);
 
   auto* right = new QSplitter(Qt::Vertical);
@@ -375,6 +382,7 @@ void GtfsImportDialog::fillList(const QVector<QVector<gtfs::Pattern>>& patterns)
     const QStringList texts{routeLabel(r), r.shortName.trimmed().isEmpty() ? QString() : r.longName};
     auto* item = parent ? new QTreeWidgetItem(parent, texts) : new QTreeWidgetItem(routeList, texts);
     item->setToolTip(0, r.id);
+    item->setToolTip(1, r.longName);
     // 往路 (1) first, then 復路 (0), then any other the feed gives.
     auto rank = [](int direction) { return direction == 1 ? -3 : direction == 0 ? -2 : direction < 0 ? 1 << 30 : direction; };
     QHash<int, QTreeWidgetItem*> directions;
@@ -399,6 +407,8 @@ void GtfsImportDialog::fillList(const QVector<QVector<gtfs::Pattern>>& patterns)
                                       p.section ? QString::number(p.section) : QString(), p.interval});
       child->setData(0, kTripRole, p.tripId);
       child->setData(0, kSectionRole, p.section);
+      child->setToolTip(0, p.tripId);
+      child->setToolTip(1, p.headsign);
     }
     item->setExpanded(true);
   }

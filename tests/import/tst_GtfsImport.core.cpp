@@ -886,6 +886,46 @@ class TestGtfsImport : public QObject {
     QCOMPARE(t.rows[0].Text, QStringLiteral("毎度ご乗車ありがとうございます。このバスは、%1です。").arg(expected));
   }
 
+  // A loop without a headsign is announced as the loop it is, not as bound for its last stop; a
+  // feed in English is announced in English, its headsign given no 行き.
+  void loopsAndEnglishFeedsAnnounced_data() {
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("headsign");
+    QTest::addColumn<QString>("summary");  // the first summary line's end
+    QTest::addColumn<QStringList>("lines");  // the announcements, each with its step flag
+    QTest::newRow("loop without headsign")
+        << QStringList{"中央町", "市役所前", "中央町"} << "" << "中央町循環"
+        << QStringList{"0 毎度ご乗車ありがとうございます。このバスは、中央町循環です。",
+                       "1 次は、市役所前です。お降りの方はお知らせください。",
+                       "1 次は、終点、中央町です。お忘れ物のないよう、ご注意ください。本日もご乗車ありがとうございました。"};
+    QTest::newRow("English feed")
+        << QStringList{"Main St", "Elm St", "Bullfrog"} << "to Bullfrog" << "to Bullfrog"
+        << QStringList{"0 This bus is bound for Bullfrog.", "1 The next stop is Elm St.",
+                       "1 The next stop is Bullfrog, the last stop. Thank you for riding."};
+  }
+  void loopsAndEnglishFeedsAnnounced() {
+    QFETCH(QStringList, names);
+    QFETCH(QString, headsign);
+    QFETCH(QString, summary);
+    QFETCH(QStringList, lines);
+    auto files = feedfix::files({names, {}, "F,200,JPY,0,0\n"});
+    files["trips.txt"] = "route_id,service_id,trip_id,trip_headsign\nR1,S,T1," + headsign.toUtf8() + "\n";
+    if (names.front() == names.back()) {  // the loop ends at the stop it began from
+      files["stop_times.txt"].replace(",S3,", ",S1,");
+      files["stops.txt"] = "stop_id,stop_name,zone_id\nS1," + names[0].toUtf8() + ",S1\nS2," + names[1].toUtf8() + ",S2\n";
+    }
+    gtfs::Feed feed;
+    QVERIFY(feedfix::load(files, feed));
+    const gtfsimport::Result r = gtfsimport::build(feed, QStringLiteral("T1"));
+    QVERIFY2(r.ok, qPrintable(r.errors.join('\n')));
+    QVERIFY2(r.summary().value(0).endsWith(QStringLiteral("、") + summary), qPrintable(r.summary().value(0)));
+    const tapefile::Table t = tapefile::parse(r.tp);
+    QVERIFY(t.ok);
+    QStringList got;
+    for (const tapefile::TapeRec& rec : t.rows) got << QString::number(rec.Step) + " " + rec.Text;
+    QCOMPARE(got, lines);
+  }
+
   void announcementsAndStepColumn() {
     feedfix::Spec s{{"中央駅", "市役所前", "県庁前", "港"}, {}, "F,200,JPY,0,0\n"};
     s.headsigns = {"港行", "港行", "県庁前経由港", ""};

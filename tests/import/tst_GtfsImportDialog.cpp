@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -288,6 +289,34 @@ class TestGtfsImportDialog : public QObject {
     QCOMPARE(tree.join('\n'), QStringLiteral("本線\n  1\n    往路\n      A1\n    復路\n      A2\n  2\n    B1\n3\n  C1"));
     QVERIFY(d->choose("B1"));
     QCOMPARE(d->result().tripId, QStringLiteral("B1"));
+    d->close();
+  }
+
+  // Long route names and trip ids do not push the stop and trip counts out of the list's view.
+  void countsVisibleWithLongNames() {
+    const QString feed = dir.filePath("longnames");
+    QVERIFY(QDir().mkpath(feed));
+    auto f = feedfix::files({{"駅前", "中町", "終点"}, {}, "F1,210,JPY,0,0\n"});
+    const QByteArray longName = QStringLiteral("市立総合病院・中央図書館・県立美術館・運動公園経由　北部ニュータウン循環線").toUtf8();
+    f["routes.txt"] = "route_id,route_short_name,route_long_name\nR1,," + longName + "\n";
+    f["trips.txt"] = "route_id,service_id,trip_id,trip_headsign\nR1,S,T1_" + QByteArray(60, 'x') + "," + longName + "\n";
+    f["stop_times.txt"].replace("T1,", "T1_" + QByteArray(60, 'x') + ",");
+    QVERIFY(feedfix::write(f, feed));
+    GtfsImportDialog* d = openDialogFromMenu();
+    QVERIFY(d);
+    QSignalSpy loaded(d, &GtfsImportDialog::loaded);
+    d->openFeed(feed);
+    QVERIFY(loaded.wait(10000));
+    QCoreApplication::processEvents();
+    QHeaderView* h = d->routeList->header();
+    for (int c : {2, 3})
+      QVERIFY2(h->sectionViewportPosition(c) >= 0 &&
+                   h->sectionViewportPosition(c) + h->sectionSize(c) <= d->routeList->viewport()->width(),
+               qPrintable(QStringLiteral("column %1 at %2 + %3, view %4")
+                              .arg(c)
+                              .arg(h->sectionViewportPosition(c))
+                              .arg(h->sectionSize(c))
+                              .arg(d->routeList->viewport()->width())));
     d->close();
   }
 

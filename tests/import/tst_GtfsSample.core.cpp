@@ -169,6 +169,42 @@ class TestGtfsSample : public QObject {
     }
   }
 
+  // A stop_times.txt of several megabytes, inflated from the zip a piece at a time while the
+  // pieces before are read: the list (every pattern with its trip count) and an import are those
+  // of the same feed as a folder, and the counts are the ones written.
+  void largeZipReadAhead() {
+    const QString folder = tmp.filePath("large");
+    QVERIFY(QDir().mkpath(folder));
+    auto f = feedfix::files({{"一", "二", "三", "四"}, {}, "F,200,JPY,0,0\n"});
+    QByteArray trips = "route_id,service_id,trip_id,trip_headsign\n";
+    QByteArray times = "trip_id,arrival_time,departure_time,stop_id,stop_sequence\n";
+    constexpr int kTrips = 30000;  // about 4 MB of stop times
+    for (int t = 0; t < kTrips; ++t) {
+      const QByteArray id = "trip_" + QByteArray::number(t).rightJustified(6, '0');
+      trips += "R1,S," + id + ",四\n";
+      const int stops = t % 3 == 0 ? 3 : 4;  // a third of the trips stop short
+      for (int k = 1; k <= stops; ++k)
+        times += id + ",06:0" + QByteArray::number(k) + ":00,06:0" + QByteArray::number(k) + ":00,S" +
+                 QByteArray::number(k) + "," + QByteArray::number(k) + "\n";
+    }
+    QVERIFY(times.size() > 3 * (1 << 20));
+    f["trips.txt"] = trips;
+    f["stop_times.txt"] = times;
+    QVERIFY(feedfix::write(f, folder));
+    const QString zip = tmp.filePath("large.zip");
+    QProcess z;
+    z.setWorkingDirectory(folder);
+    z.start("zip", QStringList{"-q", "-X", zip} + QDir(folder).entryList(QDir::Files));
+    QVERIFY(z.waitForFinished(60000) && z.exitCode() == 0);
+    const Run a = hy3tool({"gtfs", "list", folder});
+    const Run b = hy3tool({"gtfs", "list", zip});
+    QVERIFY2(a.code == 0 && b.code == 0, qPrintable(a.err + b.err));
+    QCOMPARE(b.out, a.out);
+    QVERIFY2(a.out.contains(QStringLiteral("便 trip_000001  行先 四  停留所 4  便数 20000  区間 1")) &&
+                 a.out.contains(QStringLiteral("便 trip_000000  行先 四  停留所 3  便数 10000  区間 1")),
+             qPrintable(a.out));
+  }
+
   // Where in a zip the feed may lie: the one folder holding a feed is read at any depth; a zip with
   // none, or with two, says it holds no feed rather than listing missing files.
   void feedInsideTheZip_data() {
