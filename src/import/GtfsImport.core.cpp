@@ -790,7 +790,7 @@ QStringList existingFiles(const QString& number, const QString& fareDir, const Q
   const QDir tapes(tapeDir.isEmpty() ? QStringLiteral(".") : tapeDir);
   QStringList out;
   using operation::routefiles::Kind;
-  for (Kind k : {Kind::Fares, Kind::Timing, Kind::Lcd})
+  for (Kind k : {Kind::Fares, Kind::Timing, Kind::Lcd, Kind::Stops})
     if (QFileInfo::exists(fares.filePath(operation::routefiles::name(k, num)))) out << operation::routefiles::name(k, num);
   for (Kind k : {Kind::Announcements, Kind::Readings})
     if (QFileInfo::exists(tapes.filePath(operation::routefiles::name(k, num)))) out << operation::routefiles::name(k, num);

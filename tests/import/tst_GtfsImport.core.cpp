@@ -184,7 +184,9 @@ class TestGtfsImport : public QObject {
     QVERIFY2(gtfsimport::write(first, "5", dir.path(), dir.path(), error), qPrintable(error));
     QCOMPARE(gtfsimport::changes(first, "5", dir.path()), QStringList());
     QCOMPARE(gtfsimport::changes(first, "6", dir.path()), QStringList());  // nothing there
-    QCOMPARE(gtfsimport::existingFiles("5", dir.path(), dir.path()).size(), 5);
+    // Every file the import wrote is named in the question before it is replaced.
+    QCOMPARE(gtfsimport::existingFiles("5", dir.path(), dir.path()).join(' '),
+             QStringLiteral("5.hy3 5jikoku.csv 5lcd.csv 5stops.csv 5tp.csv 5yomi.csv"));
     const gtfsimport::Result second = importOf({{"一", "仁", "三"}, {}, "F,230,JPY,0,0\n"});
     QCOMPARE(gtfsimport::changes(second, "5", dir.path()),
              (QStringList{QStringLiteral("停留所 2: 二 → 仁"),
