@@ -138,6 +138,7 @@ Result exportTable(const tapefile::Table& table, VoiceJTalk& voice, const VoiceS
       if (p.soundSynchronous) speechAt = start + s.frames();
     }
     wav::mixInto(all, line, speechAt);
+    r.lines.last().startMs = speechAt * 1000 / all.rate;
     if (progress) progress(i + 1, total);
   }
   if (const QString why = wav::write(dir.filePath(QStringLiteral("all.wav")), all); !why.isEmpty()) {
@@ -145,10 +146,10 @@ Result exportTable(const tapefile::Table& table, VoiceJTalk& voice, const VoiceS
     return r;
   }
   r.allMs = all.ms();
-  QString csv = QStringLiteral("\xFEFFnumber,text,step,sound,ms\r\n");
+  QString csv = QStringLiteral("\xFEFFnumber,text,step,sound,ms,start_ms\r\n");
   for (const Line& l : r.lines)
     csv +=
-        QStringLiteral("%1,%2,%3,%4,%5\r\n").arg(l.number).arg(csv::field(l.text)).arg(l.step).arg(l.sound).arg(l.ms);
+        QStringLiteral("%1,%2,%3,%4,%5,%6\r\n").arg(l.number).arg(csv::field(l.text)).arg(l.step).arg(l.sound).arg(l.ms).arg(l.startMs);
   if (QString why; !safesave::write(dir.filePath(QStringLiteral("list.csv")), csv.toUtf8(), &why)) {
     r.error = QStringLiteral("list.csv を書き込めませんでした（%1）").arg(why);
     return r;

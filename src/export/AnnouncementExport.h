@@ -1,5 +1,5 @@
 // "放送を書き出す": a route's announcements as sound files: every line to NNN.wav (numbered in file
-// order), list.csv (number, text, step flag, sound flag, length in ms) and all.wav, the lines in order
+// order), list.csv (number, text, step flag, sound flag, length in ms, start in all.wav in ms) and all.wav, the lines in order
 // with a pause between them and each line's sound before it mixed in where the desk plays it.
 #pragma once
 #include <QList>
@@ -25,6 +25,7 @@ struct Line {
   QString text;
   int step = 0, sound = 0;
   qint64 ms = 0;
+  qint64 startMs = 0;  // where its voice begins in all.wav
 };
 struct Result {
   bool ok = false;
