@@ -482,7 +482,7 @@ class GstVideoEncoder final : public media::VideoEncoder {
     const QString desc =
         QStringLiteral(
             "appsrc name=v format=time caps=video/x-raw,format=BGRA,width=%1,height=%2,framerate=%3/%4 "
-            "! videoconvert ! %5 ! queue max-size-buffers=0 max-size-time=0 max-size-bytes=0 ! mux. "
+            "! videoconvert n-threads=4 ! %5 ! queue max-size-buffers=0 max-size-time=0 max-size-bytes=0 ! mux. "
             "appsrc name=a format=time caps=audio/x-raw,format=S16LE,rate=%6,channels=1,layout=interleaved "
             "! audioconvert ! %7 ! queue max-size-buffers=0 max-size-time=0 max-size-bytes=0 ! mux. "
             "%8 name=mux ! filesink name=out")
