@@ -1,6 +1,6 @@
 // Recording a trip: route 305 at 1920 × 1080, 30 fps, H.264 through the real 584 --record, against
-// the trip's own length (real time) and beside the bare encoder fed the same frames (decoded back
-// from the recording); and the resident memory of a long trip sampled while it records.
+// the trip's own length (real time); and the resident memory of a long trip sampled once a second
+// while it records.
 //   bench_record [MINUTES]   the long trip's length (default 60; 0 skips it)
 #include <QCoreApplication>
 #include <QDir>
@@ -13,12 +13,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/GstModule.h"
-#include "platform/VideoEncoder.h"
 
 namespace {
 const QString kApp = QStringLiteral(TARVEL_BINARY_DIR "/app/584");
-constexpr int kW = 1920, kH = 1080, kFps = 30, kStops = 27;
+constexpr int kFps = 30, kStops = 27;
 
 // Resident memory of a process in MiB (Linux), -1 where it cannot be read.
 double residentMiB(qint64 pid) {
@@ -65,47 +63,6 @@ Run record(const QString& dir, double stopSeconds, const QString& out) {
   return r;
 }
 
-// The bare encoder (the same one the recording uses) fed the recording's own frames, decoded back
-// by ffmpeg; frames per second of the encoder alone.
-double bareEncoder(const QString& video, const QString& dir, qint64* frames) {
-  QString why;
-  media::EncodeSettings s;
-  s.file = dir + QStringLiteral("/bare.mp4");
-  s.container = QStringLiteral("mp4");
-  s.width = kW;
-  s.height = kH;
-  std::unique_ptr<media::VideoEncoder> enc(tarvel_gst_encoder_v1(s, &why));
-  if (!enc) {
-    std::fprintf(stderr, "bare encoder: %s\n", qPrintable(why));
-    return 0;
-  }
-  QProcess dec;
-  dec.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), video, QStringLiteral("-f"),
-                                       QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("bgra"), QStringLiteral("-")});
-  const qint64 bytes = qint64(kW) * kH * 4;
-  QByteArray buf;
-  QImage img(kW, kH, QImage::Format_RGB32);
-  std::vector<qint16> silence(48000 / kFps, 0);
-  qint64 encodeNs = 0;
-  *frames = 0;
-  QElapsedTimer t;
-  for (;;) {
-    while (buf.size() < bytes && (dec.waitForReadyRead(5000) || dec.bytesAvailable() > 0)) buf += dec.read(bytes - buf.size());
-    if (buf.size() < bytes) break;
-    memcpy(img.bits(), buf.constData(), size_t(bytes));
-    buf.clear();
-    t.start();
-    enc->pushFrame(img);
-    enc->pushAudio(silence.data(), qint64(silence.size()));
-    encodeNs += t.nsecsElapsed();
-    ++*frames;
-  }
-  t.start();
-  enc->finish();
-  encodeNs += t.nsecsElapsed();
-  dec.waitForFinished();
-  return encodeNs > 0 ? *frames / (encodeNs / 1e9) : 0;
-}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,13 +79,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_record: the recording failed\n");
     return 1;
   }
-  qint64 frames = 0;
-  const double bareFps = bareEncoder(video, dir.path(), &frames);
   const double recordFps = speed.videoSeconds * kFps / speed.seconds;
-  std::printf("record 305 1080p30 H.264: %.1f s of video in %.1f s = %.2f x real time (goal >= 4); %.1f frames/s\n",
-              speed.videoSeconds, speed.seconds, speed.videoSeconds / speed.seconds, recordFps);
-  std::printf("bare encoder on the same %lld frames: %.1f frames/s = %.2f x real time; recording / bare = %.2f\n",
-              static_cast<long long>(frames), bareFps, bareFps / kFps, bareFps > 0 ? recordFps / bareFps : 0.0);
+  double peakSpeed = 0;
+  for (double m : speed.rss) peakSpeed = std::max(peakSpeed, m);
+  std::printf("record 305 1080p30 H.264: %.1f s of video in %.1f s = %.2f x real time (goal >= 4); %.1f frames/s; "
+              "peak resident %.0f MiB\n",
+              speed.videoSeconds, speed.seconds, speed.videoSeconds / speed.seconds, recordFps, peakSpeed);
 
   if (minutes > 0) {
     // Memory: a trip of the given length; the resident size at each tenth of the way.

@@ -414,7 +414,8 @@ audio::Engine* tarvel_gst_engine_v1(QString* why) {
 namespace {
 // The elements of each container: the video branch after videoconvert, the audio branch after
 // audioconvert, and the muxer. The encoders are set for a picture that changes little (a board):
-// few frames of look-ahead, so the pipeline holds little.
+// few frames of look-ahead and four threads (each holds frames of its own), so the pipeline holds
+// little whatever the number of cores.
 struct Recipe {
   QString video, audio, mux;
 };
@@ -422,14 +423,14 @@ bool recipeFor(const media::EncodeSettings& s, Recipe* r, QString* why) {
   const int gop = std::max(1, 2 * s.fpsNum / std::max(1, s.fpsDen));  // a key frame every 2 s
   if (s.container == QLatin1String("mp4")) {
     r->video = QStringLiteral(
-                   "video/x-raw,format=I420 ! x264enc speed-preset=veryfast rc-lookahead=10 bframes=0 "
+                   "video/x-raw,format=I420 ! x264enc speed-preset=veryfast rc-lookahead=10 bframes=0 threads=4 "
                    "key-int-max=%1 ! video/x-h264,profile=high ! h264parse")
                    .arg(gop);
     r->audio = QStringLiteral("avenc_aac bitrate=128000 ! aacparse");
     r->mux = QStringLiteral("mp4mux");
   } else if (s.container == QLatin1String("webm")) {
     r->video = QStringLiteral(
-                   "video/x-raw,format=I420 ! vp9enc deadline=1 cpu-used=8 lag-in-frames=0 row-mt=true "
+                   "video/x-raw,format=I420 ! vp9enc deadline=1 cpu-used=8 lag-in-frames=0 row-mt=true threads=4 "
                    "end-usage=vbr target-bitrate=2000000 keyframe-max-dist=%1")
                    .arg(gop);
     r->audio = QStringLiteral("audioresample ! audio/x-raw,rate=48000 ! opusenc bitrate=128000");
@@ -481,7 +482,7 @@ class GstVideoEncoder final : public media::VideoEncoder {
     const QString desc =
         QStringLiteral(
             "appsrc name=v format=time caps=video/x-raw,format=BGRA,width=%1,height=%2,framerate=%3/%4 "
-            "! videoconvert ! %5 ! queue max-size-buffers=0 max-size-time=0 max-size-bytes=0 ! mux. "
+            "! videoconvert n-threads=4 ! %5 ! queue max-size-buffers=0 max-size-time=0 max-size-bytes=0 ! mux. "
             "appsrc name=a format=time caps=audio/x-raw,format=S16LE,rate=%6,channels=1,layout=interleaved "
             "! audioconvert ! %7 ! queue max-size-buffers=0 max-size-time=0 max-size-bytes=0 ! mux. "
             "%8 name=mux ! filesink name=out")

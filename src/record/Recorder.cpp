@@ -276,6 +276,14 @@ class Session {
       conns_ << QObject::connect(&t, &Trip::displayCleared, b, &LcdBoard::onDisplayCleared);
       conns_ << QObject::connect(&t, &Trip::backlightChanged, b, &LcdBoard::onBacklight);
     }
+    // Whatever the boards show changes only through these (and the scroll of the stop name, and the
+    // LCD's turns): between them a frame is drawn again only where something moved.
+    auto changed = [this] { ++changes_; };
+    conns_ << QObject::connect(&t, &Trip::routeSet, changed) << QObject::connect(&t, &Trip::lampTest, changed)
+           << QObject::connect(&t, &Trip::stopShowing, changed) << QObject::connect(&t, &Trip::stopShown, changed)
+           << QObject::connect(&t, &Trip::phaseChanged, changed) << QObject::connect(&t, &Trip::displayCleared, changed)
+           << QObject::connect(&t, &Trip::backlightChanged, changed)
+           << QObject::connect(&t, &Trip::lateNightChanged, changed);
     conns_ << QObject::connect(&t, &Trip::lampTest, [this](bool running) {
       if (running) {
         events_.push_back({QStringLiteral("lamp_test"), now_, -1, 0, QStringLiteral("系統選別中")});
@@ -455,7 +463,24 @@ class Session {
     clock_ = now_;
   }
 
+  // The frame at the boards' present state: the last one again when nothing they show has moved
+  // since (the board repaints on the trip's events and the scroll; the LCD on those, its page and
+  // language turns, and the minute of its clock).
   QImage compose() {
+    const QList<qint64> key{changes_,
+                            board_->ChimeiCtl->canvasTop(),
+                            board_->ChimeiCtl->scrolling(),
+                            lcd_ ? lcd_->page() : 0,
+                            lcd_ ? int(lcd_->language()) : 0,
+                            lcd_ ? int(lcd_->screen()) : 0,
+                            lcd_ && lcd_->flat() ? clock_ / 60000 : 0};
+    if (key == lastKey_ && !lastFrame_.isNull()) return lastFrame_;
+    lastKey_ = key;
+    lastFrame_ = draw();
+    return lastFrame_;
+  }
+
+  QImage draw() {
     QImage frame(frameSize_, s_.background == Background::Alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     switch (s_.background) {
       case Background::Alpha:
@@ -526,7 +551,9 @@ class Session {
   QSize frameSize_;
   QRect segRect_, lcdRect_;
   double factor_ = 1;
-  QImage segImage_;
+  QImage segImage_, lastFrame_;
+  QList<qint64> lastKey_;
+  qint64 changes_ = 0;
   QList<QMetaObject::Connection> conns_;
   std::map<QString, wav::Pcm> sounds_;
   std::vector<qint32> pending_;  // the sound not yet written, from sample pendingStart_

@@ -330,6 +330,31 @@ class tst_Record : public QObject {
     QVERIFY(!QFile::exists(killed));
   }
 
+  // A transparent background: numbered PNG files with alpha and the sound beside them, as long as
+  // the frames, in a folder that appears whole.
+  void transparent() {
+    const QString out = work_ + QStringLiteral("/frames");
+    QString err;
+    QCOMPARE(record({out, QStringLiteral("--section"), QStringLiteral("11"), QStringLiteral("--board"), QStringLiteral("seg"),
+                     QStringLiteral("--size"), QStringLiteral("1280x720"), QStringLiteral("--background"), QStringLiteral("alpha"),
+                     QStringLiteral("--speed-up")},
+                    &err),
+             0);
+    QVERIFY(!QFile::exists(out + QStringLiteral(".part")));
+    const QStringList pngs = QDir(out).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+    QVERIFY2(pngs.size() > 10 * kFps, qPrintable(err));
+    QCOMPARE(pngs.first(), QStringLiteral("000001.png"));
+    // The board in the middle of the frame, nothing around it.
+    const QImage frame(QDir(out).filePath(pngs[pngs.size() / 2]));
+    QCOMPARE(frame.size(), QSize(1280, 720));
+    QVERIFY(frame.hasAlphaChannel());
+    QCOMPARE(qAlpha(frame.pixel(5, 5)), 0);                                       // around the board
+    QCOMPARE(qAlpha(frame.pixel(frame.width() / 2, frame.height() / 2)), 255);  // the board
+    const double seconds = run(QStringLiteral("soxi"), {QStringLiteral("-D"), QDir(out).filePath(QStringLiteral("sound.wav"))}).trimmed().toDouble();
+    QVERIFY2(std::abs(seconds - double(pngs.size()) / kFps) < 1.0 / kFps,
+             qPrintable(QStringLiteral("%1 s of sound, %2 frames").arg(seconds).arg(pngs.size())));
+  }
+
   void cleanupTestCase() { Forms::destroyAll(); }
 
   void badOptions_data() {
