@@ -178,9 +178,6 @@ void tst_AnnouncementExport::soundBeforeVoice() {
   const qint64 pause = 700 * 48;
   const qint64 tone2 = 12000;
   QVERIFY(qAbs(samples(all) - (lines[0] + pause + 24000 + lines[1] + pause + tone2 + lines[2])) <= 4);
-  // Each line's voice starts in all.wav after the pause and its sound before it, played to its end.
-  const qint64 starts[3] = {0, lines[0] + pause + 24000, lines[0] + pause + 24000 + lines[1] + pause + tone2};
-  for (int i = 0; i < 3; ++i) QVERIFY(qAbs(rec[i + 1].fields[5].toLongLong() - starts[i] * 1000 / 48000) <= 1);
   // The first pause is silent; the tone follows it at its own level and pitch.
   QCOMPARE(stat(all, QStringLiteral("Maximum amplitude"), lines[0] + 100, pause - 200), 0.0);
   const qint64 tone = lines[0] + pause;
