@@ -122,8 +122,19 @@ SeedResult seedSamples(const QString& samplesDir, const QString& dataDir) {
   if (samplesDir.isEmpty() || dataDir.isEmpty() || !QFileInfo(samplesDir).isDir()) return r;
   QDir data(dataDir);
   const QString manifestPath = data.filePath(manifestName());
-  // Only a folder that is new, empty, or was filled by this function before is ever written to.
-  const bool fresh = !data.exists() || data.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+  // Only a folder that is new, empty, or was filled by this function before is ever written to. The
+  // program's own files do not count: with --data the settings, the lock and the request to come to
+  // the front are in the routes' folder and are there before the first copy.
+  bool fresh = true;
+  if (data.exists()) {
+    static const QStringList own{QStringLiteral("in4"), QStringLiteral("ini"), QStringLiteral("lock"),
+                                 QStringLiteral("raise")};
+    for (const QFileInfo& e : data.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+      if (!e.isFile() || !own.contains(e.suffix())) {
+        fresh = false;
+        break;
+      }
+  }
   if (!fresh && !QFileInfo::exists(manifestPath)) return r;
   if (!data.mkpath(QStringLiteral("."))) {
     r.error = QStringLiteral("%1 を作れません").arg(QDir::toNativeSeparators(dataDir));

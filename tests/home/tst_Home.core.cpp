@@ -137,6 +137,18 @@ class tst_Home : public QObject {
     QCOMPARE(read(d + "/12.hy3"), QByteArray("my own route 12"));
   }
 
+  // A --data folder holds the program's lock and settings before the first copy: still a new folder.
+  void givenFolderWithTheProgramsOwnFiles() {
+    QTemporaryDir root;
+    const QString s = root.filePath(QStringLiteral("samples")), d = root.filePath(QStringLiteral("data"));
+    write(s + "/12.hy3", "sample");
+    write(d + "/584.lock", "1234");
+    write(d + "/584.ini", "[lcd]\n");
+    const home::SeedResult r = home::seedSamples(s, d);
+    QCOMPARE(r.copied, QStringList{"12.hy3"});
+    QCOMPARE(read(d + "/12.hy3"), QByteArray("sample"));
+  }
+
   // A folder of the user's own that this program did not fill (no manifest) is never written to.
   void foreignFolderUntouched() {
     QTemporaryDir root;
