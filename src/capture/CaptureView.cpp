@@ -144,8 +144,13 @@ CaptureView::CaptureView(QWidget* board, QWidget* parent, LcdBoard* lcd) : QMain
   // The LCD draws itself on demand (renderImage), also while its own window is hidden: its part
   // of the picture is rendered again at this pace and repainted when it differs.
   lcdTimer_.setInterval(100);
+  // An LCD board made after the view (the program makes the view first when it reopens) takes its
+  // place at the next turn.
   connect(&lcdTimer_, &QTimer::timeout, this, [this] {
-    if (isVisible()) refreshLcd();
+    if (layoutNow().size != canvas_->size())
+      rescaleAll();
+    else if (isVisible())
+      refreshLcd();
   });
   // Quitting from the panel during an export asks first, as closing this window does.
   if (QWidget* panel = panelmenu::panelWindow()) panel->installEventFilter(this);
@@ -333,7 +338,6 @@ void CaptureView::setBoards(Boards which) {
 
 void CaptureView::refreshLcd() {
   if (shownBoards() == Boards::Segment) {
-    lcdTimer_.stop();
     lcdScaled_ = QImage();
     return;
   }
@@ -363,12 +367,11 @@ void CaptureView::rescaleAll() {
   canvas_->setFixedSize(L.size);
   if (!L.board.isEmpty()) rescale(mirror_->image().rect());
   lcdScaled_ = QImage();
-  if (L.lcd.isEmpty()) {
+  if (!L.lcd.isEmpty()) refreshLcd();
+  if (boards_ == Boards::Segment)
     lcdTimer_.stop();
-  } else {
-    refreshLcd();
+  else if (!lcdTimer_.isActive())
     lcdTimer_.start();
-  }
   canvas_->update();
   fitWindow();
 }
