@@ -533,8 +533,8 @@ void CaptureView::showProgress(const QString& text) {
 void CaptureView::startSequence(const QString& folder, int fps, int seconds, std::function<qint64()> clock) {
   delete sequence_;
   const Boards which = shownBoards();
-  sequence_ = new SequenceExport(*mirror_, {folder, fps, seconds, factor_, background_, which,
-                                            which == Boards::Segment ? nullptr : lcd()}, this);
+  sequence_ = new SequenceExport(
+      *mirror_, {folder, fps, seconds, factor_, background_, which, which == Boards::Segment ? nullptr : lcd()}, this);
   if (clock) sequence_->setTimeSource(std::move(clock));
   connect(sequence_, &SequenceExport::progress, this, [this](int written, int total) {
     showProgress(QStringLiteral("連番画像 %1 / %2").arg(written).arg(total));

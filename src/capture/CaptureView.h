@@ -108,7 +108,7 @@ class CaptureView : public QMainWindow {
 
   std::unique_ptr<BoardMirror> mirror_;
   CaptureCanvas* canvas_ = nullptr;
-  QImage scaled_;  // the board times factor_
+  QImage scaled_;     // the board times factor_
   QImage lcdScaled_;  // the LCD at its size times factor_ (null while not shown)
   QPointer<LcdBoard> lcd_;
   QTimer lcdTimer_;  // the LCD's picture follows it at this pace while shown

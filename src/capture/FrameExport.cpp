@@ -111,8 +111,8 @@ void SequenceExport::tick() {
   const int due = int(std::min<qint64>(total(), elapsed * params_.fps / 1000 + 1));
   if (taken_ < due) {
     // The LCD is drawn once for the pictures due now, on this thread (it is the LCD's state).
-    const QImage lcd = params_.boards == CaptureView::Boards::Segment ? QImage()
-                                                                     : CaptureView::lcdPicture(lcd_, params_.factor);
+    const QImage lcd =
+        params_.boards == CaptureView::Boards::Segment ? QImage() : CaptureView::lcdPicture(lcd_, params_.factor);
     while (taken_ < due) enqueue(mirror_.image(), lcd, ++taken_);
   }
   // Pictures waiting to be encoded hold memory: past this many the encoders cannot keep up with
@@ -138,10 +138,10 @@ void SequenceExport::enqueue(const QImage& board, const QImage& lcd, int number)
     QString why;
     // Encoding, the costly part, runs side by side; the files reach the disk in their order, so a
     // full disk leaves frames 1..n and nothing after them.
-    const QByteArray png = number < failedAt_
-                               ? frameexport::encodePng(
-                                     CaptureView::compose(board, lcd, p.factor, p.background, p.boards, shape), &why)
-                               : QByteArray();
+    const QByteArray png =
+        number < failedAt_
+            ? frameexport::encodePng(CaptureView::compose(board, lcd, p.factor, p.background, p.boards, shape), &why)
+            : QByteArray();
     {
       QMutexLocker lock(&orderLock_);
       while (nextToWrite_ != number) turn_.wait(&orderLock_);

@@ -311,7 +311,8 @@ void tst_CaptureView::boardsChoice() {
     QPainter p(&want);
     if (!segAt.isEmpty()) p.drawImage(segAt.topLeft(), enlarge(asShown(w_.board, around), factor));
     if (!lcdAt.isEmpty())
-      p.drawImage(lcdAt.topLeft(), lcd->renderImage(lcdSize, lcd->language(), lcd->page()).convertToFormat(QImage::Format_RGB32));
+      p.drawImage(lcdAt.topLeft(),
+                  lcd->renderImage(lcdSize, lcd->language(), lcd->page()).convertToFormat(QImage::Format_RGB32));
     return want;
   };
 
