@@ -24,6 +24,7 @@
 #include "autorun/AutoRun.h"
 #include "capture/BoardMirror.h"
 #include "capture/FrameExport.h"
+#include "lcd/LcdBoard.h"
 #include "autorun/Training.h"
 #include "panel/PanelMenu.h"
 #include "platform/AppSettings.h"
@@ -68,6 +69,23 @@ CaptureView::Background backgroundFromKey(const QString& k) {
   return CaptureView::Background::FrameOnly;
 }
 
+QString boardsKey(CaptureView::Boards w) {
+  switch (w) {
+    case CaptureView::Boards::Lcd:
+      return QStringLiteral("lcd");
+    case CaptureView::Boards::Both:
+      return QStringLiteral("both");
+    default:
+      return QStringLiteral("seg");
+  }
+}
+
+CaptureView::Boards boardsFromKey(const QString& k) {
+  if (k == QLatin1String("lcd")) return CaptureView::Boards::Lcd;
+  if (k == QLatin1String("both")) return CaptureView::Boards::Both;
+  return CaptureView::Boards::Segment;
+}
+
 int marginOf(CaptureView::Background b) { return b == CaptureView::Background::FrameOnly ? 0 : CaptureView::kMargin; }
 
 CaptureView* theView = nullptr;
@@ -81,19 +99,22 @@ class CaptureCanvas : public QWidget {
  protected:
   void paintEvent(QPaintEvent* e) override {
     QPainter p(this);
-    const int m = marginOf(view_->background_) * view_->factor_;
-    const QRect boardRect(QPoint(m, m), view_->scaled_.size());
-    const QRegion around = QRegion(e->rect()) - QRegion(boardRect);
+    const CaptureView::Layout L = view_->layoutNow();
+    const QRect boardRect = L.board.isEmpty() ? QRect() : QRect(L.board.topLeft(), view_->scaled_.size());
+    const QRect lcdRect = L.lcd.isEmpty() ? QRect() : QRect(L.lcd.topLeft(), view_->lcdScaled_.size());
+    const QRegion around = QRegion(e->rect()) - QRegion(boardRect) - QRegion(lcdRect);
     for (const QRect& r : around) p.fillRect(r, CaptureView::backgroundColor(view_->background_));
-    const QRect inside = e->rect() & boardRect;
-    if (!inside.isEmpty()) p.drawImage(inside.topLeft(), view_->scaled_, inside.translated(-m, -m));
+    if (const QRect in = e->rect() & boardRect; !in.isEmpty())
+      p.drawImage(in.topLeft(), view_->scaled_, in.translated(-boardRect.topLeft()));
+    if (const QRect in = e->rect() & lcdRect; !in.isEmpty())
+      p.drawImage(in.topLeft(), view_->lcdScaled_, in.translated(-lcdRect.topLeft()));
   }
 
  private:
   CaptureView* view_;
 };
 
-CaptureView::CaptureView(QWidget* board, QWidget* parent) : QMainWindow(parent) {
+CaptureView::CaptureView(QWidget* board, QWidget* parent, LcdBoard* lcd) : QMainWindow(parent), lcd_(lcd) {
   setWindowTitle(QStringLiteral("撮影用表示"));
   setAttribute(Qt::WA_DeleteOnClose, false);
   mirror_ = std::make_unique<BoardMirror>(board);
@@ -115,11 +136,23 @@ CaptureView::CaptureView(QWidget* board, QWidget* parent) : QMainWindow(parent) 
   if (s->contains(QStringLiteral("x")) && s->contains(QStringLiteral("y")))
     move(s->value(QStringLiteral("x")).toInt(), s->value(QStringLiteral("y")).toInt());
   s->endGroup();
+  boards_ = capture::savedBoards();
   if (keepAbove_) setWindowFlag(Qt::WindowStaysOnTopHint, true);
 
   buildMenus();
   menuBar()->setVisible(!clean_);
   connect(mirror_.get(), &BoardMirror::changed, this, &CaptureView::rescale);
+  // The LCD draws itself on demand (renderImage), also while its own window is hidden: its part
+  // of the picture is rendered again at this pace and repainted when it differs.
+  lcdTimer_.setInterval(100);
+  // An LCD board made after the view (the program makes the view first when it reopens) takes its
+  // place at the next turn.
+  connect(&lcdTimer_, &QTimer::timeout, this, [this] {
+    if (layoutNow().size != canvas_->size())
+      rescaleAll();
+    else if (isVisible())
+      refreshLcd();
+  });
   // Quitting from the panel during an export asks first, as closing this window does.
   if (QWidget* panel = panelmenu::panelWindow()) panel->installEventFilter(this);
   rescaleAll();
@@ -154,9 +187,66 @@ QImage CaptureView::compose(const QImage& board, int factor, Background b, const
   return out;
 }
 
+CaptureView::Layout CaptureView::layout(QSize board, int factor, Background b, Boards which) {
+  const int m = marginOf(b) * factor;
+  const QSize seg = board * factor, lcd = QSize(kLcdWidth, kLcdHeight) * factor;
+  Layout L;
+  switch (which) {
+    case Boards::Segment:
+      L.board = QRect(QPoint(m, m), seg);
+      break;
+    case Boards::Lcd:
+      L.lcd = QRect(QPoint(m, m), lcd);
+      break;
+    case Boards::Both: {
+      const int h = std::max(seg.height(), lcd.height());
+      L.board = QRect(QPoint(m, m + (h - seg.height()) / 2), seg);
+      L.lcd = QRect(QPoint(m + seg.width() + kGap * factor, m + (h - lcd.height()) / 2), lcd);
+      break;
+    }
+  }
+  const QRect content = L.board | L.lcd;
+  L.size = QSize(content.right() + 1 + m, content.bottom() + 1 + m);
+  return L;
+}
+
+QImage CaptureView::compose(const QImage& board, const QImage& lcd, int factor, Background b, Boards which,
+                            const QRegion& shape) {
+  if (which == Boards::Segment) return compose(board, factor, b, shape);
+  const Layout L = layout(board.size(), factor, b, which);
+  QImage out(L.size, QImage::Format_RGB32);
+  out.fill(backgroundColor(b));
+  QPainter p(&out);
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  if (!L.board.isEmpty()) {
+    // The board's part is the board alone composed on this background (its cut corners show it),
+    // without the margin.
+    const int m = marginOf(b) * factor;
+    p.drawImage(L.board.topLeft(), compose(board, factor, b, shape), QRect(QPoint(m, m), L.board.size()));
+  }
+  if (!L.lcd.isEmpty() && !lcd.isNull()) p.drawImage(L.lcd.topLeft(), lcd);
+  return out;
+}
+
+QImage CaptureView::lcdPicture(LcdBoard* lcd, int factor) {
+  if (!lcd) return QImage();
+  return lcd->renderImage(QSize(kLcdWidth, kLcdHeight) * factor, lcd->language(), lcd->page())
+      .convertToFormat(QImage::Format_RGB32);
+}
+
+LcdBoard* CaptureView::lcd() const { return lcd_ ? lcd_.data() : lcd::board(); }
+
+CaptureView::Boards CaptureView::shownBoards() const { return lcd() ? boards_ : Boards::Segment; }
+
+CaptureView::Layout CaptureView::layoutNow() const {
+  return layout(mirror_->image().size(), factor_, background_, shownBoards());
+}
+
 QImage CaptureView::frame() const {
   mirror_->flush();
-  return compose(mirror_->image(), factor_, background_, mirror_->shape());
+  const Boards which = shownBoards();
+  return compose(mirror_->image(), which == Boards::Segment ? QImage() : lcdPicture(lcd(), factor_), factor_,
+                 background_, which, mirror_->shape());
 }
 
 void CaptureView::buildMenus() {
@@ -186,6 +276,18 @@ void CaptureView::buildMenus() {
     a->setCheckable(true);
     a->setChecked(b == background_);
     backgroundGroup_->addAction(a);
+  }
+
+  QMenu* shows = menuBar()->addMenu(QStringLiteral("表示器(&D)"));
+  boardsGroup_ = new QActionGroup(this);
+  const std::pair<Boards, QString> boards[] = {{Boards::Segment, QStringLiteral("運賃表示器")},
+                                               {Boards::Lcd, QStringLiteral("液晶表示器")},
+                                               {Boards::Both, QStringLiteral("両方")}};
+  for (const auto& [w, caption] : boards) {
+    QAction* a = shows->addAction(caption, this, [this, w = w] { setBoards(w); });
+    a->setCheckable(true);
+    a->setChecked(w == boards_);
+    boardsGroup_->addAction(a);
   }
 
   QMenu* view = menuBar()->addMenu(QStringLiteral("表示(&V)"));
@@ -227,6 +329,25 @@ void CaptureView::setBackground(Background b) {
   save();
 }
 
+void CaptureView::setBoards(Boards which) {
+  boardsGroup_->actions()[int(which)]->setChecked(true);
+  if (which == boards_) return;
+  boards_ = which;
+  rescaleAll();
+  save();
+}
+
+void CaptureView::refreshLcd() {
+  if (shownBoards() == Boards::Segment) {
+    lcdScaled_ = QImage();
+    return;
+  }
+  QImage now = lcdPicture(lcd(), factor_);
+  if (now == lcdScaled_) return;
+  lcdScaled_ = std::move(now);
+  canvas_->update(layoutNow().lcd);
+}
+
 void CaptureView::setKeepAbove(bool on) {
   keepAboveAction_->setChecked(on);
   if (on == keepAbove_) return;
@@ -242,23 +363,30 @@ void CaptureView::rescaleAll() {
   QPalette around = centralWidget()->palette();
   around.setColor(QPalette::Window, backgroundColor(background_));
   static_cast<QScrollArea*>(centralWidget())->viewport()->setPalette(around);
-  scaled_ = QImage(mirror_->image().size() * factor_, QImage::Format_RGB32);
-  const int m = marginOf(background_) * factor_;
-  canvas_->setFixedSize(scaled_.size() + QSize(2 * m, 2 * m));
-  rescale(mirror_->image().rect());
+  const Layout L = layoutNow();
+  scaled_ = L.board.isEmpty() ? QImage() : QImage(L.board.size(), QImage::Format_RGB32);
+  canvas_->setFixedSize(L.size);
+  if (!L.board.isEmpty()) rescale(mirror_->image().rect());
+  lcdScaled_ = QImage();
+  if (!L.lcd.isEmpty()) refreshLcd();
+  if (boards_ == Boards::Segment)
+    lcdTimer_.stop();
+  else if (!lcdTimer_.isActive())
+    lcdTimer_.start();
   canvas_->update();
   fitWindow();
 }
 
 void CaptureView::rescale(const QRect& boardRect) {
-  if (scaled_.size() != mirror_->image().size() * factor_) {
+  const Layout L = layoutNow();
+  if (L.board.isEmpty()) return;  // the LCD alone: the board's changes show nowhere
+  if (scaled_.size() != L.board.size()) {
     rescaleAll();
     return;
   }
   enlargeInto(mirror_->image(), boardRect, factor_, scaled_, QPoint());
   clearOutsideShape(boardRect);
-  const int m = marginOf(background_) * factor_;
-  canvas_->update(QRect(boardRect.topLeft() * factor_, boardRect.size() * factor_).translated(m, m));
+  canvas_->update(QRect(boardRect.topLeft() * factor_, boardRect.size() * factor_).translated(L.board.topLeft()));
 }
 
 void CaptureView::clearOutsideShape(const QRect& boardRect) {
@@ -288,6 +416,7 @@ void CaptureView::save() const {
   s->setValue(QStringLiteral("background"), backgroundKey(background_));
   s->setValue(QStringLiteral("keepAbove"), keepAbove_);
   s->setValue(QStringLiteral("clean"), clean_);
+  s->setValue(QStringLiteral("boards"), boardsKey(boards_));
   s->setValue(QStringLiteral("open"), isVisible());
   s->setValue(QStringLiteral("x"), pos().x());
   s->setValue(QStringLiteral("y"), pos().y());
@@ -371,7 +500,7 @@ void CaptureView::exportSequence() {
   form->addRow(QStringLiteral("コマ数:"), fps);
   form->addRow(QStringLiteral("長さ:"), seconds);
   form->addRow(QStringLiteral("書き出し先:"), folderRow);
-  form->addRow(new QLabel(QStringLiteral("今の倍率と背景で frame_00001.png から順に書き出します。"), &dlg));
+  form->addRow(new QLabel(QStringLiteral("今の倍率・背景・表示器で frame_00001.png から順に書き出します。"), &dlg));
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
   buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("開始"));
   connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
@@ -404,7 +533,9 @@ void CaptureView::showProgress(const QString& text) {
 
 void CaptureView::startSequence(const QString& folder, int fps, int seconds, std::function<qint64()> clock) {
   delete sequence_;
-  sequence_ = new SequenceExport(*mirror_, {folder, fps, seconds, factor_, background_}, this);
+  const Boards which = shownBoards();
+  sequence_ = new SequenceExport(
+      *mirror_, {folder, fps, seconds, factor_, background_, which, which == Boards::Segment ? nullptr : lcd()}, this);
   if (clock) sequence_->setTimeSource(std::move(clock));
   connect(sequence_, &SequenceExport::progress, this, [this](int written, int total) {
     showProgress(QStringLiteral("連番画像 %1 / %2").arg(written).arg(total));
@@ -431,6 +562,14 @@ void CaptureView::startSequence(const QString& folder, int fps, int seconds, std
 }
 
 namespace capture {
+CaptureView::Boards savedBoards() {
+  return boardsFromKey(appsettings::open()->value(QStringLiteral("capture/boards")).toString());
+}
+
+void saveBoards(CaptureView::Boards which) {
+  appsettings::open()->setValue(QStringLiteral("capture/boards"), boardsKey(which));
+}
+
 CaptureView* view() { return theView; }
 
 CaptureView& showView() {

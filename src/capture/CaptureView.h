@@ -1,14 +1,18 @@
 // "撮影用表示": a normal window showing the board enlarged by a whole factor, every dot and segment
-// edge kept crisp, on a plain background for chroma keying or on the board's own frame only.
+// edge kept crisp, on a plain background for chroma keying or on the board's own frame only. It can
+// show the LCD board instead, or both side by side, as the recording of a trip does.
 #pragma once
 #include <QColor>
 #include <QImage>
 #include <QMainWindow>
+#include <QPointer>
 #include <QRegion>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
 class BoardMirror;
+class LcdBoard;
 class QActionGroup;
 class QAction;
 class CaptureCanvas;
@@ -18,17 +22,37 @@ class CaptureView : public QMainWindow {
   Q_OBJECT
  public:
   enum class Background { FrameOnly, Green, Blue };
+  // What the view shows: the segment board (運賃表示器), the LCD board (液晶表示器), or both.
+  enum class Boards { Segment, Lcd, Both };
   static constexpr int kMinFactor = 1, kMaxFactor = 6;
   // Plain background shows this many board pixels wide around the board (times the factor).
   static constexpr int kMargin = 16;
+  // The LCD's picture at factor 1 (16:9, about the segment board's height) and the gap between the
+  // two boards side by side, both times the factor: the sizes the recording of a trip uses.
+  static constexpr int kLcdWidth = 416, kLcdHeight = 234, kGap = 16;
 
-  explicit CaptureView(QWidget* board, QWidget* parent = nullptr);
+  // Where the parts of the picture go: the whole picture's size and each board's rectangle in it
+  // (an empty rectangle for a board not shown). Side by side, the segment board is on the left,
+  // the LCD right of it after the gap, each centred in the taller one's height.
+  struct Layout {
+    QSize size;
+    QRect board, lcd;
+  };
+  static Layout layout(QSize board, int factor, Background b, Boards which);
+
+  // lcd: the LCD board to show (null: lcd::board(), the program's own, once it exists).
+  explicit CaptureView(QWidget* board, QWidget* parent = nullptr, LcdBoard* lcd = nullptr);
   ~CaptureView() override;
 
   int factor() const { return factor_; }
   void setFactor(int f);
   Background background() const { return background_; }
   void setBackground(Background b);
+  // The choice in the menu; without an LCD board to show, the view shows the segment board alone.
+  Boards boards() const { return boards_; }
+  void setBoards(Boards which);
+  Boards shownBoards() const;
+  LcdBoard* lcd() const;
   bool keepAbove() const { return keepAbove_; }
   void setKeepAbove(bool on);
   // The clean view: no menu bar, the picture alone; Ctrl+M (or the menu) toggles it.
@@ -41,6 +65,12 @@ class CaptureView : public QMainWindow {
   // Pixels of the board outside shape (its window's mask; empty for none) show the background, as
   // the board's cut corners show what lies behind them on the screen.
   static QImage compose(const QImage& board, int factor, Background b, const QRegion& shape = QRegion());
+  // The picture with the LCD's (lcd: already at the LCD's size times the factor, null when which
+  // is Segment) beside or instead of the board's, laid out by layout().
+  static QImage compose(const QImage& board, const QImage& lcd, int factor, Background b, Boards which,
+                        const QRegion& shape = QRegion());
+  // The LCD as it shows now, at its size times factor (null without an LCD board).
+  static QImage lcdPicture(LcdBoard* lcd, int factor);
   static QColor backgroundColor(Background b);
   BoardMirror& mirror() { return *mirror_; }
 
@@ -57,7 +87,7 @@ class CaptureView : public QMainWindow {
   SequenceExport* sequence() const { return sequence_; }
   // Takes the picture's size, as far as the screen allows (a larger picture scrolls).
   void fitWindow();
-  // Keeps factor, background, keep-above, position and whether the window is open.
+  // Keeps factor, background, boards, keep-above, position and whether the window is open.
   void save() const;
 
  protected:
@@ -72,10 +102,18 @@ class CaptureView : public QMainWindow {
   // The board's cut corners in scaled_ take the background.
   void clearOutsideShape(const QRect& boardRect);
   void showProgress(const QString& text);
+  // Renders the LCD's part again; repaints it when it has changed.
+  void refreshLcd();
+  Layout layoutNow() const;
 
   std::unique_ptr<BoardMirror> mirror_;
   CaptureCanvas* canvas_ = nullptr;
-  QImage scaled_;  // the board times factor_
+  QImage scaled_;     // the board times factor_
+  QImage lcdScaled_;  // the LCD at its size times factor_ (null while not shown)
+  QPointer<LcdBoard> lcd_;
+  QTimer lcdTimer_;  // the LCD's picture follows it at this pace while shown
+  Boards boards_ = Boards::Segment;
+  QActionGroup* boardsGroup_ = nullptr;
   int factor_ = 3;
   Background background_ = Background::FrameOnly;
   bool keepAbove_ = false;
@@ -89,6 +127,9 @@ class CaptureView : public QMainWindow {
 };
 
 namespace capture {
+// [capture] boards in 584.ini: "seg", "lcd" or "both", the words of the recording's --board.
+CaptureView::Boards savedBoards();
+void saveBoards(CaptureView::Boards which);
 // The capture view, created at the first call (nullptr until then).
 CaptureView* view();
 // Shows the capture view (creating it on the board), raised.

@@ -51,7 +51,7 @@ QStringList sequenceFiles(const QString& folder) {
 }  // namespace frameexport
 
 SequenceExport::SequenceExport(BoardMirror& mirror, const Params& params, QObject* parent)
-    : QObject(parent), mirror_(mirror), params_(params) {
+    : QObject(parent), mirror_(mirror), params_(params), lcd_(params.lcd) {
   // A few writers encode side by side.
   pool_.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 6));
   timer_.setTimerType(Qt::PreciseTimer);
@@ -109,7 +109,12 @@ void SequenceExport::tick() {
   // board as it is now, so the sequence keeps its length and pace.
   const qint64 elapsed = now() - startMs_;
   const int due = int(std::min<qint64>(total(), elapsed * params_.fps / 1000 + 1));
-  while (taken_ < due) enqueue(mirror_.image(), ++taken_);
+  if (taken_ < due) {
+    // The LCD is drawn once for the pictures due now, on this thread (it is the LCD's state).
+    const QImage lcd =
+        params_.boards == CaptureView::Boards::Segment ? QImage() : CaptureView::lcdPicture(lcd_, params_.factor);
+    while (taken_ < due) enqueue(mirror_.image(), lcd, ++taken_);
+  }
   // Pictures waiting to be encoded hold memory: past this many the encoders cannot keep up with
   // the board, and the export stops rather than grow without end.
   if (pending_ > kMaxPending)
@@ -125,17 +130,18 @@ void SequenceExport::tick() {
   checkDone();
 }
 
-void SequenceExport::enqueue(const QImage& board, int number) {
+void SequenceExport::enqueue(const QImage& board, const QImage& lcd, int number) {
   ++pending_;
   const Params p = params_;
   const QRegion shape = mirror_.shape();
-  pool_.start([this, board, number, p, shape] {
+  pool_.start([this, board, lcd, number, p, shape] {
     QString why;
     // Encoding, the costly part, runs side by side; the files reach the disk in their order, so a
     // full disk leaves frames 1..n and nothing after them.
-    const QByteArray png = number < failedAt_
-                               ? frameexport::encodePng(CaptureView::compose(board, p.factor, p.background, shape), &why)
-                               : QByteArray();
+    const QByteArray png =
+        number < failedAt_
+            ? frameexport::encodePng(CaptureView::compose(board, lcd, p.factor, p.background, p.boards, shape), &why)
+            : QByteArray();
     {
       QMutexLocker lock(&orderLock_);
       while (nextToWrite_ != number) turn_.wait(&orderLock_);

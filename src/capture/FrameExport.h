@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QMutex>
 #include <QObject>
+#include <QPointer>
 #include <QQueue>
 #include <QString>
 #include <QThreadPool>
@@ -14,6 +15,7 @@
 #include <functional>
 
 #include "capture/CaptureView.h"
+#include "lcd/LcdBoard.h"
 
 namespace frameexport {
 // Writes image as PNG, every write checked: an existing file is replaced only by a complete new one.
@@ -37,6 +39,8 @@ class SequenceExport : public QObject {
     int seconds = 10;
     int factor = 3;
     CaptureView::Background background = CaptureView::Background::FrameOnly;
+    CaptureView::Boards boards = CaptureView::Boards::Segment;
+    LcdBoard* lcd = nullptr;  // shown unless boards is Segment; taken at each picture
   };
   // Why an export stopped short.
   enum class Stop { None, Disk, FellBehind };
@@ -71,13 +75,14 @@ class SequenceExport : public QObject {
   void finished(bool ok);
 
  private:
-  void enqueue(const QImage& board, int number);
+  void enqueue(const QImage& board, const QImage& lcd, int number);
   void checkDone();
   void fail(int number, const QString& why, Stop kind = Stop::Disk);
   qint64 now() const;
 
   BoardMirror& mirror_;
   Params params_;
+  QPointer<LcdBoard> lcd_;
   std::function<qint64()> now_;
   qint64 startMs_ = 0;
   QTimer timer_;

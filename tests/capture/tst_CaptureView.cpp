@@ -1,8 +1,10 @@
 // The capture view on the real board: at every factor its pixels are the board's own, each as a
 // square block; it follows fares, display clear and backlight; the background surrounds the board.
 // Picture files: a frame sequence in order, and a full disk that stops it leaving complete frames.
+// The LCD board in the view and its pictures, alone or beside the board.
 #include <QProcess>
 #include <QMenuBar>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -16,6 +18,7 @@
 #include "common/FreshStart.h"
 #include "common/Hy3Writer.h"
 #include "common/MsgBoxRecorder.h"
+#include "lcd/LcdBoard.h"
 #include "operation/Trip.h"
 #include "platform/AppSettings.h"
 #include "platform/Controls.h"
@@ -78,6 +81,8 @@ class tst_CaptureView : public QObject {
   void followsBoard();
   void background();
   void settingsKept();
+  void boardsChoice_data();
+  void boardsChoice();
   void sequence();
   void exportLeavesThePictureAlone();
   void closingAsksDuringExport();
@@ -105,6 +110,8 @@ void tst_CaptureView::initTestCase() {
                          [](int s, int c) { return c <= 30 ? 100 * s + 10 * c + 8 : 0; })));
   w_.opt->Text2[0]->setText(dir_.path());
   w_.opt->Text2[1]->setText(dir_.path());
+  lcd::install();  // the LCD follows the trip from the route setting on
+  QVERIFY(lcd::board());
   if (!qEnvironmentVariableIsSet(kChildDir)) setRoute();
 }
 
@@ -238,8 +245,113 @@ void tst_CaptureView::settingsKept() {
   QVERIFY(ini.open(QIODevice::ReadOnly));
   QVERIFY(ini.readAll().contains("[capture]"));
   again.setKeepAbove(false);
+
+  // The boards shown, written in the words of the recording's --board.
+  for (const auto& [which, word] : {std::pair{CaptureView::Boards::Both, QByteArray("boards=both")},
+                                    std::pair{CaptureView::Boards::Lcd, QByteArray("boards=lcd")},
+                                    std::pair{CaptureView::Boards::Segment, QByteArray("boards=seg")}}) {
+    {
+      CaptureView v(w_.board);
+      v.setBoards(which);
+    }
+    QFile file(appsettings::path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY2(file.readAll().contains(word), word.constData());
+    CaptureView restarted(w_.board);
+    QCOMPARE(restarted.boards(), which);
+    QCOMPARE(capture::savedBoards(), which);
+  }
   again.setFactor(3);
   again.setBackground(CaptureView::Background::FrameOnly);
+}
+
+void tst_CaptureView::boardsChoice_data() {
+  QTest::addColumn<CaptureView::Boards>("which");
+  QTest::addColumn<int>("factor");
+  QTest::addColumn<CaptureView::Background>("background");
+  QTest::addRow("board alone") << CaptureView::Boards::Segment << 2 << CaptureView::Background::Green;
+  QTest::addRow("LCD alone") << CaptureView::Boards::Lcd << 1 << CaptureView::Background::Blue;
+  QTest::addRow("both, green") << CaptureView::Boards::Both << 2 << CaptureView::Background::Green;
+  QTest::addRow("both, frame only") << CaptureView::Boards::Both << 3 << CaptureView::Background::FrameOnly;
+}
+
+// The view, a saved picture and a frame of a sequence show the chosen boards: the board's part is
+// the board's own picture enlarged, the LCD's part what the LCD draws at 416 × 234 times the
+// factor, side by side with a gap of 16 times the factor, each centred in the taller one's height,
+// all on the background with its margin of 16 times the factor (none on the frame only).
+void tst_CaptureView::boardsChoice() {
+  QFETCH(CaptureView::Boards, which);
+  QFETCH(int, factor);
+  QFETCH(CaptureView::Background, background);
+  LcdBoard* lcd = lcd::board();
+  // No page, language or minute turns while the test looks.
+  lcd->setClock([] { return qint64(0); });
+  lcd->setTimeOfDay([] { return QTime(10, 0); });
+  qint64 ms = 0;
+  QTRY_COMPARE_WITH_TIMEOUT(lcd->screen(), LcdBoard::Screen::Stop, 5000);
+  const QColor around = background == CaptureView::Background::Green  ? QColor(0, 255, 0)
+                        : background == CaptureView::Background::Blue ? QColor(0, 0, 255)
+                                                                      : kFrameGrey;
+  const int m = background == CaptureView::Background::FrameOnly ? 0 : 16 * factor;
+  const QSize seg = w_.board->size() * factor, lcdSize(416 * factor, 234 * factor);
+  QRect segAt, lcdAt;
+  if (which == CaptureView::Boards::Segment) {
+    segAt = QRect(QPoint(m, m), seg);
+  } else if (which == CaptureView::Boards::Lcd) {
+    lcdAt = QRect(QPoint(m, m), lcdSize);
+  } else {
+    const int h = std::max(seg.height(), lcdSize.height());
+    segAt = QRect(QPoint(m, m + (h - seg.height()) / 2), seg);
+    lcdAt = QRect(QPoint(m + seg.width() + 16 * factor, m + (h - lcdSize.height()) / 2), lcdSize);
+  }
+  auto expected = [&] {
+    const QRect content = segAt | lcdAt;
+    QImage want(content.width() + 2 * m, content.height() + 2 * m, QImage::Format_RGB32);
+    want.fill(around);
+    QPainter p(&want);
+    if (!segAt.isEmpty()) p.drawImage(segAt.topLeft(), enlarge(asShown(w_.board, around), factor));
+    if (!lcdAt.isEmpty())
+      p.drawImage(lcdAt.topLeft(),
+                  lcd->renderImage(lcdSize, lcd->language(), lcd->page()).convertToFormat(QImage::Format_RGB32));
+    return want;
+  };
+
+  CaptureView v(w_.board, nullptr, lcd);
+  v.setFactor(factor);
+  v.setBackground(background);
+  v.setBoards(which);
+  v.show();
+  QCoreApplication::processEvents();
+  const QImage before = expected();
+  QCOMPARE(firstDifference(shown(v), before), QString());
+  QCOMPARE(firstDifference(v.frame(), before), QString());
+
+  // The view follows both boards to the next stop.
+  w_.panel->Command2_Click(1);
+  const QImage after = [&] {
+    QCoreApplication::processEvents();
+    v.mirror().flush();
+    return expected();
+  }();
+  QVERIFY(after != before);
+  QTRY_COMPARE(firstDifference(shown(v), expected()), QString());
+
+  QTemporaryDir out;
+  const QString saved = out.filePath(QStringLiteral("picture.png"));
+  QCOMPARE(frameexport::writePng(v.frame(), saved), QString());
+  QCOMPARE(firstDifference(QImage(saved).convertToFormat(QImage::Format_RGB32), expected()), QString());
+  v.startSequence(out.path(), 4, 1, [&ms] { return ms; });  // frame 1 now
+  v.sequence()->cancel();
+  QTRY_VERIFY(!v.sequence()->running());
+  QTRY_COMPARE(v.sequence()->written(), 1);
+  const QImage frame1 =
+      QImage(QDir(out.path()).filePath(frameexport::frameName(1))).convertToFormat(QImage::Format_RGB32);
+  QCOMPARE(firstDifference(frame1, expected()), QString());
+
+  w_.panel->Command2_Click(0);
+  v.setBoards(CaptureView::Boards::Segment);
+  v.setBackground(CaptureView::Background::FrameOnly);
+  v.setFactor(3);
 }
 
 // 4 frames a second for 2 seconds on a clock the test moves: frames before and after a step show
