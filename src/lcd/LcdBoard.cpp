@@ -200,6 +200,8 @@ void LcdBoard::setPeriods(int languageMs, int pageMs) {
 }
 
 void LcdBoard::restart() {
+  ++gridVersion_;
+  gridCache_.clear();
   shownAt_ = clock_();
   page_ = 0;
   lang_ = availableLanguages().first();
@@ -379,6 +381,8 @@ void LcdBoard::onDisplayCleared(bool on) {
 
 void LcdBoard::onBacklight(int state) {
   dimmed_ = state == 0;
+  ++gridVersion_;
+  gridCache_.clear();
   update();
   publish();
 }
@@ -566,7 +570,39 @@ void LcdBoard::render(QPainter& p, QSizeF size, Lang lang, int page) {
   text(p, Item::Legend, 0, fixedText(Fixed::TicketNo, lang), L.legend.adjusted(8 * s, 2 * s, -8 * s, -2 * s), lang,
        false, 18 * s, Qt::AlignHCenter, shade(P.bandText));
 
-  renderGrid(p, L, lang, page);
+  cachedGrid(p, L, lang, page);
+}
+
+void LcdBoard::cachedGrid(QPainter& p, const Layout& L, Lang lang, int page) {
+  // The grid of a page is drawn once into a picture and copied from then on, while nothing it shows
+  // changes: the pages and languages come round again and again at a stop, and a phase changes
+  // only the label beside the name. The texts it drew are kept with it.
+  const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  const QRectF area(0, L.fareBar.top(), L.header.width(), L.grid.area.bottom() - L.fareBar.top() + 8 * L.scale);
+  const QString key = QStringLiteral("%1|%2|%3|%4x%5|%6").arg(gridVersion_).arg(page).arg(int(lang))
+                          .arg(area.width()).arg(area.height()).arg(dpr);
+  auto it = std::find_if(gridCache_.begin(), gridCache_.end(), [&](const GridPicture& g) { return g.key == key; });
+  if (it == gridCache_.end()) {
+    GridPicture g;
+    g.key = key;
+    g.image = QImage((area.size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    g.image.setDevicePixelRatio(dpr);
+    g.image.fill(Qt::transparent);
+    QPainter q(&g.image);
+    q.setRenderHint(QPainter::TextAntialiasing);
+    q.translate(-area.topLeft());
+    const qsizetype before = drawn_.size();
+    renderGrid(q, L, lang, page);
+    q.end();
+    g.texts = drawn_.mid(before);
+    drawn_.resize(before);
+    // A few pictures: a stop's pages in its languages, not every stop's.
+    if (gridCache_.size() >= 8) gridCache_.removeFirst();
+    gridCache_.append(std::move(g));
+    it = gridCache_.end() - 1;
+  }
+  p.drawImage(area.topLeft(), it->image);
+  drawn_ += it->texts;
 }
 
 void LcdBoard::renderGrid(QPainter& p, const Layout& L, Lang lang, int page) {
@@ -735,7 +771,7 @@ void LcdBoard::renderRight(QPainter& p, QSizeF size, Lang lang, int page) {
   if (tableContinues() && page + 1 < pageCount(int(shown_.size()), L.grid.perPage())) {
     text(p, Item::FareTitle, 0, fixedText(Fixed::Continued, lang), L.fareTitle, lang, true, 24 * s, Qt::AlignLeft,
          shade(P.text));
-    renderGrid(p, L, lang, page + 1);
+    cachedGrid(p, L, lang, page + 1);
     return;
   }
   // The connections at the stop shown and the next ones, each with its stop.
@@ -1066,6 +1102,7 @@ void LcdBoard::paintEvent(QPaintEvent*) {
 }
 
 void LcdBoard::resizeEvent(QResizeEvent*) {
+  gridCache_.clear();
   fitCache_.clear();
   spriteCache_.clear();
   // A new size may hold more or fewer tickets a page: keep the page in range.

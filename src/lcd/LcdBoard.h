@@ -175,6 +175,7 @@ class LcdBoard : public QWidget {
   void renderFlat(QPainter& p, const lcd::Layout& L, lcd::Lang lang);
   void renderHeader(QPainter& p, const lcd::Layout& L, lcd::Lang lang);
   void renderGrid(QPainter& p, const lcd::Layout& L, lcd::Lang lang, int page);
+  void cachedGrid(QPainter& p, const lcd::Layout& L, lcd::Lang lang, int page);
   void loadSlides();
   void publish();
   bool tableContinues() const;
@@ -225,6 +226,13 @@ class LcdBoard : public QWidget {
     QPoint offset;  // of the image from the whole-pixel baseline point
   };
   QHash<QString, Sprite> spriteCache_;
+  struct GridPicture {
+    QString key;
+    QImage image;
+    QList<DrawnText> texts;
+  };
+  QList<GridPicture> gridCache_;  // the grids drawn lately, the oldest first
+  quint64 gridVersion_ = 0;       // what the grid shows changed: the pictures are old
 };
 
 namespace lcd {
