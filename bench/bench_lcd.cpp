@@ -141,8 +141,9 @@ int child(int argc, char** argv) {
     // The phase of the stop: 次は, まもなく, ただいま in turn.
     const operation::Phase phases[] = {operation::Phase::Approaching, operation::Phase::AtStop, operation::Phase::Next};
     const double phaseMs = repaintMs(b, 60, [&](int i) { operation::trip().setPhase(phases[i % 3]); });
-    // A page shown for the first time at the stop (its grid not drawn before): the stop shown again.
-    const double firstMs = repaintMs(b, 20, [&](int) { operation::trip().refresh(operation::trip().curStop() + 1); });
+    // A page shown for the first time at the stop (its grid not drawn before): the stop shown again,
+    // without the pass of events of a real refresh, which would paint it before it is timed.
+    const double firstMs = repaintMs(b, 20, [&](int) { b->onStopShown(operation::trip().shown()); });
     const double bareMs = repaintMs(&bare, 60, [](int) {});
     std::printf(
         "repaint at %dx%d (%s): page turn %.2f ms, phase change %.2f ms, bare window %.2f ms "

@@ -447,7 +447,7 @@ void LcdBoard::text(QPainter& p, Item item, int ticket, const QString& s, const 
 void LcdBoard::glyphs(QPainter& p, const QPointF& at, const QString& s, const QFont& f, const QColor& colour) {
   // Every text but the smallest is drawn once into an image and copied from then on: large glyphs
   // would otherwise be filled as outlines at every paint, which a full-screen board cannot afford.
-  if (f.pixelSize() <= 20) {
+  if (f.pixelSize() <= 20 && !forceSprites_) {
     p.setFont(f);
     p.setPen(colour);
     p.drawText(at, s);
@@ -570,7 +570,7 @@ void LcdBoard::render(QPainter& p, QSizeF size, Lang lang, int page) {
   text(p, Item::Legend, 0, fixedText(Fixed::TicketNo, lang), L.legend.adjusted(8 * s, 2 * s, -8 * s, -2 * s), lang,
        false, 18 * s, Qt::AlignHCenter, shade(P.bandText));
 
-  cachedGrid(p, L, lang, page);
+  renderGrid(p, L, lang, page);
 }
 
 void LcdBoard::cachedGrid(QPainter& p, const Layout& L, Lang lang, int page) {
@@ -578,8 +578,9 @@ void LcdBoard::cachedGrid(QPainter& p, const Layout& L, Lang lang, int page) {
   // changes: the pages and languages come round again and again at a stop, and a phase changes
   // only the label beside the name. The texts it drew are kept with it.
   const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-  const QRectF area(0, L.fareBar.top(), L.header.width(), L.grid.area.bottom() - L.fareBar.top() + 8 * L.scale);
-  const QString key = QStringLiteral("%1|%2|%3|%4x%5|%6").arg(gridVersion_).arg(page).arg(int(lang))
+  const QRectF area = L.grid.area.adjusted(0, 0, 0, 4 * L.scale);
+  // The picture holds no words: the cells' 現金 / IC labels are drawn over it, from sprites.
+  const QString key = QStringLiteral("%1|%2|%3x%4|%5").arg(gridVersion_).arg(page)
                           .arg(area.width()).arg(area.height()).arg(dpr);
   auto it = std::find_if(gridCache_.begin(), gridCache_.end(), [&](const GridPicture& g) { return g.key == key; });
   if (it == gridCache_.end()) {
@@ -592,7 +593,9 @@ void LcdBoard::cachedGrid(QPainter& p, const Layout& L, Lang lang, int page) {
     q.setRenderHint(QPainter::TextAntialiasing);
     q.translate(-area.topLeft());
     const qsizetype before = drawn_.size();
-    renderGrid(q, L, lang, page);
+    cellPart_ = CellPart::Cells;
+    renderCells(q, L, lang, page);
+    cellPart_ = CellPart::All;
     q.end();
     g.texts = drawn_.mid(before);
     drawn_.resize(before);
@@ -603,6 +606,13 @@ void LcdBoard::cachedGrid(QPainter& p, const Layout& L, Lang lang, int page) {
   }
   p.drawImage(area.topLeft(), it->image);
   drawn_ += it->texts;
+  if (hasIc()) {
+    cellPart_ = CellPart::Labels;
+    forceSprites_ = true;
+    renderCells(p, L, lang, page);
+    forceSprites_ = false;
+    cellPart_ = CellPart::All;
+  }
 }
 
 void LcdBoard::renderGrid(QPainter& p, const Layout& L, Lang lang, int page) {
@@ -626,6 +636,16 @@ void LcdBoard::renderGrid(QPainter& p, const Layout& L, Lang lang, int page) {
          QRectF(keyX + keyW, L.legend.top(), std::min(keyW, L.pageMark.left() - keyX - keyW), L.legend.height()), lang,
          true, 20 * s, Qt::AlignLeft, shade(P.ic));
   }
+  cachedGrid(p, L, lang, page);
+}
+
+void LcdBoard::renderCells(QPainter& p, const Layout& L, Lang lang, int page) {
+  const Palette& P = side_.white ? kWhiteTheme : kDark;
+  const auto shade = [this](const QColor& c) { return dimmed_ ? c.darker(kDimFactor) : c; };
+  const double s = L.scale;
+  const bool ic = hasIc();
+  const int perPage = L.grid.perPage();
+  page = std::clamp(page, 0, pageCount(int(shown_.size()), perPage) - 1);
   // The fare grid: ticket number in its band, the fare below (cash over IC where the route has IC).
   const auto [first, last] = pageTickets(page, int(shown_.size()), perPage);
   int digits = 4;
@@ -640,6 +660,8 @@ void LcdBoard::renderGrid(QPainter& p, const Layout& L, Lang lang, int page) {
     const QRectF c = L.grid.cellRect(k - first).adjusted(gap, gap, -gap, -gap);
     const double bandH = c.height() * bandShare(ic);
     const QRectF band(c.left(), c.top(), c.width(), bandH);
+    const bool cellsOn = cellPart_ != CellPart::Labels, labelsOn = cellPart_ != CellPart::Cells;
+    if (cellsOn) {
     p.setPen(Qt::NoPen);
     p.setBrush(shade(P.band));
     p.drawRect(band);
@@ -658,6 +680,7 @@ void LcdBoard::renderGrid(QPainter& p, const Layout& L, Lang lang, int page) {
     p.setPen(shade(P.bandText));
     p.drawText(nat, number);
     drawn_.append({Item::TicketNumber, t, number, numberBox, numberFont, nat});
+    }
 
     const QRectF body(c.left(), band.bottom(), c.width(), c.height() - bandH);
     auto fareLine = [&](Item item, int value, const QRectF& box, const QColor& colour) {
@@ -673,7 +696,8 @@ void LcdBoard::renderGrid(QPainter& p, const Layout& L, Lang lang, int page) {
       drawn_.append({item, t, v, box, f, at});
     };
     if (!ic) {
-      fareLine(Item::Fare, fare(t), body.adjusted(c.width() * 0.14, 2 * s, -c.width() * 0.14, -2 * s), shade(P.fare));
+      if (cellsOn)
+        fareLine(Item::Fare, fare(t), body.adjusted(c.width() * 0.14, 2 * s, -c.width() * 0.14, -2 * s), shade(P.fare));
     } else {
       const double half = body.height() / 2;
       const QRectF cash(body.left(), body.top(), body.width(), half);
@@ -681,14 +705,16 @@ void LcdBoard::renderGrid(QPainter& p, const Layout& L, Lang lang, int page) {
       // Cells too small for the labels keep the lines apart by colour alone.
       const bool labels = body.width() * 0.34 - 6 * s >= 24 && half - 4 * s >= 10;
       const double labelW = labels ? body.width() * 0.34 : 4 * s;
-      if (labels) text(p, Item::CashLabel, t, fixedText(Fixed::Cash, lang),
+      if (labels && labelsOn) text(p, Item::CashLabel, t, fixedText(Fixed::Cash, lang),
            QRectF(cash.left() + 4 * s, cash.top() + 2 * s, labelW - 6 * s, half - 4 * s), lang, false, 16 * s,
            Qt::AlignLeft, shade(P.grey));
-      if (labels) text(p, Item::IcLabel, t, fixedText(Fixed::Ic, lang),
+      if (labels && labelsOn) text(p, Item::IcLabel, t, fixedText(Fixed::Ic, lang),
            QRectF(icLine.left() + 4 * s, icLine.top() + 2 * s, labelW - 6 * s, half - 4 * s), lang, false, 16 * s,
            Qt::AlignLeft, shade(P.grey));
-      fareLine(Item::Fare, fare(t), cash.adjusted(labelW, 1 * s, -6 * s, -1 * s), shade(P.fare));
-      fareLine(Item::IcFare, icFare(t), icLine.adjusted(labelW, 1 * s, -6 * s, -1 * s), shade(P.ic));
+      if (cellsOn) {
+        fareLine(Item::Fare, fare(t), cash.adjusted(labelW, 1 * s, -6 * s, -1 * s), shade(P.fare));
+        fareLine(Item::IcFare, icFare(t), icLine.adjusted(labelW, 1 * s, -6 * s, -1 * s), shade(P.ic));
+      }
     }
   }
 }
@@ -771,7 +797,7 @@ void LcdBoard::renderRight(QPainter& p, QSizeF size, Lang lang, int page) {
   if (tableContinues() && page + 1 < pageCount(int(shown_.size()), L.grid.perPage())) {
     text(p, Item::FareTitle, 0, fixedText(Fixed::Continued, lang), L.fareTitle, lang, true, 24 * s, Qt::AlignLeft,
          shade(P.text));
-    cachedGrid(p, L, lang, page + 1);
+    renderGrid(p, L, lang, page + 1);
     return;
   }
   // The connections at the stop shown and the next ones, each with its stop.

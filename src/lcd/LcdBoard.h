@@ -176,6 +176,7 @@ class LcdBoard : public QWidget {
   void renderHeader(QPainter& p, const lcd::Layout& L, lcd::Lang lang);
   void renderGrid(QPainter& p, const lcd::Layout& L, lcd::Lang lang, int page);
   void cachedGrid(QPainter& p, const lcd::Layout& L, lcd::Lang lang, int page);
+  void renderCells(QPainter& p, const lcd::Layout& L, lcd::Lang lang, int page);
   void loadSlides();
   void publish();
   bool tableContinues() const;
@@ -233,6 +234,9 @@ class LcdBoard : public QWidget {
   };
   QList<GridPicture> gridCache_;  // the grids drawn lately, the oldest first
   quint64 gridVersion_ = 0;       // what the grid shows changed: the pictures are old
+  enum class CellPart { All, Cells, Labels };
+  CellPart cellPart_ = CellPart::All;  // what renderCells draws
+  bool forceSprites_ = false;          // small texts too from sprites
 };
 
 namespace lcd {
