@@ -161,14 +161,17 @@ int child(int argc, char** argv) {
     });
     b->setPeriods(4000, 6000);
     bare.hide();
-    const double lcdIdle = idlePercent(16000);
+    // One whole round first (each page in each language, each picture: 48 s), then one round
+    // measured: what standing at a stop costs once everything has been shown.
+    const double firstRound = idlePercent(48000);
+    const double lcdIdle = idlePercent(48000);
     b->hide();
     bare.show();
-    const double bareIdle = idlePercent(16000);
+    const double bareIdle = idlePercent(48000);
     bare.hide();
-    std::printf("standing at a stop, %s, 16 s: LCD board %.3f %% of a core, bare window %.3f %% "
-                "(difference %.3f; goal: within 0.3)\n",
-                two ? "two screens" : "one screen", lcdIdle, bareIdle, lcdIdle - bareIdle);
+    std::printf("standing at a stop, %s, a 48 s round: LCD board %.3f %% of a core (the first round %.3f %%), "
+                "bare window %.3f %% (difference %.3f; goal: within 0.3)\n",
+                two ? "two screens" : "one screen", lcdIdle, firstRound, bareIdle, lcdIdle - bareIdle);
     std::fflush(stdout);
   }
   // End here: tearing the windows down is no part of the measurement.
@@ -201,7 +204,7 @@ int main(int argc, char** argv) {
   c.setProcessEnvironment(env);
   c.setProcessChannelMode(QProcess::ForwardedChannels);
   c.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child")});
-  c.waitForFinished(180000);
+  c.waitForFinished(600000);
   xvfb.terminate();
   xvfb.waitForFinished(3000);
   return c.exitCode();

@@ -454,8 +454,10 @@ void LcdBoard::glyphs(QPainter& p, const QPointF& at, const QString& s, const QF
     return;
   }
   const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-  const QPointF whole(std::floor(at.x()), std::floor(at.y()));
-  const QPointF frac = at - whole;
+  // The many small labels over the grid sit on whole pixels: one sprite serves them all.
+  const QPointF whole = forceSprites_ ? QPointF(std::round(at.x()), std::round(at.y()))
+                                      : QPointF(std::floor(at.x()), std::floor(at.y()));
+  const QPointF frac = forceSprites_ ? QPointF() : at - whole;
   const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
                           .arg(s, f.key())
                           .arg(colour.rgba())
@@ -832,13 +834,12 @@ void LcdBoard::renderRight(QPainter& p, QSizeF size, Lang lang, int page) {
   }
   if (picture) {
     // Scaled once for its place, not at every paint.
+    // Each picture scaled once for its place, not at every turn.
     const QSize fit = slides_[slide_].size().scaled(area.size().toSize(), Qt::KeepAspectRatio);
-    if (scaledIndex_ != slide_ || scaled_.size() != fit) {
-      scaled_ = slides_[slide_].scaled(fit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-      scaledIndex_ = slide_;
-    }
+    QImage& scaled = scaled_[slide_];
+    if (scaled.size() != fit) scaled = slides_[slide_].scaled(fit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     const QPointF at(area.center().x() - fit.width() / 2.0, area.center().y() - fit.height() / 2.0);
-    p.drawImage(at, scaled_);
+    p.drawImage(at, scaled);
     if (dimmed_) p.fillRect(QRectF(at, QSizeF(fit)), QColor(0, 0, 0, 128));
   }
 }
@@ -1047,7 +1048,7 @@ void LcdBoard::setSlideFolder(const QString& folder) {
 void LcdBoard::loadSlides() {
   slides_.clear();
   slide_ = -1;
-  scaledIndex_ = -1;
+  scaled_.clear();
   if (slideFolder_.isEmpty()) return;
   // A folder of a few pictures: at most 50, each read no larger than a 4K screen, so a folder of
   // camera originals cannot take the memory.

@@ -216,8 +216,7 @@ class LcdBoard : public QWidget {
   QList<QImage> slides_;
   int slideMs_ = 8000;
   int slide_ = -1;
-  QImage scaled_;  // the picture shown, scaled for its place
-  int scaledIndex_ = -1;
+  QHash<int, QImage> scaled_;  // the pictures scaled for their place
   QMenu* menu_ = nullptr;
 
   QList<DrawnText> drawn_;
