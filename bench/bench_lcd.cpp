@@ -1,7 +1,8 @@
-// Benchmark of the LCD board on a real X display (its own Xvfb, 1920×1080): the repaint of a page
-// turn and of a language change at full-screen size, against the repaint of a bare Qt window of the
-// same size; and the processor time the board takes while it stands at a stop (pages and languages
-// turning), against the bare window idling. Run by "./tarvel.sh bench"; not part of the tests.
+// Benchmark of the LCD board on a real X display (its own Xvfb, 3840×1080): the repaint of a page
+// turn and of a phase change at 1920×1080 (one screen) and 3840×1080 (two screens in one window),
+// against the repaint of a bare Qt window of the same size; and the processor time the board takes
+// while it stands at a stop with everything turning (languages, pages, the right screen's pictures),
+// against the bare window idling. Run by "./tarvel.sh bench"; not part of the tests.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -25,11 +26,11 @@
 #include "lcd/LcdBoard.h"
 #include "panel/frmCtl.h"
 #include "platform/AppSettings.h"
+#include "operation/Trip.h"
 #include "platform/MsgBox.h"
 #include "settings/frmOption.h"
 
 namespace {
-constexpr QSize kSize(1920, 1080);
 
 class Bare : public QWidget {
  protected:
@@ -72,20 +73,21 @@ int child(int argc, char** argv) {
   setMsgBoxHandler([](const QString&, int, const QString&) { return 1; });
   QTemporaryDir dir;
   appsettings::setPathForTests(dir.filePath(QStringLiteral("bench.ini")));
-  // 60 tickets with cash and IC fares and names in four languages: three pages at full-screen size.
+  // 150 tickets with cash and IC fares and names in four languages: three pages of 60 on one
+  // screen, two turns of both screens with two.
   // Short names: the seven-segment board's stop name then stands still and costs nothing.
   auto name = [](int s) { return QStringLiteral("北山%1").arg(s); };
-  auto col = [](int s, int c) { return c <= s && c <= 60 ? 180 + 20 * (s - c) : 0; };
-  hy3::write(dir.filePath(QStringLiteral("60.hy3")), hy3::route(60, name, col));
+  auto col = [](int s, int c) { return c <= s && c <= 150 ? 180 + 20 * (s - c) : 0; };
+  hy3::write(dir.filePath(QStringLiteral("60.hy3")), hy3::route(150, name, col));
   QFile side(dir.filePath(QStringLiteral("60lcd.csv")));
   side.open(QIODevice::WriteOnly);
   side.write("destination,県営北山団地,Kitayama Housing Estate,北山住宅区,기타야마 단지\n");
-  for (int s = 1; s <= 60; ++s) {
+  for (int s = 1; s <= 150; ++s) {
     side.write("stop," + QByteArray::number(s) +
                ",しりつそうごういりょうせんたー,City General Medical Center,"
                "市立综合医疗中心,시립 종합 의료 센터\n");
     QByteArray ic = "ic," + QByteArray::number(s);
-    for (int t = 1; t <= 60; ++t) ic += ',' + QByteArray::number(std::max(0, col(s, t) - 2));
+    for (int t = 1; t <= 150; ++t) ic += ',' + QByteArray::number(std::max(0, col(s, t) - 2));
     side.write(ic + "\n");
   }
   side.close();
@@ -94,13 +96,13 @@ int child(int argc, char** argv) {
   Forms::frmOption().Text2[0]->setText(dir.path());
   lcd::install();
   LcdBoard* b = lcd::board();
-  b->resize(kSize);
+  b->resize(1920, 1080);
   b->show();
   frmCtl& panel = Forms::frmCtl();
   for (int k : {10, 6, 0, 11, 1}) panel.CommandButton1_Click(k);
   panel.Command1_Click(1);
   panel.Option4[1]->setChecked(true);  // backlight ON1
-  for (int s = 1; s < 60; ++s) panel.Command2_Click(1);
+  for (int s = 1; s < 150; ++s) panel.Command2_Click(1);
   runFor(500);
   if (b->pages() < 2) {
     std::printf("lcd: the route did not load\n");
@@ -108,46 +110,70 @@ int child(int argc, char** argv) {
     return 1;
   }
 
-  Bare bare;
-  bare.resize(kSize);
-  bare.show();
-  runFor(500);
+  // Pictures for the right screen's turn, made here.
+  const QString slides = dir.filePath(QStringLiteral("slides"));
+  QDir().mkpath(slides);
+  for (int k = 0; k < 3; ++k) {
+    QImage img(1280, 720, QImage::Format_RGB32);
+    img.fill(QColor::fromHsv(k * 120, 160, 200));
+    img.save(QDir(slides).filePath(QStringLiteral("%1.png").arg(k)));
+  }
+  b->setSlideFolder(slides);
 
-  qint64 ms = 0;
-  b->setClock([&] { return ms; });
-  // Pages alone, then languages alone: each step is exactly one change.
-  b->setPeriods(3600000, 6000);
-  const double pageMs = repaintMs(b, 60, [&](int i) {
-    ms = qint64(i + 1) * 6000;
-    b->tick();
-  });
-  b->setPeriods(4000, 3600000);
-  const double langMs = repaintMs(b, 60, [&](int i) {
-    ms = qint64(i + 1) * 4000;
-    b->tick();
-  });
-  b->setPeriods(4000, 6000);
-  const double bareMs = repaintMs(&bare, 60, [](int) {});
-  std::printf(
-      "repaint at 1920x1080: page turn %.2f ms, language change %.2f ms, bare window %.2f ms "
-      "(ratios %.1f, %.1f; goal: under 5 ms)\n",
-      pageMs, langMs, bareMs, pageMs / bareMs, langMs / bareMs);
-  std::fflush(stdout);
+  for (const bool two : {false, true}) {
+    const QSize size = two ? QSize(3840, 1080) : QSize(1920, 1080);
+    b->setScreens(two ? LcdBoard::Screens::TwoInOne : LcdBoard::Screens::One);
+    b->resize(size);
+    b->show();
+    Bare bare;
+    bare.resize(size);
+    bare.show();
+    runFor(500);
 
-  // Standing at a stop with the real clock: pages every 6 s, languages every 4 s.
-  b->setClock([] {
-    static QElapsedTimer t;
-    if (!t.isValid()) t.start();
-    return t.elapsed();
-  });
-  bare.hide();
-  const double lcdIdle = idlePercent(12000);
-  b->hide();
-  bare.show();
-  const double bareIdle = idlePercent(12000);
-  std::printf("standing at a stop, 12 s: LCD board %.2f %% of a core, bare window %.2f %% (goal: under 1 %%)\n",
-              lcdIdle, bareIdle);
-  std::fflush(stdout);
+    qint64 ms = 0;
+    b->setClock([&] { return ms; });
+    // Pages alone: each step is exactly one turn (of both screens with two).
+    b->setPeriods(3600000, 6000);
+    const double pageMs = repaintMs(b, 60, [&](int i) {
+      ms = qint64(i + 1) * 6000;
+      b->tick();
+    });
+    // The phase of the stop: 次は, まもなく, ただいま in turn.
+    const operation::Phase phases[] = {operation::Phase::Approaching, operation::Phase::AtStop, operation::Phase::Next};
+    const double phaseMs = repaintMs(b, 60, [&](int i) { operation::trip().setPhase(phases[i % 3]); });
+    // A page shown for the first time at the stop (its grid not drawn before): the stop shown again,
+    // without the pass of events of a real refresh, which would paint it before it is timed.
+    const double firstMs = repaintMs(b, 20, [&](int) { b->onStopShown(operation::trip().shown()); });
+    const double bareMs = repaintMs(&bare, 60, [](int) {});
+    std::printf(
+        "repaint at %dx%d (%s): page turn %.2f ms, phase change %.2f ms, bare window %.2f ms "
+        "(ratios %.2f, %.2f; goal: within 2); a stop's first page %.2f ms (ratio %.2f)\n",
+        size.width(), size.height(), two ? "two screens" : "one screen", pageMs, phaseMs, bareMs, pageMs / bareMs,
+        phaseMs / bareMs, firstMs, firstMs / bareMs);
+    std::fflush(stdout);
+
+    // Standing at a stop with the real clock, everything turning: languages every 4 s, pages on
+    // their round, the right screen's pictures every 8 s.
+    b->setClock([] {
+      static QElapsedTimer t;
+      if (!t.isValid()) t.start();
+      return t.elapsed();
+    });
+    b->setPeriods(4000, 6000);
+    bare.hide();
+    // One whole round first (each page in each language, each picture: 48 s), then one round
+    // measured: what standing at a stop costs once everything has been shown.
+    const double firstRound = idlePercent(48000);
+    const double lcdIdle = idlePercent(48000);
+    b->hide();
+    bare.show();
+    const double bareIdle = idlePercent(48000);
+    bare.hide();
+    std::printf("standing at a stop, %s, a 48 s round: LCD board %.3f %% of a core (the first round %.3f %%), "
+                "bare window %.3f %% (difference %.3f; goal: within 0.3)\n",
+                two ? "two screens" : "one screen", lcdIdle, firstRound, bareIdle, lcdIdle - bareIdle);
+    std::fflush(stdout);
+  }
   // End here: tearing the windows down is no part of the measurement.
   std::_Exit(0);
 }
@@ -178,7 +204,7 @@ int main(int argc, char** argv) {
   c.setProcessEnvironment(env);
   c.setProcessChannelMode(QProcess::ForwardedChannels);
   c.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child")});
-  c.waitForFinished(180000);
+  c.waitForFinished(600000);
   xvfb.terminate();
   xvfb.waitForFinished(3000);
   return c.exitCode();

@@ -201,6 +201,8 @@ void LcdBoard::setPeriods(int languageMs, int pageMs) {
 }
 
 void LcdBoard::restart() {
+  ++gridVersion_;
+  gridCache_.clear();
   shownAt_ = clock_();
   page_ = 0;
   lang_ = availableLanguages().first();
@@ -380,6 +382,8 @@ void LcdBoard::onDisplayCleared(bool on) {
 
 void LcdBoard::onBacklight(int state) {
   dimmed_ = state == 0;
+  ++gridVersion_;
+  gridCache_.clear();
   update();
   publish();
 }
@@ -444,15 +448,17 @@ void LcdBoard::text(QPainter& p, Item item, int ticket, const QString& s, const 
 void LcdBoard::glyphs(QPainter& p, const QPointF& at, const QString& s, const QFont& f, const QColor& colour) {
   // Every text but the smallest is drawn once into an image and copied from then on: large glyphs
   // would otherwise be filled as outlines at every paint, which a full-screen board cannot afford.
-  if (f.pixelSize() <= 20) {
+  if (f.pixelSize() <= 20 && !forceSprites_) {
     p.setFont(f);
     p.setPen(colour);
     p.drawText(at, s);
     return;
   }
   const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-  const QPointF whole(std::floor(at.x()), std::floor(at.y()));
-  const QPointF frac = at - whole;
+  // The many small labels over the grid sit on whole pixels: one sprite serves them all.
+  const QPointF whole = forceSprites_ ? QPointF(std::round(at.x()), std::round(at.y()))
+                                      : QPointF(std::floor(at.x()), std::floor(at.y()));
+  const QPointF frac = forceSprites_ ? QPointF() : at - whole;
   const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
                           .arg(s, f.key())
                           .arg(colour.rgba())
@@ -570,6 +576,48 @@ void LcdBoard::render(QPainter& p, QSizeF size, Lang lang, int page) {
   renderGrid(p, L, lang, page);
 }
 
+void LcdBoard::cachedGrid(QPainter& p, const Layout& L, Lang lang, int page) {
+  // The grid of a page is drawn once into a picture and copied from then on, while nothing it shows
+  // changes: the pages and languages come round again and again at a stop, and a phase changes
+  // only the label beside the name. The texts it drew are kept with it.
+  const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  const QRectF area = L.grid.area.adjusted(0, 0, 0, 4 * L.scale);
+  // The picture holds no words: the cells' 現金 / IC labels are drawn over it, from sprites.
+  const QString key = QStringLiteral("%1|%2|%3x%4|%5").arg(gridVersion_).arg(page)
+                          .arg(area.width()).arg(area.height()).arg(dpr);
+  auto it = std::find_if(gridCache_.begin(), gridCache_.end(), [&](const GridPicture& g) { return g.key == key; });
+  if (it == gridCache_.end()) {
+    GridPicture g;
+    g.key = key;
+    g.image = QImage((area.size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    g.image.setDevicePixelRatio(dpr);
+    g.image.fill(Qt::transparent);
+    QPainter q(&g.image);
+    q.setRenderHint(QPainter::TextAntialiasing);
+    q.translate(-area.topLeft());
+    const qsizetype before = drawn_.size();
+    cellPart_ = CellPart::Cells;
+    renderCells(q, L, lang, page);
+    cellPart_ = CellPart::All;
+    q.end();
+    g.texts = drawn_.mid(before);
+    drawn_.resize(before);
+    // A few pictures: a stop's pages in its languages, not every stop's.
+    if (gridCache_.size() >= 8) gridCache_.removeFirst();
+    gridCache_.append(std::move(g));
+    it = gridCache_.end() - 1;
+  }
+  p.drawImage(area.topLeft(), it->image);
+  drawn_ += it->texts;
+  if (hasIc()) {
+    cellPart_ = CellPart::Labels;
+    forceSprites_ = true;
+    renderCells(p, L, lang, page);
+    forceSprites_ = false;
+    cellPart_ = CellPart::All;
+  }
+}
+
 void LcdBoard::renderGrid(QPainter& p, const Layout& L, Lang lang, int page) {
   const Palette& P = side_.white ? kWhiteTheme : kDark;
   const auto shade = [this](const QColor& c) { return dimmed_ ? c.darker(kDimFactor) : c; };
@@ -591,6 +639,16 @@ void LcdBoard::renderGrid(QPainter& p, const Layout& L, Lang lang, int page) {
          QRectF(keyX + keyW, L.legend.top(), std::min(keyW, L.pageMark.left() - keyX - keyW), L.legend.height()), lang,
          true, 20 * s, Qt::AlignLeft, shade(P.ic));
   }
+  cachedGrid(p, L, lang, page);
+}
+
+void LcdBoard::renderCells(QPainter& p, const Layout& L, Lang lang, int page) {
+  const Palette& P = side_.white ? kWhiteTheme : kDark;
+  const auto shade = [this](const QColor& c) { return dimmed_ ? c.darker(kDimFactor) : c; };
+  const double s = L.scale;
+  const bool ic = hasIc();
+  const int perPage = L.grid.perPage();
+  page = std::clamp(page, 0, pageCount(int(shown_.size()), perPage) - 1);
   // The fare grid: ticket number in its band, the fare below (cash over IC where the route has IC).
   const auto [first, last] = pageTickets(page, int(shown_.size()), perPage);
   int digits = 4;
@@ -605,6 +663,8 @@ void LcdBoard::renderGrid(QPainter& p, const Layout& L, Lang lang, int page) {
     const QRectF c = L.grid.cellRect(k - first).adjusted(gap, gap, -gap, -gap);
     const double bandH = c.height() * bandShare(ic);
     const QRectF band(c.left(), c.top(), c.width(), bandH);
+    const bool cellsOn = cellPart_ != CellPart::Labels, labelsOn = cellPart_ != CellPart::Cells;
+    if (cellsOn) {
     p.setPen(Qt::NoPen);
     p.setBrush(shade(P.band));
     p.drawRect(band);
@@ -623,6 +683,7 @@ void LcdBoard::renderGrid(QPainter& p, const Layout& L, Lang lang, int page) {
     p.setPen(shade(P.bandText));
     p.drawText(nat, number);
     drawn_.append({Item::TicketNumber, t, number, numberBox, numberFont, nat});
+    }
 
     const QRectF body(c.left(), band.bottom(), c.width(), c.height() - bandH);
     auto fareLine = [&](Item item, int value, const QRectF& box, const QColor& colour) {
@@ -638,7 +699,8 @@ void LcdBoard::renderGrid(QPainter& p, const Layout& L, Lang lang, int page) {
       drawn_.append({item, t, v, box, f, at});
     };
     if (!ic) {
-      fareLine(Item::Fare, fare(t), body.adjusted(c.width() * 0.14, 2 * s, -c.width() * 0.14, -2 * s), shade(P.fare));
+      if (cellsOn)
+        fareLine(Item::Fare, fare(t), body.adjusted(c.width() * 0.14, 2 * s, -c.width() * 0.14, -2 * s), shade(P.fare));
     } else {
       const double half = body.height() / 2;
       const QRectF cash(body.left(), body.top(), body.width(), half);
@@ -646,14 +708,16 @@ void LcdBoard::renderGrid(QPainter& p, const Layout& L, Lang lang, int page) {
       // Cells too small for the labels keep the lines apart by colour alone.
       const bool labels = body.width() * 0.34 - 6 * s >= 24 && half - 4 * s >= 10;
       const double labelW = labels ? body.width() * 0.34 : 4 * s;
-      if (labels) text(p, Item::CashLabel, t, fixedText(Fixed::Cash, lang),
+      if (labels && labelsOn) text(p, Item::CashLabel, t, fixedText(Fixed::Cash, lang),
            QRectF(cash.left() + 4 * s, cash.top() + 2 * s, labelW - 6 * s, half - 4 * s), lang, false, 16 * s,
            Qt::AlignLeft, shade(P.grey));
-      if (labels) text(p, Item::IcLabel, t, fixedText(Fixed::Ic, lang),
+      if (labels && labelsOn) text(p, Item::IcLabel, t, fixedText(Fixed::Ic, lang),
            QRectF(icLine.left() + 4 * s, icLine.top() + 2 * s, labelW - 6 * s, half - 4 * s), lang, false, 16 * s,
            Qt::AlignLeft, shade(P.grey));
-      fareLine(Item::Fare, fare(t), cash.adjusted(labelW, 1 * s, -6 * s, -1 * s), shade(P.fare));
-      fareLine(Item::IcFare, icFare(t), icLine.adjusted(labelW, 1 * s, -6 * s, -1 * s), shade(P.ic));
+      if (cellsOn) {
+        fareLine(Item::Fare, fare(t), cash.adjusted(labelW, 1 * s, -6 * s, -1 * s), shade(P.fare));
+        fareLine(Item::IcFare, icFare(t), icLine.adjusted(labelW, 1 * s, -6 * s, -1 * s), shade(P.ic));
+      }
     }
   }
 }
@@ -771,13 +835,12 @@ void LcdBoard::renderRight(QPainter& p, QSizeF size, Lang lang, int page) {
   }
   if (picture) {
     // Scaled once for its place, not at every paint.
+    // Each picture scaled once for its place, not at every turn.
     const QSize fit = slides_[slide_].size().scaled(area.size().toSize(), Qt::KeepAspectRatio);
-    if (scaledIndex_ != slide_ || scaled_.size() != fit) {
-      scaled_ = slides_[slide_].scaled(fit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-      scaledIndex_ = slide_;
-    }
+    QImage& scaled = scaled_[slide_];
+    if (scaled.size() != fit) scaled = slides_[slide_].scaled(fit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     const QPointF at(area.center().x() - fit.width() / 2.0, area.center().y() - fit.height() / 2.0);
-    p.drawImage(at, scaled_);
+    p.drawImage(at, scaled);
     if (dimmed_) p.fillRect(QRectF(at, QSizeF(fit)), QColor(0, 0, 0, 128));
   }
 }
@@ -986,7 +1049,7 @@ void LcdBoard::setSlideFolder(const QString& folder) {
 void LcdBoard::loadSlides() {
   slides_.clear();
   slide_ = -1;
-  scaledIndex_ = -1;
+  scaled_.clear();
   if (slideFolder_.isEmpty()) return;
   // A folder of a few pictures: at most 50, each read no larger than a 4K screen, so a folder of
   // camera originals cannot take the memory.
@@ -1067,6 +1130,7 @@ void LcdBoard::paintEvent(QPaintEvent*) {
 }
 
 void LcdBoard::resizeEvent(QResizeEvent*) {
+  gridCache_.clear();
   fitCache_.clear();
   spriteCache_.clear();
   // A new size may hold more or fewer tickets a page: keep the page in range.

@@ -175,6 +175,8 @@ class LcdBoard : public QWidget {
   void renderFlat(QPainter& p, const lcd::Layout& L, lcd::Lang lang);
   void renderHeader(QPainter& p, const lcd::Layout& L, lcd::Lang lang);
   void renderGrid(QPainter& p, const lcd::Layout& L, lcd::Lang lang, int page);
+  void cachedGrid(QPainter& p, const lcd::Layout& L, lcd::Lang lang, int page);
+  void renderCells(QPainter& p, const lcd::Layout& L, lcd::Lang lang, int page);
   void loadSlides();
   void publish();
   bool tableContinues() const;
@@ -214,8 +216,7 @@ class LcdBoard : public QWidget {
   QList<QImage> slides_;
   int slideMs_ = 8000;
   int slide_ = -1;
-  QImage scaled_;  // the picture shown, scaled for its place
-  int scaledIndex_ = -1;
+  QHash<int, QImage> scaled_;  // the pictures scaled for their place
   QMenu* menu_ = nullptr;
 
   QList<DrawnText> drawn_;
@@ -225,6 +226,16 @@ class LcdBoard : public QWidget {
     QPoint offset;  // of the image from the whole-pixel baseline point
   };
   QHash<QString, Sprite> spriteCache_;
+  struct GridPicture {
+    QString key;
+    QImage image;
+    QList<DrawnText> texts;
+  };
+  QList<GridPicture> gridCache_;  // the grids drawn lately, the oldest first
+  quint64 gridVersion_ = 0;       // what the grid shows changed: the pictures are old
+  enum class CellPart { All, Cells, Labels };
+  CellPart cellPart_ = CellPart::All;  // what renderCells draws
+  bool forceSprites_ = false;          // small texts too from sprites
 };
 
 namespace lcd {

@@ -305,6 +305,57 @@ class TestLcdBoard : public QObject {
     QCOMPARE(drawn(lcdb, LcdBoard::Item::RouteNumber), QStringLiteral("7"));
   }
 
+  // The side file's colour fills the route box (its number in white on a dark colour, black on a
+  // light one); style,white draws the board light with dark fares. Colours read off the picture.
+  void routeColourAndWhiteStyle_data() {
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QColor>("box");
+    QTest::addColumn<bool>("lightBack");
+    QTest::newRow("dark green, dark style") << QByteArray("colour,#00873C\n") << QColor(0x00, 0x87, 0x3C) << false;
+    QTest::newRow("yellow without #, white style") << QByteArray("colour,FFD400\nstyle,white\n") << QColor(0xFF, 0xD4, 0x00)
+                                                  << true;
+  }
+  void routeColourAndWhiteStyle() {
+    QFETCH(QByteArray, csv);
+    QFETCH(QColor, box);
+    QFETCH(bool, lightBack);
+    QFile side(dir.filePath("14lcd.csv"));
+    QVERIFY(side.open(QIODevice::WriteOnly));
+    side.write(csv);
+    side.close();
+    QVERIFY(hy3::write(dir.filePath("14.hy3"), hy3::route(5, name7, fare7)));
+    w.panel->Option4[1]->setChecked(true);
+    setRoute(QStringLiteral("R14S1"));
+    QVERIFY(lcdb->sideFile().problems.isEmpty());
+    const QImage img = lcdb->renderImage(QSize(960, 540), Ja, 0);
+    const Layout L = layoutFor(QSizeF(960, 540), false, 1);
+    QCOMPARE(img.pixelColor(L.routeBox.topLeft().toPoint() + QPoint(4, 24)), box);
+    // The number's ink: the darkest or lightest pixel in its box, against the fill.
+    int darkest = 255, lightest = 0;
+    const QRect number = L.routeNumber.toAlignedRect();
+    for (int y = number.top(); y <= number.bottom(); ++y)
+      for (int x = number.left(); x <= number.right(); ++x) {
+        darkest = std::min(darkest, qGray(img.pixel(x, y)));
+        lightest = std::max(lightest, qGray(img.pixel(x, y)));
+      }
+    if (qGray(box.rgb()) > 140)
+      QVERIFY2(darkest < 60, qPrintable(QString::number(darkest)));
+    else
+      QVERIFY2(lightest > 230, qPrintable(QString::number(lightest)));
+    const int back = qGray(img.pixel(4, 530));
+    QVERIFY2(lightBack ? back > 230 : back < 30, qPrintable(QString::number(back)));
+    // The fare's ink is dark on the white style and amber on the dark one.
+    for (const LcdBoard::DrawnText& d : lcdb->drawnTexts())
+      if (d.item == LcdBoard::Item::Fare) {
+        int ink = lightBack ? 255 : 0;
+        const QRect r = d.box.toAlignedRect() & img.rect();
+        for (int y = r.top(); y <= r.bottom(); ++y)
+          for (int x = r.left(); x <= r.right(); ++x)
+            ink = lightBack ? std::min(ink, qGray(img.pixel(x, y))) : std::max(ink, qRed(img.pixel(x, y)));
+        QVERIFY2(lightBack ? ink < 60 : ink > 230, qPrintable(QString::number(ink)));
+      }
+  }
+
   void followsToTheLastStop() {
     setRoute(QStringLiteral("R7S1"));
     compareWithBoard(1, false, 1);
