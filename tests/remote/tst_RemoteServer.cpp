@@ -387,18 +387,21 @@ class TestRemoteServer : public QObject {
     const QByteArray k = presented.toLatin1(), cookie = "tarvel_key_" + QByteArray::number(port);
     const QList<QPair<QByteArray, QByteArray>> carriers{
         {"?key=" + k, {}}, {{}, "X-Tarvel-Key: " + k}, {{}, "Cookie: a=b; " + cookie + '=' + k}};
+    QStringList wrong;  // every carrier that judged otherwise
     for (const auto& [query, header] : carriers) {
       const QByteArray lines = header.isEmpty() ? QByteArray() : header + "\r\n";
       const HttpReply r = rawHttp(port, "GET /api/state" + query + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + lines + "\r\n");
-      QVERIFY2(r.status == (accepted ? 200 : 401), query + header + " over HTTP: " + QByteArray::number(r.status));
+      if (r.status != (accepted ? 200 : 401))
+        wrong << QString::fromLatin1(query + header + " over HTTP: " + QByteArray::number(r.status));
       QNetworkRequest req(QUrl(QStringLiteral("ws://127.0.0.1:%1/events").arg(port) + QString::fromLatin1(query)));
       if (!header.isEmpty()) {
         const qsizetype colon = header.indexOf(':');
         req.setRawHeader(header.left(colon), header.mid(colon + 2));
       }
       EventClient c;
-      QVERIFY2(c.open(req) == accepted, query + header + " on the stream");
+      if (c.open(req) != accepted) wrong << QString::fromLatin1(query + header + " on the stream");
     }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
   }
 
   // The Host header read strictly as host[:port]: only a loopback host in a well-formed value, once.
