@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
+#include <QNetworkRequest>
 #include <QTcpSocket>
 #include <QTest>
 #include <QWebSocket>
@@ -44,8 +45,10 @@ class EventClient {
     QObject::connect(&ws, &QWebSocket::textMessageReceived,
                      [this](const QString& t) { messages.append(QJsonDocument::fromJson(t.toUtf8()).object()); });
   }
-  bool open(const QUrl& url) {
-    ws.open(url);
+  bool open(const QUrl& url) { return open(QNetworkRequest(url)); }
+  // The same with headers of the caller's own (a key in a header or a cookie).
+  bool open(const QNetworkRequest& request) {
+    ws.open(request);
     return QTest::qWaitFor([this] { return ws.state() == QAbstractSocket::ConnectedState || refused(); }, 5000) &&
            ws.state() == QAbstractSocket::ConnectedState;
   }

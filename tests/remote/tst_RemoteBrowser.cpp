@@ -1,7 +1,7 @@
 // The remote control panel in a real browser: headless Chromium opens the page with the access key,
 // driven through its DevTools protocol with real pointer events; it keys sample route 12 and steps
 // it, and the fares read off the board's pixels and the page's mirror both match the route's CSV;
-// the overlay page then shows the same stop.
+// the overlay page then shows the same stop and the stop after it.
 #include <unistd.h>
 
 #include <QDir>
@@ -267,6 +267,9 @@ class TestRemoteBrowser : public QObject {
     const Stop& want = route12[1];
     QTRY_COMPARE_WITH_TIMEOUT(page.eval(QStringLiteral("document.getElementById('name').textContent")).toString(),
                               want.name, 8000);
+    // Its line for the stop after next names the third stop of the fare table.
+    QCOMPARE(page.eval(QStringLiteral("document.getElementById('next').textContent")).toString(),
+             QStringLiteral("その次 ") + route12[2].name);
     QCOMPARE(page.eval(QStringLiteral("location.href")).toString(),
              QStringLiteral("http://127.0.0.1:%1/overlay").arg(server.port()));
     const QStringList opened = page.eval(QStringLiteral("streamsOpened")).toVariant().toStringList();
@@ -278,6 +281,15 @@ class TestRemoteBrowser : public QObject {
                  .toVariant()
                  .toStringList(),
              lit);
+
+    // Stepped on from the panel, the overlay follows; at the last stop there is no stop after next.
+    for (int s = 3; s <= route12.size(); ++s) {
+      w.panel->Command2[1]->click();
+      QTRY_COMPARE_WITH_TIMEOUT(page.eval(QStringLiteral("document.getElementById('name').textContent")).toString(),
+                                route12[s - 1].name, 8000);
+      QCOMPARE(page.eval(QStringLiteral("document.getElementById('next').textContent")).toString(),
+               s < route12.size() ? QStringLiteral("その次 ") + route12[s].name : QString());
+    }
   }
 };
 

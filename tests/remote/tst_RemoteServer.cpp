@@ -303,6 +303,8 @@ class TestRemoteServer : public QObject {
     const QByteArray atLimit =
         QByteArray(padded).insert(padded.size() - 2, QByteArray(kMaxBodyBytes - padded.size(), 'x'));
     QTest::newRow("body at the limit") << false << post("/api/press", "", atLimit) << 202 << true;
+    QTest::newRow("body a byte past the limit") << false << post("/api/press", "", QByteArray(atLimit).insert(30, 'x'))
+                                                << 413 << false;
     QByteArray big = "{\"button\":\"backlight1\",\"pad\":\"" + QByteArray(kMaxBodyBytes, 'x') + "\"}";
     QTest::newRow("body too large") << false << post("/api/press", "", big) << 413 << false;
     QTest::newRow("chunked body") << false
@@ -325,6 +327,12 @@ class TestRemoteServer : public QObject {
     QTest::newRow("pipelined: a press behind a press")
         << false << (post("/api/press", "", "{\"button\":\"backlight0\"}") + post("/api/press", "", body)) << 400
         << false;
+    // The head counted up to and including its blank line.
+    const QByteArray state0 = "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pad: ";
+    const QByteArray headAtLimit = state0 + QByteArray(kMaxHeadBytes - state0.size() - 4, 'x') + "\r\n\r\n";
+    QTest::newRow("head at the limit") << false << headAtLimit << 200 << false;
+    QTest::newRow("head a byte past the limit") << false << QByteArray(headAtLimit).insert(state0.size(), 'x') << 431
+                                                << false;
     QTest::newRow("head too large") << false
                                     << ("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Pad: " +
                                         QByteArray(kMaxHeadBytes, 'x') + "\r\n\r\n")
@@ -354,6 +362,48 @@ class TestRemoteServer : public QObject {
     }
   }
 
+  // The key is compared exactly wherever it comes: in the query, the header or the page's cookie,
+  // over HTTP and in the stream's handshake alike. Near misses of the real key are refused.
+  void keyIsExact_data() {
+    QTest::addColumn<QString>("presented");
+    QTest::addColumn<bool>("accepted");
+    const QString key = QStringLiteral("Kq3vT9xZpL2mN8wR4yB7cD");
+    QTest::newRow("the key") << key << true;
+    QTest::newRow("less its last character") << QStringLiteral("Kq3vT9xZpL2mN8wR4yB7c") << false;
+    QTest::newRow("less its first character") << QStringLiteral("q3vT9xZpL2mN8wR4yB7cD") << false;
+    QTest::newRow("its first half") << QStringLiteral("Kq3vT9xZpL2") << false;
+    QTest::newRow("its first character") << QStringLiteral("K") << false;
+    QTest::newRow("and one character more") << QStringLiteral("Kq3vT9xZpL2mN8wR4yB7cDA") << false;
+    QTest::newRow("twice") << key + key << false;
+    QTest::newRow("its last character changed") << QStringLiteral("Kq3vT9xZpL2mN8wR4yB7cE") << false;
+    QTest::newRow("its first character changed") << QStringLiteral("Lq3vT9xZpL2mN8wR4yB7cD") << false;
+    QTest::newRow("one letter in the other case") << QStringLiteral("Kq3vT9xZpL2mn8wR4yB7cD") << false;
+  }
+  void keyIsExact() {
+    QFETCH(QString, presented);
+    QFETCH(bool, accepted);
+    startServer(QStringLiteral("Kq3vT9xZpL2mN8wR4yB7cD"));
+    const quint16 port = server->port();
+    const QByteArray k = presented.toLatin1(), cookie = "tarvel_key_" + QByteArray::number(port);
+    const QList<QPair<QByteArray, QByteArray>> carriers{
+        {"?key=" + k, {}}, {{}, "X-Tarvel-Key: " + k}, {{}, "Cookie: a=b; " + cookie + '=' + k}};
+    QStringList wrong;  // every carrier that judged otherwise
+    for (const auto& [query, header] : carriers) {
+      const QByteArray lines = header.isEmpty() ? QByteArray() : header + "\r\n";
+      const HttpReply r = rawHttp(port, "GET /api/state" + query + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + lines + "\r\n");
+      if (r.status != (accepted ? 200 : 401))
+        wrong << QString::fromLatin1(query + header + " over HTTP: " + QByteArray::number(r.status));
+      QNetworkRequest req(QUrl(QStringLiteral("ws://127.0.0.1:%1/events").arg(port) + QString::fromLatin1(query)));
+      if (!header.isEmpty()) {
+        const qsizetype colon = header.indexOf(':');
+        req.setRawHeader(header.left(colon), header.mid(colon + 2));
+      }
+      EventClient c;
+      if (c.open(req) != accepted) wrong << QString::fromLatin1(query + header + " on the stream");
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+  }
+
   // The Host header read strictly as host[:port]: only a loopback host in a well-formed value, once.
   void hostHeader_data() {
     QTest::addColumn<QByteArray>("lines");
@@ -364,6 +414,13 @@ class TestRemoteServer : public QObject {
     QTest::newRow("IPv6") << QByteArray("Host: [::1]") << 200;
     QTest::newRow("IPv6 and port") << QByteArray("Host: [::1]:%PORT%") << 200;
     QTest::newRow("another name") << QByteArray("Host: bus.example:%PORT%") << 403;
+    // Names that only begin or end like a loopback host are names of other machines.
+    QTest::newRow("a name beginning with the address") << QByteArray("Host: 127.0.0.1.attacker.example") << 403;
+    QTest::newRow("the same, and port") << QByteArray("Host: 127.0.0.1.attacker.example:%PORT%") << 403;
+    QTest::newRow("a name beginning with localhost") << QByteArray("Host: localhost.attacker.example") << 403;
+    QTest::newRow("a name ending with the address") << QByteArray("Host: attacker.example.127.0.0.1") << 403;
+    QTest::newRow("the address and a letter") << QByteArray("Host: 127.0.0.1a") << 403;
+    QTest::newRow("five numbers") << QByteArray("Host: 127.0.0.1.1") << 403;
     // Meant for another server of this machine: misdirected.
     QTest::newRow("another port") << QByteArray("Host: 127.0.0.1:%OTHER%") << 421;
     QTest::newRow("IPv6, another port") << QByteArray("Host: [::1]:%OTHER%") << 421;
@@ -580,9 +637,12 @@ class TestRemoteServer : public QObject {
     c.send(atLimit);
     QVERIFY(!c.waitFor(QStringLiteral("result"), before).isEmpty());
     QTRY_VERIFY(w.panel->Option4[1]->isChecked());
-    // Past the size limit the connection is closed as too large, before the message is read.
+    // A byte past the limit the connection is closed as too large, before the message is read.
     QJsonObject big = press(QStringLiteral("key5"));
-    big[QStringLiteral("pad")] = QString(kMaxMessageBytes, u'x');
+    big[QStringLiteral("pad")] = QString();
+    const qsizetype bareBig = QJsonDocument(big).toJson(QJsonDocument::Compact).size();
+    big[QStringLiteral("pad")] = QString(kMaxMessageBytes + 1 - bareBig, u'x');
+    QCOMPARE(QJsonDocument(big).toJson(QJsonDocument::Compact).size(), kMaxMessageBytes + 1);
     c.send(big);
     QTRY_COMPARE(c.ws.state(), QAbstractSocket::UnconnectedState);
     QCOMPARE(c.ws.closeCode(), QWebSocketProtocol::CloseCodeTooMuchData);
