@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+#include "lcd/LcdBoard.h"
+
 class BoardMirror;
 class LcdBoard;
 class QActionGroup;
@@ -29,7 +31,7 @@ class CaptureView : public QMainWindow {
   static constexpr int kMargin = 16;
   // The LCD's picture at factor 1 (16:9, about the segment board's height) and the gap between the
   // two boards side by side, both times the factor: the sizes the recording of a trip uses.
-  static constexpr int kLcdWidth = 416, kLcdHeight = 234, kGap = 16;
+  static constexpr int kLcdWidth = lcd::kBesideWidth, kLcdHeight = lcd::kBesideHeight, kGap = lcd::kBesideGap;
 
   // Where the parts of the picture go: the whole picture's size and each board's rectangle in it
   // (an empty rectangle for a board not shown). Side by side, the segment board is on the left,

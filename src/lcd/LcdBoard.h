@@ -239,6 +239,10 @@ class LcdBoard : public QWidget {
 };
 
 namespace lcd {
+// The LCD's picture beside the segment board in the capture view and in a recorded trip, at factor 1:
+// 16:9 at about the segment board's height, after a gap; each times the factor.
+constexpr int kBesideWidth = 416, kBesideHeight = 234, kBesideGap = 16;
+
 // Creates the LCD board, connects it to the board's events and adds "液晶表示器" to the panel's menu,
 // with the entries (and keys M and T) that set まもなく and ただいま by hand.
 void install();

@@ -40,7 +40,7 @@ namespace {
 constexpr int kRate = 48000;
 constexpr int kAudible = 328;  // 1 % of full scale (-40 dBFS)
 // The LCD board beside the segment board, at the segment board's height (16:9).
-constexpr int kLcdW = 416, kLcdH = 234, kGap = 16;
+constexpr int kLcdW = lcd::kBesideWidth, kLcdH = lcd::kBesideHeight, kGap = lcd::kBesideGap;
 // After the terminal, the picture stays this long; with --speed-up each stop is held this long
 // after its announcements.
 constexpr qint64 kTailMs = 3000, kSpeedUpHoldMs = 2000;
