@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "common/FreshStart.h"
+#include "common/HeadlessChromium.h"
 #include "lcd/LcdBoard.h"
 #include "operation/Trip.h"
 #include "platform/AppSettings.h"
@@ -24,39 +25,6 @@
 using namespace lcd;
 
 namespace {
-// One page of Chromium, driven over its DevTools WebSocket.
-class DevTools {
- public:
-  bool connectTo(const QUrl& url) {
-    QObject::connect(&ws_, &QWebSocket::textMessageReceived, [this](const QString& t) {
-      const QJsonObject o = QJsonDocument::fromJson(t.toUtf8()).object();
-      if (o.contains(QStringLiteral("id"))) replies_[o[QStringLiteral("id")].toInt()] = o;
-    });
-    ws_.open(url);
-    return QTest::qWaitFor([this] { return ws_.state() == QAbstractSocket::ConnectedState; }, 10000);
-  }
-  QJsonObject call(const QString& method, const QJsonObject& params = {}) {
-    const int id = ++next_;
-    QJsonObject m{{QStringLiteral("id"), id}, {QStringLiteral("method"), method}, {QStringLiteral("params"), params}};
-    ws_.sendTextMessage(QString::fromUtf8(QJsonDocument(m).toJson(QJsonDocument::Compact)));
-    QTest::qWaitFor([&] { return replies_.contains(id); }, 10000);
-    return replies_.take(id);
-  }
-  QJsonValue eval(const QString& expression) {
-    const QJsonObject r = call(QStringLiteral("Runtime.evaluate"),
-                               {{QStringLiteral("expression"), expression}, {QStringLiteral("returnByValue"), true}});
-    return r[QStringLiteral("result")][QStringLiteral("result")][QStringLiteral("value")];
-  }
-  QImage screenshot() {
-    const QJsonObject r = call(QStringLiteral("Page.captureScreenshot"), {{QStringLiteral("format"), QStringLiteral("png")}});
-    return QImage::fromData(QByteArray::fromBase64(r[QStringLiteral("result")][QStringLiteral("data")].toString().toLatin1()));
-  }
-
- private:
-  QWebSocket ws_;
-  int next_ = 0;
-  QHash<int, QJsonObject> replies_;
-};
 
 const char* const kItems[] = {"RouteLabel", "RouteNumber", "Destination", "LateMark", "NextLabel", "LastStop",
                               "Reading",    "Name",        "FareTitle",   "Legend",   "PageMark",  "TicketNumber",
@@ -81,10 +49,10 @@ QStringList desktopTexts(LcdBoard* b, Lang lang, QImage* picture) {
 class TestLcdWeb : public QObject {
   Q_OBJECT
   QTemporaryDir dir;
-  QProcess chromium;
+  chromium::Browser browser;
   Windows w{};
   remote::RemoteServer server;
-  DevTools page;
+  chromium::DevTools page;
   LcdBoard* lcd_ = nullptr;
 
   QStringList pageTexts() {
@@ -122,8 +90,7 @@ class TestLcdWeb : public QObject {
 
  private slots:
   void initTestCase() {
-    const QString exe = QStandardPaths::findExecutable(QStringLiteral("chromium"));
-    if (exe.isEmpty()) QSKIP("chromium is not installed");
+    if (chromium::program().isEmpty()) QSKIP("chromium is not installed");
     QVERIFY(dir.isValid());
     appsettings::setPathForTests(dir.filePath(QStringLiteral("584.ini")));
     QFile::remove(mdlIniIo::IniFileName());
@@ -139,45 +106,12 @@ class TestLcdWeb : public QObject {
     remote::RemoteServer::Config c;
     c.key = remote::makeKey();
     QVERIFY(server.start(c));
-    const QString profile = dir.filePath(QStringLiteral("profile"));
-    QStringList args{QStringLiteral("--headless"),
-                     QStringLiteral("--disable-gpu"),
-                     QStringLiteral("--no-first-run"),
-                     QStringLiteral("--disable-background-networking"),
-                     QStringLiteral("--disable-component-update"),
-                     QStringLiteral("--disable-sync"),
-                     QStringLiteral("--hide-scrollbars"),
-                     QStringLiteral("--force-device-scale-factor=1"),
-                     QStringLiteral("--user-data-dir=") + profile,
-                     QStringLiteral("--remote-debugging-address=127.0.0.1"),
-                     QStringLiteral("--remote-debugging-port=0"),
-                     QStringLiteral("--window-size=960,540"),
-                     QStringLiteral("http://127.0.0.1:%1/lcd?key=%2").arg(server.port()).arg(c.key)};
-    if (geteuid() == 0) args.prepend(QStringLiteral("--no-sandbox"));
-    chromium.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    chromium.setStandardOutputFile(QProcess::nullDevice());
-    chromium.start(exe, args);
-    QVERIFY(chromium.waitForStarted(10000));
-    const QString portFile = profile + QStringLiteral("/DevToolsActivePort");
-    QTRY_VERIFY_WITH_TIMEOUT(QFile(portFile).size() > 0, 30000);
-    QFile pf(portFile);
-    QVERIFY(pf.open(QIODevice::ReadOnly));
-    const int devPort = QString::fromLatin1(pf.readLine()).trimmed().toInt();
-    QNetworkAccessManager net;
-    QUrl pageSocket;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-          QNetworkReply* r = net.get(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/json/list").arg(devPort))));
-          QTest::qWaitFor([r] { return r->isFinished(); }, 5000);
-          for (const QJsonValue& t : QJsonDocument::fromJson(r->readAll()).array())
-            if (t[QStringLiteral("type")] == QStringLiteral("page") &&
-                t[QStringLiteral("url")].toString().startsWith(QStringLiteral("http://127.0.0.1")))
-              pageSocket = QUrl(t[QStringLiteral("webSocketDebuggerUrl")].toString());
-          r->deleteLater();
-          return pageSocket.isValid();
-        }(),
-        20000);
-    QVERIFY(page.connectTo(pageSocket));
+    QString why;
+    QVERIFY2(browser.start(QStringLiteral("http://127.0.0.1:%1/lcd?key=%2").arg(server.port()).arg(c.key),
+                           dir.filePath(QStringLiteral("profile")), QSize(960, 540),
+                           {QStringLiteral("--hide-scrollbars"), QStringLiteral("--force-device-scale-factor=1")}, &why),
+             qPrintable(why));
+    QVERIFY(page.connectTo(browser.page()));
     // The viewport exactly the desktop picture's size.
     page.call(QStringLiteral("Emulation.setDeviceMetricsOverride"),
               {{QStringLiteral("width"), 960}, {QStringLiteral("height"), 540}, {QStringLiteral("deviceScaleFactor"), 1},
@@ -186,11 +120,7 @@ class TestLcdWeb : public QObject {
   }
 
   void cleanupTestCase() {
-    if (chromium.state() != QProcess::NotRunning) {
-      chromium.terminate();
-      if (!chromium.waitForFinished(5000)) chromium.kill();
-      chromium.waitForFinished(5000);
-    }
+    browser.stop();
     server.stop();
     Forms::destroyAll();
   }

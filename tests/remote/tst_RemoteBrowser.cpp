@@ -16,6 +16,7 @@
 
 #include "common/BoardReader.h"
 #include "common/FreshStart.h"
+#include "common/HeadlessChromium.h"
 #include "common/MsgBoxRecorder.h"
 #include "operation/Trip.h"
 #include "platform/AppSettings.h"
@@ -54,30 +55,9 @@ QStringList readBoard(Form1& board) {
   return out;
 }
 
-// One page of Chromium, driven over its DevTools WebSocket.
-class DevTools {
+// The web panel in Chromium: its buttons pressed with real pointer events, its mirror of the board read.
+class Page : public chromium::DevTools {
  public:
-  bool connectTo(const QUrl& url) {
-    QObject::connect(&ws_, &QWebSocket::textMessageReceived, [this](const QString& t) {
-      const QJsonObject o = QJsonDocument::fromJson(t.toUtf8()).object();
-      if (o.contains(QStringLiteral("id"))) replies_[o[QStringLiteral("id")].toInt()] = o;
-    });
-    ws_.open(url);
-    return QTest::qWaitFor([this] { return ws_.state() == QAbstractSocket::ConnectedState; }, 10000);
-  }
-  QJsonObject call(const QString& method, const QJsonObject& params = {}) {
-    const int id = ++next_;
-    QJsonObject m{{QStringLiteral("id"), id}, {QStringLiteral("method"), method}, {QStringLiteral("params"), params}};
-    ws_.sendTextMessage(QString::fromUtf8(QJsonDocument(m).toJson(QJsonDocument::Compact)));
-    QTest::qWaitFor([&] { return replies_.contains(id); }, 10000);
-    return replies_.take(id);
-  }
-  // The value of a JavaScript expression in the page.
-  QJsonValue eval(const QString& expression) {
-    const QJsonObject r = call(QStringLiteral("Runtime.evaluate"),
-                               {{QStringLiteral("expression"), expression}, {QStringLiteral("returnByValue"), true}});
-    return r[QStringLiteral("result")][QStringLiteral("result")][QStringLiteral("value")];
-  }
   // A real click: the pointer pressed and released at the middle of the page's button.
   bool click(const QString& button) {
     const QJsonObject r =
@@ -106,22 +86,17 @@ class DevTools {
       out << v.toString();
     return out;
   }
-
- private:
-  QWebSocket ws_;
-  int next_ = 0;
-  QHash<int, QJsonObject> replies_;
 };
 }  // namespace
 
 class TestRemoteBrowser : public QObject {
   Q_OBJECT
   QTemporaryDir dir;
-  QProcess chromium;
+  chromium::Browser browser;
   Windows w{};
   remote::RemoteServer server;
   MsgBoxRecorder boxes{mb::OK};
-  DevTools page;
+  Page page;
   QList<Stop> route12;
 
   // Board and page show stop s (1-based) of route 12, within a deadline.
@@ -135,8 +110,7 @@ class TestRemoteBrowser : public QObject {
 
  private slots:
   void initTestCase() {
-    const QString exe = QStandardPaths::findExecutable(QStringLiteral("chromium"));
-    if (exe.isEmpty()) QSKIP("chromium is not installed");
+    if (chromium::program().isEmpty()) QSKIP("chromium is not installed");
     QVERIFY(dir.isValid());
     appsettings::setPathForTests(dir.filePath(QStringLiteral("584.ini")));
     route12 = readCsv(QStringLiteral(TARVEL_SOURCE_DIR "/samples/12.csv"));
@@ -150,48 +124,9 @@ class TestRemoteBrowser : public QObject {
     QVERIFY(server.start(c));
     const QString url = QStringLiteral("http://127.0.0.1:%1/?key=%2").arg(server.port()).arg(c.key);
 
-    const QString profile = dir.filePath(QStringLiteral("profile"));
-    QStringList args{QStringLiteral("--headless"),
-                     QStringLiteral("--disable-gpu"),
-                     QStringLiteral("--no-first-run"),
-                     QStringLiteral("--disable-background-networking"),
-                     QStringLiteral("--disable-component-update"),
-                     QStringLiteral("--disable-sync"),
-                     QStringLiteral("--user-data-dir=") + profile,
-                     QStringLiteral("--remote-debugging-address=127.0.0.1"),
-                     QStringLiteral("--remote-debugging-port=0"),
-                     QStringLiteral("--window-size=412,900"),
-                     url};
-    if (geteuid() == 0) args.prepend(QStringLiteral("--no-sandbox"));  // Chromium refuses root otherwise
-    chromium.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    chromium.setStandardOutputFile(QProcess::nullDevice());
-    chromium.start(exe, args);
-    QVERIFY(chromium.waitForStarted(10000));
-    // Chromium names its DevTools port in its profile folder once it listens.
-    const QString portFile = profile + QStringLiteral("/DevToolsActivePort");
-    QTRY_VERIFY_WITH_TIMEOUT(QFile(portFile).size() > 0, 30000);
-    QFile pf(portFile);
-    QVERIFY(pf.open(QIODevice::ReadOnly));
-    const int devPort = QString::fromLatin1(pf.readLine()).trimmed().toInt();
-    QVERIFY(devPort > 0);
-
-    // The page's own DevTools address, from Chromium's target list.
-    QNetworkAccessManager net;
-    QUrl pageSocket;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-          QNetworkReply* r =
-              net.get(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/json/list").arg(devPort))));
-          QTest::qWaitFor([r] { return r->isFinished(); }, 5000);
-          for (const QJsonValue& t : QJsonDocument::fromJson(r->readAll()).array())
-            if (t[QStringLiteral("type")] == QStringLiteral("page") &&
-                t[QStringLiteral("url")].toString().startsWith(QStringLiteral("http://127.0.0.1")))
-              pageSocket = QUrl(t[QStringLiteral("webSocketDebuggerUrl")].toString());
-          r->deleteLater();
-          return pageSocket.isValid();
-        }(),
-        20000);
-    QVERIFY(page.connectTo(pageSocket));
+    QString why;
+    QVERIFY2(browser.start(url, dir.filePath(QStringLiteral("profile")), QSize(412, 900), {}, &why), qPrintable(why));
+    QVERIFY(page.connectTo(browser.page()));
     // The page connects its event stream with the key (its files came with the key's cookie).
     QTRY_COMPARE_WITH_TIMEOUT(page.eval(QStringLiteral("document.getElementById('conn').textContent")).toString(),
                               QStringLiteral("接続中"), 15000);
@@ -203,11 +138,7 @@ class TestRemoteBrowser : public QObject {
   }
 
   void cleanupTestCase() {
-    if (chromium.state() != QProcess::NotRunning) {
-      chromium.terminate();
-      if (!chromium.waitForFinished(5000)) chromium.kill();
-      chromium.waitForFinished(5000);
-    }
+    browser.stop();
     server.stop();
     Forms::destroyAll();
   }
