@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <string>
@@ -327,7 +328,7 @@ bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors) {
         if (!feed.agencies.contains(r.value(aId))) feed.agencies << r.value(aId);
       });
 
-  int cId = -1, cShort = -1, cLong = -1, cAgency = -1, cParent = -1;
+  int cId = -1, cShort = -1, cLong = -1, cAgency = -1, cParent = -1, cColor = -1;
   readFile(
       files, QStringLiteral("routes.txt"), true, errors, [&] { feed.routes.clear(); },
       [&](const Header& h) {
@@ -336,9 +337,14 @@ bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors) {
         cLong = h.column(QStringLiteral("route_long_name"));
         cAgency = h.column(QStringLiteral("agency_id"));
         cParent = h.column(QStringLiteral("jp_parent_route_id"));
+        cColor = h.column(QStringLiteral("route_color"));
       },
       [&](const Record& r) {
-        Route route{r.value(cId), r.value(cShort), r.value(cLong), r.value(cAgency), r.value(cParent).trimmed()};
+        Route route{r.value(cId), r.value(cShort), r.value(cLong), r.value(cAgency), r.value(cParent).trimmed(), {}};
+        // A colour is six hex digits without '#'; anything else is left out rather than guessed.
+        static const QRegularExpression hex6(QStringLiteral("^[0-9A-Fa-f]{6}$"));
+        const QString color = r.value(cColor).trimmed();
+        if (hex6.match(color).hasMatch()) route.color = color.toUpper();
         if (!route.id.isEmpty()) feed.routes << route;
       });
 

@@ -44,6 +44,7 @@ struct Stop {
 struct Route {
   QString id, shortName, longName, agencyId;
   QString parentId;  // GTFS-JP's jp_parent_route_id: the line the route is a branch or way of
+  QString color;     // route_color as six hex digits (upper case); empty when not given or not valid
 };
 struct Trip {
   QString id, routeId, headsign, patternId, serviceId;

@@ -756,12 +756,16 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
     });
   };
   const QString tTable = QStringLiteral("trips"), tField = QStringLiteral("trip_headsign");
-  QString lcd = QStringLiteral("# destination,ja,en,zh,ko / stop,row,reading,en,zh,ko / ic,row,fares by ticket\n");
+  QString lcd = QStringLiteral(
+      "# destination,ja,en,zh,ko / colour,#RRGGBB / stop,row,reading,en,zh,ko / ic,row,fares by ticket\n");
   lcd += QStringLiteral("destination,%1,%2,%3,%4\n")
              .arg(csv::field(res.headsign), csv::field(headEn),
                   csv::field(chinese(feed, tTable, tField, QString(), trip->headsign.trimmed())),
                   csv::field(gtfs::translate(feed, QStringLiteral("ko"), tTable, tField, QString(),
                                              trip->headsign.trimmed())));
+  // The route box in the route's own colour, where the feed gives one.
+  if (const gtfs::Route* route = feed.route(trip->routeId); route && !route->color.isEmpty())
+    lcd += QStringLiteral("colour,#%1\n").arg(route->color);
   for (int i = 0; i < n; ++i) {
     const StopLine& s = res.stops[i];
     lcd += QStringLiteral("stop,%1,%2,%3,%4,%5\n")

@@ -176,6 +176,31 @@ class TestGtfsImport : public QObject {
     QCOMPARE(gtfs::ServiceDay::parse("20250505")->label(), QStringLiteral("2025/05/05"));
   }
 
+  // route_color goes into the LCD's side file as the route box's colour; a value that is not six
+  // hex digits is left out (the board keeps its own colour).
+  void routeColourForTheLcd_data() {
+    QTest::addColumn<QByteArray>("given");
+    QTest::addColumn<int>("colour");
+    QTest::newRow("lower case") << QByteArray("1a2b3c") << 0x1A2B3C;
+    QTest::newRow("upper case") << QByteArray("E60012") << 0xE60012;
+    QTest::newRow("a name") << QByteArray("red") << -1;
+    QTest::newRow("with #") << QByteArray("#E60012") << -1;
+    QTest::newRow("empty") << QByteArray() << -1;
+  }
+  void routeColourForTheLcd() {
+    QFETCH(QByteArray, given);
+    QFETCH(int, colour);
+    auto f = feedfix::files({{"一", "二", "三"}, {}, "F,200,JPY,0,0\n"});
+    f["routes.txt"] = "route_id,route_short_name,route_color\nR1,101," + given + "\n";
+    gtfs::Feed feed;
+    QVERIFY(feedfix::load(f, feed));
+    const gtfsimport::Result r = gtfsimport::build(feed, "T1");
+    QVERIFY(r.ok);
+    const lcd::SideFile side = lcd::parseSideFile(r.lcd);
+    QVERIFY(side.problems.isEmpty());
+    QCOMPARE(side.colour, colour);
+  }
+
   // Before a route's fare file is replaced: the stop renamed and every fare cell that changes.
   void changesToTheFileThere() {
     QTemporaryDir dir;
