@@ -315,6 +315,46 @@ QStringList Result::summary() const {
   return out;
 }
 
+namespace {
+// The other routes serving each stop of the trip (at the stop itself or another stop of its
+// station), as the LCD board's connection records: the route's number (else its name), its colour
+// and its name; at most six at a stop, in the feed's order.
+QString transferRecords(const gtfs::Feed& feed, const QString& routeId, const QVector<StopLine>& stops) {
+  auto stationOf = [&](const QString& stopId) {
+    const auto it = feed.stops.constFind(stopId);
+    return it != feed.stops.constEnd() && !it->parent.isEmpty() ? it->parent : stopId;
+  };
+  QHash<QString, QStringList> routesAt;  // station to the other routes there
+  for (const StopLine& s : stops) routesAt.insert(stationOf(s.stopId), {});
+  QSet<QPair<int, QString>> seen;  // each route's stop pattern once
+  for (int i = 0; i < feed.trips.size() && size_t(i) < feed.tripSequence.size(); ++i) {
+    const int seq = feed.tripSequence[size_t(i)];
+    const QString& other = feed.trips[i].routeId;
+    if (seq < 0 || other == routeId || seen.contains({seq, other})) continue;
+    seen.insert({seq, other});
+    for (int stop : feed.sequences[size_t(seq)]) {
+      const auto it = routesAt.find(stationOf(feed.stopIds.at(stop)));
+      if (it != routesAt.end() && !it->contains(other)) it->append(other);
+    }
+  }
+  QString out;
+  for (int row = 1; row <= stops.size(); ++row) {
+    const QStringList& there = routesAt.value(stationOf(stops[row - 1].stopId));
+    for (int k = 0; k < there.size() && k < 6; ++k) {
+      const gtfs::Route* r = feed.route(there[k]);
+      if (!r) continue;
+      const QString number = r->shortName.trimmed(), name = r->longName.trimmed();
+      const QString line = !number.isEmpty() ? number : !name.isEmpty() ? name : r->id;
+      out += QStringLiteral("transfer,%1,%2,%3,%4\n")
+                 .arg(row)
+                 .arg(csv::field(line), r->color.isEmpty() ? QString() : QLatin1Char('#') + r->color,
+                      csv::field(number.isEmpty() ? QString() : name));
+    }
+  }
+  return out;
+}
+}  // namespace
+
 Result build(const gtfs::Feed& feed, const QString& tripId, const Options& options) {
   Result res;
   res.tripId = tripId;
@@ -781,6 +821,7 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
       lcd += line + QLatin1Char('\n');
     }
   }
+  lcd += transferRecords(feed, trip->routeId, res.stops);
   res.lcd = lcd.toUtf8();
   res.liveStops = liveStops(feed, tripId);
   res.ok = true;

@@ -201,6 +201,40 @@ class TestGtfsImport : public QObject {
     QCOMPARE(side.colour, colour);
   }
 
+  // Other routes at the trip's stops become the LCD board's connections: at the stop itself or at
+  // another stop of its station, once per route however many trips it runs, never the route itself.
+  void connectionsForTheLcd() {
+    auto f = feedfix::files({{"一", "二", "三"}, {}, "F,200,JPY,0,0\n"});
+    f["routes.txt"] = "route_id,route_short_name,route_long_name,route_color\n"
+                      "R1,101,Test route,\nR2,25,駅前線,00aa00\nR3,,循環線,\n";
+    // S3 and S9 are two stops of station P3.
+    f["stops.txt"] = "stop_id,stop_name,zone_id,parent_station\nS1,一,S1,\nS2,二,S2,\nS3,三,S3,P3\n"
+                     "S9,三 (のりば2),S9,P3\nS8,八,S8,\nP3,三,,\n";
+    f["trips.txt"] = "route_id,service_id,trip_id,trip_headsign\nR1,S,T1,三\nR1,S,T5,二\nR2,S,T2,八\n"
+                     "R2,S,T3,八\nR3,S,T4,八\n";
+    QByteArray times = f["stop_times.txt"];
+    times += "T5,07:00:00,07:00:00,S1,1\nT5,07:01:00,07:01:00,S2,2\n"
+             "T2,07:00:00,07:00:00,S2,1\nT2,07:05:00,07:05:00,S8,2\n"
+             "T3,08:00:00,08:00:00,S2,1\nT3,08:05:00,08:05:00,S8,2\n"
+             "T4,07:00:00,07:00:00,S9,1\nT4,07:05:00,07:05:00,S8,2\n";
+    f["stop_times.txt"] = times;
+    gtfs::Feed feed;
+    QVERIFY(feedfix::load(f, feed));
+    const gtfsimport::Result r = gtfsimport::build(feed, "T1");
+    QVERIFY2(r.ok, qPrintable(r.errors.join('\n')));
+    const lcd::SideFile side = lcd::parseSideFile(r.lcd);
+    QVERIFY(side.problems.isEmpty());
+    auto at = [&](int row) {
+      QStringList out;
+      for (const lcd::Transfer& t : side.transfers.value(row))
+        out << QStringLiteral("%1|%2|%3").arg(t.line).arg(t.colour, 0, 16).arg(t.text);
+      return out.join(QLatin1Char(' '));
+    };
+    QCOMPARE(at(1), QString());
+    QCOMPARE(at(2), QStringLiteral("25|aa00|駅前線"));
+    QCOMPARE(at(3), QStringLiteral("循環線|-1|"));
+  }
+
   // Before a route's fare file is replaced: the stop renamed and every fare cell that changes.
   void changesToTheFileThere() {
     QTemporaryDir dir;
