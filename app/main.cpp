@@ -152,6 +152,10 @@ int main(int argc, char** argv) {
     std::fputs(qPrintable(cli.helpText()), stdout);
     return 0;
   }
+  if (cli.isSet(lang) && cli.value(lang) != QLatin1String("en") && cli.value(lang) != QLatin1String("ja")) {
+    std::fprintf(stderr, "--lang: ja か en を指定してください\n");
+    return 2;
+  }
   if (cli.isSet(QStringLiteral("version"))) {
     std::fprintf(stdout, "584 %s\n", TARVEL_VERSION);
     return 0;

@@ -540,4 +540,11 @@ No sound is heard, but the announcement lines go on (README, “When there is no
         <translation>Follow a real bus...</translation>
     </message>
 </context>
+<context>
+    <name>VersionDialog</name>
+    <message>
+        <source>バージョン情報</source>
+        <translation>About Tarvel</translation>
+    </message>
+</context>
 </TS>

@@ -19,7 +19,7 @@ QString fromArguments(int argc, char** argv) {
     else if (a.startsWith("--lang="))
       choice = QString::fromUtf8(a.mid(7));
   }
-  return choice.trimmed().toLower();
+  return choice;
 }
 
 bool wantsEnglish(const QString& choice) {
