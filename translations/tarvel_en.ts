@@ -547,4 +547,71 @@ No sound is heard, but the announcement lines go on (README, “When there is no
         <translation>About Tarvel</translation>
     </message>
 </context>
+<context>
+    <name>VoiceDialog</name>
+    <message>
+        <source>音声の調節</source>
+        <translation>Voice adjustment</translation>
+    </message>
+    <message>
+        <source>声:</source>
+        <translation>Voice:</translation>
+    </message>
+    <message>
+        <source> 倍</source>
+        <translation> ×</translation>
+    </message>
+    <message>
+        <source> 半音</source>
+        <translation> semitones</translation>
+    </message>
+    <message>
+        <source>話す速さ:</source>
+        <translation>Speed:</translation>
+    </message>
+    <message>
+        <source>声の高さ:</source>
+        <translation>Pitch:</translation>
+    </message>
+    <message>
+        <source>音量:</source>
+        <translation>Volume:</translation>
+    </message>
+    <message>
+        <source>表記</source>
+        <translation>Written</translation>
+    </message>
+    <message>
+        <source>読み(かな)</source>
+        <translation>Reading (kana)</translation>
+    </message>
+    <message>
+        <source>追加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>削除</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>試聴</source>
+        <translation>Listen</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>放送を書き出す...</source>
+        <translation>Export announcements...</translation>
+    </message>
+    <message>
+        <source>読みの表（読み違える語の読み方）:</source>
+        <translation>Readings (how to read words the voice gets wrong):</translation>
+    </message>
+    <message>
+        <source>試聴する文:</source>
+        <translation>Sentence to listen to:</translation>
+    </message>
+</context>
 </TS>

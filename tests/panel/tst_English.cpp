@@ -11,7 +11,10 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QDoubleSpinBox>
 #include <QTabBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "capture/CaptureView.h"
@@ -28,6 +31,8 @@
 #include "remote/Remote.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIo.h"
+#include "sound/VoiceDialog.h"
+#include "sound/VoiceJTalk.h"
 
 namespace {
 // Kana, kanji, Japanese punctuation and the full- and half-width forms. The ideographic space
@@ -59,6 +64,10 @@ QStringList visibleTexts(QWidget* window) {
     if (auto* g = qobject_cast<QGroupBox*>(w)) add(w, QStringLiteral("QGroupBox"), g->title());
     if (auto* t = qobject_cast<QTabBar*>(w))
       for (int i = 0; i < t->count(); ++i) add(w, QStringLiteral("tab"), t->tabText(i));
+    if (auto* sp = qobject_cast<QDoubleSpinBox*>(w)) add(w, QStringLiteral("suffix"), sp->suffix());
+    if (auto* t = qobject_cast<QTableWidget*>(w))
+      for (int i = 0; i < t->columnCount(); ++i)
+        if (t->horizontalHeaderItem(i)) add(w, QStringLiteral("column"), t->horizontalHeaderItem(i)->text());
     for (QAction* a : w->actions()) add(a, QStringLiteral("action"), a->text());
   }
   return out;
@@ -128,6 +137,19 @@ class TestEnglish : public QObject {
     const QString version = frmCtl::VersionText();
     QVERIFY2(!japanese(version), qPrintable(version));
     QVERIFY(version.contains(QStringLiteral("Version: 4.0.0")));
+  }
+
+  // The voice adjustment (調整 on the announcement desk). The sentence to try the voice on is the
+  // bus's own Japanese and sits in an edit field, which is not read here.
+  void voiceDialogInEnglish() {
+    QTemporaryDir dir;
+    const std::unique_ptr<VoiceJTalk> voice =
+        VoiceJTalk::create(dir.filePath(QStringLiteral("voice.ini")), dir.filePath(QStringLiteral("cache")));
+    if (!voice) QSKIP("Open JTalk is not installed (open_jtalk, its naist-jdic dictionary or an .htsvoice voice)");
+    VoiceDialog dlg(*voice);
+    const QStringList left = japaneseOnes(visibleTexts(&dlg));
+    QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("untranslated:\n") + left.join(QLatin1Char('\n'))));
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("Voice adjustment"));
   }
 
   // Back to Japanese: every text is the Japanese source as before, none of the English remains.
