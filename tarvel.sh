@@ -27,6 +27,7 @@ PACKAGES=(
   libxtst-dev
   libprotobuf-dev protobuf-compiler python3-protobuf gpsd gpsd-clients
   appstream desktop-file-utils dpkg-dev file
+  qt6-l10n-tools qt6-tools-dev
 )
 VOICE=hts-voice-nitech-jp-atr503-m001
 

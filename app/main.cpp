@@ -4,9 +4,6 @@
 #include <QApplication>
 #include <algorithm>
 #include <QCommandLineParser>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 
@@ -19,6 +16,7 @@
 #include "platform/AppIcon.h"
 #include "platform/Fonts.h"
 #include "platform/HomeStart.h"
+#include "platform/Language.h"
 #include "platform/SafeSave.h"
 #include "platform/Window.h"
 #include "record/Recorder.h"
@@ -55,12 +53,9 @@ int main(int argc, char** argv) {
   app.setDesktopFileName(QStringLiteral("org.tarvel.Tarvel"));
   app.setWindowIcon(appicon::icon());
   app.setQuitOnLastWindowClosed(false);
-  // The program speaks Japanese whatever the desktop's language: so do Qt's own dialogs and buttons.
-  QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
-  QTranslator qtJapanese;
-  if (qtJapanese.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    app.installTranslator(&qtJapanese);
+  // Japanese unless English is asked for (--lang en) or, without --lang, the desktop's language is
+  // English; chosen before any window is made.
+  language::install(app, language::wantsEnglish(language::fromArguments(argc, argv)));
 
   QCommandLineParser cli;
   cli.setApplicationDescription(QStringLiteral(
@@ -81,6 +76,12 @@ int main(int argc, char** argv) {
                      "この PC からのみ接続でき、アクセスキーは不要です。設定には保存しません。"),
       QStringLiteral("N"));
   cli.addOption(remotePort);
+  // Read before the windows are made (language::fromArguments); listed here for the help and the parse.
+  const QCommandLineOption lang(QStringLiteral("lang"),
+                                QStringLiteral("画面の言語 ja（日本語、既定）または en（English）。"
+                                               "なければデスクトップの言語が英語のとき English。"),
+                                QStringLiteral("ja|en"));
+  cli.addOption(lang);
   const QCommandLineOption exportAnnouncements(
       QStringLiteral("export-announcements"),
       QStringLiteral("系統 ROUTE の放送（放送フォルダの ROUTEtp.csv、または tp.csv ファイルの場所）を音声にして "
@@ -150,6 +151,10 @@ int main(int argc, char** argv) {
   if (cli.isSet(help)) {
     std::fputs(qPrintable(cli.helpText()), stdout);
     return 0;
+  }
+  if (cli.isSet(lang) && cli.value(lang) != QLatin1String("en") && cli.value(lang) != QLatin1String("ja")) {
+    std::fprintf(stderr, "--lang: ja か en を指定してください\n");
+    return 2;
   }
   if (cli.isSet(QStringLiteral("version"))) {
     std::fprintf(stdout, "584 %s\n", TARVEL_VERSION);

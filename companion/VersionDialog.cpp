@@ -1,4 +1,5 @@
 // The modal version box: the program's text beside a small picture of the board's digits.
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -34,7 +35,7 @@ QPixmap emblem() {
 
 void Call_dlg110(QWidget* owner, qint32, const QByteArray& text) {
   QDialog dlg(owner);
-  dlg.setWindowTitle(QStringLiteral("バージョン情報"));
+  dlg.setWindowTitle(QCoreApplication::translate("VersionDialog", "バージョン情報"));
   auto* icon = new QLabel;
   icon->setPixmap(emblem());
   icon->setAlignment(Qt::AlignTop);

@@ -2,6 +2,7 @@
 #include "panel/PanelMenu.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 
 namespace panelmenu {
@@ -55,7 +56,9 @@ void fill(QMenu* menu) {
   QString used;
   for (const Entry& e : list()) {
     if (e.separatorBefore && !menu->isEmpty()) menu->addSeparator();
-    QAction* a = menu->addAction(withAccelerator(e.text, used));
+    // The features register their Japanese captions; the menu shows them in the chosen language.
+    const QString text = QCoreApplication::translate("PanelMenu", e.text.toUtf8().constData());
+    QAction* a = menu->addAction(withAccelerator(text, used));
     if (e.checked) {
       a->setCheckable(true);
       a->setChecked(e.checked());

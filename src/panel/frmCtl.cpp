@@ -2,6 +2,7 @@
 // refresh, the settings and version buttons, the scroll settings, keyboard operation and shut-down.
 #include "panel/frmCtl.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -35,6 +36,11 @@
 #include "settings/mdlIniIo.h"
 #include "sound/mdlM_Tape.h"
 #include "sound/mdlSndAPI.h"
+
+// The window's texts through the translation (translations/tarvel_en.ts); the Japanese is the source.
+namespace {
+QString T(const char* japanese) { return QCoreApplication::translate("frmCtl", japanese); }
+}  // namespace
 
 namespace {
 // A push button whose caption wraps inside a narrow face (the tall step buttons).
@@ -229,7 +235,7 @@ std::function<void()>& frmCtl::endProcess() {
 frmCtl::frmCtl(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint |
                           Qt::MSWindowsFixedSizeDialogHint) {
-  setWindowTitle(QStringLiteral("集中操作盤"));
+  setWindowTitle(T("集中操作盤"));
   setAutoFillBackground(true);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, Qt::black);
@@ -258,10 +264,10 @@ void frmCtl::buildLayout() {
   // The wheel face, behind the keypad face at first.
   Frame1[0] = blackFrame(this, layout::Face.px());
   QFrame* wf = Frame1[0];
-  Label5 = label(wf, QStringLiteral("系統設定"), layout::Label5.px(), kWhite, -1, Qt::AlignCenter);
+  Label5 = label(wf, T("系統設定"), layout::Label5.px(), kWhite, -1, Qt::AlignCenter);
   Label5->setFont(jfont(JFace::PGothic, 19));
-  Label6 = label(wf, QStringLiteral("系　統"), layout::Label6.px(), kWhite, kBlack, Qt::AlignCenter);
-  Label7 = label(wf, QStringLiteral("区間"), layout::Label7.px(), kWhite, kBlack, Qt::AlignCenter);
+  Label6 = label(wf, T("系　統"), layout::Label6.px(), kWhite, kBlack, Qt::AlignCenter);
+  Label7 = label(wf, T("区間"), layout::Label7.px(), kWhite, kBlack, Qt::AlignCenter);
   auto wheel = [](QWidget* parent, QRect r, int scrollBarWidth) {
     auto* l = new QListWidget(parent);
     l->setGeometry(r);
@@ -292,7 +298,7 @@ void frmCtl::buildLayout() {
     List3[w] = wheel(wf, layout::SectionWheel.left(layout::SectionWheelX[w]).px(), 0);
     connect(List3[w], &QListWidget::itemClicked, this, [this, w] { List3_Click(w); });
   }
-  Command1[0] = button<QPushButton>(wf, QStringLiteral("リセット"), layout::WheelReset.px());
+  Command1[0] = button<QPushButton>(wf, T("リセット"), layout::WheelReset.px());
 
   // The keypad face.
   Frame1[1] = blackFrame(this, layout::Face.px());
@@ -313,42 +319,42 @@ void frmCtl::buildLayout() {
     CommandButton1[k] = button<QPushButton>(kf, QString::number(k), key.px(), rgbRef(224, 224, 224));
   }
   CommandButton1[0] = button<QPushButton>(kf, QStringLiteral("0"), layout::Key0.px(), rgbRef(224, 224, 224));
-  CommandButton1[10] = button<QPushButton>(kf, QStringLiteral("系統"), layout::KeyRoute.px(), kYellow);
-  CommandButton1[11] = button<QPushButton>(kf, QStringLiteral("区間"), layout::KeySection.px(), kYellow);
+  CommandButton1[10] = button<QPushButton>(kf, T("系統"), layout::KeyRoute.px(), kYellow);
+  CommandButton1[11] = button<QPushButton>(kf, T("区間"), layout::KeySection.px(), kYellow);
   for (int k = 0; k <= 11; ++k) {
     CommandButton1[k]->setFont(k <= 9 ? jfont(JFace::PGothic, 21, true) : jfont(JFace::PGothic, 11));
-    CommandButton1[k]->setToolTip(k <= 9 ? QStringLiteral("キー %1 でも押せます").arg(k) : QString());
+    CommandButton1[k]->setToolTip(k <= 9 ? T("キー %1 でも押せます").arg(k) : QString());
     connect(CommandButton1[k], &QPushButton::clicked, this, [this, k] { CommandButton1_Click(k); });
   }
-  Command1[1] = button<QPushButton>(kf, QStringLiteral("リセット"), layout::KeypadReset.px());
+  Command1[1] = button<QPushButton>(kf, T("リセット"), layout::KeypadReset.px());
   for (int f = 0; f < 2; ++f) {
-    Command1[f]->setToolTip(QStringLiteral("Enter キーでも押せます（前にある面のリセット）"));
+    Command1[f]->setToolTip(T("Enter キーでも押せます（前にある面のリセット）"));
     connect(Command1[f], &QPushButton::clicked, this, [this, f] { Command1_Click(f); });
     Frame1[f]->installEventFilter(this);
   }
 
   // Display clear and the step buttons.
-  Check1 = button<QPushButton>(this, QStringLiteral("表示消去"), layout::Check1.px());
+  Check1 = button<QPushButton>(this, T("表示消去"), layout::Check1.px());
   Check1->setCheckable(true);
   Check1->setEnabled(false);
   connect(Check1, &QPushButton::toggled, this, [this] { Check1_Click(); });
-  Command2[0] = button<WrapButton>(this, QStringLiteral("データ戻し"), layout::StepBack.px(), kYellow);
-  Command2[1] = button<WrapButton>(this, QStringLiteral("データ送り"), layout::StepNext.px(), kYellow);
-  Command2[0]->setToolTip(QStringLiteral("← または PageUp キーでも押せます"));
-  Command2[1]->setToolTip(QStringLiteral("→ または PageDown キーでも押せます"));
+  Command2[0] = button<WrapButton>(this, T("データ戻し"), layout::StepBack.px(), kYellow);
+  Command2[1] = button<WrapButton>(this, T("データ送り"), layout::StepNext.px(), kYellow);
+  Command2[0]->setToolTip(T("← または PageUp キーでも押せます"));
+  Command2[1]->setToolTip(T("→ または PageDown キーでも押せます"));
   for (int i = 0; i < 2; ++i) {
     Command2[i]->setEnabled(false);
     connect(Command2[i], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
   }
 
   // The announcement desk.
-  grpM_Tape = new PanelGroup(QStringLiteral("音合使用不可"), this, rgbRef(150, 150, 150), kYellow, 0x606060);
+  grpM_Tape = new PanelGroup(T("音合使用不可"), this, rgbRef(150, 150, 150), kYellow, 0x606060);
   grpM_Tape->setGeometry(layout::grpM_Tape.px());
   grpM_Tape->setEnabled(false);
-  cmdTapeBack = button<QPushButton>(grpM_Tape, QStringLiteral("戻し"), layout::TapeBack.px());
-  cmdTapeNext = button<QPushButton>(grpM_Tape, QStringLiteral("送り"), layout::TapeNext.px());
-  cmdTapeStop = button<QPushButton>(grpM_Tape, QStringLiteral("■"), layout::TapeStop.px());
-  cmdTapeSet = button<QPushButton>(grpM_Tape, QStringLiteral("調整"), layout::TapeSet.px());
+  cmdTapeBack = button<QPushButton>(grpM_Tape, T("戻し"), layout::TapeBack.px());
+  cmdTapeNext = button<QPushButton>(grpM_Tape, T("送り"), layout::TapeNext.px());
+  cmdTapeStop = button<QPushButton>(grpM_Tape, T("■"), layout::TapeStop.px());
+  cmdTapeSet = button<QPushButton>(grpM_Tape, T("調整"), layout::TapeSet.px());
   for (QPushButton* b : {cmdTapeBack, cmdTapeNext, cmdTapeStop, cmdTapeSet}) b->setEnabled(false);
   connect(cmdTapeBack, &QPushButton::clicked, this, [this] { cmdTapeBack_Click(); });
   connect(cmdTapeNext, &QPushButton::clicked, this, [this] { cmdTapeNext_Click(); });
@@ -356,7 +362,7 @@ void frmCtl::buildLayout() {
   connect(cmdTapeSet, &QPushButton::clicked, this, [this] { cmdTapeSet_Click(); });
 
   // The backlight.
-  Frame2 = new PanelGroup(QStringLiteral("バックライト"), this, kBlack, kWhite, 0x808080);
+  Frame2 = new PanelGroup(T("バックライト"), this, kBlack, kWhite, 0x808080);
   Frame2->setGeometry(layout::Frame2.px());
   auto* backlight = new OptionGroup(this);
   const QString bl[3] = {QStringLiteral("OFF"), QStringLiteral("ON1"), QStringLiteral("ON2")};
@@ -373,8 +379,8 @@ void frmCtl::buildLayout() {
   // The scroll settings of the stop-name display.
   Frame6 = blackFrame(this, layout::Frame6.px());
   const uint32_t lightOrange = rgbRef(255, 192, 128);
-  Label3[0] = label(Frame6, QStringLiteral("ｽｸﾛｰﾙ速度"), layout::Label3_0.px(), kWhite);
-  Label3[1] = label(Frame6, QStringLiteral("ｽｸﾛｰﾙ間隔"), layout::Label3_1.px(), kWhite);
+  Label3[0] = label(Frame6, T("ｽｸﾛｰﾙ速度"), layout::Label3_0.px(), kWhite);
+  Label3[1] = label(Frame6, T("ｽｸﾛｰﾙ間隔"), layout::Label3_1.px(), kWhite);
   const QRect valueBox[2] = {layout::Label1_0.px(), layout::Label1_1.px()};
   for (int i = 0; i < 2; ++i) {
     Label1[i] = new FramedLabel(Frame6, 0xC0C0C0);
@@ -395,7 +401,7 @@ void frmCtl::buildLayout() {
     HScroll1[i]->setPosition(HScroll1[i]->minimum());  // the right end
     connect(HScroll1[i], &ReversedScrollBar::positionChanged, this, [this, i] { HScroll1_Change(i); });
   }
-  Check2 = new QCheckBox(QStringLiteral("深夜料金"), Frame6);
+  Check2 = new QCheckBox(T("深夜料金"), Frame6);
   Check2->setGeometry(layout::Check2.px());
   setLabelColors(Check2, rgbRef(255, 255, 192), rgbRef(0, 0, 128));
   {
@@ -407,17 +413,17 @@ void frmCtl::buildLayout() {
   Check2->setFocusPolicy(Qt::TabFocus);
   connect(Check2, &QCheckBox::stateChanged, this, [this] { operation::trip().setLateNight(chk(Check2) == 1); });
 
-  Command4 = button<QPushButton>(this, QStringLiteral("設定..."), layout::Command4.px());
-  Command8 = button<QPushButton>(this, QStringLiteral("ﾊﾞｰｼﾞｮﾝ"), layout::Command8.px());
+  Command4 = button<QPushButton>(this, T("設定..."), layout::Command4.px());
+  Command8 = button<QPushButton>(this, T("ﾊﾞｰｼﾞｮﾝ"), layout::Command8.px());
   connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
   connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
 
   // The ticket preview, in the part of the window beyond its initial width.
   Check4 = button<QPushButton>(this, QStringLiteral(">>"), layout::Check4.px());
   Check4->setCheckable(true);
-  Check4->setToolTip(QStringLiteral("整理券プレビューを開きます"));
+  Check4->setToolTip(T("整理券プレビューを開きます"));
   connect(Check4, &QPushButton::toggled, this, [this] { Check4_Click(); });
-  Label4 = label(this, QStringLiteral("整理券プレビュー"), layout::Label4.px(), kWhite);
+  Label4 = label(this, T("整理券プレビュー"), layout::Label4.px(), kWhite);
   picSeirikenPrev = new PictureBox(this, Qt::white);
   picSeirikenPrev->setGeometry(layout::picSeirikenPrev.px());
   picSeirikenPrev->installEventFilter(this);
@@ -425,7 +431,7 @@ void frmCtl::buildLayout() {
   Combo1->setGeometry(layout::Combo1.px());
   Combo1->setCurrentIndex(-1);
   MnuHide = new QMenu(this);
-  MnuHideCopy = MnuHide->addAction(QStringLiteral("コピー(&C)"));
+  MnuHideCopy = MnuHide->addAction(T("コピー(&C)"));
   connect(MnuHideCopy, &QAction::triggered, this, [this] { MnuHideCopy_Click(); });
   Check4->raise();
 }
@@ -441,7 +447,7 @@ void frmCtl::Form_Load() {
 }
 
 bool frmCtl::QueryUnload() {
-  if (MsgBox(QStringLiteral("Tarvelを終了しますか？"), mb::YesNo | mb::Question, QStringLiteral("Tarvelの終了確認")) !=
+  if (MsgBox(T("Tarvelを終了しますか？"), mb::YesNo | mb::Question, T("Tarvelの終了確認")) !=
       mb::Yes)
     return false;
   Form1& board = boardWindow();
@@ -522,10 +528,10 @@ void frmCtl::Command4_Click() {
 
 QString frmCtl::VersionText() {
   const QString crlf = QStringLiteral("\r\n");
-  return QStringLiteral("型番：") + paths::exeBaseName() + crlf +
-         QStringLiteral("バージョン：%1.%2.%3").arg(4).arg(0).arg(0) + crlf + crlf +
-         QStringLiteral("配布：Tarvel プロジェクト（MIT ライセンス）") + crlf +
-         QStringLiteral("開発：Tarvel の開発者たち 2026-%1").arg(clk::now().date().year(), 4, 10, QLatin1Char('0')) +
+  return T("型番：") + paths::exeBaseName() + crlf +
+         T("バージョン：%1.%2.%3").arg(4).arg(0).arg(0) + crlf + crlf +
+         T("配布：Tarvel プロジェクト（MIT ライセンス）") + crlf +
+         T("開発：Tarvel の開発者たち 2026-%1").arg(clk::now().date().year(), 4, 10, QLatin1Char('0')) +
          crlf;
 }
 
@@ -546,7 +552,7 @@ void frmCtl::HScroll1_Change(int i) {
 
 void frmCtl::Option4_Click(int k) {
   if (k < 0 || k > 2) {
-    MsgBox(backlight::ErrorText(rt::OutOfRange), mb::OKOnly | mb::Critical, QStringLiteral("エラー"));
+    MsgBox(backlight::ErrorText(rt::OutOfRange), mb::OKOnly | mb::Critical, T("エラー"));
     return;
   }
   operation::trip().setBacklight(k);
@@ -586,7 +592,7 @@ void frmCtl::followTrip() {
   // The desk tells which line is being spoken (on its buttons' tip), and, the first time a line is
   // spoken with nowhere to play it, that no sound can be heard.
   connect(&trip, &Trip::announcementStarted, this, [this](int position, const QString& text) {
-    const QString line = QStringLiteral("放送中: %1 行目「%2」").arg(position).arg(text);
+    const QString line = T("放送中: %1 行目「%2」").arg(position).arg(text);
     for (QWidget* w : {static_cast<QWidget*>(grpM_Tape), static_cast<QWidget*>(cmdTapeNext),
                        static_cast<QWidget*>(cmdTapeBack), static_cast<QWidget*>(cmdTapeStop)})
       w->setToolTip(line);
@@ -594,14 +600,14 @@ void frmCtl::followTrip() {
     if (!told && !audiodevice::present(audiodevice::fromSystem())) {
       told = true;
       const QString why = QString::fromUtf8(audiodevice::kMissing) +
-                          QStringLiteral("\n音は鳴りませんが、放送の行は進みます（README「音が出ないとき」）");
+                          T("\n音は鳴りませんが、放送の行は進みます（README「音が出ないとき」）");
       std::fprintf(stderr, "584: %s\n", audiodevice::kMissing);
       QToolTip::showText(grpM_Tape->mapToGlobal(QPoint(0, 0)), why, grpM_Tape, {}, 8000);
       grpM_Tape->setToolTip(why + QLatin1Char('\n') + line);
     }
   });
   connect(&trip, &Trip::announcementEnded, this, [this](int position) {
-    const QString line = QStringLiteral("最後の放送: %1 行目").arg(position);
+    const QString line = T("最後の放送: %1 行目").arg(position);
     for (QWidget* w : {static_cast<QWidget*>(cmdTapeNext), static_cast<QWidget*>(cmdTapeBack),
                        static_cast<QWidget*>(cmdTapeStop)})
       w->setToolTip(line);
@@ -632,7 +638,7 @@ void frmCtl::applyTripState() {
   for (QPushButton* b : Command2) b->setEnabled(trip.stepsEnabled());
   Check1->setEnabled(trip.clearEnabled());
   Frame6->setEnabled(!trip.cleared());
-  grpM_Tape->setTitle(trip.desk().usable ? QStringLiteral("音合使用可") : QStringLiteral("音合使用不可"));
+  grpM_Tape->setTitle(trip.desk().usable ? T("音合使用可") : T("音合使用不可"));
   grpM_Tape->setEnabled(trip.deskGroupEnabled());
   for (QPushButton* b : {cmdTapeBack, cmdTapeNext, cmdTapeStop, cmdTapeSet}) b->setEnabled(trip.deskButtonsEnabled());
   setEnabled(!trip.locked());

@@ -1,4 +1,5 @@
 // The ticket preview's side area and its copy on the control panel.
+#include <QCoreApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QScreen>
@@ -10,6 +11,11 @@
 #include "platform/Controls.h"
 #include "platform/MsgBox.h"
 #include "platform/Window.h"
+
+// The window's texts through the translation (translations/tarvel_en.ts); the Japanese is the source.
+namespace {
+QString T(const char* japanese) { return QCoreApplication::translate("frmCtl", japanese); }
+}  // namespace
 
 void frmCtl::Check4_Click() {
   const bool open = chk(Check4) == 1;
@@ -36,8 +42,8 @@ void frmCtl::Check4_Click() {
   if (open && operation::trip().stopCount() > 0 && operation::trip().shown().row >= 1)
     drawPreview(operation::trip().shown());
   Check4->setText(open ? QStringLiteral("<<") : QStringLiteral(">>"));
-  Check4->setToolTip(open ? QStringLiteral("整理券プレビューを隠します")
-                          : QStringLiteral("整理券プレビューを開きます"));
+  Check4->setToolTip(open ? T("整理券プレビューを隠します")
+                          : T("整理券プレビューを開きます"));
 }
 
 void frmCtl::MnuHideCopy_Click() {

@@ -2,6 +2,7 @@
 // (the options that reach the board) and GetOptionInfo/SetOptionInfo (the options in the settings file).
 #include "settings/frmOption.h"
 
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -21,6 +22,11 @@
 #include "platform/Window.h"
 #include "settings/Options.h"
 #include "settings/mdlIniIo.h"
+
+// The window's texts through the translation (translations/tarvel_en.ts); the Japanese is the source.
+namespace {
+QString T(const char* japanese) { return QCoreApplication::translate("frmOption", japanese); }
+}  // namespace
 
 namespace {
 constexpr uint32_t kDialogGrey = 0xC0C0C0;
@@ -123,7 +129,7 @@ QComboBox* dropDownList(QWidget* parent) {
 }  // namespace
 
 frmOption::frmOption(QWidget* parent) : QDialog(parent) {
-  setWindowTitle(QStringLiteral("オプション"));
+  setWindowTitle(T("オプション"));
   // No control box at all: no close, minimise or maximise; only OK hides the dialog.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setFixedSize(tw(9570), tw(5610));
@@ -149,10 +155,10 @@ frmOption::frmOption(QWidget* parent) : QDialog(parent) {
   static const int kButtonY[6] = {45, 900, 1740, 2580, 3420, 4260};
   auto* pageButtons = new OptionGroup(this);
   for (int i = 0; i < 6; ++i) {
-    Option1[i] = at(new WrapToggle(QString::fromUtf8(kButtons[i]), this), 90, kButtonY[i], 1250, 833);
+    Option1[i] = at(new WrapToggle(T(kButtons[i]), this), 90, kButtonY[i], 1250, 833);
     pageButtons->add(Option1[i]);
     // The pages lie on top of each other; each paints its own grey so the one in front hides the rest.
-    Frame1[i] = frame(this, QString::fromUtf8(kPages[i]), 1455, 75, 8000, 5000);
+    Frame1[i] = frame(this, T(kPages[i]), 1455, 75, 8000, 5000);
     Frame1[i]->setAutoFillBackground(true);
   }
   buildPage0();
@@ -186,48 +192,48 @@ void frmOption::buildPage0() {
                                        "上記放送用データの場所をエクスプローラで開く"};
   for (int i = 0; i < 2; ++i) {
     const int y = 420 + i * 1500;
-    Label3[i] = label(p, QString::fromUtf8(kLabels[i]), 240, y, 7400, 255);
+    Label3[i] = label(p, T(kLabels[i]), 240, y, 7400, 255);
     Text2[i] = at(new QLineEdit(p), 240, y + 285, 6900, 315);
     Command3[i] = button(p, QStringLiteral("..."), 7200, y + 285, 540, 315);
-    Command10[i] = button(p, QString::fromUtf8(kOpen[i]), 240, y + 690, 4200, 375);
+    Command10[i] = button(p, T(kOpen[i]), 240, y + 690, 4200, 375);
   }
 }
 
 void frmOption::buildPage1() {
   QGroupBox* p = Frame1[1];
-  Check1 = at(new QCheckBox(QStringLiteral("整理券番号自動表示機能を使用"), p), 240, 300, 3600, 255);
+  Check1 = at(new QCheckBox(T("整理券番号自動表示機能を使用"), p), 240, 300, 3600, 255);
 
   Frame3 = frame(p, QString(), 120, 570, 3840, 3090);
   Label15 = label(
-      Frame3, QStringLiteral("※ユーザーパネルに直接番号をデザインしている場合には上記チェックをOFFにしてください。"),
+      Frame3, T("※ユーザーパネルに直接番号をデザインしている場合には上記チェックをOFFにしてください。"),
       120, 120, 3600, 735, true);
-  Label4[1] = label(Frame3, QStringLiteral("整理券番号のバックライトカラー(文字色)"), 120, 930, 3640, 255);
+  Label4[1] = label(Frame3, T("整理券番号のバックライトカラー(文字色)"), 120, 930, 3640, 255);
   static const char* const kModes[3] = {"OFF：", "ON1：", "ON2："};
   for (int k = 0; k < 3; ++k) {
-    Label4[k + 2] = label(Frame3, QString::fromUtf8(kModes[k]), 240 + k * 1200, 1230, 1080, 255);
+    Label4[k + 2] = label(Frame3, T(kModes[k]), 240 + k * 1200, 1230, 1080, 255);
     Command5[k] = at(new ColorButton(Frame3), 240 + k * 1200, 1500, 1020, 345);
   }
   Command5[0]->setFaceColor(0xFFFFFF);
   Command5[1]->setFaceColor(0xC0FFC0);
   Command5[2]->setFaceColor(0x80C0FF);
-  Label4[5] = label(Frame3, QStringLiteral("整理券番号表示設定"), 120, 2040, 3600, 255);
+  Label4[5] = label(Frame3, T("整理券番号表示設定"), 120, 2040, 3600, 255);
   Combo2 = at(dropDownList(Frame3), 120, 2310, 3600, 330);
-  Check2 = at(new QCheckBox(QStringLiteral("数字が1桁の番号は頭に0を付け足す"), Frame3), 120, 2730, 3600, 255);
+  Check2 = at(new QCheckBox(T("数字が1桁の番号は頭に0を付け足す"), Frame3), 120, 2730, 3600, 255);
   Frame3->setEnabled(false);
 
-  Frame4 = frame(p, QStringLiteral("本体パネル"), 4080, 240, 3780, 3420);
+  Frame4 = frame(p, T("本体パネル"), 4080, 240, 3780, 3420);
   Option3[0] =
-      at(new OptionButton(QStringLiteral("内蔵しているパネルを自動で割り当てる"), Frame4), 120, 270, 3540, 255);
-  Option3[1] = at(new OptionButton(QStringLiteral("個別に設定する"), Frame4), 120, 540, 3540, 255);
+      at(new OptionButton(T("内蔵しているパネルを自動で割り当てる"), Frame4), 120, 270, 3540, 255);
+  Option3[1] = at(new OptionButton(T("個別に設定する"), Frame4), 120, 540, 3540, 255);
   auto* whole = new OptionGroup(this);
   whole->add(Option3[0]);
   whole->add(Option3[1]);
   static const char* const kFrames[3] = {"バックライトOFF時の画像：", "ON1の画像：", "ON2の画像："};
   static const int kBuiltIn[3] = {7, 3, 4};
   for (int k = 0; k < 3; ++k) {
-    Frame6[k] = frame(Frame4, QString::fromUtf8(kFrames[k]), 120, 840 + k * 840, 3540, 810);
-    Option3[kBuiltIn[k]] = at(new OptionButton(QStringLiteral("内蔵"), Frame6[k]), 120, 250, 900, 255);
-    Option3[kUserPanel[k]] = at(new OptionButton(QStringLiteral("ユーザーパネル"), Frame6[k]), 1080, 250, 2280, 255);
+    Frame6[k] = frame(Frame4, T(kFrames[k]), 120, 840 + k * 840, 3540, 810);
+    Option3[kBuiltIn[k]] = at(new OptionButton(T("内蔵"), Frame6[k]), 120, 250, 900, 255);
+    Option3[kUserPanel[k]] = at(new OptionButton(T("ユーザーパネル"), Frame6[k]), 1080, 250, 2280, 255);
     auto* g = new OptionGroup(this);
     g->add(Option3[kBuiltIn[k]]);
     g->add(Option3[kUserPanel[k]]);
@@ -243,7 +249,7 @@ void frmOption::buildPage1() {
   Label12 = label(p, QString(), 120, 3780, 7740, 240);
   setLabelColors(Label12, 0x000000, 0x00FFFF);
   Label5[1] = label(p,
-                    QStringLiteral("※ユーザーパネルには、現在の機種に対応の画像をご使用ください。大きいパネルの場合、"
+                    T("※ユーザーパネルには、現在の機種に対応の画像をご使用ください。大きいパネルの場合、"
                                    "はみ出た部分（右・下）が切り取られます。逆に小さいパネルの場合は左上から表示され、"
                                    "余白部分はグレーになりますのでご注意ください。"),
                     120, 3780, 7740, 960, true);
@@ -253,33 +259,33 @@ void frmOption::buildPage1() {
 
 void frmOption::buildPage2() {
   QGroupBox* p = Frame1[2];
-  Frame5[0] = frame(p, QStringLiteral("デジタル部品の背景色と文字色（時計つきの場合はこの部分も同色となります）"), 120,
+  Frame5[0] = frame(p, T("デジタル部品の背景色と文字色（時計つきの場合はこの部分も同色となります）"), 120,
                     300, 7740, 1440);
   static const char* const kColours[3] = {"背景色：", "未発光時の文字色：", "発光時の文字色："};
   for (int i = 0; i < 3; ++i) {
-    Label6[i] = label(Frame5[0], QString::fromUtf8(kColours[i]), 180 + i * 1860, 360, 1800, 255);
+    Label6[i] = label(Frame5[0], T(kColours[i]), 180 + i * 1860, 360, 1800, 255);
     Command8[i] = at(new ColorButton(Frame5[0]), 180 + i * 1860, 660, 1500, 495);
   }
   Command8[0]->setFaceColor(0x808080);
   Command8[1]->setFaceColor(0x969696);
   Command8[2]->setFaceColor(0x72D2F8);
-  Label6[3] = label(Frame5[0], QStringLiteral("プレビュー"), 5760, 360, 1800, 255);
+  Label6[3] = label(Frame5[0], T("プレビュー"), 5760, 360, 1800, 255);
   M_Degit1 = new M_Degit(Frame5[0]);
   M_Degit1->move(tw(5760), tw(660));
   M_Degit1->setColours(Command8[0]->faceColor(), Command8[1]->faceColor(), Command8[2]->faceColor());
   M_Degit1->setValue(123);
 
-  Frame5[1] = frame(p, QStringLiteral("情報用数字の設定"), 120, 1860, 7740, 3000);
+  Frame5[1] = frame(p, T("情報用数字の設定"), 120, 1860, 7740, 3000);
   QWidget* f = Frame5[1];
-  const QString koma = QStringLiteral("コマ目に表示する。");
-  const QString before0 = QStringLiteral("停留所の順番（区間・個数）を、");
+  const QString koma = T("コマ目に表示する。");
+  const QString before0 = T("停留所の順番（区間・個数）を、");
   const QString gap0 = ideo(6) + blanks(2);
-  const QString before1 = QStringLiteral("整理券番号を、");
-  const QString before2 = QStringLiteral("系統番号を、");
+  const QString before1 = T("整理券番号を、");
+  const QString before2 = T("系統番号を、");
   const QString gapCell = blanks(2) + ideo(6);
-  const QString before3 = QStringLiteral("データの");
+  const QString before3 = T("データの");
   const QString gapColumn = ideo(3) + blanks(2) + ideo(5);
-  const QString mid3 = QStringLiteral("列目の値を、");
+  const QString mid3 = T("列目の値を、");
   Check3[0] = at(new QCheckBox(before0 + gap0 + koma, f), 180, 360, 5400, 255);
   Check3[1] = at(new QCheckBox(before1 + gapCell + koma, f), 180, 780, 5400, 255);
   Check3[2] = at(new QCheckBox(before2 + gapCell + koma, f), 180, 1200, 5400, 255);
@@ -287,7 +293,7 @@ void frmOption::buildPage2() {
   // The check box's own width ends with its caption, so "0から数える" sits just right of it.
   Check3[0]->adjustSize();
   Check3[0]->resize(Check3[0]->width(), tw(255));
-  Check3[4] = new QCheckBox(QStringLiteral("0から数える"), f);
+  Check3[4] = new QCheckBox(T("0から数える"), f);
   Check3[4]->setGeometry(Check3[0]->geometry().right() + tw(120), tw(360), tw(1600), tw(255));
   Check3[4]->setEnabled(false);
 
@@ -308,26 +314,26 @@ void frmOption::buildPage2() {
   placeOverGap(Check3[3], textLeft(Check3[3]), Combo4[3], before3 + gapColumn + mid3, gapCell);
 
   Label7 = label(f,
-                 QStringLiteral("デジタル数字の桁ずらし、ゼロ埋めの設定は各部品をダブルクリックして設定してください。"
+                 T("デジタル数字の桁ずらし、ゼロ埋めの設定は各部品をダブルクリックして設定してください。"
                                 "また、これら情報用数字は運賃の表示よりも優先されます。"),
                  180, 2100, 7380, 720, true);
 }
 
 void frmOption::buildPage3() {
   QGroupBox* p = Frame1[3];
-  Label8[0] = label(p, QStringLiteral("背景色："), 360, 480, 1400, 255);
+  Label8[0] = label(p, T("背景色："), 360, 480, 1400, 255);
   Command9[0] = at(new ColorButton(p), 1800, 390, 1500, 450);
-  Label8[1] = label(p, QStringLiteral("文字色："), 360, 1080, 1400, 255);
+  Label8[1] = label(p, T("文字色："), 360, 1080, 1400, 255);
   Command9[1] = at(new ColorButton(p), 1800, 990, 1500, 450);
   Command9[0]->setFaceColor(0x808080);
   Command9[1]->setFaceColor(0x00FFFF);
-  Label9 = label(p, QStringLiteral("フォントオプション："), 360, 1680, 2400, 255);
+  Label9 = label(p, T("フォントオプション："), 360, 1680, 2400, 255);
   Combo3 = at(dropDownList(p), 360, 1950, 4800, 330);
   for (const char* e : {"ゴシック体", "明朝体", "漢字はゴシック、それ以外は明朝", "漢字は明朝、それ以外はゴシック",
                         "英数字はゴシック、それ以外は明朝"})
     Combo3->addItem(QString::fromUtf8(e));
   Combo3->setCurrentIndex(-1);  // no font chosen until the operator or the settings file picks one
-  Check4 = at(new QCheckBox(QStringLiteral("太字（表示の不具合はサポート対象外）"), p), 360, 2520, 5400, 255);
+  Check4 = at(new QCheckBox(T("太字（表示の不具合はサポート対象外）"), p), 360, 2520, 5400, 255);
 }
 
 void frmOption::buildPage4() {
@@ -338,67 +344,67 @@ void frmOption::buildPage4() {
   };
   // Rows of sound boxes are 330 apart here and in the sub-pages, so the step sound's sub-page has room
   // for the two lines of its column label.
-  Label1[0] = label(p, QStringLiteral("系統設定時のサウンド："), 240, 315, 2340, 255);
+  Label1[0] = label(p, T("系統設定時のサウンド："), 240, 315, 2340, 255);
   soundRow(p, 0, 2640, 285, 4680);
-  Label1[1] = label(p, QStringLiteral("リセット時のサウンド："), 240, 645, 2340, 255);
+  Label1[1] = label(p, T("リセット時のサウンド："), 240, 645, 2340, 255);
   soundRow(p, 1, 2640, 615, 4680);
 
-  Option5[1] = at(new OptionToggle(QStringLiteral("送り・戻し時のサウンド..."), p), 240, 975, 2700, 345);
-  Option5[0] = at(new OptionToggle(QStringLiteral("放送前のサウンド..."), p), 3000, 975, 2700, 345);
+  Option5[1] = at(new OptionToggle(T("送り・戻し時のサウンド..."), p), 240, 975, 2700, 345);
+  Option5[0] = at(new OptionToggle(T("放送前のサウンド..."), p), 3000, 975, 2700, 345);
   auto* subPages = new OptionGroup(this);
   subPages->add(Option5[1]);
   subPages->add(Option5[0]);
 
-  Frame2[1] = frame(p, QStringLiteral("送り・戻し時のサウンド"), 120, 1335, 7740, 3225);
+  Frame2[1] = frame(p, T("送り・戻し時のサウンド"), 120, 1335, 7740, 3225);
   Frame2[0] =
-      frame(p, QStringLiteral("放送前のサウンド：※音声合成放送機能が有効でない場合は以下の設定は意味を持ちません。"),
+      frame(p, T("放送前のサウンド：※音声合成放送機能が有効でない場合は以下の設定は意味を持ちません。"),
             120, 1335, 7740, 3225);
   for (QGroupBox* g : Frame2) g->setAutoFillBackground(true);
 
   // Step sound.
   QGroupBox* s = Frame2[1];
-  Frame8 = frame(s, QStringLiteral("再生方法"), 120, 240, 7500, 720);
-  Option6[0] = at(new OptionButton(QStringLiteral("同期再生(サウンドが完全に再生された後で運賃切り替え)"), Frame8), 120,
+  Frame8 = frame(s, T("再生方法"), 120, 240, 7500, 720);
+  Option6[0] = at(new OptionButton(T("同期再生(サウンドが完全に再生された後で運賃切り替え)"), Frame8), 120,
                   210, 7260, 240);
-  Option6[1] = at(new OptionButton(QStringLiteral("非同期再生(サウンドを再生しながら運賃切り替え)"), Frame8), 120, 450,
+  Option6[1] = at(new OptionButton(T("非同期再生(サウンドを再生しながら運賃切り替え)"), Frame8), 120, 450,
                   7260, 240);
-  Option2[0] = at(new OptionButton(QStringLiteral("常に右記のサウンドを鳴らす"), s), 120, 1035, 3300, 255);
+  Option2[0] = at(new OptionButton(T("常に右記のサウンドを鳴らす"), s), 120, 1035, 3300, 255);
   soundRow(s, 7, 3480, 1020, 3600);
-  Option2[1] = at(new WrapOptionButton(QStringLiteral("運賃データ(*.hy3)の特定の列のデータから判断して、以下の指定した"
+  Option2[1] = at(new WrapOptionButton(T("運賃データ(*.hy3)の特定の列のデータから判断して、以下の指定した"
                                                       "サウンドを鳴らす（指定した列のデータの内容が1～3以外の場合は"
                                                       "サウンドは鳴りません）"),
                                        s),
                   120, 1335, 7440, 420);
   // The column label is narrow: "運賃データの [list] 列目" fills its first line, and the blanks after 列目
   // send "のデータが、" to the second, where it reads on into the cases below.
-  const QString before = QStringLiteral("運賃データの");
+  const QString before = T("運賃データの");
   const QString gap = blanks(24) + ideo(9);
-  Label1[2] = label(s, before + gap + QStringLiteral("列目") + blanks(21) + QStringLiteral("のデータが、"), 360, 1815,
+  Label1[2] = label(s, before + gap + T("列目") + blanks(21) + T("のデータが、"), 360, 1815,
                     4800, 390, true);
   Combo1 = dropDownList(s);
   placeOverGap(Label1[2], Label1[2]->contentsRect().left(), Combo1, before, gap);
   static const char* const kCases[3] = {"「1」の場合", "「2」の場合", "「3」の場合"};
   for (int v = 0; v < 3; ++v) {
-    Label1[3 + v] = label(s, QString::fromUtf8(kCases[v]), 600, 2265 + v * 330, 1200, 255);
+    Label1[3 + v] = label(s, T(kCases[v]), 600, 2265 + v * 330, 1200, 255);
     soundRow(s, 8 + v, 1860, 2250 + v * 330, 5220);
   }
 
   // Pre-announcement sound.
   QGroupBox* a = Frame2[0];
-  Frame9 = frame(a, QStringLiteral("再生方法"), 120, 240, 7500, 720);
-  Option7[0] = at(new OptionButton(QStringLiteral("同期再生(サウンドが完全に再生された後で放送開始)"), Frame9), 120,
+  Frame9 = frame(a, T("再生方法"), 120, 240, 7500, 720);
+  Option7[0] = at(new OptionButton(T("同期再生(サウンドが完全に再生された後で放送開始)"), Frame9), 120,
                   210, 7260, 240);
   Option7[1] =
-      at(new OptionButton(QStringLiteral("非同期再生(サウンドを再生しながら放送開始)"), Frame9), 120, 450, 7260, 240);
-  Option2[2] = at(new OptionButton(QStringLiteral("常に右記のサウンドを鳴らす"), a), 120, 1035, 3300, 255);
+      at(new OptionButton(T("非同期再生(サウンドを再生しながら放送開始)"), Frame9), 120, 450, 7260, 240);
+  Option2[2] = at(new OptionButton(T("常に右記のサウンドを鳴らす"), a), 120, 1035, 3300, 255);
   soundRow(a, 3, 3480, 1020, 3600);
   Option2[3] =
-      at(new WrapOptionButton(QStringLiteral("放送データ(*.Tp.csv)内のフラグから判断して、以下の指定したサウンドを"
+      at(new WrapOptionButton(T("放送データ(*.Tp.csv)内のフラグから判断して、以下の指定したサウンドを"
                                              "鳴らす（フラグの内容が1～3以外の場合はサウンドは鳴りません）"),
                               a),
          120, 1335, 7440, 420);
   for (int v = 0; v < 3; ++v) {
-    Label1[9 + v] = label(a, QString::fromUtf8(kCases[v]), 600, 1845 + v * 330, 1200, 255);
+    Label1[9 + v] = label(a, T(kCases[v]), 600, 1845 + v * 330, 1200, 255);
     soundRow(a, 4 + v, 1860, 1830 + v * 330, 5220);
   }
 
@@ -416,25 +422,25 @@ void frmOption::buildPage4() {
 
   // The note takes its two lines from just under the sub-pages to the bottom of the page.
   Label1[7] = label(p,
-                    QStringLiteral("「放送前のサウンド」再生時は、停名のスクロールが停止することがありますので、"
+                    T("「放送前のサウンド」再生時は、停名のスクロールが停止することがありますので、"
                                    "あらかじめご了承ください。"),
                     240, 4560, 7560, 390, true);
 }
 
 void frmOption::buildPage5() {
   QGroupBox* p = Frame1[5];
-  chkUseSeiriPrev = at(new QCheckBox(QStringLiteral("整理券プレビュー機能を使用する"), p), 240, 300, 5000, 255);
+  chkUseSeiriPrev = at(new QCheckBox(T("整理券プレビュー機能を使用する"), p), 240, 300, 5000, 255);
 
-  Frame10 = frame(p, QStringLiteral("整理券プラグイン設定"), 120, 600, 7740, 2460);
+  Frame10 = frame(p, T("整理券プラグイン設定"), 120, 600, 7740, 2460);
   Label2 =
-      label(Frame10, QStringLiteral("整理券プラグイン（整理券プレビューを使用しない場合は、何も入れないでください）："),
+      label(Frame10, T("整理券プラグイン（整理券プレビューを使用しない場合は、何も入れないでください）："),
             120, 270, 7500, 255);
   txtSeiriPlgDir = at(new QLineEdit(Frame10), 120, 555, 6600, 285);
   Command1 = button(Frame10, QStringLiteral("..."), 6780, 555, 420, 285);
   Command11 = at(new CrossButton(Frame10), 7260, 555, 300, 285);
-  Label11 = label(Frame10, QStringLiteral("上記プラグインのプロパティ："), 120, 930, 3600, 255);
+  Label11 = label(Frame10, T("上記プラグインのプロパティ："), 120, 930, 3600, 255);
   List1 = at(new QListWidget(Frame10), 120, 1200, 3660, 1140);
-  Label13 = label(Frame10, QStringLiteral("上記プラグインの特記事項："), 3900, 930, 3600, 255);
+  Label13 = label(Frame10, T("上記プラグインの特記事項："), 3900, 930, 3600, 255);
   txtPlginComment = at(new QPlainTextEdit(Frame10), 3900, 1200, 3720, 1140);
   txtPlginComment->setReadOnly(true);
   txtPlginComment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -444,23 +450,23 @@ void frmOption::buildPage5() {
     txtPlginComment->setPalette(pal);
   }
 
-  Frame7 = frame(p, QStringLiteral("日付の設定（整理券プラグインが日付の印字をサポートしているときに有効）"), 120, 3120,
+  Frame7 = frame(p, T("日付の設定（整理券プラグインが日付の印字をサポートしているときに有効）"), 120, 3120,
                  7740, 1800);
   Option4[0] =
-      at(new OptionButton(QStringLiteral("システムの日付を使用（整理券印字と同時に日付を更新、デフォルト）"), Frame7),
+      at(new OptionButton(T("システムの日付を使用（整理券印字と同時に日付を更新、デフォルト）"), Frame7),
          120, 270, 7440, 255);
-  Option4[1] = at(new OptionButton(QStringLiteral("システムの日付を使用（系統設定した時点の日付を保持）"), Frame7), 120,
+  Option4[1] = at(new OptionButton(T("システムの日付を使用（系統設定した時点の日付を保持）"), Frame7), 120,
                   555, 7440, 255);
   Label14 =
       label(Frame7,
-            QStringLiteral("系統設定した際の日付が保持され、日付が途中で変わっても次回系統設定するまで整理券の日付"
+            T("系統設定した際の日付が保持され、日付が途中で変わっても次回系統設定するまで整理券の日付"
                            "変更を行いません。"),
             420, 840, 7140, 480, true);
-  Option4[2] = at(new OptionButton(QStringLiteral("右記の日付に固定"), Frame7), 120, 1380, 2400, 255);
+  Option4[2] = at(new OptionButton(T("右記の日付に固定"), Frame7), 120, 1380, 2400, 255);
   Label10 = label(Frame7, QString(), 2640, 1350, 1560, 315);
   Label10->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   Label10->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  Command7 = button(Frame7, QStringLiteral("日付選択..."), 4320, 1335, 1500, 345);
+  Command7 = button(Frame7, T("日付選択..."), 4320, 1335, 1500, 345);
   auto* dates = new OptionGroup(this);
   for (OptionButton* b : Option4) dates->add(b);
   Option4[0]->setChecked(true);
@@ -542,7 +548,7 @@ void frmOption::AddComboItem() {
   static const int kNumber[12] = {30, 29, 29, 30, 29, 30, 29, 30, 29, 30, 29, 30};
   for (int i = 0; i < 12; ++i) {
     QString entry = QString::fromUtf8(kPrefix[i]) + QChar(' ') + QString::number(kNumber[i]);
-    if (i == 0) entry += QStringLiteral(" （既定の表示）");
+    if (i == 0) entry += T(" （既定の表示）");
     Combo2->addItem(entry);
   }
   Combo2->setCurrentIndex(0);
@@ -590,7 +596,7 @@ void frmOption::GetOptionInfo(IniFile& f) { options::store(f); }
 void frmOption::SetOptionInfo(const IniFile& f) { options::restore(f); }
 
 QString frmOption::GetPathString() {
-  return paths::fromCp932(Tz3FolderDlg(this, sjis::encode(QStringLiteral("フォルダーを選択してください"))));
+  return paths::fromCp932(Tz3FolderDlg(this, sjis::encode(T("フォルダーを選択してください"))));
 }
 
 void frmOption::GetBtnColor(ColorButton* objBtn) {
@@ -644,7 +650,7 @@ void frmOption::cmdSelectSound_Click(int i) {
   const QByteArray filter = sjis::fileFilter(
       {"Waveサウンド(*.wav)", "*.wav", "MP3サウンド(*.mp3)", "*.mp3", "MIDIシーケンス(*.mid)", "*.mid"});
   const QString path =
-      paths::fromCp932(Tz3FileDlg(this, 0, filter, QByteArray(), sjis::encode(QStringLiteral("サウンドの選択"))));
+      paths::fromCp932(Tz3FileDlg(this, 0, filter, QByteArray(), sjis::encode(T("サウンドの選択"))));
   if (!path.isEmpty()) txtSelectSound[i]->setText(path);
 }
 

@@ -178,7 +178,7 @@ void TapeStop() {
 }
 
 void TapeSet(QWidget* parent) {
-  if (VoiceObj) VoiceObj->AdjustDialog(parent, QStringLiteral("音声の調節"));
+  if (VoiceObj) VoiceObj->AdjustDialog(parent, QCoreApplication::translate("VoiceDialog", "音声の調節"));
 }
 
 int32_t GetTapeCount() { return TapeCount; }
