@@ -414,8 +414,9 @@ audio::Engine* tarvel_gst_engine_v1(QString* why) {
 namespace {
 // The elements of each container: the video branch after videoconvert, the audio branch after
 // audioconvert, and the muxer. The encoders are set for a picture that changes little (a board):
-// few frames of look-ahead and four threads (each holds frames of its own), so the pipeline holds
-// little whatever the number of cores.
+// few frames of look-ahead, none between the threads, and four threads (each holds frames of its
+// own), so the pipeline holds little whatever the number of cores. Every frame x264 keeps is about
+// 6 MiB at 1080p, and the encoder base keeps each input picture until its frame comes out.
 struct Recipe {
   QString video, audio, mux;
 };
@@ -423,8 +424,8 @@ bool recipeFor(const media::EncodeSettings& s, Recipe* r, QString* why) {
   const int gop = std::max(1, 2 * s.fpsNum / std::max(1, s.fpsDen));  // a key frame every 2 s
   if (s.container == QLatin1String("mp4")) {
     r->video = QStringLiteral(
-                   "video/x-raw,format=I420 ! x264enc speed-preset=veryfast rc-lookahead=10 bframes=0 threads=4 "
-                   "key-int-max=%1 ! video/x-h264,profile=high ! h264parse")
+                   "video/x-raw,format=I420 ! x264enc speed-preset=veryfast rc-lookahead=3 bframes=0 threads=4 "
+                   "sync-lookahead=0 key-int-max=%1 ! video/x-h264,profile=high ! h264parse")
                    .arg(gop);
     r->audio = QStringLiteral("avenc_aac bitrate=128000 ! aacparse");
     r->mux = QStringLiteral("mp4mux");

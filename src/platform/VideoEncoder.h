@@ -12,7 +12,7 @@ struct EncodeSettings {
   int fpsNum = 30, fpsDen = 1;  // frames per second as a fraction (30000/1001 for 29.97)
   int sampleRate = 48000;       // the sound: 16-bit, one channel
   // Pictures held before the caller waits for the encoder: what bounds the memory.
-  int queuedFrames = 4;
+  int queuedFrames = 2;
 };
 
 class VideoEncoder {
