@@ -20,6 +20,7 @@
 #include <ctime>
 #include <vector>
 
+#include "OwnDisplay.h"
 #include "common/FreshStart.h"
 #include "common/Hy3Writer.h"
 #include "common/MsgBoxRecorder.h"
@@ -181,26 +182,5 @@ int main(int argc, char** argv) {
   if (argc > 1 && QByteArray(argv[1]) == "--child") return child(argc, argv);
   QCoreApplication app(argc, argv);
   decodeAndMatch();
-  QString display;
-  for (int n = 90; n < 140 && display.isEmpty(); ++n)
-    if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) && !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-      display = QStringLiteral(":%1").arg(n);
-  QProcess xvfb;
-  xvfb.start(QStringLiteral("Xvfb"), {display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"});
-  if (!xvfb.waitForStarted()) {
-    std::printf("bench_live: Xvfb is not installed\n");
-    return 1;
-  }
-  QThread::msleep(1000);
-  QProcess c;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("DISPLAY"), display);
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-  c.setProcessEnvironment(env);
-  c.setProcessChannelMode(QProcess::ForwardedChannels);
-  c.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child")});
-  c.waitForFinished(120000);
-  xvfb.terminate();
-  xvfb.waitForFinished(3000);
-  return c.exitCode();
+  return owndisplay::runChild("bench_live", 120000);
 }
