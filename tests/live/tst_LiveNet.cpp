@@ -34,7 +34,9 @@ class tst_LiveNet : public QObject {
     } else if (path.startsWith("/slow")) {
       // Says nothing: the request's time limit has to end it.
     } else if (path.startsWith("/elsewhere")) {
-      send("HTTP/1.1 302 Found\r\nLocation: http://localhost:" + QByteArray::number(port_) +
+      // Another host name for the same server, without a name lookup (a bare machine may have no
+      // hosts file): the loopback network's second address.
+      send("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.2:" + QByteArray::number(port_) +
            "/ok\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     } else if (path.startsWith("/loop")) {  // on and on: /loop1, /loop2 ...
       send("HTTP/1.1 302 Found\r\nLocation: /loop" + QByteArray::number(path.mid(5).toInt() + 1) +
@@ -72,7 +74,8 @@ class tst_LiveNet : public QObject {
  private slots:
   void initTestCase() {
     port_ = testport::freePort();
-    QVERIFY(server_.listen(QHostAddress::LocalHost, port_));
+    // On every IPv4 address, so that 127.0.0.2 reaches it too.
+    QVERIFY(server_.listen(QHostAddress::AnyIPv4, port_));
     connect(&server_, &QTcpServer::newConnection, this, [this] {
       while (QTcpSocket* s = server_.nextPendingConnection()) {
         auto buf = std::make_shared<QByteArray>();
