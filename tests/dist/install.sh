@@ -8,18 +8,8 @@ build=$1
 source "$(dirname "$0")/../../tools/xvfb.sh"
 source "$(dirname "$0")/../common/needs.sh"
 needs cmake Xvfb xdotool curl python3 appstreamcli desktop-file-validate identify
-work=$(mktemp -d)
-cleanup() {
-  [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
-  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "dist_install: $*" >&2
-  [ -s "$work/app.log" ] && { echo "---- the program's log ----"; cat "$work/app.log"; } >&2
-  exit 1
-}
+source "$(dirname "$0")/../common/scratch.sh"
+scratch_begin dist_install
 P=$work/prefix
 cmake --install "$build" --prefix "$P" >"$work/install.log" || fail "cmake --install failed: $(cat "$work/install.log")"
 

@@ -8,18 +8,8 @@ build=$1
 source "$(dirname "$0")/../../tools/xvfb.sh"
 source "$(dirname "$0")/../common/needs.sh"
 needs Xvfb xdotool curl python3 ldd
-work=$(mktemp -d)
-cleanup() {
-  [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
-  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "e2e_libraries: $*" >&2
-  [ -s "$work/app.log" ] && { echo "---- the program's log ----"; cat "$work/app.log"; } >&2
-  exit 1
-}
+source "$(dirname "$0")/../common/scratch.sh"
+scratch_begin e2e_libraries
 
 # The heavy libraries, as they are named on this system: those of features loaded at their first
 # use, and GStreamer's, which are loaded from start-up on a worker thread (never at exec).

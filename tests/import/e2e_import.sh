@@ -12,18 +12,8 @@ source "$(dirname "$0")/../common/needs.sh"
 needs Xvfb xdotool import convert
 build=$(cd "$1" && pwd)
 feed=$(cd "$2" && pwd)
-work=$(mktemp -d)
-cleanup() {
-  [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
-  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "e2e_import: $1"
-  cat "$work/app.log" 2>/dev/null || true
-  exit 1
-}
+source "$(dirname "$0")/../common/scratch.sh"
+scratch_begin e2e_import
 
 cp "$build/app/584" "$build/app"/*.so "$work/"
 cp -r "$feed" "$work/feed"

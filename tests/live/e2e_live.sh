@@ -17,19 +17,8 @@ for p in /usr/bin/python3 python3; do
   if "$p" -c 'import google.protobuf' 2>/dev/null; then py=$p; break; fi
 done
 "$py" -c 'import google.protobuf' 2>/dev/null || { echo "e2e_live: Python's protobuf package is missing"; exit 77; }
-work=$(mktemp -d)
-cleanup() {
-  [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
-  [ -n "${server:-}" ] && kill "$server" 2>/dev/null || true
-  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "e2e_live: $1"
-  cat "$work/app.log" 2>/dev/null || true
-  exit 1
-}
+source "$(dirname "$0")/../common/scratch.sh"
+scratch_begin e2e_live
 
 cp "$build/app/584" "$build/app"/*.so "$work/"
 "$build/app/hy3tool" gtfs import "$here/../import/data/kawasaki-sample" --route 川57 --number 57 --out "$work" >/dev/null ||
