@@ -16,6 +16,7 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QImageReader>
 #include <QJsonArray>
@@ -215,63 +216,6 @@ void LcdBoard::publish() {
   if (theBoard == this) remote::Extras::instance().publish(QStringLiteral("lcd"), webState());
 }
 
-QJsonObject LcdBoard::webState() const {
-  QJsonObject o;
-  const char* const screens[] = {"idle", "routeSetting", "blank", "stop"};
-  o[QStringLiteral("screen")] = QLatin1String(screens[int(screen_)]);
-  o[QStringLiteral("row")] = row_;
-  o[QStringLiteral("dimmed")] = dimmed_;
-  o[QStringLiteral("white")] = side_.white;
-  o[QStringLiteral("colour")] =
-      side_.colour >= 0 ? QColor::fromRgb(QRgb(side_.colour)).name(QColor::HexRgb) : QString();
-  o[QStringLiteral("route")] = screen_ == Screen::Stop ? route_ : QString();
-  o[QStringLiteral("lateNight")] = lateNight_;
-  o[QStringLiteral("ic")] = hasIc();
-  o[QStringLiteral("flat")] = flat();
-  o[QStringLiteral("langMs")] = langMs_;
-  o[QStringLiteral("pageMs")] = pageMs_;
-  QJsonArray langs;
-  for (Lang l : availableLanguages()) langs.append(langCode(l));
-  o[QStringLiteral("langs")] = langs;
-  QJsonArray tickets;
-  for (int t : shown_) tickets.append(QJsonArray{t, fareText(fare(t)), hasIc() ? fareText(icFare(t)) : QString()});
-  o[QStringLiteral("tickets")] = tickets;
-  if (flat()) {
-    o[QStringLiteral("adult")] = fareText(adultFare());
-    o[QStringLiteral("child")] = fareText(childFare());
-  }
-  // Every text of the board in each language, as render() chooses it.
-  QJsonObject texts;
-  const auto stop = side_.stops.value(row_);
-  for (int k = 0; k < kLangCount; ++k) {
-    const Lang lang = Lang(k);
-    QJsonObject t;
-    const PhaseLabel label = phaseLabel(phase_, row_ == origin_ && stopCount_ > 1, row_ == stopCount_, lang);
-    t[QStringLiteral("label")] = QJsonArray{label.top, label.bottom};
-    const QString other = lang == Ja ? QString() : stop.name[lang];
-    t[QStringLiteral("name")] = other.isEmpty() ? name_ : other;
-    t[QStringLiteral("nameLang")] = langCode(other.isEmpty() ? Ja : lang);
-    t[QStringLiteral("reading")] = lang == Ja ? stop.reading : QString();
-    QString dest = side_.destination[lang];
-    Lang destLang = lang;
-    if (dest.isEmpty()) {
-      destLang = Ja;
-      dest = side_.destination[Ja];
-      if (dest.isEmpty() && stopCount_ >= 1 && stopCount_ <= DataIo::kRows) dest = destination_;
-    }
-    t[QStringLiteral("destination")] = destinationText(dest, destLang);
-    t[QStringLiteral("destLang")] = langCode(destLang);
-    const std::pair<const char*, Fixed> fixed[] = {
-        {"fareTitle", flat() ? Fixed::Flat : Fixed::FareTable}, {"ticketNo", Fixed::TicketNo}, {"route", Fixed::Route},
-        {"late", Fixed::LateNight}, {"cash", Fixed::Cash}, {"icLabel", Fixed::Ic}, {"routeSetting", Fixed::RouteSetting},
-        {"adult", Fixed::Adult}, {"child", Fixed::Child}};
-    for (const auto& [key, what] : fixed) t[QLatin1String(key)] = fixedText(what, lang);
-    texts[langCode(lang)] = t;
-  }
-  o[QStringLiteral("texts")] = texts;
-  return o;
-}
-
 void LcdBoard::tick() {
   const qint64 elapsed = clock_() - shownAt_;
   const int n = pages();
@@ -280,11 +224,15 @@ void LcdBoard::tick() {
   const Lang lang = screen_ == Screen::Stop ? languageAt(elapsed, available, langMs_) : Ja;
   const int slide = screens_ != Screens::One && !slides_.isEmpty() ? int((clock_() / slideMs_) % slides_.size()) : -1;
   if (page != page_ || lang != lang_ || flat() || slide != slide_) {
+    // The web page follows a new picture and the flat-fare box's minute (the rest turns there on
+    // the page's own clock).
+    const bool toPage = slide != slide_ || flat();
     page_ = page;
     lang_ = lang;
     slide_ = slide;
     update();
     if (right_) right_->update();
+    if (toPage) publish();
   }
   schedule();
 }
@@ -944,7 +892,9 @@ namespace {
 // monitor of its own.
 class RightWindow : public QWidget {
  public:
-  explicit RightWindow(LcdBoard* board) : QWidget(nullptr, Qt::Window), board_(board) {
+  // changed: its place or its full screen changed (the board keeps them in the settings).
+  RightWindow(LcdBoard* board, std::function<void()> changed)
+      : QWidget(nullptr, Qt::Window), board_(board), changed_(std::move(changed)) {
     setWindowTitle(QStringLiteral("液晶表示器 (右画面)"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -953,13 +903,14 @@ class RightWindow : public QWidget {
   }
   void fill(QScreen* sc) {
     if (!sc) return;
-    windowed_ = geometry();
+    if (full_.isEmpty()) windowed_ = geometry();
+    full_ = LcdBoard::screenKey(sc);
     setWindowFlag(Qt::FramelessWindowHint, true);
     setScreen(sc);
     setGeometry(sc->geometry());
     setCursor(Qt::BlankCursor);
     showFullScreen();
-    full_ = LcdBoard::screenKey(sc);
+    changed_();
   }
   void leave() {
     if (full_.isEmpty()) return;
@@ -968,6 +919,7 @@ class RightWindow : public QWidget {
     unsetCursor();
     showNormal();
     if (windowed_.isValid()) setGeometry(windowed_);
+    changed_();
   }
   QString full_;
   QRect windowed_;
@@ -981,6 +933,9 @@ class RightWindow : public QWidget {
     if (e->key() == Qt::Key_Escape) leave();
     QWidget::keyPressEvent(e);
   }
+  // Moved or resized by the user (onto its own monitor, say): kept for the next start.
+  void moveEvent(QMoveEvent*) override { changed_(); }
+  void resizeEvent(QResizeEvent*) override { changed_(); }
   void contextMenuEvent(QContextMenuEvent* e) override {
     QMenu menu;
     QMenu* screens = menu.addMenu(QStringLiteral("全画面表示"));
@@ -1003,6 +958,7 @@ class RightWindow : public QWidget {
 
  private:
   LcdBoard* board_;
+  std::function<void()> changed_;
 };
 }  // namespace
 
@@ -1011,7 +967,7 @@ void LcdBoard::setScreens(Screens sc) {
   screens_ = sc;
   if (sc == Screens::TwoWindows) {
     if (!right_) {
-      right_ = new RightWindow(this);
+      right_ = new RightWindow(this, [this] { saveSoon(); });
       const std::unique_ptr<QSettings> st = appsettings::open();
       const QRect g = st->value(QStringLiteral("lcd/rightGeometry")).toRect();
       bool onScreen = false;
@@ -1054,12 +1010,15 @@ void LcdBoard::loadSlides() {
   // A folder of a few pictures: at most 50, each read no larger than a 4K screen, so a folder of
   // camera originals cannot take the memory.
   constexpr int kMaxSlides = 50;
+  constexpr qint64 kMaxSlideBytes = 64 << 20;
   const QStringList files =
       QDir(slideFolder_).entryList({QStringLiteral("*.png"), QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"),
                                     QStringLiteral("*.PNG"), QStringLiteral("*.JPG"), QStringLiteral("*.JPEG")},
                                    QDir::Files, QDir::Name);
   for (const QString& f : files) {
     if (slides_.size() >= kMaxSlides) break;
+    // Nor a file larger than any picture of that size needs to be.
+    if (QFileInfo(QDir(slideFolder_).filePath(f)).size() > kMaxSlideBytes) continue;
     QImageReader reader(QDir(slideFolder_).filePath(f));
     reader.setAutoTransform(true);
     const QSize sz = reader.size();
@@ -1147,7 +1106,19 @@ void LcdBoard::showEvent(QShowEvent*) {
     QTimer::singleShot(0, this, [this] {
       if (QScreen* sc = screenNamed(pendingFullScreen_); sc && isVisible() && !fullScreenOn()) enterFullScreen(sc);
     });
-  if (right_ && screens_ == Screens::TwoWindows) right_->show();
+  if (right_ && screens_ == Screens::TwoWindows) {
+    right_->show();
+    // The right window back on the monitor it filled, when that monitor is there.
+    if (!pendingRightFull_.isEmpty())
+      QTimer::singleShot(0, this, [this] {
+        auto* r = static_cast<RightWindow*>(right_);
+        QScreen* sc = screenNamed(pendingRightFull_);
+        if (r && sc && r->isVisible() && r->full_.isEmpty() && screens_ == Screens::TwoWindows) {
+          pendingRightFull_.clear();
+          r->fill(sc);
+        }
+      });
+  }
   tick();
   saveSettings();
   if (problemsPending_ && screen_ == Screen::Stop) QTimer::singleShot(0, this, &LcdBoard::reportProblems);
@@ -1268,9 +1239,10 @@ void LcdBoard::saveSettings() {
   s->setValue(QStringLiteral("screens"), screens_ == Screens::One ? 1 : screens_ == Screens::TwoInOne ? 2 : 3);
   s->setValue(QStringLiteral("slideFolder"), slideFolder_);
   s->setValue(QStringLiteral("slideSeconds"), slideMs_ / 1000.0);
-  if (right_) s->setValue(QStringLiteral("rightGeometry"), static_cast<RightWindow*>(right_)->full_.isEmpty()
-                                                             ? right_->geometry()
-                                                             : static_cast<RightWindow*>(right_)->windowed_);
+  if (const auto* r = static_cast<RightWindow*>(right_)) {
+    s->setValue(QStringLiteral("rightGeometry"), r->full_.isEmpty() ? r->geometry() : r->windowed_);
+    s->setValue(QStringLiteral("rightFullScreen"), r->full_.isEmpty() ? pendingRightFull_ : r->full_);
+  }
   s->endGroup();
 }
 
@@ -1292,6 +1264,7 @@ void LcdBoard::loadSettings() {
   for (const QScreen* sc : QGuiApplication::screens()) onScreen = onScreen || sc->availableGeometry().intersects(g);
   if (g.isValid() && onScreen) setGeometry(g);
   pendingFullScreen_ = s->value(QStringLiteral("fullScreen")).toString();
+  pendingRightFull_ = s->value(QStringLiteral("rightFullScreen")).toString();
   slideMs_ = ms("slideSeconds", 8000);
   slideFolder_ = s->value(QStringLiteral("slideFolder")).toString();
   const int count = s->value(QStringLiteral("screens"), 1).toInt();
@@ -1379,6 +1352,9 @@ void install() {
                     }
                   },
                   [b] { return b->isVisible(); }, true});
+  remote::Extras::instance().setPictures(QStringLiteral("lcd"), [](int n, QByteArray* type) {
+    return theBoard ? theBoard->webPicture(n, type) : QByteArray();
+  });
   panelmenu::add({QStringLiteral("まもなく (M)"), [] { operation::trip().setPhase(operation::Phase::Approaching); }, {}, false});
   panelmenu::add({QStringLiteral("ただいま停車 (T)"), [] { operation::trip().setPhase(operation::Phase::AtStop); }, {}, false});
   const std::unique_ptr<QSettings> s = appsettings::open();

@@ -143,6 +143,10 @@ class LcdBoard : public QWidget {
   // What the web page of the board (/lcd of the local server) draws: the state, every text in
   // every language and the fares; the page lays them out by the same rules.
   QJsonObject webState() const;
+  // Picture n of the right screen for the page (/lcd/slide?n=N): at most 1920 x 1080, encoded
+  // again from the picture as read (PNG where it is transparent, else JPEG), with its MIME type;
+  // empty for a number the board has no picture for.
+  QByteArray webPicture(int n, QByteArray* type) const;
 
   // The board's events (connected by the install; public so that tests can see what follows).
   void onPhaseChanged(operation::Phase phase, int row);
@@ -204,6 +208,7 @@ class LcdBoard : public QWidget {
   int flat_ = 0, child_ = 0;   // the route's flat fare and child fare, before late night
   QString fullScreen_;         // the screen the board fills; empty when windowed
   QString pendingFullScreen_;  // kept from the settings: filled when the board is shown
+  QString pendingRightFull_;   // the same for the right screen's window
   QRect windowed_;             // the geometry to come back to
   qint64 shownAt_ = 0;
   int page_ = 0;

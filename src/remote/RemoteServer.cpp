@@ -11,11 +11,13 @@
 #include <QMetaObject>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QUrlQuery>
 #include <QWebSocket>
 #include <algorithm>
 #include <deque>
 
 #include "remote/RemoteBoard.h"
+#include "remote/RemoteExtras.h"
 #include "remote/RemoteRequest.h"
 
 #include <dirent.h>
@@ -508,6 +510,28 @@ void RemoteServer::setUpRoutes() {
                page(QStringLiteral("lcd.html"), "text/html; charset=utf-8"));
   http_->route(QStringLiteral("/lcd.js"), QHttpServerRequest::Method::Get,
                page(QStringLiteral("lcd.js"), "text/javascript; charset=utf-8"));
+  // The LCD board's right-screen pictures: by number only, from the list the board read from its
+  // folder and encoded again itself (no file name or path of the request reaches the disk).
+  http_->route(QStringLiteral("/lcd/slide"), QHttpServerRequest::Method::Get, [this](const QHttpServerRequest& req) {
+    if (QHttpServerResponse no = refusal(req); no.statusCode() != QHttpServerResponse::StatusCode::Ok) return no;
+    // The number alone (beside the key, which the screening has judged): one item "n" of one or two digits.
+    QList<QPair<QString, QString>> items = req.query().queryItems(QUrl::FullyDecoded);
+    items.removeIf([](const QPair<QString, QString>& item) { return item.first == QLatin1String("key"); });
+    const QString n = items.size() == 1 && items[0].first == QLatin1String("n") ? items[0].second : QString();
+    const bool number = n.size() >= 1 && n.size() <= 2 && std::all_of(n.begin(), n.end(), [](QChar c) {
+      return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+    QByteArray type;
+    const QByteArray bytes = number ? Extras::instance().picture(QStringLiteral("lcd"), n.toInt(), &type) : QByteArray();
+    if (bytes.isEmpty() || !type.startsWith("image/")) {
+      QHttpServerResponse r("text/plain; charset=utf-8", "no such picture\n", QHttpServerResponse::StatusCode::NotFound);
+      secure(r);
+      return r;
+    }
+    QHttpServerResponse r(type, bytes);
+    secure(r);
+    return r;
+  });
   http_->route(QStringLiteral("/api/state"), QHttpServerRequest::Method::Get,
                [this](const QHttpServerRequest& req) {
                  if (QHttpServerResponse no = refusal(req); no.statusCode() != QHttpServerResponse::StatusCode::Ok)

@@ -1,6 +1,7 @@
-// The LCD board's page: the same layout as the desktop board (a 960 x 540 design scaled to the
-// window, the fare grid sized to the tickets shown), the same texts (every one comes from the
-// program in every language), the languages and pages turning on the same periods.
+// The LCD board's page: the same layout as the desktop board (a 960 x 540 design scaled to each
+// screen, the fare grid sized to the tickets shown), the same texts (every one comes from the
+// program in every language), the languages and pages turning on the same periods; one screen or
+// the two side by side as the board is set, or one of them alone (?screen=left, ?screen=right).
 "use strict";
 (() => {
   const key = new URLSearchParams(location.search).get("key");
@@ -79,6 +80,7 @@
     l.childLabel = R(l.adultLabel.x + half, l.adultLabel.y, l.adultLabel.w, l.adultLabel.h);
     l.adultFare = R(b.x + 24 * s, b.y + bandH + 4 * s, half - 48 * s, b.h - bandH - clockH - 8 * s);
     l.childFare = R(l.adultFare.x + half, l.adultFare.y, l.adultFare.w, l.adultFare.h);
+    l.clock = R(b.x + b.w - 132 * s, b.y + b.h - clockH, 120 * s, clockH - 6 * s);
     return l;
   };
   const adjusted = (r, dx1, dy1, dx2, dy2) => R(r.x + dx1, r.y + dy1, r.w - dx1 + dx2, r.h - dy1 + dy2);
@@ -97,13 +99,15 @@
     let px = Math.floor(Math.min(maxPx, box.h / (e.up + e.down)));
     for (let guard = 0; guard < 8 && px > 4; ++guard) {
       ctx.font = `${bold ? "bold " : ""}${px}px ${families[lang]}`;
-      const width = ctx.measureText(s).width;
+      // The advance or the ink, whichever reaches further, as the desktop board measures a text.
+      const m = ctx.measureText(s);
+      const width = Math.max(m.width, m.actualBoundingBoxRight) - Math.min(0, -m.actualBoundingBoxLeft);
       if (width <= box.w) break;
       px = Math.max(4, Math.floor((px * box.w) / width) - (guard > 0 ? 1 : 0));
     }
     return Math.max(4, px);
   };
-  let drawn = [];
+  let drawn = [], side = "left";
   const text = (item, ticket, s, box, lang, bold, maxPx, align, colour, sample) => {
     if (!s) return;
     const px = fit(sample || s, box, lang, bold, maxPx);
@@ -117,7 +121,7 @@
     const y = box.y + (box.h - (e.up + e.down) * px) / 2 + e.up * px;
     ctx.fillStyle = colour;
     ctx.fillText(s, x, y);
-    drawn.push({ item, ticket, text: s, box });
+    drawn.push({ screen: side, item, ticket, text: s, box, x, px });
   };
   const rounded = (r, radius, fill, stroke, width) => {
     ctx.beginPath();
@@ -151,30 +155,31 @@
     return pageMs > 0 ? Math.floor(elapsed / pageMs) % pages : 0;
   };
 
-  const draw = () => {
-    const w = window.innerWidth, h = window.innerHeight, dpr = window.devicePixelRatio || 1;
-    if (canvas.width !== Math.round(w * dpr) || canvas.height !== Math.round(h * dpr)) {
-      canvas.width = Math.round(w * dpr);
-      canvas.height = Math.round(h * dpr);
-      canvas.style.width = `${w}px`;
-      canvas.style.height = `${h}px`;
-    }
-    ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
-    drawn = [];
-    const st = state || { screen: "idle", tickets: [], langs: ["ja"], texts: {} };
+  // The right screen's pictures, fetched from the server once for each reading of the folder.
+  let pictures = [], pictureSet = "";
+  const takePictures = (st) => {
+    if ((st.slideSet || "") === pictureSet) return;
+    pictureSet = st.slideSet || "";
+    pictures = (st.slides || []).map((_, n) => {
+      const img = new Image();
+      img.onload = schedule;
+      img.src = `lcd/slide?n=${n}`;
+      return img;
+    });
+  };
+
+  // What one screen of the board is drawn with: its state, texts, palette and language.
+  const view = (st, w, h, lang) => {
     const base = st.white ? white : dark;
     const P = {};
     for (const k in base) P[k] = st.dimmed ? darker(base[k]) : base[k];
     const tickets = st.tickets || [];
-    const L = layoutFor(w, h, st.ic, tickets.length);
+    return { st, w, h, lang, base, P, tickets, T: (st.texts && st.texts[lang]) || {}, L: layoutFor(w, h, st.ic, tickets.length) };
+  };
+
+  // The header band: the route box, the destination and the late-night mark; then the fare bar.
+  const header = ({ st, P, T, L, lang }) => {
     const s = L.s;
-    ctx.fillStyle = P.back;
-    ctx.fillRect(0, 0, w, h);
-    if (st.screen === "blank") return;
-    const elapsed = performance.now() - shownAt;
-    const langs = st.langs && st.langs.length ? st.langs : ["ja"];
-    const lang = st.screen === "stop" ? langs[Math.floor(elapsed / Math.max(1, st.langMs)) % langs.length] : "ja";
-    const T = (st.texts && st.texts[lang]) || {};
     const g = ctx.createLinearGradient(0, L.header.y, 0, L.header.y + L.header.h);
     g.addColorStop(0, P.headerTop);
     g.addColorStop(1, P.headerBottom);
@@ -186,53 +191,30 @@
       const fill = own || (st.white ? P.band : P.text);
       const ink = own ? onFill(own) : st.white ? P.bandText : P.headerBottom;
       rounded(L.routeBox, 6 * s, st.dimmed && own ? darker(fill) : fill);
-      text("RouteLabel", 0, T.route, L.routeLabel, lang, false, 100, "center", ink);
-      text("RouteNumber", 0, st.route, L.routeNumber, "ja", true, 100, "center", ink);
+      text("RouteLabel", 0, T.route, L.routeLabel, lang, false, 100, "center", st.dimmed && own ? darker(ink) : ink);
+      text("RouteNumber", 0, st.route, L.routeNumber, "ja", true, 100, "center", st.dimmed && own ? darker(ink) : ink);
     }
     if (stop) {
       text("Destination", 0, T.destination, L.destination, T.destLang || "ja", true, 36 * s, "left", P.headerText);
       if (st.lateNight) {
         rounded(L.lateMark, 6 * s, P.late);
-        text("LateMark", 0, T.late, adjusted(L.lateMark, 8 * s, 4 * s, -8 * s, -4 * s), lang, true, 100, "center", "#ffffff");
+        text("LateMark", 0, T.late, adjusted(L.lateMark, 8 * s, 4 * s, -8 * s, -4 * s), lang, true, 100, "center",
+             st.dimmed ? darker("#ffffff") : "#ffffff");
       }
     }
     ctx.fillStyle = P.bar;
     ctx.fillRect(L.fareBar.x, L.fareBar.y, L.fareBar.w, L.fareBar.h);
-    if (st.screen === "routeSetting") {
-      const area = R(80 * s, L.nextArea.y + 100 * s, w - 160 * s, h - L.nextArea.y - 200 * s);
-      text("Message", 0, (st.texts && st.texts.ja && st.texts.ja.routeSetting) || "系統設定中", area, "ja", true, 96 * s,
-           "center", P.fare);
-      return;
-    }
-    if (!stop) return;
+  };
 
-    const label = T.label || ["", ""];
-    if (label[1]) {
-      rounded(L.nextLabelLast, 8 * s, null, P.fare, Math.max(1, 2 * s));
-      const inner = adjusted(L.nextLabelLast, 8 * s, 6 * s, -8 * s, -6 * s), half = inner.h / 2;
-      text("NextLabel", 0, label[0], R(inner.x, inner.y, inner.w, half), lang, true, 40 * s, "center", P.fare);
-      text("PhaseNote", 0, label[1], R(inner.x, inner.y + half, inner.w, half), lang, true, 40 * s, "center", P.fare);
-    } else {
-      rounded(L.nextLabel, 8 * s, null, P.fare, Math.max(1, 2 * s));
-      text("NextLabel", 0, label[0], adjusted(L.nextLabel, 8 * s, 6 * s, -8 * s, -6 * s), lang, true, 40 * s, "center", P.fare);
-    }
-    if (T.reading) text("Reading", 0, T.reading, L.reading, "ja", false, 28 * s, "left", P.grey);
-    text("Name", 0, T.name, L.name, T.nameLang || "ja", true, 84 * s, "left", P.text);
-    text("FareTitle", 0, T.fareTitle, L.fareTitle, lang, true, 24 * s, "left", P.text);
-    if (st.flat) {
-      for (const [lab, item, fare, itemF, box, fbox] of [
-        [T.adult, "AdultLabel", st.adult, "AdultFare", L.adultLabel, L.adultFare],
-        [T.child, "ChildLabel", st.child, "ChildFare", L.childLabel, L.childFare]]) {
-        text(item, 0, lab, box, lang, true, 40 * s, "center", P.text);
-        text(itemF, 0, fare, fbox, "ja", true, 150 * s, "center", P.fare, "8".repeat(Math.max(4, (st.adult || "").length)));
-      }
-      return;
-    }
-    rounded(L.legend, 4 * s, P.band);
-    text("Legend", 0, T.ticketNo, adjusted(L.legend, 8 * s, 2 * s, -8 * s, -2 * s), lang, false, 18 * s, "center", P.bandText);
+  const pagesOf = ({ L, tickets }) => Math.max(1, Math.ceil(tickets.length / (L.grid.cols * L.grid.rows)));
+
+  // One page of the fare grid with its page mark and, with IC fares, the colours' key.
+  const grid = (v, page) => {
+    const { st, P, T, L, lang, tickets } = v;
+    const s = L.s;
     const perPage = L.grid.cols * L.grid.rows;
-    const pages = Math.max(1, Math.ceil(tickets.length / perPage));
-    const page = pageAt(elapsed, pages, st.pageMs, langs.length, st.langMs);
+    const pages = pagesOf(v);
+    page = Math.min(Math.max(page, 0), pages - 1);
     if (pages > 1) text("PageMark", 0, `${page + 1}/${pages}`, L.pageMark, "ja", true, 24 * s, "right", P.text);
     if (st.ic) {
       const keyX = L.legend.x + L.legend.w + 16 * s, keyW = 80 * s;
@@ -273,6 +255,188 @@
     });
   };
 
+  // The flat-fare box: おとな and こども each in its half with a band, both fares in one size, the
+  // clock in the corner.
+  const flatBox = ({ st, P, T, L, lang }) => {
+    const s = L.s, box = L.grid.area, half = box.w / 2;
+    for (let k = 0; k < 2; ++k) {
+      const part = R(box.x + k * half, box.y, half, box.h);
+      const band = R(part.x, part.y, part.w, L.adultFare.y - 4 * s - part.y);
+      ctx.fillStyle = P.band;
+      const b = adjusted(band, 2 * s, 2 * s, -2 * s, 0);
+      ctx.fillRect(b.x, b.y, b.w, b.h);
+      const f = adjusted(part, 2 * s, 2 * s, -2 * s, -2 * s);
+      ctx.strokeStyle = P.cellLine;
+      ctx.lineWidth = Math.max(1, 2 * s);
+      ctx.strokeRect(f.x, f.y, f.w, f.h);
+    }
+    text("AdultLabel", 0, T.adult, L.adultLabel, lang, true, 40 * s, "center", P.bandText);
+    text("ChildLabel", 0, T.child, L.childLabel, lang, true, 40 * s, "center", P.bandText);
+    const adult = st.adult || "", child = st.child || "";
+    const sample = "8".repeat(Math.max(4, adult.length, child.length));
+    text("AdultFare", 0, adult, L.adultFare, "ja", true, 150 * s, "center", P.fare, sample);
+    text("ChildFare", 0, child, L.childFare, "ja", true, 150 * s, "center", P.fare, sample);
+    if (st.clock) text("Clock", 0, st.clock, L.clock, "ja", false, 30 * s, "right", P.grey);
+  };
+
+  // The left screen: the next stop and the fares (the board of one screen).
+  const drawLeft = (v, page) => {
+    const { st, P, T, L, lang, w, h } = v;
+    const s = L.s;
+    header(v);
+    if (st.screen === "routeSetting") {
+      const area = R(80 * s, L.nextArea.y + 100 * s, w - 160 * s, h - L.nextArea.y - 200 * s);
+      text("Message", 0, (st.texts && st.texts.ja && st.texts.ja.routeSetting) || "系統設定中", area, "ja", true, 96 * s,
+           "center", P.fare);
+      return;
+    }
+    if (st.screen !== "stop") return;
+    const label = T.label || ["", ""];
+    if (label[1]) {
+      rounded(L.nextLabelLast, 8 * s, null, P.fare, Math.max(1, 2 * s));
+      const inner = adjusted(L.nextLabelLast, 8 * s, 6 * s, -8 * s, -6 * s), half = inner.h / 2;
+      text("NextLabel", 0, label[0], R(inner.x, inner.y, inner.w, half), lang, true, 40 * s, "center", P.fare);
+      text("PhaseNote", 0, label[1], R(inner.x, inner.y + half, inner.w, half), lang, true, 40 * s, "center", P.fare);
+    } else {
+      rounded(L.nextLabel, 8 * s, null, P.fare, Math.max(1, 2 * s));
+      text("NextLabel", 0, label[0], adjusted(L.nextLabel, 8 * s, 6 * s, -8 * s, -6 * s), lang, true, 40 * s, "center", P.fare);
+    }
+    if (T.reading) text("Reading", 0, T.reading, L.reading, "ja", false, 28 * s, "left", P.grey);
+    text("Name", 0, T.name, L.name, T.nameLang || "ja", true, 84 * s, "left", P.text);
+    text("FareTitle", 0, T.fareTitle, L.fareTitle, lang, true, 24 * s, "left", P.text);
+    if (st.flat) {
+      flatBox(v);
+      return;
+    }
+    rounded(L.legend, 4 * s, P.band);
+    text("Legend", 0, T.ticketNo, adjusted(L.legend, 8 * s, 2 * s, -8 * s, -2 * s), lang, false, 18 * s, "center", P.bandText);
+    grid(v, page);
+  };
+
+  // The right screen: the next three stops with their lines, then the fare table's next page while
+  // the table runs on, else the connections and the pictures. page is the left screen's.
+  const drawRight = (v, page) => {
+    const { st, P, T, L, lang, w, base } = v;
+    const s = L.s;
+    header(v);
+    if (st.screen !== "stop") return;
+    const shade = (c) => (st.dimmed ? darker(c) : c);
+    const stops = T.stops || [];
+    const nameOf = (row) => {
+      const n = stops.find((x) => x[0] === row);
+      return n ? [n[1], n[2]] : ["", "ja"];
+    };
+    const transfers = st.transfers || [];
+    const chip = ([, line, colour], box, row) => {
+      const fill = colour || base.band;
+      rounded(box, 4 * s, shade(fill));
+      text("TransferLine", row, line, adjusted(box, 4 * s, 2 * s, -4 * s, -2 * s), "ja", true, 100, "center", shade(onFill(fill)));
+    };
+    rounded(L.nextLabel, 8 * s, null, P.grey, Math.max(1, 2 * s));
+    text("UpcomingTitle", 0, T.upcoming, adjusted(L.nextLabel, 8 * s, 6 * s, -8 * s, -6 * s), lang, true, 32 * s, "center", P.grey);
+    const upcoming = stops.map((x) => x[0]).filter((row) => row > st.row);
+    const strip = R(L.reading.x, L.nextArea.y + 14 * s, w - L.reading.x - 16 * s, L.nextArea.h - 28 * s);
+    const colW = strip.w / 3;
+    upcoming.forEach((row, k) => {
+      const col = R(strip.x + k * colW, strip.y, colW - 12 * s, strip.h);
+      ctx.fillStyle = P.fare;
+      ctx.fillRect(col.x, col.y + 10 * s, colW, 4 * s);
+      ctx.beginPath();
+      ctx.arc(col.x + 12 * s, col.y + 12 * s, 9 * s, 0, 2 * Math.PI);
+      ctx.fill();
+      const [name, nameLang] = nameOf(row);
+      text("Upcoming", row, name, R(col.x, col.y + 28 * s, col.w, 52 * s), nameLang, true, 44 * s, "left", P.text);
+      let x = col.x;
+      for (const t of transfers.filter((t) => t[0] === row)) {
+        const cw = Math.min(col.x + col.w - x, 72 * s);
+        if (cw < 30 * s) break;
+        chip(t, R(x, col.y + 88 * s, cw - 4 * s, 28 * s), row);
+        x += cw;
+      }
+    });
+    const pages = pagesOf(v);
+    if (!st.flat && pages > 1 && page + 1 < pages) {
+      text("FareTitle", 0, T.continued, L.fareTitle, lang, true, 24 * s, "left", P.text);
+      grid(v, page + 1);
+      return;
+    }
+    const here = transfers.slice(0, 6);
+    let area = L.grid.area;
+    const img = st.slide >= 0 && st.slide < (st.slides || []).length ? pictures[st.slide] : null;
+    const picture = !!img;
+    if (here.length) {
+      text("TransferTitle", 0, T.transfer, L.fareTitle, lang, true, 24 * s, "left", P.text);
+      const list = picture ? R(area.x, area.y, area.w / 2 - 8 * s, area.h) : area;
+      const lineH = Math.min(56 * s, list.h / Math.max(4, here.length));
+      here.forEach((t, k) => {
+        const line = R(list.x, list.y + k * lineH, list.w, lineH - 6 * s);
+        const chipW = Math.min(120 * s, line.w * 0.25), stopW = Math.min(200 * s, line.w * 0.3);
+        const [name, nameLang] = nameOf(t[0]);
+        text("Upcoming", t[0], name, R(line.x, line.y, stopW - 8 * s, line.h), nameLang, true, 28 * s, "left", P.grey);
+        chip(t, R(line.x + stopW, line.y, chipW, line.h), t[0]);
+        text("TransferText", t[0], t[3], R(line.x + stopW + chipW + 12 * s, line.y, line.w - stopW - chipW - 12 * s, line.h),
+             "ja", true, 30 * s, "left", P.text);
+      });
+      if (picture) area = R(area.x + area.w / 2 + 8 * s, area.y, area.w / 2 - 8 * s, area.h);
+    }
+    if (picture) {
+      // Fitted as the board fits it: the picture's own size into the area's, whole pixels.
+      const [pw, ph] = st.slides[st.slide];
+      const aw = Math.round(area.w), ah = Math.round(area.h);
+      const rw = Math.floor((ah * pw) / ph);
+      const fit = rw <= aw ? [rw, ah] : [aw, Math.floor((aw * ph) / pw)];
+      const x = area.x + area.w / 2 - fit[0] / 2, y = area.y + area.h / 2 - fit[1] / 2;
+      // Until it has come, its place stays dark.
+      if (img.complete && img.naturalWidth > 0) {
+        ctx.drawImage(img, x, y, fit[0], fit[1]);
+        if (st.dimmed) {
+          ctx.fillStyle = "rgba(0, 0, 0, 0.5)";
+          ctx.fillRect(x, y, fit[0], fit[1]);
+        }
+        drawn.push({ screen: side, item: "Slide", ticket: st.slide, text: "", box: R(x, y, fit[0], fit[1]) });
+      }
+    }
+  };
+
+  // Which screens this page shows: ?screen=right the right one alone (a second tablet), ?screen=left
+  // the left one alone; else what the board shows, both side by side when it has two.
+  const only = new URLSearchParams(location.search).get("screen");
+  const draw = () => {
+    const w = window.innerWidth, h = window.innerHeight, dpr = window.devicePixelRatio || 1;
+    if (canvas.width !== Math.round(w * dpr) || canvas.height !== Math.round(h * dpr)) {
+      canvas.width = Math.round(w * dpr);
+      canvas.height = Math.round(h * dpr);
+      canvas.style.width = `${w}px`;
+      canvas.style.height = `${h}px`;
+    }
+    ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
+    drawn = [];
+    const st = state || { screen: "idle", tickets: [], langs: ["ja"], texts: {} };
+    const two = st.screens >= 2;
+    const parts = only === "right" ? (two ? [["right", 0, w]] : [])
+                : only === "left" || !two ? [["left", 0, w]] : [["left", 0, w / 2], ["right", w / 2, w / 2]];
+    ctx.fillStyle = (st.white ? white : dark).back;
+    if (st.dimmed) ctx.fillStyle = darker(ctx.fillStyle);
+    ctx.fillRect(0, 0, w, h);
+    const elapsed = performance.now() - shownAt;
+    const langs = st.langs && st.langs.length ? st.langs : ["ja"];
+    const lang = st.screen === "stop" ? langs[Math.floor(elapsed / Math.max(1, st.langMs)) % langs.length] : "ja";
+    for (const [which, x, vw] of parts) {
+      const v = view(st, vw, h, lang);
+      // With two screens the pages turn as a pair: the left shows 1, 3, ..., the right the one after.
+      const pages = pagesOf(v), turns = two ? Math.ceil(pages / 2) : pages;
+      const page = (two ? 2 : 1) * pageAt(elapsed, turns, st.pageMs, langs.length, st.langMs);
+      side = which;
+      ctx.save();
+      ctx.translate(x, 0);
+      ctx.beginPath();
+      ctx.rect(0, 0, vw, h);
+      ctx.clip();
+      if (st.screen !== "blank") (which === "left" ? drawLeft : drawRight)(v, page);
+      ctx.restore();
+    }
+  };
+
   // Redrawn when a message comes, the window changes, and at each turn of language or page.
   let timer = 0;
   const schedule = () => {
@@ -295,6 +459,7 @@
     if (!state || m.row !== state.row || m.screen !== state.screen || m.langs.join() !== state.langs.join())
       shownAt = performance.now();
     state = m;
+    takePictures(m);
     schedule();
   };
   const connect = () => {
