@@ -208,6 +208,7 @@ void LcdBoard::restart() {
   page_ = 0;
   lang_ = availableLanguages().first();
   update();
+  if (right_) right_->update();  // the right screen's own window shows the new stop too
   schedule();
   publish();
 }
@@ -333,6 +334,7 @@ void LcdBoard::onBacklight(int state) {
   ++gridVersion_;
   gridCache_.clear();
   update();
+  if (right_) right_->update();
   publish();
 }
 

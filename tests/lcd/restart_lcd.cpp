@@ -31,9 +31,10 @@
 using namespace lcd;
 
 namespace {
-// Where the user puts the windows: the board on the left monitor, the right screen's window on the
-// right one (the monitors are 1280 x 720, the right one from x = 1280).
-const QRect kBoardPlace(60, 80, 800, 450), kRightPlace(1280 + 140, 120, 720, 405);
+// Where the user puts the windows: the board on the left monitor below the seven-segment board
+// (a place covering that board would be left for one beside it), the right screen's window on the
+// right monitor (the monitors are 1280 x 720, the right one from x = 1280).
+const QRect kBoardPlace(360, 300, 640, 360), kRightPlace(1280 + 140, 120, 720, 405);
 const QColor kRed(0xd0, 0x10, 0x10), kBlue(0x10, 0x40, 0xd0);
 
 QString data() { return qEnvironmentVariable("RESTART_DATA"); }
@@ -116,6 +117,7 @@ class tst_LcdRestart : public QObject {
     w_ = freshStart();
     w_.opt->Text2[0]->setText(data());
     lcd::install();
+    w_.panel->Option4[1]->setChecked(true);  // backlight ON1: the colours at full strength
     for (int k : {10, 4, 11, 1}) w_.panel->CommandButton1_Click(k);
     w_.panel->Command1_Click(1);
     for (int s = 1; s < 4; ++s) w_.panel->Command2_Click(1);
@@ -164,6 +166,7 @@ class tst_LcdRestart : public QObject {
     QVERIFY(r);
     QTRY_VERIFY(r->isVisible());
     b->setGeometry(kBoardPlace);
+    QVERIFY2(!kBoardPlace.intersects(w_.board->frameGeometry()), "the place chosen covers the seven-segment board");
     r->setGeometry(kRightPlace);
     QTRY_COMPARE(r->geometry(), kRightPlace);
     QTest::qWait(200);
@@ -196,9 +199,12 @@ class tst_LcdRestart : public QObject {
       QTest::qWait(500);
       const QImage shot = right->grabWindow(0, 0, 0, right->geometry().width(), right->geometry().height()).toImage();
       const QImage want = b->renderRightImage(right->geometry().size(), b->language(), 0);
+      if (qEnvironmentVariableIsSet("RESTART_SHOTS")) {
+        shot.save(qEnvironmentVariable("RESTART_SHOTS") + QStringLiteral("/right-%1.png").arg(at));
+        want.save(qEnvironmentVariable("RESTART_SHOTS") + QStringLiteral("/want-%1.png").arg(at));
+      }
       QVERIFY2(differing(shot, want) < 0.01, qPrintable(QString::number(differing(shot, want))));
       QVERIFY2(pixelsNear(shot, colour) > 20000, qPrintable(QString::number(pixelsNear(shot, colour))));
-      if (qEnvironmentVariableIsSet("RESTART_SHOTS")) shot.save(QStringLiteral("right-%1.png").arg(at));
     }
     // Escape: the window the user had put on that monitor.
     QTest::keyClick(r, Qt::Key_Escape);
