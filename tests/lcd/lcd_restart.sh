@@ -47,10 +47,10 @@ place() {  # "x y width height" of the visible window named exactly $1
 for ((k = 0; k < 100; ++k)); do
   board=$(place '液晶表示器' || true)
   right=$(place '液晶表示器 \(右画面\)' || true)
-  [ "$board" = "360 300 640 360" ] && [ "$right" = "1420 120 720 405" ] && break
+  [ "$board" = "360 300 640 360" ] && [ "$right" = "1580 200 640 360" ] && break
   sleep 0.2
 done
 [ "$board" = "360 300 640 360" ] || fail "584's LCD board at \"$board\", not 360 300 640 360"
-[ "$right" = "1420 120 720 405" ] || fail "584's right screen at \"$right\", not 1420 120 720 405 (on the right monitor)"
+[ "$right" = "1580 200 640 360" ] || fail "584's right screen at \"$right\", not 1580 200 640 360 (on the right monitor)"
 grep -q '^slideSeconds=5$' "$RESTART_DATA/584.ini" || fail "the user's slideSeconds=5 was lost"
 echo "lcd_restart: the choices came back in both restarts"

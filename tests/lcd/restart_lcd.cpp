@@ -8,7 +8,8 @@
 //           left monitor, the right window moved onto the right monitor and filling it.
 //   check:  all of it back after the restart, slideSeconds as the user wrote it into 584.ini, the
 //           right monitor showing the right screen's drawing with the folder's pictures turning;
-//           Escape gives the right window its place on that monitor again, and the program quits.
+//           Escape gives the right window its place on that monitor again; it is moved once more
+//           and the program quits. The real 584 then finds both windows where they were left.
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFileDialog>
@@ -35,6 +36,8 @@ namespace {
 // (a place covering that board would be left for one beside it), the right screen's window on the
 // right monitor (the monitors are 1280 x 720, the right one from x = 1280).
 const QRect kBoardPlace(360, 300, 640, 360), kRightPlace(1280 + 140, 120, 720, 405);
+// Where the user moves the right window at last, for the real program to find.
+const QRect kRightAtLast(1280 + 300, 200, 640, 360);
 const QColor kRed(0xd0, 0x10, 0x10), kBlue(0x10, 0x40, 0xd0);
 
 QString data() { return qEnvironmentVariable("RESTART_DATA"); }
@@ -140,6 +143,8 @@ class tst_LcdRestart : public QObject {
     }
   }
 
+  void cleanupTestCase() { Forms::destroyAll(); }
+
   void choose() {
     LcdBoard* b = start();
     QVERIFY(!b->isVisible());
@@ -209,6 +214,10 @@ class tst_LcdRestart : public QObject {
     // Escape: the window the user had put on that monitor.
     QTest::keyClick(r, Qt::Key_Escape);
     QTRY_COMPARE(r->geometry(), kRightPlace);
+    // A moment later moved once more (nothing else changed), and the program closed.
+    QTest::qWait(1000);
+    r->setGeometry(kRightAtLast);
+    QTRY_COMPARE(r->geometry(), kRightAtLast);
     quitThroughThePanel(w_.panel);
   }
 };
