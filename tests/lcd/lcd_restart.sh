@@ -10,7 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../tools/xvfb.sh"
 source "$here/../common/needs.sh"
 needs_two_monitors
-needs xdotool xwininfo
+needs xdotool
 work=$(mktemp -d)
 cleanup() {
   [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
@@ -41,8 +41,7 @@ place() {  # "x y width height" of the visible window named exactly $1
   local id
   id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
   [ -n "$id" ] || return 1
-  xwininfo -id "$id" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-                            /^ *Width/ {w=$NF} /^ *Height/ {h=$NF} END {print x, y, w, h}'
+  xdotool getwindowgeometry --shell "$id" | awk -F= '{v[$1] = $2} END {print v["X"], v["Y"], v["WIDTH"], v["HEIGHT"]}'
 }
 for ((k = 0; k < 100; ++k)); do
   board=$(place '液晶表示器' || true)
