@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Screenshots of the remote control panel for the README: the real program under Xvfb with its local
 # server on for the run (loopback only), route 305 keyed and stepped through the server, the page
-# taken by headless Chromium as a phone held upright and a tablet held sideways, and the overlay page.
-# Writes docs/remote-phone.png, docs/remote-tablet.png, docs/remote-overlay.png.
+# taken by headless Chromium as a phone held upright and a tablet held sideways, the overlay page, and
+# the LCD board's page with the board set to two screens.
+# Writes docs/remote-phone.png, docs/remote-tablet.png, docs/remote-overlay.png, docs/lcd-web-two.png.
 # Usage: tools/shots/remote.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -14,6 +15,7 @@ cp -r "$build/samples/." "$work/"
 source "$root/tools/xvfb.sh"
 start_xvfb 1280x800x24 "$work/xvfb.log" || { cat "$work/xvfb.log" >&2; exit 1; }
 cd "$work"
+printf '[lcd]\nscreens=2\nlanguages=ja\n' > 584.ini  # the LCD board on two screens, in Japanese
 port=$((40000 + RANDOM % 20000))
 ./584 --remote-port "$port" >/dev/null 2>&1 &
 app=$!
@@ -33,7 +35,10 @@ shot() {  # $1 size, $2 output, $3 page
 }
 shot 412,1100 "$root/docs/remote-phone.png"
 shot 1180,820 "$root/docs/remote-tablet.png"
+press backlight1  # the LCD in its full colours
+sleep 0.5
+shot 1920,540 "$root/docs/lcd-web-two.png" lcd
 flags+=(--default-background-color=00000000)
 shot 1280,200 "$root/docs/remote-overlay.png" overlay
 convert "$root/docs/remote-overlay.png" -trim +repage "$root/docs/remote-overlay.png"  # the bar only
-echo "wrote docs/remote-phone.png, docs/remote-tablet.png and docs/remote-overlay.png"
+echo "wrote docs/remote-phone.png, docs/remote-tablet.png, docs/remote-overlay.png and docs/lcd-web-two.png"
