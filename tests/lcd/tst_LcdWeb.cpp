@@ -311,6 +311,9 @@ class TestLcdWeb : public QObject {
     for (const LcdBoard::DrawnText& d : lcd_->drawnTexts())
       if (d.item == LcdBoard::Item::TransferLine) chips << QPoint(int(d.box.left()) - 2, int(d.box.center().y()));
     QCOMPARE(chips.size(), 3);  // BRT under stop 7, then 25 and BRT in the list
+    // The picture drawn once it has come from the server.
+    QTRY_COMPARE_WITH_TIMEOUT(page.eval(QStringLiteral("(window.lcdDrawn || []).filter(d => d.item === 'Slide').map(d => d.ticket)")).toArray(),
+                              QJsonArray{0}, 10000);
     compareScreen(QStringLiteral("right"), 960, Ja, chips, &shot);
     if (QTest::currentTestFailed()) return;
     const QStringList right = keys(pageTexts(QStringLiteral("right")));
