@@ -8,8 +8,9 @@
 //           left monitor, the right window moved onto the right monitor and filling it.
 //   check:  all of it back after the restart, slideSeconds as the user wrote it into 584.ini, the
 //           right monitor showing the right screen's drawing with the folder's pictures turning;
-//           Escape gives the right window its place on that monitor again; it is moved once more
-//           and the program quits. The real 584 then finds both windows where they were left.
+//           Escape gives the right window its place on that monitor again; it is moved once more,
+//           the board fills the left monitor, and the program quits. The real 584 then finds both
+//           windows where they were left.
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFileDialog>
@@ -190,7 +191,9 @@ class tst_LcdRestart : public QObject {
     QCOMPARE(b->pageMs(), 5000);
     QCOMPARE(b->slideFolder(), data() + QStringLiteral("/slides"));
     QCOMPARE(b->slides(), 2);
-    QCOMPARE(b->slideMs(), 5000);  // as written into 584.ini by hand
+    QCOMPARE(b->slideMs(), 5000);  // as written into 584.ini by hand, as were the phase timings
+    QCOMPARE(lcd::phaseTimes().approachMs, 12000);
+    QCOMPARE(lcd::phaseTimes().dwellMs, 6000);
     QTRY_COMPARE(b->geometry(), kBoardPlace);
     QWidget* r = b->rightWindow();
     QVERIFY(r);
@@ -214,10 +217,14 @@ class tst_LcdRestart : public QObject {
     // Escape: the window the user had put on that monitor.
     QTest::keyClick(r, Qt::Key_Escape);
     QTRY_COMPARE(r->geometry(), kRightPlace);
-    // A moment later moved once more (nothing else changed), and the program closed.
+    // A moment later moved once more (nothing else changed), the board put full screen on the left
+    // monitor through its menu, and the program closed.
     QTest::qWait(1000);
     r->setGeometry(kRightAtLast);
     QTRY_COMPARE(r->geometry(), kRightAtLast);
+    QTest::qWait(1000);
+    QVERIFY(::choose(b, {QStringLiteral("全画面表示"), monitor(false)->name() + QStringLiteral(" (")}));
+    QTRY_COMPARE(b->geometry(), monitor(false)->geometry());
     quitThroughThePanel(w_.panel);
   }
 };
