@@ -1,6 +1,7 @@
 // The local server: screening of connections, the HTTP routes, the event stream and its clients.
 #include "remote/RemoteServer.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
@@ -248,7 +249,7 @@ bool RemoteServer::start(const Config& config) {
     gates_.push_back(g);
   }
   if (gates_.empty()) {
-    error_ = QStringLiteral("no address to listen on");
+    error_ = QCoreApplication::translate("remote", "待ち受けるアドレスがありません");
     board_.reset();
     return false;
   }
