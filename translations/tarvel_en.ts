@@ -1194,8 +1194,8 @@ Devices connected with the current key can no longer connect.</translation>
     <message>
         <source>他の機器から使うには「同じネットワークの他の機器からの接続を許可する」を
 オンにして「適用」を押してください。</source>
-        <translation>To use it from other devices, turn on &quot;Allow connections from other devices
-on the same network&quot; and press &quot;Apply&quot;.</translation>
+        <translation>To use it from other devices, turn on &quot;Allow connections from other devices on the same network&quot;
+and press &quot;Apply&quot;.</translation>
     </message>
     <message>
         <source>QR コードは「キーと QR コードを表示」で出ます。</source>

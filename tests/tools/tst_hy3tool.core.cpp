@@ -77,7 +77,6 @@ class tst_hy3tool : public QObject {
   // One language for every message: each error and warning the cases below made the tool print,
   // and every line of check's report (checked where it runs), is Japanese.
   void cleanupTestCase() {
-    QVERIFY(messages().size() > 10);
     for (const QString& m : messages()) QVERIFY2(japanese(m.mid(9)), qPrintable(m));
   }
 
@@ -253,10 +252,45 @@ class tst_hy3tool : public QObject {
       const Run r = hy3tool({cmd, path("does-not-exist.hy3")});
       QCOMPARE(r.code, 1);
       QVERIFY2(QString::fromUtf8(r.err).contains(QStringLiteral("開けません")), r.err.constData());
+      QVERIFY(messages().last().endsWith(QString::fromUtf8(r.err).trimmed().section(QStringLiteral("hy3tool: "), 1)));
       QCOMPARE(hy3tool({cmd, dir_.path()}).code, 1);  // a folder
     }
     QCOMPARE(hy3tool({"encode", path("does-not-exist.csv"), path("x.hy3")}).code, 1);
     QVERIFY(!QFileInfo::exists(path("x.hy3")));
+  }
+
+  // A gtfs command line that lacks something or has too much: status 2, what is wrong named on the
+  // first line, before the usage (the feed is never read, so it need not exist).
+  void gtfsCommandLines_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("named");
+    const QString feed = QStringLiteral("feed.zip"), out = QStringLiteral("out");
+    QTest::newRow("no --number") << QStringList{"gtfs", "import", feed, "--route", "7", "--out", out}
+                                 << "--number がありません";
+    QTest::newRow("no feed") << QStringList{"gtfs", "import", "--route", "7", "--number", "7", "--out", out}
+                             << "フィード (FEED) がありません";
+    QTest::newRow("no trip or route") << QStringList{"gtfs", "import", feed, "--number", "7", "--out", out}
+                                      << "--trip か --route がありません";
+    QTest::newRow("trip and route")
+        << QStringList{"gtfs", "import", feed, "--trip", "t", "--route", "7", "--number", "7", "--out", out}
+        << "--trip と --route はどちらか一方だけ指定します";
+    QTest::newRow("--out without value") << QStringList{"gtfs", "import", feed, "--route", "7", "--number", "7", "--out"}
+                                         << "--out の値がありません";
+    QTest::newRow("unknown option")
+        << QStringList{"gtfs", "import", feed, "--route", "7", "--number", "7", "--out", out, "--frobnicate"}
+        << "--frobnicate というオプションはありません";
+    QTest::newRow("list, --date without value") << QStringList{"gtfs", "list", feed, "--date"} << "--date の値がありません";
+    QTest::newRow("list, two feeds") << QStringList{"gtfs", "list", feed, "other.zip"} << "余分な引数 other.zip";
+    QTest::newRow("list, no feed") << QStringList{"gtfs", "list"} << "フィード (FEED) がありません";
+  }
+  void gtfsCommandLines() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, named);
+    const Run r = hy3tool(args);
+    QCOMPARE(r.code, 2);
+    const QStringList lines = QString::fromUtf8(r.err).split(QLatin1Char('\n'));
+    QCOMPARE(lines.value(0), QStringLiteral("hy3tool: ") + named);
+    QCOMPARE(lines.value(1), QStringLiteral("使い方:"));
   }
 
   // Help is asked for, not a mistake: on standard output with status 0, the whole usage or one

@@ -37,9 +37,9 @@ constexpr Help kHelp[] = {
      "                    DAY: YYYYMMDD、平日、土曜、休日 (その日に走る便だけ)\n"
      "hy3tool gtfs import FEED (--trip TRIP_ID | --route ROUTE) --number N --out DIR [--replace]\n"
      "                    [--minor-units] [--fare-class CLASS] [--date DAY] [--overwrite]\n"
-     "                    (DIR に系統 N のファイルがすでにあるときは変わるところを出し、\n"
-     "                    --overwrite のときだけ置き換える)\n"
-     "                                   N.hy3、Ntp.csv、Nyomi.csv、Njikoku.csv、Nlcd.csv、Nstops.csv を DIR に書く\n"},
+     "                                   N.hy3、Ntp.csv、Nyomi.csv、Njikoku.csv、Nlcd.csv、Nstops.csv を DIR に書く\n"
+     "                                   (DIR に系統 N のファイルがすでにあるときは変わるところを出し、\n"
+     "                                   --overwrite のときだけ置き換える)\n"},
     {"lcd-template", "hy3tool lcd-template IN.hy3 [OUT]  液晶表示器の補助ファイル (<route>lcd.csv) のひな形\n"},
 };
 
@@ -57,6 +57,14 @@ void printUsage(std::FILE* to) {
 int usage() {
   printUsage(stderr);
   return 2;
+}
+
+// An argument of gtfs list or gtfs import that has no place: named, then the usage.
+int unexpected(const QString& arg) {
+  err(arg == QLatin1String("--date") ? QStringLiteral("--date の値がありません")
+      : arg.startsWith(QLatin1String("--")) ? QStringLiteral("%1 というオプションはありません").arg(arg)
+                                            : QStringLiteral("余分な引数 %1").arg(arg));
+  return usage();
 }
 
 // hy3tool --help, hy3tool help [CMD], hy3tool CMD --help: on standard output, status 0.
@@ -213,9 +221,12 @@ int gtfsList(const QStringList& args) {
     else if (path.isEmpty() && !args[i].startsWith(QLatin1String("--")))
       path = args[i];
     else
-      return usage();
+      return unexpected(args[i]);
   }
-  if (path.isEmpty()) return usage();
+  if (path.isEmpty()) {
+    err(QStringLiteral("フィード (FEED) がありません"));
+    return usage();
+  }
   const std::optional<gtfs::ServiceDay> day = serviceDay(date);
   if (!day) return 2;
   gtfs::Feed feed;
@@ -245,7 +256,10 @@ int gtfsImport(const QStringList& args) {
   for (int i = 0; i < args.size(); ++i) {
     const QString& a = args[i];
     auto value = [&](QString& into) {
-      if (i + 1 >= args.size()) return false;
+      if (i + 1 >= args.size()) {
+        err(QStringLiteral("%1 の値がありません").arg(a));
+        return false;
+      }
       into = args[++i];
       return true;
     };
@@ -270,9 +284,20 @@ int gtfsImport(const QStringList& args) {
     else if (feedPath.isEmpty() && !a.startsWith(QLatin1String("--")))
       feedPath = a;
     else
-      return usage();
+      return unexpected(a);
   }
-  if (feedPath.isEmpty() || trip.isEmpty() == route.isEmpty() || number.isEmpty() || dir.isEmpty()) return usage();
+  // What is missing is named before the usage.
+  const QString missing = feedPath.isEmpty()                  ? QStringLiteral("フィード (FEED) がありません")
+                          : trip.isEmpty() && route.isEmpty() ? QStringLiteral("--trip か --route がありません")
+                          : !trip.isEmpty() && !route.isEmpty()
+                              ? QStringLiteral("--trip と --route はどちらか一方だけ指定します")
+                          : number.isEmpty() ? QStringLiteral("--number がありません")
+                          : dir.isEmpty()    ? QStringLiteral("--out がありません")
+                                             : QString();
+  if (!missing.isEmpty()) {
+    err(missing);
+    return usage();
+  }
   if (gtfsimport::routeFileNumber(number).isEmpty()) {
     err(QStringLiteral("--number %1: 系統番号は 5 桁までの数字です").arg(number));
     return 2;
