@@ -790,11 +790,11 @@ No sound is heard, but the announcement lines go on (README, “When there is no
     </message>
     <message>
         <source>系統 %1 本を読みました。取り込む便を選んでください。</source>
-        <translation>Read %1 routes. Choose the trip to import.</translation>
+        <translation>Routes read: %1. Choose the trip to import.</translation>
     </message>
     <message>
         <source>%1 に走る便の系統 %2 本です。取り込む便を選んでください。</source>
-        <translation>%2 routes have trips on %1. Choose the trip to import.</translation>
+        <translation>Routes with trips on %1: %2. Choose the trip to import.</translation>
     </message>
     <message>
         <source>%1 に走る便はありません。</source>
@@ -832,7 +832,7 @@ No sound is heard, but the announcement lines go on (README, “When there is no
     </message>
     <message>
         <source>系統 %1 として取り込みました (停留所 %2、整理券 %3 枚)。</source>
-        <translation>Imported as route %1 (%2 stops, %3 tickets).</translation>
+        <translation>Imported as route %1 (stops: %2, tickets: %3).</translation>
     </message>
     <message>
         <source><byte value="xd"/>
@@ -1302,7 +1302,7 @@ and press &quot;Apply&quot;.</translation>
     </message>
     <message>
         <source>この zip にはフィードが見つかりません (フィードらしいフォルダーが %1 つあります: %2)</source>
-        <translation>No feed found in this zip (it has %1 folders that look like feeds: %2)</translation>
+        <translation>No feed found in this zip (folders that look like feeds: %1, %2)</translation>
     </message>
 </context>
 <context>
@@ -1337,7 +1337,7 @@ and press &quot;Apply&quot;.</translation>
     </message>
     <message>
         <source>停留所 %1、整理券 %2 枚、最低運賃 %3%4</source>
-        <translation>%1 stops, %2 tickets, lowest fare %3%4</translation>
+        <translation>Stops: %1, tickets: %2, lowest fare: %3%4</translation>
     </message>
     <message>
         <source>注意: </source>
@@ -1357,7 +1357,7 @@ and press &quot;Apply&quot;.</translation>
     </message>
     <message>
         <source>便 &quot;%1&quot; の停留所が %2 か所しかありません (2 か所以上必要です)</source>
-        <translation>Trip &quot;%1&quot; has only %2 stops (at least 2 are needed)</translation>
+        <translation>Trip &quot;%1&quot; has too few stops: %2 (at least 2 are needed)</translation>
     </message>
     <message>
         <source>便 &quot;%1&quot; の停留所 %2 か所は運賃表の %3 行に入りません</source>
@@ -1441,11 +1441,11 @@ and press &quot;Apply&quot;.</translation>
     </message>
     <message>
         <source>運賃が見つからない区間が %1 あります (最初は %2)。その欄は消灯 (0) のままです</source>
-        <translation>%1 rides have no fare (the first is %2). Their cells stay dark (0)</translation>
+        <translation>Rides without a fare: %1 (the first is %2). Their cells stay dark (0)</translation>
     </message>
     <message>
         <source>運賃が複数ある区間が %1 あります。整理券の運賃が先へ行って下がらないものを選びました: %2%3</source>
-        <translation>%1 rides have several fares. The ones that do not fall further along a ticket were chosen: %2%3</translation>
+        <translation>Rides with several fares: %1. The ones that do not fall further along a ticket were chosen: %2%3</translation>
     </message>
     <message>
         <source> ほか</source>
@@ -1727,7 +1727,7 @@ and press &quot;Apply&quot;.</translation>
     </message>
     <message>
         <source>合わせる車両を選んでください (%1 台)</source>
-        <translation>Choose the vehicle to follow (%1 vehicles)</translation>
+        <translation>Choose the vehicle to follow (vehicles: %1)</translation>
     </message>
     <message>
         <source>車両 %1 がデータにありません</source>
@@ -1803,7 +1803,7 @@ and press &quot;Apply&quot;.</translation>
     </message>
     <message>
         <source>%1 へ (%2 か所を通過)</source>
-        <translation>To %1 (passed %2 stops)</translation>
+        <translation>To %1 (stops passed: %2)</translation>
     </message>
     <message>
         <source>%1 へ向かっています</source>
@@ -2018,7 +2018,7 @@ and press &quot;Apply&quot;.</translation>
     </message>
     <message>
         <source>動作中：ポート %1、%2、接続 %3 件</source>
-        <translation>Running: port %1, %2, %3 connections</translation>
+        <translation>Running: port %1, %2, connections: %3</translation>
     </message>
     <message>
         <source>（コマンドラインで指定）</source>

@@ -200,7 +200,8 @@ class TestEnglish : public QObject {
     QVERIFY(QDir().mkpath(dir_.filePath("fares")) && QDir().mkpath(dir_.filePath("tapes")));
     w.opt->Text2[0]->setText(dir_.filePath("fares"));
     w.opt->Text2[1]->setText(dir_.filePath("tapes"));
-    const QString three = writeFeed("three", {"Main St", "Elm St", "Depot"}, "F1,210,JPY,0,0\n");
+    // Café: é has no place in Shift_JIS, refused until it may be replaced (then a warning).
+    const QString three = writeFeed("three", {"Main St", "Café", "Depot"}, "F1,210,JPY,0,0\n");
     const QString four = writeFeed("four", {"Main St", "Elm St", "Oak St", "Depot"}, "F1,210,JPY,0,0\n");
     const QString dollars = writeFeed("dollars", {"Main St", "Elm St", "Depot"}, "F1,2.50,USD,0,0\n");
     QVERIFY(!three.isEmpty() && !four.isEmpty() && !dollars.isEmpty());
@@ -213,14 +214,21 @@ class TestEnglish : public QObject {
       return loaded.wait(10000) && loaded.first().first().toBool() && d.choose(QStringLiteral("T1"));
     };
     QVERIFY(open(three));
+    QVERIFY(!d.result().ok);
+    QStringList texts = {QStringLiteral("refused: ") + d.summary->text()};
+    QVERIFY2(d.summary->text().startsWith(QStringLiteral("This trip cannot be imported:\nThe character \"é\" (U+00E9) "
+                                                         "of stop 2 \"Café\" cannot be written in Shift_JIS")),
+             qPrintable(d.summary->text()));
+    d.replaceUnwritable->setChecked(true);
     QVERIFY2(d.result().ok, qPrintable(d.result().errors.join('\n')));
     d.routeNumber->clear();  // the hint beside the empty number box
-    QStringList texts = visibleTexts(&d);
+    texts += visibleTexts(&d);
     QVERIFY2(!d.numberHint->text().isEmpty(), "no hint for the empty number");
     QStringList left = japaneseOnes(texts);
     QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("untranslated:\n") + left.join(QLatin1Char('\n'))));
     QCOMPARE(d.windowTitle(), QStringLiteral("Import from GTFS"));
-    QVERIFY2(d.summary->text().startsWith(QStringLiteral("Route 101 (R1), trip T1, Depot\n3 stops, ")),
+    QVERIFY2(d.summary->text().startsWith(QStringLiteral("Route 101 (R1), trip T1, Depot\nStops: 3, tickets: ")) &&
+                 d.summary->text().contains(QStringLiteral("\nNote: The character \"é\" (U+00E9) of stop 2")),
              qPrintable(d.summary->text()));
     // The day chosen: the list and the summary say which.
     d.serviceDay->setCurrentIndex(1);
@@ -236,7 +244,7 @@ class TestEnglish : public QObject {
       QVERIFY(d.importChosen());
       QCOMPARE(boxes.boxes.size(), 1);
       QCOMPARE(boxes.boxes[0].title, QStringLiteral("Import from GTFS"));
-      QVERIFY2(boxes.boxes[0].prompt.startsWith(QStringLiteral("Imported as route 77 (3 stops, ")) &&
+      QVERIFY2(boxes.boxes[0].prompt.startsWith(QStringLiteral("Imported as route 77 (stops: 3, tickets: ")) &&
                    !japanese(boxes.boxes[0].prompt),
                qPrintable(boxes.boxes[0].prompt));
     }
@@ -282,7 +290,7 @@ class TestEnglish : public QObject {
     s.keyOnLoopback = true;  // a key to show, hide and renew
     svc.apply(s);
     QTRY_VERIFY_WITH_TIMEOUT(svc.running(), 8000);
-    QCOMPARE(win.lblStatus->text(), QStringLiteral("Running: port %1, from this PC only, 0 connections").arg(s.port));
+    QCOMPARE(win.lblStatus->text(), QStringLiteral("Running: port %1, from this PC only, connections: 0").arg(s.port));
     texts += visibleTexts(&win);
     win.cmdReveal->click();
     texts += visibleTexts(&win);
