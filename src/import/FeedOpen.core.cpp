@@ -4,8 +4,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-#include "platform/ZipModule.h"
 #include "platform/Module.h"
+#include "platform/ZipModule.h"
 
 namespace gtfs {
 std::unique_ptr<FeedFiles> openImportFeed(const QString& path, QString& error) {

@@ -18,7 +18,9 @@ class ZipEntry : public QIODevice {
       : file_(zipPath, entry, QuaZip::csSensitive), name_(std::move(name)) {}
   bool openEntry(QString& error) {
     if (!file_.open(QIODevice::ReadOnly)) {
-      error = QCoreApplication::translate("gtfs", "%1 を zip から取り出せません (zip エラー %2)").arg(name_).arg(file_.getZipError());
+      error = QCoreApplication::translate("gtfs", "%1 を zip から取り出せません (zip エラー %2)")
+                  .arg(name_)
+                  .arg(file_.getZipError());
       return false;
     }
     if (file_.usize() > kMaxFileBytes) {
@@ -38,7 +40,9 @@ class ZipEntry : public QIODevice {
     file_.close();
     const int closeError = file_.getZipError();
     if (got < 0 || zipError != 0 || closeError != 0) {
-      setErrorString(QCoreApplication::translate("gtfs", "%1 が壊れています (zip エラー %2)").arg(name_).arg(zipError ? zipError : closeError));
+      setErrorString(QCoreApplication::translate("gtfs", "%1 が壊れています (zip エラー %2)")
+                         .arg(name_)
+                         .arg(zipError ? zipError : closeError));
       return -1;
     }
     ended_ = true;
@@ -101,10 +105,12 @@ std::unique_ptr<FeedFiles> zipFiles(const QString& path, QString& error) {
     for (auto it = byFolder.constBegin(); it != byFolder.constEnd(); ++it)
       if (holdsFeed(*it)) feeds << it.key();
     if (feeds.size() != 1) {
-      error = feeds.isEmpty() ? QCoreApplication::translate("gtfs", "この zip にはフィードが見つかりません")
-                              : QCoreApplication::translate("gtfs", "この zip にはフィードが見つかりません (フィードらしいフォルダーが %1 つあります: %2)")
-                                    .arg(feeds.size())
-                                    .arg(feeds.join(QCoreApplication::translate("gtfs", "、")));
+      error = feeds.isEmpty()
+                  ? QCoreApplication::translate("gtfs", "この zip にはフィードが見つかりません")
+                  : QCoreApplication::translate(
+                        "gtfs", "この zip にはフィードが見つかりません (フィードらしいフォルダーが %1 つあります: %2)")
+                        .arg(feeds.size())
+                        .arg(feeds.join(QCoreApplication::translate("gtfs", "、")));
       return nullptr;
     }
     entries = byFolder.value(feeds.front());

@@ -1,7 +1,5 @@
 // The fare-table builder of the feed import and the writing of the route's files.
 #include "import/GtfsImport.h"
-#include "import/GtfsLiveStops.h"
-#include "operation/RouteFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,7 +11,9 @@
 #include <memory>
 #include <vector>
 
+#include "import/GtfsLiveStops.h"
 #include "operation/Hy3Csv.h"
+#include "operation/RouteFiles.h"
 #include "platform/CsvField.h"
 #include "platform/ShiftJis.h"
 
@@ -275,7 +275,8 @@ QString tripForRoute(const gtfs::Feed& feed, const QString& route, QString& erro
   if (ps.isEmpty()) {
     error = day.kind == gtfs::ServiceDay::Kind::Any
                 ? QCoreApplication::translate("gtfsimport", "系統 \"%1\" (%2) には便がありません").arg(route, r->id)
-                : QCoreApplication::translate("gtfsimport", "系統 \"%1\" (%2) には %3 に走る便がありません").arg(route, r->id, day.label());
+                : QCoreApplication::translate("gtfsimport", "系統 \"%1\" (%2) には %3 に走る便がありません")
+                      .arg(route, r->id, day.label());
     return QString();
   }
   return ps.front().tripId;
@@ -306,12 +307,20 @@ QStringList Result::summary() const {
   QStringList out;
   // A route without route_short_name goes by its long name; the id follows in brackets.
   const QString name = !routeNumber.isEmpty() ? routeNumber : routeName;
-  out << (name.isEmpty() ? QCoreApplication::translate("gtfsimport", "系統 %1、便 %2、%3").arg(routeId, tripId, bound(headsign))
-                         : QCoreApplication::translate("gtfsimport", "系統 %1 (%2)、便 %3、%4").arg(name, routeId, tripId, bound(headsign)));
+  out << (name.isEmpty()
+              ? QCoreApplication::translate("gtfsimport", "系統 %1、便 %2、%3").arg(routeId, tripId, bound(headsign))
+              : QCoreApplication::translate("gtfsimport", "系統 %1 (%2)、便 %3、%4")
+                    .arg(name, routeId, tripId, bound(headsign)));
   const QString unit = currency == QLatin1String("JPY")
                            ? QCoreApplication::translate("gtfsimport", " 円")
-                           : QCoreApplication::translate("gtfsimport", " (%1 の 1/%2 単位)").arg(currency).arg(int(std::pow(10, minorDigits)));
-  out << QCoreApplication::translate("gtfsimport", "停留所 %1、整理券 %2 枚、最低運賃 %3%4").arg(stops.size()).arg(tickets).arg(baseFare).arg(unit);
+                           : QCoreApplication::translate("gtfsimport", " (%1 の 1/%2 単位)")
+                                 .arg(currency)
+                                 .arg(int(std::pow(10, minorDigits)));
+  out << QCoreApplication::translate("gtfsimport", "停留所 %1、整理券 %2 枚、最低運賃 %3%4")
+             .arg(stops.size())
+             .arg(tickets)
+             .arg(baseFare)
+             .arg(unit);
   for (const QString& w : warnings) out << QCoreApplication::translate("gtfsimport", "注意: ") + w;
   return out;
 }
@@ -366,7 +375,8 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
   }
   res.routeId = trip->routeId;
   if (!feed.cp932Files.isEmpty())
-    res.warnings << QCoreApplication::translate("gtfsimport", "%1 は UTF-8 ではないため Shift_JIS (コードページ932) として読みました")
+    res.warnings << QCoreApplication::translate("gtfsimport",
+                                                "%1 は UTF-8 ではないため Shift_JIS (コードページ932) として読みました")
                         .arg(feed.cp932Files.join(QCoreApplication::translate("gtfsimport", "、")));
   if (const gtfs::Route* r = feed.route(trip->routeId)) {
     res.routeNumber = r->shortName.trimmed();
@@ -375,7 +385,10 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
   const std::vector<gtfs::StopTime>& times = feed.timesOf(tripId);
   const int n = int(times.size());
   if (n < 2) {
-    res.errors << QCoreApplication::translate("gtfsimport", "便 \"%1\" の停留所が %2 か所しかありません (2 か所以上必要です)").arg(tripId).arg(n);
+    res.errors << QCoreApplication::translate("gtfsimport",
+                                              "便 \"%1\" の停留所が %2 か所しかありません (2 か所以上必要です)")
+                      .arg(tripId)
+                      .arg(n);
     return res;
   }
   if (n > DataIo::kRows) {
@@ -395,7 +408,9 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
     const QString& stopId = feed.stopIdOf(st);
     const auto it = feed.stops.constFind(stopId);
     if (it == feed.stops.constEnd()) {
-      res.errors << QCoreApplication::translate("gtfsimport", "停留所 %1 (stop_id \"%2\") は stops.txt にありません").arg(i + 1).arg(stopId);
+      res.errors << QCoreApplication::translate("gtfsimport", "停留所 %1 (stop_id \"%2\") は stops.txt にありません")
+                        .arg(i + 1)
+                        .arg(stopId);
       continue;
     }
     StopLine s;
@@ -452,7 +467,8 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
     if (!bad) return;
     const QString ch = QString::fromUcs4(&bad, 1);
     const QString msg =
-        QCoreApplication::translate("gtfsimport", "%1「%2」の文字「%3」(U+%4) は Shift_JIS (コードページ932) で書けません")
+        QCoreApplication::translate("gtfsimport",
+                                    "%1「%2」の文字「%3」(U+%4) は Shift_JIS (コードページ932) で書けません")
             .arg(what, text, ch, QString::number(uint(bad), 16).toUpper().rightJustified(4, QLatin1Char('0')));
     if (options.replace) {
       res.warnings << msg + QCoreApplication::translate("gtfsimport", " (〓に置き換えました)");
@@ -461,19 +477,23 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
       res.errors << msg;
     }
   };
-  for (int i = 0; i < n; ++i) checkText(res.stops[i].boardName, QCoreApplication::translate("gtfsimport", "停留所 %1 ").arg(i + 1));
+  for (int i = 0; i < n; ++i)
+    checkText(res.stops[i].boardName, QCoreApplication::translate("gtfsimport", "停留所 %1 ").arg(i + 1));
   checkText(res.headsign, QCoreApplication::translate("gtfsimport", "行先 "));
   for (int i = 0; i < n; ++i) {
     const bool changes = i > 0 && res.stops[i].headsign != res.stops[i - 1].headsign;
     if (changes || i == 0) checkText(res.stops[i].headsign, QCoreApplication::translate("gtfsimport", "行先 "));
   }
   if (!res.errors.isEmpty()) {
-    if (!options.replace) res.errors << QCoreApplication::translate("gtfsimport", "書けない文字を〓に置き換えて取り込むこともできます");
+    if (!options.replace)
+      res.errors << QCoreApplication::translate("gtfsimport", "書けない文字を〓に置き換えて取り込むこともできます");
     return res;
   }
 
   if (std::none_of(res.stops.begin(), res.stops.end(), [](const StopLine& st) { return st.boarding; })) {
-    res.errors << QCoreApplication::translate("gtfsimport", "便 \"%1\" には乗車できる停留所がありません (終点より前のすべての停留所で pickup_type が 1 "
+    res.errors << QCoreApplication::translate(
+                      "gtfsimport",
+                      "便 \"%1\" には乗車できる停留所がありません (終点より前のすべての停留所で pickup_type が 1 "
                       "です)。整理券を出せないため取り込めません")
                       .arg(tripId);
     return res;
@@ -502,8 +522,10 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
   // one class, the user's choice, else the adult one where a class says so, else the first.
   if (!options.fareClass.isEmpty() && !classes.contains(options.fareClass)) {
     res.errors << (classes.isEmpty()
-                       ? QCoreApplication::translate("gtfsimport", "この便の運賃には種類がありません (指定は \"%1\")").arg(options.fareClass)
-                       : QCoreApplication::translate("gtfsimport", "運賃の種類 \"%1\" はこの便にありません (あるのは %2)")
+                       ? QCoreApplication::translate("gtfsimport", "この便の運賃には種類がありません (指定は \"%1\")")
+                             .arg(options.fareClass)
+                       : QCoreApplication::translate("gtfsimport",
+                                                     "運賃の種類 \"%1\" はこの便にありません (あるのは %2)")
                              .arg(options.fareClass, classes.join(QCoreApplication::translate("gtfsimport", "、"))));
     return res;
   }
@@ -525,7 +547,8 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
           if (fareClassOf(id) == res.fareClass) kept << id;
         if (!kept.isEmpty()) ids = kept;
       }
-    res.warnings << QCoreApplication::translate("gtfsimport", "一つの区間に種類の違う運賃があります (%1)。「%2」の運賃を取り込みました")
+    res.warnings << QCoreApplication::translate(
+                        "gtfsimport", "一つの区間に種類の違う運賃があります (%1)。「%2」の運賃を取り込みました")
                         .arg(classes.join(QCoreApplication::translate("gtfsimport", "、")), res.fareClass);
   }
 
@@ -544,14 +567,18 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
   if (!used.isEmpty()) res.currency = currencyOf(used.front());
   for (const QString& id : used)
     if (currencyOf(id) != res.currency) {
-      res.errors << QCoreApplication::translate("gtfsimport", "この便の運賃の通貨が %1 (fare_id \"%2\") と %3 (fare_id \"%4\") に分かれていて取り込めません")
+      res.errors << QCoreApplication::translate(
+                        "gtfsimport",
+                        "この便の運賃の通貨が %1 (fare_id \"%2\") と %3 (fare_id \"%4\") に分かれていて取り込めません")
                         .arg(res.currency, used.front(), currencyOf(id), id);
       return res;
     }
   res.minorDigits = minorDigitsOf(res.currency);
   if (res.currency != QLatin1String("JPY") && !options.minorUnits) {
-    res.errors << QCoreApplication::translate("gtfsimport", "運賃の通貨が %1 です (fare_id \"%2\" ほか)。運賃表は円を小数点なしで持つため、"
-                                 "そのままでは取り込めません。%1 の補助単位 (1/%3) で取り込むこともできます")
+    res.errors << QCoreApplication::translate(
+                      "gtfsimport",
+                      "運賃の通貨が %1 です (fare_id \"%2\" ほか)。運賃表は円を小数点なしで持つため、"
+                      "そのままでは取り込めません。%1 の補助単位 (1/%3) で取り込むこともできます")
                       .arg(res.currency, used.front())
                       .arg(int(std::pow(10, res.minorDigits)));
     return res;
@@ -566,7 +593,8 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
     const double whole = std::round(v);
     QString why;
     if (std::abs(v - whole) > 1e-6)
-      why = res.minorDigits ? QCoreApplication::translate("gtfsimport", "補助単位にしても小数が残ります") : QCoreApplication::translate("gtfsimport", "小数があります");
+      why = res.minorDigits ? QCoreApplication::translate("gtfsimport", "補助単位にしても小数が残ります")
+                            : QCoreApplication::translate("gtfsimport", "小数があります");
     else if (whole > 32767)
       why = QCoreApplication::translate("gtfsimport", "運賃表に入りません (32767 まで)");
     if (why.isEmpty()) {
@@ -574,9 +602,9 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
       return;
     }
     if (badCount++ < 3)
-      bad << QCoreApplication::translate("gtfsimport", "fare_id \"%1\" の %2 %3 は%4").arg(id, QString::number(price, 'f', 6).remove(
-                                                                        QRegularExpression(QStringLiteral("\\.?0+$"))),
-                                                                res.currency, why);
+      bad << QCoreApplication::translate("gtfsimport", "fare_id \"%1\" の %2 %3 は%4")
+                 .arg(id, QString::number(price, 'f', 6).remove(QRegularExpression(QStringLiteral("\\.?0+$"))),
+                      res.currency, why);
   };
   for (const QString& id : used) {
     const gtfs::Fare& f = fareOf(feed, id);
@@ -584,9 +612,11 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
     if (f.icPrice) toCells(id, *f.icPrice, icOf);
   }
   if (badCount) {
-    res.errors << QCoreApplication::translate("gtfsimport", "運賃表に小数点はないため、この便の運賃は取り込めません: %1%2")
+    res.errors << QCoreApplication::translate("gtfsimport",
+                                              "運賃表に小数点はないため、この便の運賃は取り込めません: %1%2")
                       .arg(bad.join(QCoreApplication::translate("gtfsimport", "、")),
-                           badCount > 3 ? QCoreApplication::translate("gtfsimport", " ほか %1 件").arg(badCount - 3) : QString());
+                           badCount > 3 ? QCoreApplication::translate("gtfsimport", " ほか %1 件").arg(badCount - 3)
+                                        : QString());
     return res;
   }
 
@@ -649,11 +679,14 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
   }
   res.baseFare = lowest.value_or(0);
   if (missing)
-    res.warnings << QCoreApplication::translate("gtfsimport", "運賃が見つからない区間が %1 あります (最初は %2)。その欄は消灯 (0) のままです")
+    res.warnings << QCoreApplication::translate(
+                        "gtfsimport", "運賃が見つからない区間が %1 あります (最初は %2)。その欄は消灯 (0) のままです")
                         .arg(missing)
                         .arg(firstMissing);
   if (several)
-    res.warnings << QCoreApplication::translate("gtfsimport", "運賃が複数ある区間が %1 あります。整理券の運賃が先へ行って下がらないものを選びました: %2%3")
+    res.warnings << QCoreApplication::translate(
+                        "gtfsimport",
+                        "運賃が複数ある区間が %1 あります。整理券の運賃が先へ行って下がらないものを選びました: %2%3")
                         .arg(several)
                         .arg(severalText.join(QCoreApplication::translate("gtfsimport", "、")),
                              several > 5 ? QCoreApplication::translate("gtfsimport", " ほか") : QString());
@@ -676,9 +709,12 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
   }
   res.tickets = int(firstIssuer.size());
   if (res.tickets > 30)
-    res.warnings << QCoreApplication::translate("gtfsimport", "整理券が %1 枚あります。31 番から先は運賃表の 32 列目以降に入り、表示器には出ません")
+    res.warnings << QCoreApplication::translate(
+                        "gtfsimport",
+                        "整理券が %1 枚あります。31 番から先は運賃表の 32 列目以降に入り、表示器には出ません")
                         .arg(res.tickets);
-  if (res.tickets > kMaxTicket) res.warnings << QCoreApplication::translate("gtfsimport", "%1 番を超える整理券の運賃は入りません").arg(kMaxTicket);
+  if (res.tickets > kMaxTicket)
+    res.warnings << QCoreApplication::translate("gtfsimport", "%1 番を超える整理券の運賃は入りません").arg(kMaxTicket);
 
   // What a ticket's cell shows at stop j: the fare from the stop that first issued it, the lowest
   // fare at that stop itself, nothing before it.
@@ -848,7 +884,8 @@ QStringList changes(const Result& result, const QString& number, const QString& 
   if (num.isEmpty() || !QFileInfo::exists(fares.filePath(name))) return {};
   const DataIo::ReadResult old = DataIo::ReadFareFile(fares.filePath(name), 1);
   if (old.kind != DataIo::ReadResult::Ok)
-    return {QCoreApplication::translate("gtfsimport", "今ある %1 は読めないため、比べられません (%2)").arg(name, old.message.simplified())};
+    return {QCoreApplication::translate("gtfsimport", "今ある %1 は読めないため、比べられません (%2)")
+                .arg(name, old.message.simplified())};
   QStringList out;
   const int before = int(old.rows.size()), after = int(result.rows.size());
   if (before != after) out << QCoreApplication::translate("gtfsimport", "停留所の数: %1 → %2").arg(before).arg(after);
@@ -859,9 +896,11 @@ QStringList changes(const Result& result, const QString& number, const QString& 
     if (a == b) continue;
     stops << QCoreApplication::translate("gtfsimport", "停留所 %1: %2 → %3")
                  .arg(i + 1)
-                 .arg(a.isEmpty() ? QCoreApplication::translate("gtfsimport", "(なし)") : a, b.isEmpty() ? QCoreApplication::translate("gtfsimport", "(なし)") : b);
+                 .arg(a.isEmpty() ? QCoreApplication::translate("gtfsimport", "(なし)") : a,
+                      b.isEmpty() ? QCoreApplication::translate("gtfsimport", "(なし)") : b);
   }
-  if (stops.size() > 10) stops = stops.mid(0, 10) << QCoreApplication::translate("gtfsimport", "ほか停留所 %1 か所").arg(stops.size() - 10);
+  if (stops.size() > 10)
+    stops = stops.mid(0, 10) << QCoreApplication::translate("gtfsimport", "ほか停留所 %1 か所").arg(stops.size() - 10);
   out << stops;
   // Fares by ticket column, on the rows both have.
   int changed = 0;
@@ -870,7 +909,10 @@ QStringList changes(const Result& result, const QString& number, const QString& 
     const FareRow &a = old.rows[size_t(j)], &b = result.rows[size_t(j)];
     if (a.SeiriNum != b.SeiriNum) {
       if (changed++ < 5)
-        first << QCoreApplication::translate("gtfsimport", "停留所 %1 の整理券番号 %2 → %3").arg(j + 1).arg(a.SeiriNum).arg(b.SeiriNum);
+        first << QCoreApplication::translate("gtfsimport", "停留所 %1 の整理券番号 %2 → %3")
+                     .arg(j + 1)
+                     .arg(a.SeiriNum)
+                     .arg(b.SeiriNum);
     }
     for (int c = 1; c <= DataIo::kCols; ++c) {
       if (c == kStepColumn || a.Col[size_t(c)] == b.Col[size_t(c)]) continue;
@@ -886,7 +928,8 @@ QStringList changes(const Result& result, const QString& number, const QString& 
   if (changed)
     out << QCoreApplication::translate("gtfsimport", "運賃表で変わる欄 %1 (%2%3)")
                .arg(changed)
-               .arg(first.join(QCoreApplication::translate("gtfsimport", "、")), changed > 5 ? QCoreApplication::translate("gtfsimport", " ほか") : QString());
+               .arg(first.join(QCoreApplication::translate("gtfsimport", "、")),
+                    changed > 5 ? QCoreApplication::translate("gtfsimport", " ほか") : QString());
   return out;
 }
 
@@ -898,14 +941,16 @@ bool write(const Result& result, const QString& number, const QString& fareDir, 
   }
   const QString num = routeFileNumber(number);
   if (num.isEmpty()) {
-    error = QCoreApplication::translate("gtfsimport", "系統番号 \"%1\" は 5 桁までの数字で指定してください").arg(number);
+    error =
+        QCoreApplication::translate("gtfsimport", "系統番号 \"%1\" は 5 桁までの数字で指定してください").arg(number);
     return false;
   }
   const QDir fare(fareDir.isEmpty() ? QStringLiteral(".") : fareDir);
   const QDir tape(tapeDir.isEmpty() ? QStringLiteral(".") : tapeDir);
   for (const QDir& d : {fare, tape})
     if (!d.exists()) {
-      error = QCoreApplication::translate("gtfsimport", "フォルダー %1 がありません").arg(QDir::toNativeSeparators(d.path()));
+      error = QCoreApplication::translate("gtfsimport", "フォルダー %1 がありません")
+                  .arg(QDir::toNativeSeparators(d.path()));
       return false;
     }
   const std::pair<QString, const QByteArray*> files[] = {
@@ -921,7 +966,8 @@ bool write(const Result& result, const QString& number, const QString& fareDir, 
   for (const auto& [path, bytes] : files) {
     auto f = std::make_unique<QSaveFile>(path);
     if (!f->open(QIODevice::WriteOnly) || f->write(*bytes) != bytes->size() || !f->flush()) {
-      error = QCoreApplication::translate("gtfsimport", "%1 を書き込めません: %2").arg(QDir::toNativeSeparators(path), f->errorString());
+      error = QCoreApplication::translate("gtfsimport", "%1 を書き込めません: %2")
+                  .arg(QDir::toNativeSeparators(path), f->errorString());
       for (auto& s : saves) s->cancelWriting();
       f->cancelWriting();
       return false;

@@ -49,13 +49,17 @@ bool askReplace(const QString& question, const QStringList& changes) {
   auto* text = new QLabel(question);
   text->setWordWrap(true);
   layout->addWidget(text);
-  auto* list = new QPlainTextEdit(changes.isEmpty() ? QCoreApplication::translate("GtfsImportDialog", "運賃表の停留所と運賃は今のものと同じです。")
-                                                    : QCoreApplication::translate("GtfsImportDialog", "変わるところ:\n") + changes.join(QLatin1Char('\n')));
+  auto* list = new QPlainTextEdit(
+      changes.isEmpty()
+          ? QCoreApplication::translate("GtfsImportDialog", "運賃表の停留所と運賃は今のものと同じです。")
+          : QCoreApplication::translate("GtfsImportDialog", "変わるところ:\n") + changes.join(QLatin1Char('\n')));
   list->setReadOnly(true);
   layout->addWidget(list);
   auto* buttons = new QDialogButtonBox;
-  QPushButton* replace = buttons->addButton(QCoreApplication::translate("GtfsImportDialog", "置き換える"), QDialogButtonBox::AcceptRole);
-  QPushButton* cancel = buttons->addButton(QCoreApplication::translate("GtfsImportDialog", "中止"), QDialogButtonBox::RejectRole);
+  QPushButton* replace =
+      buttons->addButton(QCoreApplication::translate("GtfsImportDialog", "置き換える"), QDialogButtonBox::AcceptRole);
+  QPushButton* cancel =
+      buttons->addButton(QCoreApplication::translate("GtfsImportDialog", "中止"), QDialogButtonBox::RejectRole);
   cancel->setDefault(true);
   (void)replace;
   layout->addWidget(buttons);
@@ -105,8 +109,7 @@ GtfsImportDialog::GtfsImportDialog(QWidget* parent) : QDialog(parent) {
   auto* dayRow = new QHBoxLayout;
   dayRow->addWidget(new QLabel(tr("運行日:")));
   serviceDay = new QComboBox;
-  serviceDay->addItems({tr("すべての便"), tr("平日"), tr("土曜"),
-                        tr("休日"), tr("日付を指定")});
+  serviceDay->addItems({tr("すべての便"), tr("平日"), tr("土曜"), tr("休日"), tr("日付を指定")});
   serviceDate = new QDateEdit(QDate::currentDate());
   serviceDate->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
   serviceDate->setCalendarPopup(true);
@@ -129,8 +132,7 @@ GtfsImportDialog::GtfsImportDialog(QWidget* parent) : QDialog(parent) {
 
   auto* split = new QSplitter(Qt::Horizontal);
   routeList = new QTreeWidget;
-  routeList->setHeaderLabels({tr("系統 / 便"), tr("行先"), tr("停留所"),
-                              tr("便数"), tr("区間"), tr("間隔")});
+  routeList->setHeaderLabels({tr("系統 / 便"), tr("行先"), tr("停留所"), tr("便数"), tr("区間"), tr("間隔")});
   routeList->setRootIsDecorated(true);
   // The names take the room left by the counts, which always fit: a long route name or trip id is
   // cut short (the whole of it in its tooltip) rather than pushing the counts out of view.
@@ -144,8 +146,7 @@ GtfsImportDialog::GtfsImportDialog(QWidget* parent) : QDialog(parent) {
 
   auto* right = new QSplitter(Qt::Vertical);
   stopList = new QTableWidget(0, 4);
-  stopList->setHorizontalHeaderLabels(
-      {tr("停留所"), tr("整理券"), tr("読み"), tr("英語")});
+  stopList->setHorizontalHeaderLabels({tr("停留所"), tr("整理券"), tr("読み"), tr("英語")});
   stopList->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   stopList->setEditTriggers(QAbstractItemView::NoEditTriggers);
   stopList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -244,9 +245,8 @@ GtfsImportDialog::~GtfsImportDialog() {
 void GtfsImportDialog::chooseFile() {
   auto s = appsettings::open();
   const QString start = chooserStart(s->value(QStringLiteral("import/lastFeed")).toString());
-  const QString file =
-      QFileDialog::getOpenFileName(this, tr("GTFS フィードの zip"), start,
-                                   tr("GTFS フィード (*.zip);;すべてのファイル (*)"));
+  const QString file = QFileDialog::getOpenFileName(this, tr("GTFS フィードの zip"), start,
+                                                    tr("GTFS フィード (*.zip);;すべてのファイル (*)"));
   if (!file.isEmpty()) openFeed(file);
 }
 
@@ -415,8 +415,9 @@ void GtfsImportDialog::fillList(const QVector<QVector<gtfs::Pattern>>& patterns)
   const gtfs::ServiceDay day = chosenDay();
   summary->setText(day.kind == gtfs::ServiceDay::Kind::Any
                        ? tr("系統 %1 本を読みました。取り込む便を選んでください。").arg(feed_->routes.size())
-                   : listed ? tr("%1 に走る便の系統 %2 本です。取り込む便を選んでください。").arg(day.label()).arg(listed)
-                            : tr("%1 に走る便はありません。").arg(day.label()));
+                   : listed
+                       ? tr("%1 に走る便の系統 %2 本です。取り込む便を選んでください。").arg(day.label()).arg(listed)
+                       : tr("%1 に走る便はありません。").arg(day.label()));
 }
 
 bool GtfsImportDialog::choose(const QString& tripId) {
@@ -514,14 +515,13 @@ bool GtfsImportDialog::importChosen() {
   // replaced only when the operator has seen what changes and says so.
   const QStringList existing = gtfsimport::existingFiles(number, fareDir, tapeDir);
   if (!existing.isEmpty() &&
-      !replaceAsker()(tr("系統 %1 のファイル (%2) はすでにあります。置き換えますか？")
-                          .arg(number, existing.join(tr("、"))),
-                      gtfsimport::changes(result_, number, fareDir)))
+      !replaceAsker()(
+          tr("系統 %1 のファイル (%2) はすでにあります。置き換えますか？").arg(number, existing.join(tr("、"))),
+          gtfsimport::changes(result_, number, fareDir)))
     return false;
   QString error;
   if (!gtfsimport::write(result_, number, fareDir, tapeDir, error)) {
-    MsgBox(tr("取り込めませんでした。何も書き込んでいません。\r\n") + error, mb::Critical,
-           tr("GTFSから取り込み"));
+    MsgBox(tr("取り込めませんでした。何も書き込んでいません。\r\n") + error, mb::Critical, tr("GTFSから取り込み"));
     return false;
   }
   QString text = tr("系統 %1 として取り込みました (停留所 %2、整理券 %3 枚)。")
@@ -529,8 +529,7 @@ bool GtfsImportDialog::importChosen() {
                      .arg(result_.stops.size())
                      .arg(result_.tickets);
   const bool start = start_ && operation::trip().enabled(operation::Op::Reset);
-  if (start_ && !start)
-    text += tr("\r\n表示消去中か、ほかの画面が開いているため、運行はまだ始めていません。");
+  if (start_ && !start) text += tr("\r\n表示消去中か、ほかの画面が開いているため、運行はまだ始めていません。");
   if (!start) text += tr("\r\n集中操作盤で 系統 %1、区間 1 を入力して リセット を押してください。").arg(number);
   if (!result_.warnings.isEmpty()) text += QStringLiteral("\r\n\r\n") + result_.warnings.join(QStringLiteral("\r\n"));
   MsgBox(text, mb::Information, tr("GTFSから取り込み"));

@@ -391,10 +391,12 @@ void LcdBoard::onBacklight(int state) {
 void LcdBoard::reportProblems() {
   if (!problemsPending_) return;
   problemsPending_ = false;
-  QString text = QCoreApplication::translate("LcdBoard", "%1 に誤りがあります。正しい行だけを表示します。").arg(sidePath_);
+  QString text =
+      QCoreApplication::translate("LcdBoard", "%1 に誤りがあります。正しい行だけを表示します。").arg(sidePath_);
   const int shown = std::min<int>(10, side_.problems.size());
   for (int k = 0; k < shown; ++k) text += QStringLiteral("\r\n") + side_.problems[k].message();
-  if (side_.problems.size() > shown) text += QCoreApplication::translate("LcdBoard", "\r\n…ほか %1 件").arg(side_.problems.size() - shown);
+  if (side_.problems.size() > shown)
+    text += QCoreApplication::translate("LcdBoard", "\r\n…ほか %1 件").arg(side_.problems.size() - shown);
   MsgBox(text, mb::OKOnly | mb::Exclamation, QCoreApplication::translate("LcdBoard", "液晶表示器"));
 }
 
@@ -985,10 +987,11 @@ class RightWindow : public QWidget {
     QMenu menu;
     QMenu* screens = menu.addMenu(QCoreApplication::translate("LcdBoard", "全画面表示"));
     for (QScreen* sc : QGuiApplication::screens()) {
-      QAction* a = screens->addAction(QStringLiteral("%1 (%2×%3)")
-                                          .arg(sc->name().isEmpty() ? QCoreApplication::translate("LcdBoard", "画面") : sc->name())
-                                          .arg(sc->geometry().width())
-                                          .arg(sc->geometry().height()));
+      QAction* a = screens->addAction(
+          QStringLiteral("%1 (%2×%3)")
+              .arg(sc->name().isEmpty() ? QCoreApplication::translate("LcdBoard", "画面") : sc->name())
+              .arg(sc->geometry().width())
+              .arg(sc->geometry().height()));
       a->setCheckable(true);
       a->setChecked(LcdBoard::screenKey(sc) == full_);
       connect(a, &QAction::triggered, this, [this, sc] {
@@ -1206,9 +1209,10 @@ void LcdBoard::contextMenuEvent(QContextMenuEvent* e) {
   QMenu* count = menu_->addMenu(QCoreApplication::translate("LcdBoard", "画面の数"));
   {
     auto* group = new QActionGroup(count);
-    const std::pair<const char*, Screens> choices[] = {{QT_TRANSLATE_NOOP("LcdBoard", "1画面"), Screens::One},
-                                                       {QT_TRANSLATE_NOOP("LcdBoard", "2画面 (1つのウィンドウ)"), Screens::TwoInOne},
-                                                       {QT_TRANSLATE_NOOP("LcdBoard", "2画面 (ウィンドウを分ける)"), Screens::TwoWindows}};
+    const std::pair<const char*, Screens> choices[] = {
+        {QT_TRANSLATE_NOOP("LcdBoard", "1画面"), Screens::One},
+        {QT_TRANSLATE_NOOP("LcdBoard", "2画面 (1つのウィンドウ)"), Screens::TwoInOne},
+        {QT_TRANSLATE_NOOP("LcdBoard", "2画面 (ウィンドウを分ける)"), Screens::TwoWindows}};
     for (const auto& [caption, which] : choices) {
       QAction* a = count->addAction(QCoreApplication::translate("LcdBoard", caption));
       a->setCheckable(true);
@@ -1217,24 +1221,28 @@ void LcdBoard::contextMenuEvent(QContextMenuEvent* e) {
       connect(a, &QAction::triggered, this, [this, which = which] { setScreens(which); });
     }
   }
-  QAction* folder = menu_->addAction(slideFolder_.isEmpty() ? QCoreApplication::translate("LcdBoard", "右画面の画像のフォルダー...")
-                                                            : QCoreApplication::translate("LcdBoard", "右画面の画像のフォルダー (%1 枚)...").arg(slides_.size()));
+  QAction* folder = menu_->addAction(
+      slideFolder_.isEmpty()
+          ? QCoreApplication::translate("LcdBoard", "右画面の画像のフォルダー...")
+          : QCoreApplication::translate("LcdBoard", "右画面の画像のフォルダー (%1 枚)...").arg(slides_.size()));
   connect(folder, &QAction::triggered, this, [this] {
-    const QString dir = QFileDialog::getExistingDirectory(this, QCoreApplication::translate("LcdBoard", "右画面の画像のフォルダー"), slideFolder_);
+    const QString dir = QFileDialog::getExistingDirectory(
+        this, QCoreApplication::translate("LcdBoard", "右画面の画像のフォルダー"), slideFolder_);
     if (!dir.isEmpty()) setSlideFolder(dir);
   });
   if (!slideFolder_.isEmpty())
-    connect(menu_->addAction(QCoreApplication::translate("LcdBoard", "右画面の画像を使わない")), &QAction::triggered, this,
-            [this] { setSlideFolder(QString()); });
+    connect(menu_->addAction(QCoreApplication::translate("LcdBoard", "右画面の画像を使わない")), &QAction::triggered,
+            this, [this] { setSlideFolder(QString()); });
   menu_->addSeparator();
   // One entry per screen; the screen filled now is checked, and choosing it again leaves.
   QMenu* screens = menu_->addMenu(QCoreApplication::translate("LcdBoard", "全画面表示"));
   for (const QScreen* sc : QGuiApplication::screens()) {
     const QString name = screenKey(sc);
-    QAction* a = screens->addAction(QStringLiteral("%1 (%2×%3)")
-                                        .arg(sc->name().isEmpty() ? QCoreApplication::translate("LcdBoard", "画面") : sc->name())
-                                        .arg(sc->geometry().width())
-                                        .arg(sc->geometry().height()));
+    QAction* a =
+        screens->addAction(QStringLiteral("%1 (%2×%3)")
+                               .arg(sc->name().isEmpty() ? QCoreApplication::translate("LcdBoard", "画面") : sc->name())
+                               .arg(sc->geometry().width())
+                               .arg(sc->geometry().height()));
     a->setCheckable(true);
     a->setChecked(name == fullScreen_);
     connect(a, &QAction::triggered, this, [this, name] {
@@ -1247,7 +1255,8 @@ void LcdBoard::contextMenuEvent(QContextMenuEvent* e) {
   QAction* normal = menu_->addAction(QCoreApplication::translate("LcdBoard", "標準の大きさ (960×540)"));
   normal->setEnabled(!fullScreenOn());
   connect(normal, &QAction::triggered, this, [this] { resize(int(kDesignW), int(kDesignH)); });
-  connect(menu_->addAction(QCoreApplication::translate("LcdBoard", "閉じる")), &QAction::triggered, this, &QWidget::hide);
+  connect(menu_->addAction(QCoreApplication::translate("LcdBoard", "閉じる")), &QAction::triggered, this,
+          &QWidget::hide);
   menu_->popup(e->globalPos());
 }
 

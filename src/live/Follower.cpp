@@ -86,17 +86,20 @@ bool Follower::start(const Source& source, const Settings& settings, QString& er
     return false;
   }
   if (stops.stops.size() < trip.stopCount()) {
-    error = QCoreApplication::translate("live", "%1 の停留所は %2 か所で、運賃表の %3 か所より少なくなっています (系統を取り込み直してください)")
-                .arg(operation::routefiles::name(operation::routefiles::Kind::Stops, trip.routeText()))
-                .arg(stops.stops.size())
-                .arg(trip.stopCount());
+    error =
+        QCoreApplication::translate(
+            "live", "%1 の停留所は %2 か所で、運賃表の %3 か所より少なくなっています (系統を取り込み直してください)")
+            .arg(operation::routefiles::name(operation::routefiles::Kind::Stops, trip.routeText()))
+            .arg(stops.stops.size())
+            .arg(trip.stopCount());
     return false;
   }
   if (source.kind == Settings::Source::Feed) {
     const QString scheme = source.url.scheme().toLower();
     if (!source.url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
         source.url.host().isEmpty()) {
-      error = QCoreApplication::translate("live", "車両位置の URL は http:// か https:// で始まる URL で指定してください");
+      error =
+          QCoreApplication::translate("live", "車両位置の URL は http:// か https:// で始まる URL で指定してください");
       return false;
     }
   }
@@ -219,7 +222,8 @@ void Follower::pollNow() {
 void Follower::onReply(bool vehiclesUrl, bool ok, const QByteArray& body, const QString& error) {
   if (!running_) return;
   if (!ok) {
-    const QString what = vehiclesUrl ? QCoreApplication::translate("live", "車両位置") : QCoreApplication::translate("live", "運行情報");
+    const QString what =
+        vehiclesUrl ? QCoreApplication::translate("live", "車両位置") : QCoreApplication::translate("live", "運行情報");
     setState(State::Unreachable, QCoreApplication::translate("live", "%1を取得できません: %2").arg(what, error));
     addLog(why_);
     planNext(0);
@@ -286,8 +290,10 @@ void Follower::takeFeed(const Feed& f) {
     addLog(QCoreApplication::translate("live", "この系統の車両は %1 だけです: 合わせます").arg(vehicle_));
   }
   if (vehicle_.isEmpty()) {
-    setState(State::Waiting, serving_.isEmpty() ? QCoreApplication::translate("live", "この系統を走っている車両がありません")
-                                                : QCoreApplication::translate("live", "合わせる車両を選んでください (%1 台)").arg(serving_.size()));
+    setState(State::Waiting,
+             serving_.isEmpty()
+                 ? QCoreApplication::translate("live", "この系統を走っている車両がありません")
+                 : QCoreApplication::translate("live", "合わせる車両を選んでください (%1 台)").arg(serving_.size()));
     return;
   }
   const auto it = std::find_if(f.vehicles.begin(), f.vehicles.end(), [&](const Vehicle& v) { return v.key() == vehicle_; });
@@ -362,7 +368,8 @@ void Follower::follow(const Observation& obs, const QString& from) {
   if (trip.curStop() + 1 == d.row && toInt(toTrip(d.phase)) > toInt(trip.phase())) {
     trip.setPhase(toTrip(d.phase));
     addLog(QStringLiteral("%1 %2 (%3: %4)")
-               .arg(d.phase == Phase::AtStop ? QCoreApplication::translate("live", "ただいま") : QCoreApplication::translate("live", "まもなく"),
+               .arg(d.phase == Phase::AtStop ? QCoreApplication::translate("live", "ただいま")
+                                             : QCoreApplication::translate("live", "まもなく"),
                     stopName(d.row), from, d.phaseReason.isEmpty() ? d.reason : d.phaseReason));
   }
   if (d.ended) {
@@ -370,14 +377,16 @@ void Follower::follow(const Observation& obs, const QString& from) {
     stop(QCoreApplication::translate("live", "運行終了: %1").arg(why_));
     return;
   }
-  setState(State::Following, d.reason.isEmpty() ? QCoreApplication::translate("live", "新しい位置を待っています") : d.reason);
+  setState(State::Following,
+           d.reason.isEmpty() ? QCoreApplication::translate("live", "新しい位置を待っています") : d.reason);
 }
 
 void Follower::tick() {
   if (!running_) return;
   // Data that stops coming: the board holds and says so.
   if (state_ == State::Following && lastObsTime_ > 0 && nowSecs() - lastObsTime_ > settings_.staleAfter)
-    setState(State::Waiting, QCoreApplication::translate("live", "%1 秒間新しい位置が届いていません").arg(nowSecs() - lastObsTime_));
+    setState(State::Waiting,
+             QCoreApplication::translate("live", "%1 秒間新しい位置が届いていません").arg(nowSecs() - lastObsTime_));
   emit changed();
 }
 

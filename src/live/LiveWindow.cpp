@@ -18,9 +18,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "board/Form1.h"
 #include "live/Follower.h"
 #include "operation/Trip.h"
-#include "board/Form1.h"
 #include "panel/PanelMenu.h"
 #include "platform/Clock.h"
 

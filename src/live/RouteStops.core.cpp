@@ -21,7 +21,9 @@ bool number(const Record& r, int k, double lo, double hi, double& out, QList<Pro
   bool ok = false;
   out = t.toDouble(&ok);
   if (!ok || !std::isfinite(out) || out < lo || out > hi) {
-    problems.append({r.line, k + 1, QCoreApplication::translate("live", "%1「%2」は %3〜%4 の数ではありません").arg(what, t).arg(lo).arg(hi)});
+    problems.append(
+        {r.line, k + 1,
+         QCoreApplication::translate("live", "%1「%2」は %3〜%4 の数ではありません").arg(what, t).arg(lo).arg(hi)});
     return false;
   }
   return true;
@@ -30,7 +32,8 @@ bool number(const Record& r, int k, double lo, double hi, double& out, QList<Pro
 bool tooMany(const Record& r, int allowed, QList<Problem>& problems) {
   for (int k = allowed; k < r.fields.size(); ++k)
     if (!r.fields[k].bytes.isEmpty()) {
-      problems.append({r.line, k + 1, QCoreApplication::translate("live", "項目が多すぎます (この行は %1 項目まで)").arg(allowed)});
+      problems.append(
+          {r.line, k + 1, QCoreApplication::translate("live", "項目が多すぎます (この行は %1 項目まで)").arg(allowed)});
       return true;
     }
   return false;
@@ -92,7 +95,8 @@ RouteStops parseStops(const QByteArray& raw) {
     const QByteArray kind = r.fields[0].bytes;
     if (kind == "trip") {
       if (tripSeen) {
-        out.problems.append({r.line, 1, QCoreApplication::translate("live", "trip は一度だけ書けます (最初の行を使います)")});
+        out.problems.append(
+            {r.line, 1, QCoreApplication::translate("live", "trip は一度だけ書けます (最初の行を使います)")});
         continue;
       }
       if (tooMany(r, 3, out.problems)) continue;
@@ -108,11 +112,18 @@ RouteStops parseStops(const QByteArray& raw) {
       const int row = rowText.toInt(&ok);
       const int expected = int(out.stops.size()) + 1;
       if (!ok || row < 1 || row > DataIo::kRows) {
-        out.problems.append({r.line, 2, QCoreApplication::translate("live", "行番号「%1」は 1〜%2 の整数ではありません").arg(rowText).arg(DataIo::kRows)});
+        out.problems.append({r.line, 2,
+                             QCoreApplication::translate("live", "行番号「%1」は 1〜%2 の整数ではありません")
+                                 .arg(rowText)
+                                 .arg(DataIo::kRows)});
         continue;
       }
       if (row != expected) {
-        out.problems.append({r.line, 2, QCoreApplication::translate("live", "行番号 %1 の前に行 %2 がありません (行は 1 から順に書きます)").arg(row).arg(expected)});
+        out.problems.append(
+            {r.line, 2,
+             QCoreApplication::translate("live", "行番号 %1 の前に行 %2 がありません (行は 1 から順に書きます)")
+                 .arg(row)
+                 .arg(expected)});
         continue;
       }
       RouteStop s;
@@ -126,7 +137,9 @@ RouteStops parseStops(const QByteArray& raw) {
       if (!seqText.isEmpty()) {
         s.sequence = seqText.toInt(&ok);
         if (!ok || s.sequence < 0) {
-          out.problems.append({r.line, 4, QCoreApplication::translate("live", "stop_sequence「%1」は 0 以上の整数ではありません").arg(seqText)});
+          out.problems.append(
+              {r.line, 4,
+               QCoreApplication::translate("live", "stop_sequence「%1」は 0 以上の整数ではありません").arg(seqText)});
           continue;
         }
       }
@@ -147,7 +160,9 @@ RouteStops parseStops(const QByteArray& raw) {
         continue;
       out.stops.append(s);
     } else {
-      out.problems.append({r.line, 1, QCoreApplication::translate("live", "「%1」は trip か stop ではありません").arg(QString::fromUtf8(kind.left(40)))});
+      out.problems.append({r.line, 1,
+                           QCoreApplication::translate("live", "「%1」は trip か stop ではありません")
+                               .arg(QString::fromUtf8(kind.left(40)))});
     }
   }
   return out;
@@ -157,7 +172,9 @@ RouteStops readStops(const QString& path) {
   RouteStops out;
   QFile f(path);
   if (!f.exists()) {
-    out.problems.append({0, 0, QCoreApplication::translate("live", "%1 がありません (GTFS から取り込んだ系統にだけあります)").arg(path)});
+    out.problems.append(
+        {0, 0,
+         QCoreApplication::translate("live", "%1 がありません (GTFS から取り込んだ系統にだけあります)").arg(path)});
     return out;
   }
   // Three hundred stops are some twenty kilobytes; anything far larger is not this file.
@@ -168,7 +185,8 @@ RouteStops readStops(const QString& path) {
   }
   const QByteArray bytes = f.read(kLimit + 1);
   if (bytes.size() > kLimit) {
-    out.problems.append({0, 0, QCoreApplication::translate("live", "%1 は大きすぎます (%2 バイトまで)").arg(path).arg(kLimit)});
+    out.problems.append(
+        {0, 0, QCoreApplication::translate("live", "%1 は大きすぎます (%2 バイトまで)").arg(path).arg(kLimit)});
     return out;
   }
   return parseStops(bytes);

@@ -37,7 +37,9 @@ double Tracker::distanceTo(int row, double lat, double lon) const {
 }
 
 QString Tracker::nameOf(int row) const {
-  return QCoreApplication::translate("live", "%1 番目 (%2)").arg(row).arg(row >= 1 && row <= stops_.stops.size() ? stops_.stops[row - 1].stopId : QString());
+  return QCoreApplication::translate("live", "%1 番目 (%2)")
+      .arg(row)
+      .arg(row >= 1 && row <= stops_.stops.size() ? stops_.stops[row - 1].stopId : QString());
 }
 
 Decision Tracker::update(const Observation& obs, int boardRow, qint64 now) {
@@ -84,7 +86,9 @@ Decision Tracker::update(const Observation& obs, int boardRow, qint64 now) {
   const int named = stops_.rowOf(obs.sequence, obs.stopId, std::max(1, vehicleRow_));
   Decision out = named > 0 ? byStop(obs, named, boardRow) : obs.hasPosition ? byPosition(obs, boardRow) : d;
   if (named <= 0 && !obs.hasPosition && (obs.sequence >= 0 || !obs.stopId.isEmpty()))
-    out.reason = QCoreApplication::translate("live", "停留所 (順番 %1、ID「%2」) はこの系統にありません").arg(obs.sequence).arg(obs.stopId);
+    out.reason = QCoreApplication::translate("live", "停留所 (順番 %1、ID「%2」) はこの系統にありません")
+                     .arg(obs.sequence)
+                     .arg(obs.stopId);
   if (obs.hasPosition && out.distance < 0) out.distance = distanceTo(out.row, obs.lat, obs.lon);
   lastBoard_ = out.row;
   phase_ = out.phase;
@@ -109,8 +113,10 @@ Decision Tracker::byStop(const Observation& obs, int row, int boardRow) {
   if (fresh && row > boardRow) {
     d.row = row;
     d.phase = Phase::Next;
-    d.reason = row > boardRow + 1 ? QCoreApplication::translate("live", "%1 へ (%2 か所を通過)").arg(nameOf(row)).arg(row - boardRow - 1)
-                                  : QCoreApplication::translate("live", "%1 へ向かっています").arg(nameOf(row));
+    d.reason =
+        row > boardRow + 1
+            ? QCoreApplication::translate("live", "%1 へ (%2 か所を通過)").arg(nameOf(row)).arg(row - boardRow - 1)
+            : QCoreApplication::translate("live", "%1 へ向かっています").arg(nameOf(row));
   }
   if (d.row != row) return d;  // the board is ahead by hand: it waits for the vehicle
   const Phase want = obs.status == StopStatus::StoppedAt   ? Phase::AtStop
@@ -175,7 +181,8 @@ Decision Tracker::byPosition(const Observation& obs, int boardRow) {
     d.phase = Phase::Next;
     d.reason = vehicleRow_ == k + 1 && near_ == false
                    ? QCoreApplication::translate("live", "%1 を出発しました").arg(nameOf(k))
-                   : QCoreApplication::translate("live", "%1 に停車中 (途中の停留所の位置は取れませんでした)").arg(nameOf(vehicleRow_));
+                   : QCoreApplication::translate("live", "%1 に停車中 (途中の停留所の位置は取れませんでした)")
+                         .arg(nameOf(vehicleRow_));
   }
   if (d.row != vehicleRow_) return d;
   const double dist = distanceTo(d.row, obs.lat, obs.lon);
@@ -187,8 +194,9 @@ Decision Tracker::byPosition(const Observation& obs, int boardRow) {
     want = Phase::Approaching;
   if (int(want) > int(d.phase)) {
     d.phase = want;
-    d.phaseReason = want == Phase::AtStop ? QCoreApplication::translate("live", "%1 に停車中 (%2 m)").arg(nameOf(d.row)).arg(qRound(dist))
-                                          : QCoreApplication::translate("live", "%1 まで %2 m").arg(nameOf(d.row)).arg(qRound(dist));
+    d.phaseReason = want == Phase::AtStop
+                        ? QCoreApplication::translate("live", "%1 に停車中 (%2 m)").arg(nameOf(d.row)).arg(qRound(dist))
+                        : QCoreApplication::translate("live", "%1 まで %2 m").arg(nameOf(d.row)).arg(qRound(dist));
     if (d.reason.isEmpty()) d.reason = d.phaseReason;
   }
   return d;

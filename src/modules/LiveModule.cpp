@@ -1,4 +1,6 @@
 // The live module: the realtime feed's HTTP requests and the gpsd connection on Qt Network.
+#include "platform/LiveModule.h"
+
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -7,7 +9,6 @@
 #include <QTcpSocket>
 
 #include "live/LiveNet.h"
-#include "platform/LiveModule.h"
 
 namespace {
 QString networkError(QNetworkReply::NetworkError e) {
@@ -146,9 +147,11 @@ class NetImpl final : public live::Net {
       }
     });
     QObject::connect(s, &QTcpSocket::errorOccurred, s, [s, failed](QAbstractSocket::SocketError e) {
-      failed(e == QAbstractSocket::ConnectionRefusedError ? QCoreApplication::translate("live", "gpsd に接続できません (起動していますか)")
-             : e == QAbstractSocket::RemoteHostClosedError ? QCoreApplication::translate("live", "gpsd が接続を切りました")
-                                                           : QCoreApplication::translate("live", "gpsd との通信に失敗しました: %1").arg(s->errorString()));
+      failed(e == QAbstractSocket::ConnectionRefusedError
+                 ? QCoreApplication::translate("live", "gpsd に接続できません (起動していますか)")
+             : e == QAbstractSocket::RemoteHostClosedError
+                 ? QCoreApplication::translate("live", "gpsd が接続を切りました")
+                 : QCoreApplication::translate("live", "gpsd との通信に失敗しました: %1").arg(s->errorString()));
     });
     s->connectToHost(host, port);
   }

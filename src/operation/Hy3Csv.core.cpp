@@ -138,13 +138,14 @@ bool parse(const QByteArray& csvIn, std::vector<FareRow>& rows, Problem& problem
         while (i < n && p[i] != ',' && p[i] != '\n' && p[i] != '\r') f.bytes.append(p[i++]);
         f.bytes = f.bytes.trimmed();
         if (f.bytes.contains('"'))
-          return fail(at(f, QStringLiteral("引用符で囲まない欄の中に引用符があります (欄全体を引用符で囲んでください)")));
+          return fail(
+              at(f, QStringLiteral("引用符で囲まない欄の中に引用符があります (欄全体を引用符で囲んでください)")));
       }
       // A line of more columns than a stop has fails at the first one too many, before the rest
       // of a possibly huge line is collected.
       if (fields.size() == size_t(DataIo::kCols + 2))
-        return fail(at(
-            f, QStringLiteral("列が多すぎます: 停留所名と整理券番号のあとは %1 列までです").arg(DataIo::kCols)));
+        return fail(
+            at(f, QStringLiteral("列が多すぎます: 停留所名と整理券番号のあとは %1 列までです").arg(DataIo::kCols)));
       fields.push_back(std::move(f));
       if (i < n && p[i] == ',') {
         ++i;
@@ -158,8 +159,7 @@ bool parse(const QByteArray& csvIn, std::vector<FareRow>& rows, Problem& problem
     if (fields.size() == 1 && !fields[0].quoted && fields[0].bytes.isEmpty()) continue;  // blank line
     if (rows.size() == size_t(DataIo::kRows))
       return fail({recordLine, 0, QStringLiteral("停留所が多すぎます: 1 路線は %1 か所までです").arg(DataIo::kRows)});
-    if (fields.size() < 2)
-      return fail({recordLine, 2, QStringLiteral("停留所には停留所名と整理券番号が必要です")});
+    if (fields.size() < 2) return fail({recordLine, 2, QStringLiteral("停留所には停留所名と整理券番号が必要です")});
     FareRow row;
     if (!toName(fields[0], row.StopName, problem)) return fail(problem);
     if (!toNumber(fields[1], row.SeiriNum, problem)) return fail(problem);
@@ -240,8 +240,7 @@ CheckReport check(const QByteArray& hy3, int maxProblems) {
   switch (res.kind) {
     case DataIo::ReadResult::Failure:
       if (res.failedRecord == 0) {
-        rep.lines
-            << QStringLiteral("停留所: 不明 (ファイルは %1 バイトで、停留所数より短い)").arg(res.bytesTotal);
+        rep.lines << QStringLiteral("停留所: 不明 (ファイルは %1 バイトで、停留所数より短い)").arg(res.bytesTotal);
       } else {
         rep.lines << QStringLiteral("停留所: %1").arg(res.stopCount);
         rep.lines << QStringLiteral("レコード %1 が途中で切れています: ファイルは %2 バイトで終わります")
@@ -285,12 +284,14 @@ CheckReport check(const QByteArray& hy3, int maxProblems) {
       faults << QStringLiteral("レコード %1: 停留所名が Shift_JIS として正しくありません (\"%2\" と読めます)")
                     .arg(r)
                     .arg(row.StopName);
-    if (row.SeiriNum < 0)
-      faults << QStringLiteral("レコード %1: 整理券番号 %2 が負です").arg(r).arg(row.SeiriNum);
+    if (row.SeiriNum < 0) faults << QStringLiteral("レコード %1: 整理券番号 %2 が負です").arg(r).arg(row.SeiriNum);
     for (int c = 1; c <= 30; ++c) {
       const int v = row.Col[size_t(c)];
       if (v < -1)
-        faults << QStringLiteral("レコード %1、Col(%2): 運賃 %3 が -1 より小さい (印として使えるのは -1 だけです)").arg(r).arg(c).arg(v);
+        faults << QStringLiteral("レコード %1、Col(%2): 運賃 %3 が -1 より小さい (印として使えるのは -1 だけです)")
+                      .arg(r)
+                      .arg(c)
+                      .arg(v);
       else if (v > 16383)
         faults << QStringLiteral("レコード %1、Col(%2): 運賃 %3 は深夜料金で 2 倍にすると運賃の欄に入りません")
                       .arg(r)
@@ -300,8 +301,7 @@ CheckReport check(const QByteArray& hy3, int maxProblems) {
   }
   rep.problems += int(faults.size());
   for (int k = 0; k < faults.size() && k < maxProblems; ++k) rep.lines << QStringLiteral("問題: ") + faults[k];
-  if (faults.size() > maxProblems)
-    rep.lines << QStringLiteral("… ほかに問題 %1 件").arg(faults.size() - maxProblems);
+  if (faults.size() > maxProblems) rep.lines << QStringLiteral("… ほかに問題 %1 件").arg(faults.size() - maxProblems);
   return rep;
 }
 }  // namespace hy3csv

@@ -4,9 +4,9 @@
 #include <QCoreApplication>
 #include <QPointer>
 
-#include "platform/RemoteModule.h"
 #include "panel/PanelMenu.h"
 #include "platform/Module.h"
+#include "platform/RemoteModule.h"
 #include "remote/RemoteWindow.h"
 
 namespace remote {
@@ -109,13 +109,19 @@ QStringList Service::urls() const {
 
 QString Service::status() const {
   if (!error_.isEmpty())
-    return QCoreApplication::translate("remote", "サーバーを開始できません（ポート %1）：%2").arg(requestedPort_).arg(error_);
+    return QCoreApplication::translate("remote", "サーバーを開始できません（ポート %1）：%2")
+        .arg(requestedPort_)
+        .arg(error_);
   if (!running()) return QCoreApplication::translate("remote", "停止中");
-  const QString where = !server_->others() ? QCoreApplication::translate("remote", "この PC からのみ")
-                        : load().anyPeer  ? QCoreApplication::translate("remote", "ローカルネットワーク外の機器からも（アクセスキーが必要）")
-                                          : QCoreApplication::translate("remote", "同じネットワークの機器から（アクセスキーが必要）");
-  QString s =
-      QCoreApplication::translate("remote", "動作中：ポート %1、%2、接続 %3 件").arg(server_->port()).arg(where).arg(server_->clientCount());
+  const QString where =
+      !server_->others() ? QCoreApplication::translate("remote", "この PC からのみ")
+      : load().anyPeer
+          ? QCoreApplication::translate("remote", "ローカルネットワーク外の機器からも（アクセスキーが必要）")
+          : QCoreApplication::translate("remote", "同じネットワークの機器から（アクセスキーが必要）");
+  QString s = QCoreApplication::translate("remote", "動作中：ポート %1、%2、接続 %3 件")
+                  .arg(server_->port())
+                  .arg(where)
+                  .arg(server_->clientCount());
   if (forRun_) s += QCoreApplication::translate("remote", "（コマンドラインで指定）");
   return s;
 }

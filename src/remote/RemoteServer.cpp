@@ -1,6 +1,11 @@
 // The local server: screening of connections, the HTTP routes, the event stream and its clients.
 #include "remote/RemoteServer.h"
 
+#include <dirent.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -18,11 +23,6 @@
 
 #include "remote/RemoteBoard.h"
 #include "remote/RemoteRequest.h"
-
-#include <dirent.h>
-#include <sys/resource.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace remote {
 

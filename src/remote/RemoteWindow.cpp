@@ -36,8 +36,7 @@ RemoteWindow::RemoteWindow(QWidget* parent) : QDialog(parent) {
   spnPort->setValue(s.port);
   chkOthers = new QCheckBox(tr("同じネットワークの他の機器からの接続を許可する"));
   chkOthers->setChecked(s.allowOthers);
-  chkOthers->setToolTip(
-      tr("オフのときはこの PC からだけ接続できます。オンのときはアクセスキーが必要です。"));
+  chkOthers->setToolTip(tr("オフのときはこの PC からだけ接続できます。オンのときはアクセスキーが必要です。"));
   cboInterface = new QComboBox;
   cboInterface->addItem(tr("すべてのネットワーク"), QString());
   bool listed = s.interfaceName.isEmpty();
@@ -50,10 +49,12 @@ RemoteWindow::RemoteWindow(QWidget* parent) : QDialog(parent) {
   cboInterface->setCurrentIndex(cboInterface->findData(s.interfaceName));
   cboInterface->setToolTip(
       tr("他の機器からの接続を待ち受けるネットワークです。選んだネットワークのアドレスだけで待ち受けます。"));
-  chkAnyPeer = new QCheckBox(tr("家庭や職場の LAN 以外（インターネットなど）の機器からの接続も許可する（おすすめしません）"));
+  chkAnyPeer =
+      new QCheckBox(tr("家庭や職場の LAN 以外（インターネットなど）の機器からの接続も許可する（おすすめしません）"));
   chkAnyPeer->setChecked(s.anyPeer);
-  chkAnyPeer->setToolTip(tr("オフのときは、プライベートアドレス（192.168.x.x、10.x.x.x、172.16〜31.x.x、fd00::/8 など）と"
-      "リンクローカルアドレスの機器だけが接続できます。VPN などで他のアドレスから使うときだけオンにしてください。"));
+  chkAnyPeer->setToolTip(
+      tr("オフのときは、プライベートアドレス（192.168.x.x、10.x.x.x、172.16〜31.x.x、fd00::/8 など）と"
+         "リンクローカルアドレスの機器だけが接続できます。VPN などで他のアドレスから使うときだけオンにしてください。"));
   auto othersChanged = [this] {
     cboInterface->setEnabled(chkOthers->isChecked());
     chkAnyPeer->setEnabled(chkOthers->isChecked());
@@ -155,7 +156,7 @@ void RemoteWindow::refresh() {
   } else {
     picQr->clear();
     picQr->setText(key.isEmpty() ? tr("他の機器から使うには「同じネットワークの他の機器からの接続を許可する"
-                                                  "」を\nオンにして「適用」を押してください。")
+                                      "」を\nオンにして「適用」を押してください。")
                                  : tr("QR コードは「キーと QR コードを表示」で出ます。"));
     picQr->setToolTip(QString());
   }

@@ -1,12 +1,12 @@
 // The route authoring tool, run as the built program: CSV round trip, bad input named by line and
 // column with no file written, the check's report, and the sample routes it builds.
 #include <QDir>
-#include <algorithm>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 
 #include "common/FileBytes.h"
 #include "lcd/LcdSideFile.h"
@@ -137,9 +137,8 @@ class tst_hy3tool : public QObject {
     QTest::newRow("302 stops") << manyStops(302) << "303 行目: 停留所が多すぎます";
     QTest::newRow("no ticket number") << two + "c\n"
                                       << "3 行目 2 列目 (整理券番号): 停留所には停留所名と整理券番号が必要です";
-    QTest::newRow("name outside Shift_JIS")
-        << two + "서울역,3,190\n"
-        << "3 行目 1 列目 (停留所名): \"서\" (U+C11C) は Shift_JIS にない文字です";
+    QTest::newRow("name outside Shift_JIS") << two + "서울역,3,190\n"
+                                            << "3 行目 1 列目 (停留所名): \"서\" (U+C11C) は Shift_JIS にない文字です";
     QTest::newRow("emoji in name") << QByteArray("a,1\nb🚌,2\n") << "2 行目 1 列目 (停留所名): \"🚌\" (U+1F68C)";
     // A byte-order mark inside a name is a character like any other, and not one of the code page.
     QTest::newRow("U+FEFF in name") << QByteArray("a,1\nb\xEF\xBB\xBF,2\n")
@@ -196,7 +195,8 @@ class tst_hy3tool : public QObject {
     QTest::newRow("N = 1") << one << 1 << "どの区間も読み込めません: 指定した区間は" << 0 << "";
     QTest::newRow("N = 302") << bigN << 1 << "どの区間も読み込めません: 指定した系統はデータの数が多すぎます" << 1
                              << "停留所が 302 か所あり";
-    QTest::newRow("trailing bytes") << good + "xyz" << 1 << "問題: レコード 5 のあとの 3 バイトは読まれません" << 0 << "";
+    QTest::newRow("trailing bytes") << good + "xyz" << 1 << "問題: レコード 5 のあとの 3 バイトは読まれません" << 0
+                                    << "";
     QTest::newRow("fare below -1") << cheap << 1 << "問題: レコード 1、Col(1): 運賃 -2 が -1 より小さい" << 0 << "";
     QTest::newRow("bad name bytes") << good.left(4) + "\xff" + good.mid(5) << 1
                                     << "問題: レコード 1: 停留所名が Shift_JIS として正しくありません" << 0
@@ -271,15 +271,17 @@ class tst_hy3tool : public QObject {
                              << "フィード (FEED) がありません";
     QTest::newRow("no trip or route") << QStringList{"gtfs", "import", feed, "--number", "7", "--out", out}
                                       << "--trip か --route がありません";
-    QTest::newRow("trip and route")
-        << QStringList{"gtfs", "import", feed, "--trip", "t", "--route", "7", "--number", "7", "--out", out}
-        << "--trip と --route はどちらか一方だけ指定します";
-    QTest::newRow("--out without value") << QStringList{"gtfs", "import", feed, "--route", "7", "--number", "7", "--out"}
+    QTest::newRow("trip and route") << QStringList{"gtfs", "import",   feed, "--trip", "t", "--route",
+                                                   "7",    "--number", "7",  "--out",  out}
+                                    << "--trip と --route はどちらか一方だけ指定します";
+    QTest::newRow("--out without value") << QStringList{"gtfs", "import",   feed, "--route",
+                                                        "7",    "--number", "7",  "--out"}
                                          << "--out の値がありません";
-    QTest::newRow("unknown option")
-        << QStringList{"gtfs", "import", feed, "--route", "7", "--number", "7", "--out", out, "--frobnicate"}
-        << "--frobnicate というオプションはありません";
-    QTest::newRow("list, --date without value") << QStringList{"gtfs", "list", feed, "--date"} << "--date の値がありません";
+    QTest::newRow("unknown option") << QStringList{"gtfs",     "import", feed,    "--route", "7",
+                                                   "--number", "7",      "--out", out,       "--frobnicate"}
+                                    << "--frobnicate というオプションはありません";
+    QTest::newRow("list, --date without value")
+        << QStringList{"gtfs", "list", feed, "--date"} << "--date の値がありません";
     QTest::newRow("list, two feeds") << QStringList{"gtfs", "list", feed, "other.zip"} << "余分な引数 other.zip";
     QTest::newRow("list, no feed") << QStringList{"gtfs", "list"} << "フィード (FEED) がありません";
   }
@@ -332,7 +334,8 @@ class tst_hy3tool : public QObject {
     QCOMPARE(v.out, "hy3tool " + version + "\n");
     const Run h = hy3tool({"help", "frobnicate"});
     QCOMPARE(h.code, 2);
-    QVERIFY2(QString::fromUtf8(h.err).contains(QStringLiteral("frobnicate というコマンドはありません")), h.err.constData());
+    QVERIFY2(QString::fromUtf8(h.err).contains(QStringLiteral("frobnicate というコマンドはありません")),
+             h.err.constData());
   }
 
   // Lines ended by a lone CR (as some editors save): a comment ends where its line ends, as a
@@ -365,7 +368,8 @@ class tst_hy3tool : public QObject {
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 1);
     const QByteArray err = p.readAllStandardError();
-    QVERIFY2(QString::fromUtf8(err).contains(QStringLiteral("2 行目 153 列目 (Col(151)): 列が多すぎます")), err.constData());
+    QVERIFY2(QString::fromUtf8(err).contains(QStringLiteral("2 行目 153 列目 (Col(151)): 列が多すぎます")),
+             err.constData());
     QFile::remove(path("huge.csv"));
 #else
     QSKIP("needs a per-process memory limit");

@@ -50,7 +50,8 @@ void printUsage(std::FILE* to) {
     lines.replace("\nhy3tool", "\n  hy3tool").replace("\n           ", "\n             ");
     std::fputs(("  " + lines).constData(), to);
   }
-  std::fputs("  hy3tool help [COMMAND]、hy3tool COMMAND --help  説明\n  hy3tool --version                  バージョン\n", to);
+  std::fputs(
+      "  hy3tool help [COMMAND]、hy3tool COMMAND --help  説明\n  hy3tool --version                  バージョン\n", to);
 }
 
 // A command line the tool does not understand: the usage on standard error, status 2.
@@ -61,7 +62,7 @@ int usage() {
 
 // An argument of gtfs list or gtfs import that has no place: named, then the usage.
 int unexpected(const QString& arg) {
-  err(arg == QLatin1String("--date") ? QStringLiteral("--date の値がありません")
+  err(arg == QLatin1String("--date")        ? QStringLiteral("--date の値がありません")
       : arg.startsWith(QLatin1String("--")) ? QStringLiteral("%1 というオプションはありません").arg(arg)
                                             : QStringLiteral("余分な引数 %1").arg(arg));
   return usage();
@@ -129,12 +130,13 @@ int decode(const QString& in) {
   // check is the one that tells what the simulator would refuse.
   const DataIo::ReadResult res = DataIo::ParseFareBytes(bytes, std::numeric_limits<int16_t>::min());
   if (res.kind == DataIo::ReadResult::Failure) {
-    err(res.failedRecord == 0 ? QStringLiteral("%1: 2 バイトの停留所数より短いファイルです").arg(in)
-                              : QStringLiteral("%1: レコード %2 (全 %3) が途中で切れています (ファイルは %4 バイトで終わります)")
-                                    .arg(in)
-                                    .arg(res.failedRecord)
-                                    .arg(res.stopCount)
-                                    .arg(res.bytesTotal));
+    err(res.failedRecord == 0
+            ? QStringLiteral("%1: 2 バイトの停留所数より短いファイルです").arg(in)
+            : QStringLiteral("%1: レコード %2 (全 %3) が途中で切れています (ファイルは %4 バイトで終わります)")
+                  .arg(in)
+                  .arg(res.failedRecord)
+                  .arg(res.stopCount)
+                  .arg(res.bytesTotal));
     return 1;
   }
   if (res.stopCount < 0) {
@@ -146,7 +148,10 @@ int decode(const QString& in) {
     return 1;
   }
   if (res.kind == DataIo::ReadResult::TooManyStops) {
-    err(QStringLiteral("%1: 停留所が %2 か所あり、1 路線に入る %3 か所を超えています").arg(in).arg(res.stopCount).arg(DataIo::kRows));
+    err(QStringLiteral("%1: 停留所が %2 か所あり、1 路線に入る %3 か所を超えています")
+            .arg(in)
+            .arg(res.stopCount)
+            .arg(DataIo::kRows));
     return 1;
   }
   for (int r : hy3csv::badNames(bytes, res.rows))
@@ -160,7 +165,8 @@ int lcdTemplate(const QString& in, const QString& outPath) {
   if (!readInput(in, DataIo::kMaxFareFileBytes, bytes)) return 1;
   const DataIo::ReadResult res = DataIo::ParseFareBytes(bytes, std::numeric_limits<int16_t>::min());
   if (res.kind != DataIo::ReadResult::Ok) {
-    err(QStringLiteral("%1: シミュレーターが読み込める運賃データファイルではありません (hy3tool check で調べられます)").arg(in));
+    err(QStringLiteral("%1: シミュレーターが読み込める運賃データファイルではありません (hy3tool check で調べられます)")
+            .arg(in));
     return 1;
   }
   const QByteArray text = lcd::sideTemplate(res.rows);
