@@ -614,4 +614,1490 @@ No sound is heard, but the announcement lines go on (README, “When there is no
         <translation>Sentence to listen to:</translation>
     </message>
 </context>
+<context>
+    <name>GtfsImportDialog</name>
+    <message>
+        <source>GTFSから取り込み</source>
+        <translation>Import from GTFS</translation>
+    </message>
+    <message>
+        <source>運賃表の停留所と運賃は今のものと同じです。</source>
+        <translation>The stops and fares of the fare table are the same as now.</translation>
+    </message>
+    <message>
+        <source>変わるところ:
+</source>
+        <translation>What changes:
+</translation>
+    </message>
+    <message>
+        <source>置き換える</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>中止</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>フィード:</source>
+        <translation>Feed:</translation>
+    </message>
+    <message>
+        <source>GTFS / GTFS-JP の zip またはフォルダー</source>
+        <translation>A GTFS / GTFS-JP zip or folder</translation>
+    </message>
+    <message>
+        <source>zip を選ぶ...</source>
+        <translation>Choose a zip...</translation>
+    </message>
+    <message>
+        <source>フォルダーを選ぶ...</source>
+        <translation>Choose a folder...</translation>
+    </message>
+    <message>
+        <source>運行日:</source>
+        <translation>Service day:</translation>
+    </message>
+    <message>
+        <source>すべての便</source>
+        <translation>All trips</translation>
+    </message>
+    <message>
+        <source>平日</source>
+        <translation>Weekdays</translation>
+    </message>
+    <message>
+        <source>土曜</source>
+        <translation>Saturdays</translation>
+    </message>
+    <message>
+        <source>休日</source>
+        <translation>Holidays</translation>
+    </message>
+    <message>
+        <source>日付を指定</source>
+        <translation>On a date</translation>
+    </message>
+    <message>
+        <source>系統 / 便</source>
+        <translation>Route / trip</translation>
+    </message>
+    <message>
+        <source>行先</source>
+        <translation>Headsign</translation>
+    </message>
+    <message>
+        <source>停留所</source>
+        <translation>Stops</translation>
+    </message>
+    <message>
+        <source>便数</source>
+        <translation>Trips</translation>
+    </message>
+    <message>
+        <source>区間</source>
+        <translation>Section</translation>
+    </message>
+    <message>
+        <source>間隔</source>
+        <translation>Headway</translation>
+    </message>
+    <message>
+        <source>整理券</source>
+        <translation>Ticket</translation>
+    </message>
+    <message>
+        <source>読み</source>
+        <translation>Reading</translation>
+    </message>
+    <message>
+        <source>英語</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>保存する系統番号:</source>
+        <translation>Save as route number:</translation>
+    </message>
+    <message>
+        <source>Shift_JIS で書けない文字を〓に置き換えて取り込む</source>
+        <translation>Import with characters Shift_JIS cannot hold replaced by 〓</translation>
+    </message>
+    <message>
+        <source>円以外の運賃を補助単位 (セントなど) の整数で取り込む</source>
+        <translation>Import fares in other currencies than yen as whole minor units (cents etc.)</translation>
+    </message>
+    <message>
+        <source>運賃の種類:</source>
+        <translation>Fare class:</translation>
+    </message>
+    <message>
+        <source>取り込む</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>この系統で運行開始</source>
+        <translation>Start a run on this route</translation>
+    </message>
+    <message>
+        <source>取り込んでから、この系統の区間 1 で運行を始めます</source>
+        <translation>Imports, then starts a run on this route at section 1</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>GTFS フィードの zip</source>
+        <translation>GTFS feed zip</translation>
+    </message>
+    <message>
+        <source>GTFS フィード (*.zip);;すべてのファイル (*)</source>
+        <translation>GTFS feeds (*.zip);;All files (*)</translation>
+    </message>
+    <message>
+        <source>GTFS フィードのフォルダー</source>
+        <translation>GTFS feed folder</translation>
+    </message>
+    <message>
+        <source>読み込んでいます...</source>
+        <translation>Reading...</translation>
+    </message>
+    <message>
+        <source>このフィードは読めません:
+</source>
+        <translation>This feed cannot be read:
+</translation>
+    </message>
+    <message>
+        <source>親系統 (jp_parent_route_id)</source>
+        <translation>Parent route (jp_parent_route_id)</translation>
+    </message>
+    <message>
+        <source>往路</source>
+        <translation>Outbound</translation>
+    </message>
+    <message>
+        <source>復路</source>
+        <translation>Inbound</translation>
+    </message>
+    <message>
+        <source>方向なし</source>
+        <translation>No direction</translation>
+    </message>
+    <message>
+        <source>方向 %1</source>
+        <translation>Direction %1</translation>
+    </message>
+    <message>
+        <source>系統 %1 本を読みました。取り込む便を選んでください。</source>
+        <translation>Routes read: %1. Choose the trip to import.</translation>
+    </message>
+    <message>
+        <source>%1 に走る便の系統 %2 本です。取り込む便を選んでください。</source>
+        <translation>Routes with trips on %1: %2. Choose the trip to import.</translation>
+    </message>
+    <message>
+        <source>%1 に走る便はありません。</source>
+        <translation>No trips run on %1.</translation>
+    </message>
+    <message>
+        <source> (乗車のみ)</source>
+        <translation> (boarding only)</translation>
+    </message>
+    <message>
+        <source> (降車のみ)</source>
+        <translation> (alighting only)</translation>
+    </message>
+    <message>
+        <source>この便は取り込めません:</source>
+        <translation>This trip cannot be imported:</translation>
+    </message>
+    <message>
+        <source>保存する系統番号を 5 桁までの数字で入力してください。</source>
+        <translation>Enter the route number to save as: up to 5 digits.</translation>
+    </message>
+    <message>
+        <source>系統 %1 のファイル (%2) はすでにあります。置き換えますか？</source>
+        <translation>The files of route %1 (%2) are already there. Replace them?</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>取り込めませんでした。何も書き込んでいません。<byte value="xd"/>
+</source>
+        <translation>Could not import. Nothing was written.<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>系統 %1 として取り込みました (停留所 %2、整理券 %3 枚)。</source>
+        <translation>Imported as route %1 (stops: %2, tickets: %3).</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/>
+表示消去中か、ほかの画面が開いているため、運行はまだ始めていません。</source>
+        <translation><byte value="xd"/>
+The run has not started yet: the display is cleared or another window is open.</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/>
+集中操作盤で 系統 %1、区間 1 を入力して リセット を押してください。</source>
+        <translation><byte value="xd"/>
+On the control panel, key route %1, section 1 and press Reset.</translation>
+    </message>
+    <message>
+        <source>系統番号がありません。5 桁までの数字を入力してください</source>
+        <translation>No route number. Enter up to 5 digits</translation>
+    </message>
+</context>
+<context>
+    <name>LcdBoard</name>
+    <message>
+        <source>液晶表示器</source>
+        <translation>LCD board</translation>
+    </message>
+    <message>
+        <source>%1 に誤りがあります。正しい行だけを表示します。</source>
+        <translation>%1 has errors. Only the correct lines are shown.</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/>
+…ほか %1 件</source>
+        <translation><byte value="xd"/>
+… and %1 more</translation>
+    </message>
+    <message>
+        <source>液晶表示器 (右画面)</source>
+        <translation>LCD board (right screen)</translation>
+    </message>
+    <message>
+        <source>全画面表示</source>
+        <translation>Full screen</translation>
+    </message>
+    <message>
+        <source>画面</source>
+        <translation>Screen</translation>
+    </message>
+    <message>
+        <source>表示する言語</source>
+        <translation>Languages shown</translation>
+    </message>
+    <message>
+        <source>日本語</source>
+        <translation>Japanese</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>中文</source>
+        <translation>Chinese</translation>
+    </message>
+    <message>
+        <source>한국어</source>
+        <translation>Korean</translation>
+    </message>
+    <message>
+        <source>%1 秒</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>まもなく (M)</source>
+        <translation>Approaching (M)</translation>
+    </message>
+    <message>
+        <source>ただいま停車 (T)</source>
+        <translation>Now stopping (T)</translation>
+    </message>
+    <message>
+        <source>言語の切り替え間隔</source>
+        <translation>Language change interval</translation>
+    </message>
+    <message>
+        <source>ページの切り替え間隔</source>
+        <translation>Page change interval</translation>
+    </message>
+    <message>
+        <source>画面の数</source>
+        <translation>Number of screens</translation>
+    </message>
+    <message>
+        <source>1画面</source>
+        <translation>One screen</translation>
+    </message>
+    <message>
+        <source>2画面 (1つのウィンドウ)</source>
+        <translation>Two screens (one window)</translation>
+    </message>
+    <message>
+        <source>2画面 (ウィンドウを分ける)</source>
+        <translation>Two screens (separate windows)</translation>
+    </message>
+    <message>
+        <source>右画面の画像のフォルダー...</source>
+        <translation>Folder of the right screen&apos;s pictures...</translation>
+    </message>
+    <message>
+        <source>右画面の画像のフォルダー (%1 枚)...</source>
+        <translation>Folder of the right screen&apos;s pictures (%1)...</translation>
+    </message>
+    <message>
+        <source>右画面の画像のフォルダー</source>
+        <translation>Folder of the right screen&apos;s pictures</translation>
+    </message>
+    <message>
+        <source>右画面の画像を使わない</source>
+        <translation>No pictures on the right screen</translation>
+    </message>
+    <message>
+        <source>標準の大きさ (960×540)</source>
+        <translation>Standard size (960×540)</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>live::LiveWindow</name>
+    <message>
+        <source>実車に合わせて運行</source>
+        <translation>Follow a real bus</translation>
+    </message>
+    <message>
+        <source>取得元</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>GTFS リアルタイム (事業者のフィード)</source>
+        <translation>GTFS Realtime (the operator&apos;s feed)</translation>
+    </message>
+    <message>
+        <source>GPS 受信機 (gpsd)</source>
+        <translation>GPS receiver (gpsd)</translation>
+    </message>
+    <message>
+        <source>種類:</source>
+        <translation>Kind:</translation>
+    </message>
+    <message>
+        <source>車両位置の URL:</source>
+        <translation>Vehicle positions URL:</translation>
+    </message>
+    <message>
+        <source>任意 (TripUpdates)</source>
+        <translation>Optional (TripUpdates)</translation>
+    </message>
+    <message>
+        <source>運行情報の URL:</source>
+        <translation>Trip updates URL:</translation>
+    </message>
+    <message>
+        <source>ヘッダー名 (任意)</source>
+        <translation>Header name (optional)</translation>
+    </message>
+    <message>
+        <source>API キー (保存しません)</source>
+        <translation>API key (not saved)</translation>
+    </message>
+    <message>
+        <source>API キー:</source>
+        <translation>API key:</translation>
+    </message>
+    <message>
+        <source> 秒</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>取得の間隔 (最短):</source>
+        <translation>Fetch interval (shortest):</translation>
+    </message>
+    <message>
+        <source>開始</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>今すぐ取得</source>
+        <translation>Fetch now</translation>
+    </message>
+    <message>
+        <source>車両</source>
+        <translation>Vehicle</translation>
+    </message>
+    <message>
+        <source>便</source>
+        <translation>Trip</translation>
+    </message>
+    <message>
+        <source>最後の停留所</source>
+        <translation>Last stop</translation>
+    </message>
+    <message>
+        <source>位置の古さ</source>
+        <translation>Position age</translation>
+    </message>
+    <message>
+        <source>この車両に合わせる</source>
+        <translation>Follow this vehicle</translation>
+    </message>
+    <message>
+        <source>状態</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>取得元:</source>
+        <translation>Source:</translation>
+    </message>
+    <message>
+        <source>車両:</source>
+        <translation>Vehicle:</translation>
+    </message>
+    <message>
+        <source>位置の時刻:</source>
+        <translation>Position time:</translation>
+    </message>
+    <message>
+        <source>古さ:</source>
+        <translation>Age:</translation>
+    </message>
+    <message>
+        <source>次の停留所まで:</source>
+        <translation>To the next stop:</translation>
+    </message>
+    <message>
+        <source>状態:</source>
+        <translation>State:</translation>
+    </message>
+    <message>
+        <source>記録:</source>
+        <translation>Log:</translation>
+    </message>
+    <message>
+        <source>gpsd は ホスト:ポート で指定してください (例 127.0.0.1:2947)</source>
+        <translation>Give gpsd as host:port (e.g. 127.0.0.1:2947)</translation>
+    </message>
+</context>
+<context>
+    <name>remote::RemoteWindow</name>
+    <message>
+        <source>スマートフォンから操作</source>
+        <translation>Control from a smartphone</translation>
+    </message>
+    <message>
+        <source>ローカルサーバーを使う（プログラムの起動時にも開始します）</source>
+        <translation>Use the local server (also started when the program starts)</translation>
+    </message>
+    <message>
+        <source>同じネットワークの他の機器からの接続を許可する</source>
+        <translation>Allow connections from other devices on the same network</translation>
+    </message>
+    <message>
+        <source>オフのときはこの PC からだけ接続できます。オンのときはアクセスキーが必要です。</source>
+        <translation>When off, only this PC can connect. When on, an access key is needed.</translation>
+    </message>
+    <message>
+        <source>すべてのネットワーク</source>
+        <translation>Every network</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1（見つかりません）</source>
+        <translation>%1 (not found)</translation>
+    </message>
+    <message>
+        <source>他の機器からの接続を待ち受けるネットワークです。選んだネットワークのアドレスだけで待ち受けます。</source>
+        <translation>The network to listen on for other devices. The server listens only on the chosen network&apos;s addresses.</translation>
+    </message>
+    <message>
+        <source>家庭や職場の LAN 以外（インターネットなど）の機器からの接続も許可する（おすすめしません）</source>
+        <translation>Also allow devices outside the home or office LAN (the internet etc.) to connect (not recommended)</translation>
+    </message>
+    <message>
+        <source>オフのときは、プライベートアドレス（192.168.x.x、10.x.x.x、172.16〜31.x.x、fd00::/8 など）とリンクローカルアドレスの機器だけが接続できます。VPN などで他のアドレスから使うときだけオンにしてください。</source>
+        <translation>When off, only devices with private addresses (192.168.x.x, 10.x.x.x, 172.16–31.x.x, fd00::/8 etc.) and link-local addresses can connect. Turn it on only to connect from other addresses, through a VPN for example.</translation>
+    </message>
+    <message>
+        <source>適用</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>アクセスキーを作り直す</source>
+        <translation>Renew the access key</translation>
+    </message>
+    <message>
+        <source>今のキーで接続している機器は接続できなくなります。</source>
+        <translation>Devices connected with the current key can no longer connect.</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>ポート番号：</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>ネットワーク：</source>
+        <translation>Network:</translation>
+    </message>
+    <message>
+        <source>状態：</source>
+        <translation>Status:</translation>
+    </message>
+    <message>
+        <source>アドレス：</source>
+        <translation>Address:</translation>
+    </message>
+    <message>
+        <source>アクセスキー：</source>
+        <translation>Access key:</translation>
+    </message>
+    <message>
+        <source>アクセスキーを作り直しますか？<byte value="xd"/>
+今のキーで接続している機器は接続できなくなります。</source>
+        <translation>Renew the access key?<byte value="xd"/>
+Devices connected with the current key can no longer connect.</translation>
+    </message>
+    <message>
+        <source>（停止中）</source>
+        <translation>(stopped)</translation>
+    </message>
+    <message>
+        <source>不要（この PC からのみ）</source>
+        <translation>Not needed (this PC only)</translation>
+    </message>
+    <message>
+        <source>キーと QR コードを隠す</source>
+        <translation>Hide the key and QR code</translation>
+    </message>
+    <message>
+        <source>キーと QR コードを表示</source>
+        <translation>Show the key and QR code</translation>
+    </message>
+    <message>
+        <source>QR コードを描けません：</source>
+        <translation>Cannot draw the QR code: </translation>
+    </message>
+    <message>
+        <source>他の機器から使うには「同じネットワークの他の機器からの接続を許可する」を
+オンにして「適用」を押してください。</source>
+        <translation>To use it from other devices, turn on &quot;Allow connections from other devices on the same network&quot;
+and press &quot;Apply&quot;.</translation>
+    </message>
+    <message>
+        <source>QR コードは「キーと QR コードを表示」で出ます。</source>
+        <translation>&quot;Show the key and QR code&quot; shows the QR code.</translation>
+    </message>
+</context>
+<context>
+    <name>gtfs</name>
+    <message>
+        <source>%1 はファイルではありません</source>
+        <translation>%1 is not a file</translation>
+    </message>
+    <message>
+        <source>%1 が大きすぎます (%2 バイト)</source>
+        <translation>%1 is too large (%2 bytes)</translation>
+    </message>
+    <message>
+        <source>%1 を開けません: %2</source>
+        <translation>Cannot open %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 がありません</source>
+        <translation>%1 is missing</translation>
+    </message>
+    <message>
+        <source>stop_times.txt %1 行目: trip_id か stop_sequence がないため読み飛ばしました</source>
+        <translation>stop_times.txt line %1: skipped, it has no trip_id or stop_sequence</translation>
+    </message>
+    <message>
+        <source>fare_attributes.txt %1 行目: 運賃 &quot;%2&quot; を読めません</source>
+        <translation>fare_attributes.txt line %1: cannot read the fare &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>%1分</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>%1秒</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>%1-%2 %3間隔</source>
+        <translation>%1-%2 every %3</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source> ほか</source>
+        <translation> and more</translation>
+    </message>
+    <message>
+        <source>平日</source>
+        <translation>Weekdays</translation>
+    </message>
+    <message>
+        <source>土曜</source>
+        <translation>Saturdays</translation>
+    </message>
+    <message>
+        <source>休日</source>
+        <translation>Holidays</translation>
+    </message>
+    <message>
+        <source>%1 行目を読めません</source>
+        <translation>Cannot read line %1</translation>
+    </message>
+    <message>
+        <source>%1 行目の引用符 (&quot;) が閉じていません</source>
+        <translation>The quote (&quot;) on line %1 is never closed</translation>
+    </message>
+    <message>
+        <source>読めません: %1</source>
+        <translation>Cannot read: %1</translation>
+    </message>
+    <message>
+        <source>大きすぎます (%1 バイトまで)</source>
+        <translation>Too large (at most %1 bytes)</translation>
+    </message>
+    <message>
+        <source>UTF-8 ではありません（Shift_JIS の可能性があります）</source>
+        <translation>Not UTF-8 (it may be Shift_JIS)</translation>
+    </message>
+    <message>
+        <source>zip を読めません：%1</source>
+        <translation>Cannot read the zip: %1</translation>
+    </message>
+    <message>
+        <source>%1 を zip から取り出せません (zip エラー %2)</source>
+        <translation>Cannot take %1 out of the zip (zip error %2)</translation>
+    </message>
+    <message>
+        <source>%1 が壊れています (zip エラー %2)</source>
+        <translation>%1 is damaged (zip error %2)</translation>
+    </message>
+    <message>
+        <source>%1 は zip として読めません</source>
+        <translation>%1 cannot be read as a zip</translation>
+    </message>
+    <message>
+        <source>この zip にはフィードが見つかりません</source>
+        <translation>No feed found in this zip</translation>
+    </message>
+    <message>
+        <source>この zip にはフィードが見つかりません (フィードらしいフォルダーが %1 つあります: %2)</source>
+        <translation>No feed found in this zip (folders that look like feeds: %1, %2)</translation>
+    </message>
+</context>
+<context>
+    <name>gtfsimport</name>
+    <message>
+        <source>系統 &quot;%1&quot; は routes.txt にありません</source>
+        <translation>Route &quot;%1&quot; is not in routes.txt</translation>
+    </message>
+    <message>
+        <source>系統 &quot;%1&quot; (%2) には便がありません</source>
+        <translation>Route &quot;%1&quot; (%2) has no trips</translation>
+    </message>
+    <message>
+        <source>系統 &quot;%1&quot; (%2) には %3 に走る便がありません</source>
+        <translation>Route &quot;%1&quot; (%2) has no trips on %3</translation>
+    </message>
+    <message>
+        <source>系統 %1、便 %2、%3</source>
+        <translation>Route %1, trip %2, %3</translation>
+    </message>
+    <message>
+        <source>系統 %1 (%2)、便 %3、%4</source>
+        <translation>Route %1 (%2), trip %3, %4</translation>
+    </message>
+    <message>
+        <source> 円</source>
+        <translation> yen</translation>
+    </message>
+    <message>
+        <source> (%1 の 1/%2 単位)</source>
+        <translation> (in 1/%2 of %1)</translation>
+    </message>
+    <message>
+        <source>停留所 %1、整理券 %2 枚、最低運賃 %3%4</source>
+        <translation>Stops: %1, tickets: %2, lowest fare: %3%4</translation>
+    </message>
+    <message>
+        <source>注意: </source>
+        <translation>Note: </translation>
+    </message>
+    <message>
+        <source>便 &quot;%1&quot; は trips.txt にありません</source>
+        <translation>Trip &quot;%1&quot; is not in trips.txt</translation>
+    </message>
+    <message>
+        <source>%1 は UTF-8 ではないため Shift_JIS (コードページ932) として読みました</source>
+        <translation>%1 is not UTF-8 and was read as Shift_JIS (code page 932)</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>便 &quot;%1&quot; の停留所が %2 か所しかありません (2 か所以上必要です)</source>
+        <translation>Trip &quot;%1&quot; has too few stops: %2 (at least 2 are needed)</translation>
+    </message>
+    <message>
+        <source>便 &quot;%1&quot; の停留所 %2 か所は運賃表の %3 行に入りません</source>
+        <translation>The %2 stops of trip &quot;%1&quot; do not fit the %3 rows of the fare table</translation>
+    </message>
+    <message>
+        <source>停留所 %1 (stop_id &quot;%2&quot;) は stops.txt にありません</source>
+        <translation>Stop %1 (stop_id &quot;%2&quot;) is not in stops.txt</translation>
+    </message>
+    <message>
+        <source>%1「%2」の文字「%3」(U+%4) は Shift_JIS (コードページ932) で書けません</source>
+        <translation>The character &quot;%3&quot; (U+%4) of %1&quot;%2&quot; cannot be written in Shift_JIS (code page 932)</translation>
+    </message>
+    <message>
+        <source> (〓に置き換えました)</source>
+        <translation> (replaced by 〓)</translation>
+    </message>
+    <message>
+        <source>停留所 %1 </source>
+        <translation>stop %1 </translation>
+    </message>
+    <message>
+        <source>行先 </source>
+        <translation>headsign </translation>
+    </message>
+    <message>
+        <source>書けない文字を〓に置き換えて取り込むこともできます</source>
+        <translation>It can be imported with the characters that cannot be written replaced by 〓</translation>
+    </message>
+    <message>
+        <source>便 &quot;%1&quot; には乗車できる停留所がありません (終点より前のすべての停留所で pickup_type が 1 です)。整理券を出せないため取り込めません</source>
+        <translation>Trip &quot;%1&quot; has no stop to board at (pickup_type is 1 at every stop before the last). It cannot be imported, as no ticket could be issued</translation>
+    </message>
+    <message>
+        <source>この便の運賃には種類がありません (指定は &quot;%1&quot;)</source>
+        <translation>The fares of this trip have no classes (&quot;%1&quot; was asked for)</translation>
+    </message>
+    <message>
+        <source>運賃の種類 &quot;%1&quot; はこの便にありません (あるのは %2)</source>
+        <translation>This trip has no fare class &quot;%1&quot; (it has %2)</translation>
+    </message>
+    <message>
+        <source>一つの区間に種類の違う運賃があります (%1)。「%2」の運賃を取り込みました</source>
+        <translation>A ride has fares of different classes (%1). The fares of &quot;%2&quot; were imported</translation>
+    </message>
+    <message>
+        <source>この便の運賃の通貨が %1 (fare_id &quot;%2&quot;) と %3 (fare_id &quot;%4&quot;) に分かれていて取り込めません</source>
+        <translation>The fares of this trip are in two currencies, %1 (fare_id &quot;%2&quot;) and %3 (fare_id &quot;%4&quot;), and cannot be imported</translation>
+    </message>
+    <message>
+        <source>運賃の通貨が %1 です (fare_id &quot;%2&quot; ほか)。運賃表は円を小数点なしで持つため、そのままでは取り込めません。%1 の補助単位 (1/%3) で取り込むこともできます</source>
+        <translation>The fares are in %1 (fare_id &quot;%2&quot; and others). The fare table holds yen without decimals, so they cannot be imported as they are. They can be imported in the minor unit of %1 (1/%3)</translation>
+    </message>
+    <message>
+        <source>補助単位にしても小数が残ります</source>
+        <translation>has decimals even in minor units</translation>
+    </message>
+    <message>
+        <source>小数があります</source>
+        <translation>has decimals</translation>
+    </message>
+    <message>
+        <source>運賃表に入りません (32767 まで)</source>
+        <translation>does not fit the fare table (at most 32767)</translation>
+    </message>
+    <message>
+        <source>fare_id &quot;%1&quot; の %2 %3 は%4</source>
+        <translation>%2 %3 of fare_id &quot;%1&quot; %4</translation>
+    </message>
+    <message>
+        <source>運賃表に小数点はないため、この便の運賃は取り込めません: %1%2</source>
+        <translation>The fare table has no decimal point, so the fares of this trip cannot be imported: %1%2</translation>
+    </message>
+    <message>
+        <source> ほか %1 件</source>
+        <translation> and %1 more</translation>
+    </message>
+    <message>
+        <source>%1(%2) → %3(%4) %5 のうち %6</source>
+        <translation>%1(%2) → %3(%4) %6 of %5</translation>
+    </message>
+    <message>
+        <source>運賃が見つからない区間が %1 あります (最初は %2)。その欄は消灯 (0) のままです</source>
+        <translation>Rides without a fare: %1 (the first is %2). Their cells stay dark (0)</translation>
+    </message>
+    <message>
+        <source>運賃が複数ある区間が %1 あります。整理券の運賃が先へ行って下がらないものを選びました: %2%3</source>
+        <translation>Rides with several fares: %1. The ones that do not fall further along a ticket were chosen: %2%3</translation>
+    </message>
+    <message>
+        <source> ほか</source>
+        <translation> and more</translation>
+    </message>
+    <message>
+        <source>整理券が %1 枚あります。31 番から先は運賃表の 32 列目以降に入り、表示器には出ません</source>
+        <translation>There are %1 tickets. From number 31 on they go into column 32 and beyond of the fare table and are not shown on the board</translation>
+    </message>
+    <message>
+        <source>%1 番を超える整理券の運賃は入りません</source>
+        <translation>The fares of tickets past number %1 are left out</translation>
+    </message>
+    <message>
+        <source>今ある %1 は読めないため、比べられません (%2)</source>
+        <translation>The %1 there now cannot be read and is not compared (%2)</translation>
+    </message>
+    <message>
+        <source>停留所の数: %1 → %2</source>
+        <translation>Number of stops: %1 → %2</translation>
+    </message>
+    <message>
+        <source>停留所 %1: %2 → %3</source>
+        <translation>Stop %1: %2 → %3</translation>
+    </message>
+    <message>
+        <source>(なし)</source>
+        <translation>(none)</translation>
+    </message>
+    <message>
+        <source>ほか停留所 %1 か所</source>
+        <translation>and %1 more stops</translation>
+    </message>
+    <message>
+        <source>停留所 %1 の整理券番号 %2 → %3</source>
+        <translation>Ticket number of stop %1: %2 → %3</translation>
+    </message>
+    <message>
+        <source>停留所 %1 (%2) の整理券 %3 の運賃 %4 → %5</source>
+        <translation>Fare of ticket %3 at stop %1 (%2): %4 → %5</translation>
+    </message>
+    <message>
+        <source>運賃表で変わる欄 %1 (%2%3)</source>
+        <translation>Cells of the fare table that change: %1 (%2%3)</translation>
+    </message>
+    <message>
+        <source>取り込みに失敗した系統は書き込めません</source>
+        <translation>A route whose import failed cannot be written</translation>
+    </message>
+    <message>
+        <source>系統番号 &quot;%1&quot; は 5 桁までの数字で指定してください</source>
+        <translation>Give route number &quot;%1&quot; as up to 5 digits</translation>
+    </message>
+    <message>
+        <source>フォルダー %1 がありません</source>
+        <translation>Folder %1 is missing</translation>
+    </message>
+    <message>
+        <source>%1 を書き込めません: %2</source>
+        <translation>Cannot write %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>lcd</name>
+    <message>
+        <source>UTF-8 としても Shift_JIS としても読めないバイトがあります</source>
+        <translation>Has bytes that are neither UTF-8 nor Shift_JIS</translation>
+    </message>
+    <message>
+        <source>行番号 (1〜%1) がありません</source>
+        <translation>No row number (1 to %1)</translation>
+    </message>
+    <message>
+        <source>行番号「%1」は 1〜%2 の整数ではありません</source>
+        <translation>Row number &quot;%1&quot; is not a whole number from 1 to %2</translation>
+    </message>
+    <message>
+        <source>項目が多すぎます (この行は %1 項目まで)</source>
+        <translation>Too many fields (this line has at most %1)</translation>
+    </message>
+    <message>
+        <source>destination は一度だけ書けます (最初の行を使います)</source>
+        <translation>destination may be written only once (the first line is used)</translation>
+    </message>
+    <message>
+        <source>行 %1 の stop は既にあります (最初の行を使います)</source>
+        <translation>Row %1 already has a stop line (the first one is used)</translation>
+    </message>
+    <message>
+        <source>読み「%1」に漢字があります (かなで書いてください)</source>
+        <translation>The reading &quot;%1&quot; has kanji (write it in kana)</translation>
+    </message>
+    <message>
+        <source>行 %1 の ic は既にあります (最初の行を使います)</source>
+        <translation>Row %1 already has an ic line (the first one is used)</translation>
+    </message>
+    <message>
+        <source>整理券 %1 の IC 運賃「%2」は -1 または 0〜32767 の整数ではありません</source>
+        <translation>The IC fare &quot;%2&quot; of ticket %1 is not -1 or a whole number from 0 to 32767</translation>
+    </message>
+    <message>
+        <source>child は一度だけ書けます (最初の行を使います)</source>
+        <translation>child may be written only once (the first line is used)</translation>
+    </message>
+    <message>
+        <source>こども運賃「%1」は 1〜32767 の整数ではありません</source>
+        <translation>The child fare &quot;%1&quot; is not a whole number from 1 to 32767</translation>
+    </message>
+    <message>
+        <source>colour は一度だけ書けます (最初の行を使います)</source>
+        <translation>colour may be written only once (the first line is used)</translation>
+    </message>
+    <message>
+        <source>色「%1」は #RRGGBB (16進数 6 桁) ではありません</source>
+        <translation>The colour &quot;%1&quot; is not #RRGGBB (6 hexadecimal digits)</translation>
+    </message>
+    <message>
+        <source>style は一度だけ書けます (最初の行を使います)</source>
+        <translation>style may be written only once (the first line is used)</translation>
+    </message>
+    <message>
+        <source>表示の種類「%1」は dark か white です</source>
+        <translation>The style &quot;%1&quot; must be dark or white</translation>
+    </message>
+    <message>
+        <source>乗り換える路線の名前がありません</source>
+        <translation>The transfer line has no name</translation>
+    </message>
+    <message>
+        <source>行 %1 の transfer は %2 行までです</source>
+        <translation>Row %1 may have at most %2 transfer lines</translation>
+    </message>
+    <message>
+        <source>%1行目: %2</source>
+        <translation>line %1: %2</translation>
+    </message>
+    <message>
+        <source>%1行目 %2列目: %3</source>
+        <translation>line %1, column %2: %3</translation>
+    </message>
+    <message>
+        <source>: %1行目から最後 (%2行目) までの %3 行を使いません</source>
+        <translation>: the %3 lines from line %1 to the last (line %2) are not used</translation>
+    </message>
+    <message>
+        <source>「%1」は行の種類ではありません (destination, stop, ic, child, colour, style, transfer のどれか)</source>
+        <translation>&quot;%1&quot; is not a kind of line (destination, stop, ic, child, colour, style or transfer)</translation>
+    </message>
+    <message>
+        <source>行 %1 の ic は IC 運賃が %2 個です (整理券 1〜%3 の %3 個が要ります)</source>
+        <translation>The ic line of row %1 has %2 IC fares (the %3 of tickets 1 to %3 are needed)</translation>
+    </message>
+    <message>
+        <source>child は均一運賃の系統でだけ使えます (この系統は運賃が停留所ごとに違います)</source>
+        <translation>child is only for flat-fare routes (the fares of this route differ by stop)</translation>
+    </message>
+    <message>
+        <source>%1 を開けません: %2</source>
+        <translation>Cannot open %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 は大きすぎます (%2 バイトまで)</source>
+        <translation>%1 is too large (at most %2 bytes)</translation>
+    </message>
+</context>
+<context>
+    <name>live</name>
+    <message>
+        <source>%1 秒前</source>
+        <translation>%1 s ago</translation>
+    </message>
+    <message>
+        <source>%1 分前</source>
+        <translation>%1 min ago</translation>
+    </message>
+    <message>
+        <source>%1 時間前</source>
+        <translation>%1 h ago</translation>
+    </message>
+    <message>
+        <source>停止中</source>
+        <translation>Stopped</translation>
+    </message>
+    <message>
+        <source>データ待ち</source>
+        <translation>Waiting for data</translation>
+    </message>
+    <message>
+        <source>追従中</source>
+        <translation>Following</translation>
+    </message>
+    <message>
+        <source>取得できません</source>
+        <translation>Cannot fetch</translation>
+    </message>
+    <message>
+        <source>車両が見つかりません</source>
+        <translation>Vehicle not found</translation>
+    </message>
+    <message>
+        <source>運行終了</source>
+        <translation>Run ended</translation>
+    </message>
+    <message>
+        <source>系統が設定し直されたため追従を終えました</source>
+        <translation>Following ended: the route was set again</translation>
+    </message>
+    <message>
+        <source>先に系統を設定してください</source>
+        <translation>Set a route first</translation>
+    </message>
+    <message>
+        <source>%1 の停留所は %2 か所で、運賃表の %3 か所より少なくなっています (系統を取り込み直してください)</source>
+        <translation>%1 has %2 stops, fewer than the %3 of the fare table (import the route again)</translation>
+    </message>
+    <message>
+        <source>車両位置の URL は http:// か https:// で始まる URL で指定してください</source>
+        <translation>Give the vehicle positions URL as a URL starting with http:// or https://</translation>
+    </message>
+    <message>
+        <source>通信の部品を読み込めません: %1</source>
+        <translation>Cannot load the network part: %1</translation>
+    </message>
+    <message>
+        <source>停留所ファイル: </source>
+        <translation>Stops file: </translation>
+    </message>
+    <message>
+        <source>追従を始めました: %1</source>
+        <translation>Started following: %1</translation>
+    </message>
+    <message>
+        <source>最初のデータを待っています</source>
+        <translation>Waiting for the first data</translation>
+    </message>
+    <message>
+        <source>追従を止めました</source>
+        <translation>Stopped following</translation>
+    </message>
+    <message>
+        <source>GPS 受信機 (gpsd %1:%2)</source>
+        <translation>GPS receiver (gpsd %1:%2)</translation>
+    </message>
+    <message>
+        <source>この PC の受信機</source>
+        <translation>This PC&apos;s receiver</translation>
+    </message>
+    <message>
+        <source>(未選択)</source>
+        <translation>(none chosen)</translation>
+    </message>
+    <message>
+        <source>車両 %1 に合わせます</source>
+        <translation>Following vehicle %1</translation>
+    </message>
+    <message>
+        <source>車両位置</source>
+        <translation>vehicle positions</translation>
+    </message>
+    <message>
+        <source>運行情報</source>
+        <translation>trip updates</translation>
+    </message>
+    <message>
+        <source>%1を取得できません: %2</source>
+        <translation>Cannot fetch the %1: %2</translation>
+    </message>
+    <message>
+        <source>データを読めません: %1</source>
+        <translation>Cannot read the data: %1</translation>
+    </message>
+    <message>
+        <source>この系統の車両は %1 だけです: 合わせます</source>
+        <translation>%1 is the only vehicle on this route: following it</translation>
+    </message>
+    <message>
+        <source>この系統を走っている車両がありません</source>
+        <translation>No vehicle is running on this route</translation>
+    </message>
+    <message>
+        <source>合わせる車両を選んでください (%1 台)</source>
+        <translation>Choose the vehicle to follow (vehicles: %1)</translation>
+    </message>
+    <message>
+        <source>車両 %1 がデータにありません</source>
+        <translation>Vehicle %1 is not in the data</translation>
+    </message>
+    <message>
+        <source>フィード</source>
+        <translation>feed</translation>
+    </message>
+    <message>
+        <source>送り → %1 %2 (%3: %4)</source>
+        <translation>Next → %1 %2 (%3: %4)</translation>
+    </message>
+    <message>
+        <source>データ送りが押せない状態です (表示消去や設定中)</source>
+        <translation>Step next cannot be pressed now (display cleared or settings open)</translation>
+    </message>
+    <message>
+        <source>ただいま</source>
+        <translation>Now stopping</translation>
+    </message>
+    <message>
+        <source>まもなく</source>
+        <translation>Approaching</translation>
+    </message>
+    <message>
+        <source>便が終わりました</source>
+        <translation>The trip has ended</translation>
+    </message>
+    <message>
+        <source>運行終了: %1</source>
+        <translation>Run ended: %1</translation>
+    </message>
+    <message>
+        <source>新しい位置を待っています</source>
+        <translation>Waiting for a new position</translation>
+    </message>
+    <message>
+        <source>%1 秒間新しい位置が届いていません</source>
+        <translation>No new position for %1 s</translation>
+    </message>
+    <message>
+        <source>%1 番目 (%2)</source>
+        <translation>stop %1 (%2)</translation>
+    </message>
+    <message>
+        <source>停留所の情報がありません</source>
+        <translation>No stop information</translation>
+    </message>
+    <message>
+        <source>位置が %1 秒前のもので古いため待っています</source>
+        <translation>Waiting: the position is %1 s old</translation>
+    </message>
+    <message>
+        <source>以前より古い位置を無視しました</source>
+        <translation>Ignored a position older than the last one</translation>
+    </message>
+    <message>
+        <source>車両が次の便 (%1) に移りました</source>
+        <translation>The vehicle moved on to its next trip (%1)</translation>
+    </message>
+    <message>
+        <source>停留所 (順番 %1、ID「%2」) はこの系統にありません</source>
+        <translation>The stop (sequence %1, ID &quot;%2&quot;) is not on this route</translation>
+    </message>
+    <message>
+        <source>終点に着きました</source>
+        <translation>Arrived at the last stop</translation>
+    </message>
+    <message>
+        <source>%1 に戻ったというデータは無視しました</source>
+        <translation>Ignored data saying it went back to %1</translation>
+    </message>
+    <message>
+        <source>%1 へ (%2 か所を通過)</source>
+        <translation>To %1 (stops passed: %2)</translation>
+    </message>
+    <message>
+        <source>%1 へ向かっています</source>
+        <translation>Heading for %1</translation>
+    </message>
+    <message>
+        <source>%1 に停車中</source>
+        <translation>Stopped at %1</translation>
+    </message>
+    <message>
+        <source>%1 に近づいています</source>
+        <translation>Approaching %1</translation>
+    </message>
+    <message>
+        <source>%1 の位置がわかりません</source>
+        <translation>The position of %1 is unknown</translation>
+    </message>
+    <message>
+        <source>%1 を出発しました</source>
+        <translation>Left %1</translation>
+    </message>
+    <message>
+        <source>%1 に停車中 (途中の停留所の位置は取れませんでした)</source>
+        <translation>Stopped at %1 (the positions of the stops on the way were not available)</translation>
+    </message>
+    <message>
+        <source>%1 に停車中 (%2 m)</source>
+        <translation>Stopped at %1 (%2 m)</translation>
+    </message>
+    <message>
+        <source>%1 まで %2 m</source>
+        <translation>%2 m to %1</translation>
+    </message>
+    <message>
+        <source>データが空です</source>
+        <translation>The data is empty</translation>
+    </message>
+    <message>
+        <source>データが大きすぎます (%1 バイトまで)</source>
+        <translation>The data is too large (at most %1 bytes)</translation>
+    </message>
+    <message>
+        <source>GTFS リアルタイムのデータとして読めません</source>
+        <translation>Cannot be read as GTFS Realtime data</translation>
+    </message>
+    <message>
+        <source>ヘッダーがありません (GTFS リアルタイムのデータではありません)</source>
+        <translation>No header (not GTFS Realtime data)</translation>
+    </message>
+    <message>
+        <source>項目が多すぎます (%1 件まで)</source>
+        <translation>Too many entities (at most %1)</translation>
+    </message>
+    <message>
+        <source>%1「%2」は %3〜%4 の数ではありません</source>
+        <translation>%1 &quot;%2&quot; is not a number from %3 to %4</translation>
+    </message>
+    <message>
+        <source>項目が多すぎます (この行は %1 項目まで)</source>
+        <translation>Too many fields (this line has at most %1)</translation>
+    </message>
+    <message>
+        <source>UTF-8 として読めないバイトがあります</source>
+        <translation>Has bytes that are not UTF-8</translation>
+    </message>
+    <message>
+        <source>%1行目: %2</source>
+        <translation>line %1: %2</translation>
+    </message>
+    <message>
+        <source>%1行目 %2列目: %3</source>
+        <translation>line %1, column %2: %3</translation>
+    </message>
+    <message>
+        <source>trip は一度だけ書けます (最初の行を使います)</source>
+        <translation>trip may be written only once (the first line is used)</translation>
+    </message>
+    <message>
+        <source>行番号「%1」は 1〜%2 の整数ではありません</source>
+        <translation>Row number &quot;%1&quot; is not a whole number from 1 to %2</translation>
+    </message>
+    <message>
+        <source>行番号 %1 の前に行 %2 がありません (行は 1 から順に書きます)</source>
+        <translation>Row %2 is missing before row %1 (rows are written in order from 1)</translation>
+    </message>
+    <message>
+        <source>stop_id がありません</source>
+        <translation>No stop_id</translation>
+    </message>
+    <message>
+        <source>stop_sequence「%1」は 0 以上の整数ではありません</source>
+        <translation>stop_sequence &quot;%1&quot; is not a whole number of 0 or more</translation>
+    </message>
+    <message>
+        <source>緯度と経度は両方書きます</source>
+        <translation>Latitude and longitude are written together</translation>
+    </message>
+    <message>
+        <source>緯度</source>
+        <translation>Latitude</translation>
+    </message>
+    <message>
+        <source>経度</source>
+        <translation>Longitude</translation>
+    </message>
+    <message>
+        <source>距離</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>「%1」は trip か stop ではありません</source>
+        <translation>&quot;%1&quot; is neither trip nor stop</translation>
+    </message>
+    <message>
+        <source>%1 がありません (GTFS から取り込んだ系統にだけあります)</source>
+        <translation>%1 is missing (only routes imported from GTFS have it)</translation>
+    </message>
+    <message>
+        <source>%1 を開けません: %2</source>
+        <translation>Cannot open %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 は大きすぎます (%2 バイトまで)</source>
+        <translation>%1 is too large (at most %2 bytes)</translation>
+    </message>
+    <message>
+        <source>接続を拒否されました</source>
+        <translation>Connection refused</translation>
+    </message>
+    <message>
+        <source>相手が接続を切りました</source>
+        <translation>The server closed the connection</translation>
+    </message>
+    <message>
+        <source>サーバーが見つかりません</source>
+        <translation>Server not found</translation>
+    </message>
+    <message>
+        <source>時間内に応答がありません</source>
+        <translation>No answer in time</translation>
+    </message>
+    <message>
+        <source>HTTPS の接続を確立できません (証明書を確認してください)</source>
+        <translation>Cannot establish the HTTPS connection (check the certificate)</translation>
+    </message>
+    <message>
+        <source>転送 (リダイレクト) が多すぎます</source>
+        <translation>Too many redirects</translation>
+    </message>
+    <message>
+        <source>HTTPS から HTTP への転送は受け付けません</source>
+        <translation>A redirect from HTTPS to HTTP is not accepted</translation>
+    </message>
+    <message>
+        <source>http か https の URL を指定してください</source>
+        <translation>Give an http or https URL</translation>
+    </message>
+    <message>
+        <source>通信できません (エラー %1)</source>
+        <translation>Cannot communicate (error %1)</translation>
+    </message>
+    <message>
+        <source>API キーを付けたまま別のサーバーへ転送されるため中止しました</source>
+        <translation>Stopped: the request would be redirected to another server with the API key</translation>
+    </message>
+    <message>
+        <source>応答が大きすぎます (%1 バイトまで)</source>
+        <translation>The answer is too large (at most %1 bytes)</translation>
+    </message>
+    <message>
+        <source>サーバーの応答が HTTP %1 でした</source>
+        <translation>The server answered HTTP %1</translation>
+    </message>
+    <message>
+        <source>gpsd から長すぎる行が届きました</source>
+        <translation>gpsd sent a line that is too long</translation>
+    </message>
+    <message>
+        <source>gpsd に接続できません (起動していますか)</source>
+        <translation>Cannot connect to gpsd (is it running?)</translation>
+    </message>
+    <message>
+        <source>gpsd が接続を切りました</source>
+        <translation>gpsd closed the connection</translation>
+    </message>
+    <message>
+        <source>gpsd との通信に失敗しました: %1</source>
+        <translation>Communication with gpsd failed: %1</translation>
+    </message>
+</context>
+<context>
+    <name>remote</name>
+    <message>
+        <source>サーバーを開始できません（ポート %1）：%2</source>
+        <translation>Cannot start the server (port %1): %2</translation>
+    </message>
+    <message>
+        <source>停止中</source>
+        <translation>Stopped</translation>
+    </message>
+    <message>
+        <source>この PC からのみ</source>
+        <translation>from this PC only</translation>
+    </message>
+    <message>
+        <source>ローカルネットワーク外の機器からも（アクセスキーが必要）</source>
+        <translation>also from devices outside the local network (access key needed)</translation>
+    </message>
+    <message>
+        <source>同じネットワークの機器から（アクセスキーが必要）</source>
+        <translation>from devices on the same network (access key needed)</translation>
+    </message>
+    <message>
+        <source>動作中：ポート %1、%2、接続 %3 件</source>
+        <translation>Running: port %1, %2, connections: %3</translation>
+    </message>
+    <message>
+        <source>（コマンドラインで指定）</source>
+        <translation> (from the command line)</translation>
+    </message>
+    <message>
+        <source>ネットワーク「%1」が見つかりません。設定で選び直してください</source>
+        <translation>Network &quot;%1&quot; not found. Choose it again in the settings</translation>
+    </message>
+    <message>
+        <source>ローカルネットワークのアドレスがありません（ネットワークに接続してください）</source>
+        <translation>No local network address (connect to a network)</translation>
+    </message>
+    <message>
+        <source>待ち受けるアドレスがありません</source>
+        <translation>no address to listen on</translation>
+    </message>
+</context>
+<context>
+    <name>frmOption</name>
+    <message>
+        <source>ゴシック体</source>
+        <translation>Gothic</translation>
+    </message>
+    <message>
+        <source>明朝体</source>
+        <translation>Mincho</translation>
+    </message>
+    <message>
+        <source>漢字はゴシック、それ以外は明朝</source>
+        <translation>Kanji in Gothic, the rest in Mincho</translation>
+    </message>
+    <message>
+        <source>漢字は明朝、それ以外はゴシック</source>
+        <translation>Kanji in Mincho, the rest in Gothic</translation>
+    </message>
+    <message>
+        <source>英数字はゴシック、それ以外は明朝</source>
+        <translation>Letters and digits in Gothic, the rest in Mincho</translation>
+    </message>
+    <message>
+        <source>「なし」、1,2...</source>
+        <translation>&quot;Nashi&quot; (none), 1,2...</translation>
+    </message>
+    <message>
+        <source>「なし」、2,3...</source>
+        <translation>&quot;Nashi&quot; (none), 2,3...</translation>
+    </message>
+    <message>
+        <source>「無券」、1,2...</source>
+        <translation>&quot;Muken&quot; (no ticket), 1,2...</translation>
+    </message>
+    <message>
+        <source>「無券」、2,3...</source>
+        <translation>&quot;Muken&quot; (no ticket), 2,3...</translation>
+    </message>
+    <message>
+        <source>「券なし」、1,2...</source>
+        <translation>&quot;Ken nashi&quot; (no ticket, in kana), 1,2...</translation>
+    </message>
+    <message>
+        <source>「券なし」、2,3...</source>
+        <translation>&quot;Ken nashi&quot; (no ticket, in kana), 2,3...</translation>
+    </message>
+    <message>
+        <source>「券無し」、1,2...</source>
+        <translation>&quot;Ken nashi&quot; (no ticket, in kanji), 1,2...</translation>
+    </message>
+    <message>
+        <source>「券無し」、2,3...</source>
+        <translation>&quot;Ken nashi&quot; (no ticket, in kanji), 2,3...</translation>
+    </message>
+    <message>
+        <source>(無地)、1,2...</source>
+        <translation>(blank), 1,2...</translation>
+    </message>
+    <message>
+        <source>(無地)、2,3...</source>
+        <translation>(blank), 2,3...</translation>
+    </message>
+</context>
 </TS>

@@ -4,6 +4,7 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMap>
 
@@ -17,11 +18,13 @@ class ZipEntry : public QIODevice {
       : file_(zipPath, entry, QuaZip::csSensitive), name_(std::move(name)) {}
   bool openEntry(QString& error) {
     if (!file_.open(QIODevice::ReadOnly)) {
-      error = QStringLiteral("%1 を zip から取り出せません (zip エラー %2)").arg(name_).arg(file_.getZipError());
+      error = QCoreApplication::translate("gtfs", "%1 を zip から取り出せません (zip エラー %2)")
+                  .arg(name_)
+                  .arg(file_.getZipError());
       return false;
     }
     if (file_.usize() > kMaxFileBytes) {
-      error = QStringLiteral("%1 が大きすぎます (%2 バイト)").arg(name_).arg(file_.usize());
+      error = QCoreApplication::translate("gtfs", "%1 が大きすぎます (%2 バイト)").arg(name_).arg(file_.usize());
       return false;
     }
     return QIODevice::open(QIODevice::ReadOnly);
@@ -37,7 +40,9 @@ class ZipEntry : public QIODevice {
     file_.close();
     const int closeError = file_.getZipError();
     if (got < 0 || zipError != 0 || closeError != 0) {
-      setErrorString(QStringLiteral("%1 が壊れています (zip エラー %2)").arg(name_).arg(zipError ? zipError : closeError));
+      setErrorString(QCoreApplication::translate("gtfs", "%1 が壊れています (zip エラー %2)")
+                         .arg(name_)
+                         .arg(zipError ? zipError : closeError));
       return -1;
     }
     ended_ = true;
@@ -72,7 +77,7 @@ class ZipFiles : public FeedFiles {
 std::unique_ptr<FeedFiles> zipFiles(const QString& path, QString& error) {
   QuaZip zip(path);
   if (!zip.open(QuaZip::mdUnzip)) {
-    error = QStringLiteral("%1 は zip として読めません").arg(path);
+    error = QCoreApplication::translate("gtfs", "%1 は zip として読めません").arg(path);
     return nullptr;
   }
   // The feed's files by the folder that holds them ("" the root). A feed zipped with its folder
@@ -100,10 +105,12 @@ std::unique_ptr<FeedFiles> zipFiles(const QString& path, QString& error) {
     for (auto it = byFolder.constBegin(); it != byFolder.constEnd(); ++it)
       if (holdsFeed(*it)) feeds << it.key();
     if (feeds.size() != 1) {
-      error = feeds.isEmpty() ? QStringLiteral("この zip にはフィードが見つかりません")
-                              : QStringLiteral("この zip にはフィードが見つかりません (フィードらしいフォルダーが %1 つあります: %2)")
-                                    .arg(feeds.size())
-                                    .arg(feeds.join(QStringLiteral("、")));
+      error = feeds.isEmpty()
+                  ? QCoreApplication::translate("gtfs", "この zip にはフィードが見つかりません")
+                  : QCoreApplication::translate(
+                        "gtfs", "この zip にはフィードが見つかりません (フィードらしいフォルダーが %1 つあります: %2)")
+                        .arg(feeds.size())
+                        .arg(feeds.join(QCoreApplication::translate("gtfs", "、")));
       return nullptr;
     }
     entries = byFolder.value(feeds.front());
@@ -114,7 +121,7 @@ std::unique_ptr<FeedFiles> zipFiles(const QString& path, QString& error) {
 std::unique_ptr<FeedFiles> openFeed(const QString& path, QString& error) {
   const QFileInfo info(path);
   if (!info.exists()) {
-    error = QStringLiteral("%1 がありません").arg(path);
+    error = QCoreApplication::translate("gtfs", "%1 がありません").arg(path);
     return nullptr;
   }
   if (info.isDir()) return folderFiles(path);

@@ -1,6 +1,7 @@
 // The feed files' CSV reader.
 #include "import/GtfsCsv.h"
 
+#include <QCoreApplication>
 #include <QIODevice>
 #include <algorithm>
 #include <condition_variable>
@@ -177,7 +178,7 @@ bool CsvParser::endRecord() {
       }
     } else {
       ok = onRecord_(r);
-      if (!ok && error_.isEmpty()) error_ = QStringLiteral("%1 行目を読めません").arg(recordLine_);
+      if (!ok && error_.isEmpty()) error_ = QCoreApplication::translate("gtfs", "%1 行目を読めません").arg(recordLine_);
     }
   }
   buf_.clear();
@@ -285,7 +286,7 @@ bool CsvParser::finish() {
   if (quotedCr_) ++line_;
   quotedCr_ = false;
   if (state_ == State::Quoted) {
-    error_ = QStringLiteral("%1 行目の引用符 (\") が閉じていません").arg(openLine_);
+    error_ = QCoreApplication::translate("gtfs", "%1 行目の引用符 (\") が閉じていません").arg(openLine_);
     return false;
   }
   state_ = State::Field;
@@ -327,12 +328,12 @@ bool readFeedCsv(const std::function<std::unique_ptr<QIODevice>(QString& error)>
       QString why;
       const qint64 got = ahead ? ahead->next(chunk, why) : dev->read(chunk.data(), chunkSize);
       if (got < 0) {
-        error = QStringLiteral("読めません: %1").arg(ahead ? why : dev->errorString());
+        error = QCoreApplication::translate("gtfs", "読めません: %1").arg(ahead ? why : dev->errorString());
         return false;
       }
       total += got;
       if (total > maxBytes) {
-        error = QStringLiteral("大きすぎます (%1 バイトまで)").arg(maxBytes);
+        error = QCoreApplication::translate("gtfs", "大きすぎます (%1 バイトまで)").arg(maxBytes);
         return false;
       }
       const bool atEnd = got == 0;
@@ -370,7 +371,7 @@ bool readFeedCsv(const std::function<std::unique_ptr<QIODevice>(QString& error)>
     }
     if (!notUtf8) break;  // not code page 932 either
   }
-  error = QStringLiteral("UTF-8 ではありません（Shift_JIS の可能性があります）");
+  error = QCoreApplication::translate("gtfs", "UTF-8 ではありません（Shift_JIS の可能性があります）");
   return false;
 }
 }  // namespace gtfs

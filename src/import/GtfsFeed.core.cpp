@@ -1,6 +1,7 @@
 // Reading a feed into the import's model; translations and stop patterns.
 #include "import/GtfsFeed.h"
 
+#include <QCoreApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -26,16 +27,16 @@ class FolderFiles : public FeedFiles {
     QFileInfo info(path);
     if (!info.exists()) return nullptr;
     if (!info.isFile()) {
-      error = QStringLiteral("%1 はファイルではありません").arg(name);
+      error = QCoreApplication::translate("gtfs", "%1 はファイルではありません").arg(name);
       return nullptr;
     }
     if (info.size() > kMaxFileBytes) {
-      error = QStringLiteral("%1 が大きすぎます (%2 バイト)").arg(name).arg(info.size());
+      error = QCoreApplication::translate("gtfs", "%1 が大きすぎます (%2 バイト)").arg(name).arg(info.size());
       return nullptr;
     }
     auto f = std::make_unique<QFile>(path);
     if (!f->open(QIODevice::ReadOnly)) {
-      error = QStringLiteral("%1 を開けません: %2").arg(name, f->errorString());
+      error = QCoreApplication::translate("gtfs", "%1 を開けません: %2").arg(name, f->errorString());
       return nullptr;
     }
     return f;
@@ -187,7 +188,7 @@ bool readFeedFile(FeedFiles& files, const QString& name, bool required, QStringL
       },
       cp932, error);
   if (absent) {
-    if (required) errors << QStringLiteral("%1 がありません").arg(name);
+    if (required) errors << QCoreApplication::translate("gtfs", "%1 がありません").arg(name);
     return !required;
   }
   if (ok && first) onHeader(header);
@@ -436,8 +437,7 @@ bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors) {
         const int seq = intField(r, stSeq, ok);
         if (trip.isEmpty() || !ok) {
           if (feed.warnings.size() < 100)
-            feed.warnings << QStringLiteral(
-                                 "stop_times.txt %1 行目: trip_id か stop_sequence がないため読み飛ばしました")
+            feed.warnings << QCoreApplication::translate("gtfs", "stop_times.txt %1 行目: trip_id か stop_sequence がないため読み飛ばしました")
                                  .arg(r.line);
           return;
         }
@@ -566,7 +566,7 @@ bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors) {
         constexpr double kMaxPrice = 1e9;
         if (id.isEmpty() || !ok || !(price >= 0 && price <= kMaxPrice)) {
           if (!id.isEmpty() && feed.warnings.size() < 100)
-            feed.warnings << QStringLiteral("fare_attributes.txt %1 行目: 運賃 \"%2\" を読めません")
+            feed.warnings << QCoreApplication::translate("gtfs", "fare_attributes.txt %1 行目: 運賃 \"%2\" を読めません")
                                  .arg(r.line)
                                  .arg(r.value(fPrice));
           return;
@@ -697,13 +697,13 @@ QString clock(int seconds) {
 QString intervalText(const QVector<Frequency>& all) {
   QStringList parts;
   for (const Frequency& f : all) {
-    const QString minutes = f.headway % 60 == 0 ? QStringLiteral("%1分").arg(f.headway / 60)
-                                                : QStringLiteral("%1秒").arg(f.headway);
-    const QString part = QStringLiteral("%1-%2 %3間隔").arg(clock(f.start), clock(f.end), minutes);
+    const QString minutes = f.headway % 60 == 0 ? QCoreApplication::translate("gtfs", "%1分").arg(f.headway / 60)
+                                                : QCoreApplication::translate("gtfs", "%1秒").arg(f.headway);
+    const QString part = QCoreApplication::translate("gtfs", "%1-%2 %3間隔").arg(clock(f.start), clock(f.end), minutes);
     if (!parts.contains(part)) parts << part;
   }
-  if (parts.size() > 3) return parts.mid(0, 3).join(QStringLiteral("、")) + QStringLiteral(" ほか");
-  return parts.join(QStringLiteral("、"));
+  if (parts.size() > 3) return parts.mid(0, 3).join(QCoreApplication::translate("gtfs", "、")) + QCoreApplication::translate("gtfs", " ほか");
+  return parts.join(QCoreApplication::translate("gtfs", "、"));
 }
 
 // The patterns of the trips given (by their place in trips.txt, in that order) that run on day.
@@ -809,9 +809,9 @@ QString ServiceDay::label() const {
   switch (kind) {
     case Kind::Any: return QString();
     case Kind::Date: return date.toString(QStringLiteral("yyyy/MM/dd"));
-    case Kind::Weekday: return QStringLiteral("平日");
-    case Kind::Saturday: return QStringLiteral("土曜");
-    case Kind::Holiday: return QStringLiteral("休日");
+    case Kind::Weekday: return QCoreApplication::translate("gtfs", "平日");
+    case Kind::Saturday: return QCoreApplication::translate("gtfs", "土曜");
+    case Kind::Holiday: return QCoreApplication::translate("gtfs", "休日");
   }
   return QString();
 }

@@ -1,8 +1,7 @@
 // The fare-table builder of the feed import and the writing of the route's files.
 #include "import/GtfsImport.h"
-#include "import/GtfsLiveStops.h"
-#include "operation/RouteFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -12,7 +11,9 @@
 #include <memory>
 #include <vector>
 
+#include "import/GtfsLiveStops.h"
 #include "operation/Hy3Csv.h"
+#include "operation/RouteFiles.h"
 #include "platform/CsvField.h"
 #include "platform/ShiftJis.h"
 
@@ -267,14 +268,15 @@ int minorDigitsOf(const QString& currency) {
 QString tripForRoute(const gtfs::Feed& feed, const QString& route, QString& error, const gtfs::ServiceDay& day) {
   const gtfs::Route* r = feed.route(route);
   if (!r) {
-    error = QStringLiteral("系統 \"%1\" は routes.txt にありません").arg(route);
+    error = QCoreApplication::translate("gtfsimport", "系統 \"%1\" は routes.txt にありません").arg(route);
     return QString();
   }
   const QVector<gtfs::Pattern> ps = gtfs::patterns(feed, r->id, day);
   if (ps.isEmpty()) {
     error = day.kind == gtfs::ServiceDay::Kind::Any
-                ? QStringLiteral("系統 \"%1\" (%2) には便がありません").arg(route, r->id)
-                : QStringLiteral("系統 \"%1\" (%2) には %3 に走る便がありません").arg(route, r->id, day.label());
+                ? QCoreApplication::translate("gtfsimport", "系統 \"%1\" (%2) には便がありません").arg(route, r->id)
+                : QCoreApplication::translate("gtfsimport", "系統 \"%1\" (%2) には %3 に走る便がありません")
+                      .arg(route, r->id, day.label());
     return QString();
   }
   return ps.front().tripId;
@@ -305,13 +307,21 @@ QStringList Result::summary() const {
   QStringList out;
   // A route without route_short_name goes by its long name; the id follows in brackets.
   const QString name = !routeNumber.isEmpty() ? routeNumber : routeName;
-  out << (name.isEmpty() ? QStringLiteral("系統 %1、便 %2、%3").arg(routeId, tripId, bound(headsign))
-                         : QStringLiteral("系統 %1 (%2)、便 %3、%4").arg(name, routeId, tripId, bound(headsign)));
+  out << (name.isEmpty()
+              ? QCoreApplication::translate("gtfsimport", "系統 %1、便 %2、%3").arg(routeId, tripId, bound(headsign))
+              : QCoreApplication::translate("gtfsimport", "系統 %1 (%2)、便 %3、%4")
+                    .arg(name, routeId, tripId, bound(headsign)));
   const QString unit = currency == QLatin1String("JPY")
-                           ? QStringLiteral(" 円")
-                           : QStringLiteral(" (%1 の 1/%2 単位)").arg(currency).arg(int(std::pow(10, minorDigits)));
-  out << QStringLiteral("停留所 %1、整理券 %2 枚、最低運賃 %3%4").arg(stops.size()).arg(tickets).arg(baseFare).arg(unit);
-  for (const QString& w : warnings) out << QStringLiteral("注意: ") + w;
+                           ? QCoreApplication::translate("gtfsimport", " 円")
+                           : QCoreApplication::translate("gtfsimport", " (%1 の 1/%2 単位)")
+                                 .arg(currency)
+                                 .arg(int(std::pow(10, minorDigits)));
+  out << QCoreApplication::translate("gtfsimport", "停留所 %1、整理券 %2 枚、最低運賃 %3%4")
+             .arg(stops.size())
+             .arg(tickets)
+             .arg(baseFare)
+             .arg(unit);
+  for (const QString& w : warnings) out << QCoreApplication::translate("gtfsimport", "注意: ") + w;
   return out;
 }
 
@@ -360,13 +370,14 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
   res.tripId = tripId;
   const gtfs::Trip* trip = feed.trip(tripId);
   if (!trip) {
-    res.errors << QStringLiteral("便 \"%1\" は trips.txt にありません").arg(tripId);
+    res.errors << QCoreApplication::translate("gtfsimport", "便 \"%1\" は trips.txt にありません").arg(tripId);
     return res;
   }
   res.routeId = trip->routeId;
   if (!feed.cp932Files.isEmpty())
-    res.warnings << QStringLiteral("%1 は UTF-8 ではないため Shift_JIS (コードページ932) として読みました")
-                        .arg(feed.cp932Files.join(QStringLiteral("、")));
+    res.warnings << QCoreApplication::translate("gtfsimport",
+                                                "%1 は UTF-8 ではないため Shift_JIS (コードページ932) として読みました")
+                        .arg(feed.cp932Files.join(QCoreApplication::translate("gtfsimport", "、")));
   if (const gtfs::Route* r = feed.route(trip->routeId)) {
     res.routeNumber = r->shortName.trimmed();
     res.routeName = r->longName.trimmed();
@@ -374,11 +385,14 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
   const std::vector<gtfs::StopTime>& times = feed.timesOf(tripId);
   const int n = int(times.size());
   if (n < 2) {
-    res.errors << QStringLiteral("便 \"%1\" の停留所が %2 か所しかありません (2 か所以上必要です)").arg(tripId).arg(n);
+    res.errors << QCoreApplication::translate("gtfsimport",
+                                              "便 \"%1\" の停留所が %2 か所しかありません (2 か所以上必要です)")
+                      .arg(tripId)
+                      .arg(n);
     return res;
   }
   if (n > DataIo::kRows) {
-    res.errors << QStringLiteral("便 \"%1\" の停留所 %2 か所は運賃表の %3 行に入りません")
+    res.errors << QCoreApplication::translate("gtfsimport", "便 \"%1\" の停留所 %2 か所は運賃表の %3 行に入りません")
                       .arg(tripId)
                       .arg(n)
                       .arg(DataIo::kRows);
@@ -394,7 +408,9 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
     const QString& stopId = feed.stopIdOf(st);
     const auto it = feed.stops.constFind(stopId);
     if (it == feed.stops.constEnd()) {
-      res.errors << QStringLiteral("停留所 %1 (stop_id \"%2\") は stops.txt にありません").arg(i + 1).arg(stopId);
+      res.errors << QCoreApplication::translate("gtfsimport", "停留所 %1 (stop_id \"%2\") は stops.txt にありません")
+                        .arg(i + 1)
+                        .arg(stopId);
       continue;
     }
     StopLine s;
@@ -451,28 +467,32 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
     if (!bad) return;
     const QString ch = QString::fromUcs4(&bad, 1);
     const QString msg =
-        QStringLiteral("%1「%2」の文字「%3」(U+%4) は Shift_JIS (コードページ932) で書けません")
+        QCoreApplication::translate("gtfsimport",
+                                    "%1「%2」の文字「%3」(U+%4) は Shift_JIS (コードページ932) で書けません")
             .arg(what, text, ch, QString::number(uint(bad), 16).toUpper().rightJustified(4, QLatin1Char('0')));
     if (options.replace) {
-      res.warnings << msg + QStringLiteral(" (〓に置き換えました)");
+      res.warnings << msg + QCoreApplication::translate("gtfsimport", " (〓に置き換えました)");
       text = replaceUnwritable(text);
     } else {
       res.errors << msg;
     }
   };
-  for (int i = 0; i < n; ++i) checkText(res.stops[i].boardName, QStringLiteral("停留所 %1 ").arg(i + 1));
-  checkText(res.headsign, QStringLiteral("行先 "));
+  for (int i = 0; i < n; ++i)
+    checkText(res.stops[i].boardName, QCoreApplication::translate("gtfsimport", "停留所 %1 ").arg(i + 1));
+  checkText(res.headsign, QCoreApplication::translate("gtfsimport", "行先 "));
   for (int i = 0; i < n; ++i) {
     const bool changes = i > 0 && res.stops[i].headsign != res.stops[i - 1].headsign;
-    if (changes || i == 0) checkText(res.stops[i].headsign, QStringLiteral("行先 "));
+    if (changes || i == 0) checkText(res.stops[i].headsign, QCoreApplication::translate("gtfsimport", "行先 "));
   }
   if (!res.errors.isEmpty()) {
-    if (!options.replace) res.errors << QStringLiteral("書けない文字を〓に置き換えて取り込むこともできます");
+    if (!options.replace)
+      res.errors << QCoreApplication::translate("gtfsimport", "書けない文字を〓に置き換えて取り込むこともできます");
     return res;
   }
 
   if (std::none_of(res.stops.begin(), res.stops.end(), [](const StopLine& st) { return st.boarding; })) {
-    res.errors << QStringLiteral(
+    res.errors << QCoreApplication::translate(
+                      "gtfsimport",
                       "便 \"%1\" には乗車できる停留所がありません (終点より前のすべての停留所で pickup_type が 1 "
                       "です)。整理券を出せないため取り込めません")
                       .arg(tripId);
@@ -502,9 +522,11 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
   // one class, the user's choice, else the adult one where a class says so, else the first.
   if (!options.fareClass.isEmpty() && !classes.contains(options.fareClass)) {
     res.errors << (classes.isEmpty()
-                       ? QStringLiteral("この便の運賃には種類がありません (指定は \"%1\")").arg(options.fareClass)
-                       : QStringLiteral("運賃の種類 \"%1\" はこの便にありません (あるのは %2)")
-                             .arg(options.fareClass, classes.join(QStringLiteral("、"))));
+                       ? QCoreApplication::translate("gtfsimport", "この便の運賃には種類がありません (指定は \"%1\")")
+                             .arg(options.fareClass)
+                       : QCoreApplication::translate("gtfsimport",
+                                                     "運賃の種類 \"%1\" はこの便にありません (あるのは %2)")
+                             .arg(options.fareClass, classes.join(QCoreApplication::translate("gtfsimport", "、"))));
     return res;
   }
   if (classes.size() > 1) {
@@ -525,8 +547,9 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
           if (fareClassOf(id) == res.fareClass) kept << id;
         if (!kept.isEmpty()) ids = kept;
       }
-    res.warnings << QStringLiteral("一つの区間に種類の違う運賃があります (%1)。「%2」の運賃を取り込みました")
-                        .arg(classes.join(QStringLiteral("、")), res.fareClass);
+    res.warnings << QCoreApplication::translate(
+                        "gtfsimport", "一つの区間に種類の違う運賃があります (%1)。「%2」の運賃を取り込みました")
+                        .arg(classes.join(QCoreApplication::translate("gtfsimport", "、")), res.fareClass);
   }
 
   // The board shows whole numbers only: yen, or with minorUnits the minor units of the currency.
@@ -544,14 +567,18 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
   if (!used.isEmpty()) res.currency = currencyOf(used.front());
   for (const QString& id : used)
     if (currencyOf(id) != res.currency) {
-      res.errors << QStringLiteral("この便の運賃の通貨が %1 (fare_id \"%2\") と %3 (fare_id \"%4\") に分かれていて取り込めません")
+      res.errors << QCoreApplication::translate(
+                        "gtfsimport",
+                        "この便の運賃の通貨が %1 (fare_id \"%2\") と %3 (fare_id \"%4\") に分かれていて取り込めません")
                         .arg(res.currency, used.front(), currencyOf(id), id);
       return res;
     }
   res.minorDigits = minorDigitsOf(res.currency);
   if (res.currency != QLatin1String("JPY") && !options.minorUnits) {
-    res.errors << QStringLiteral("運賃の通貨が %1 です (fare_id \"%2\" ほか)。運賃表は円を小数点なしで持つため、"
-                                 "そのままでは取り込めません。%1 の補助単位 (1/%3) で取り込むこともできます")
+    res.errors << QCoreApplication::translate(
+                      "gtfsimport",
+                      "運賃の通貨が %1 です (fare_id \"%2\" ほか)。運賃表は円を小数点なしで持つため、"
+                      "そのままでは取り込めません。%1 の補助単位 (1/%3) で取り込むこともできます")
                       .arg(res.currency, used.front())
                       .arg(int(std::pow(10, res.minorDigits)));
     return res;
@@ -566,17 +593,18 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
     const double whole = std::round(v);
     QString why;
     if (std::abs(v - whole) > 1e-6)
-      why = res.minorDigits ? QStringLiteral("補助単位にしても小数が残ります") : QStringLiteral("小数があります");
+      why = res.minorDigits ? QCoreApplication::translate("gtfsimport", "補助単位にしても小数が残ります")
+                            : QCoreApplication::translate("gtfsimport", "小数があります");
     else if (whole > 32767)
-      why = QStringLiteral("運賃表に入りません (32767 まで)");
+      why = QCoreApplication::translate("gtfsimport", "運賃表に入りません (32767 まで)");
     if (why.isEmpty()) {
       into.insert(id, int(whole));
       return;
     }
     if (badCount++ < 3)
-      bad << QStringLiteral("fare_id \"%1\" の %2 %3 は%4").arg(id, QString::number(price, 'f', 6).remove(
-                                                                        QRegularExpression(QStringLiteral("\\.?0+$"))),
-                                                                res.currency, why);
+      bad << QCoreApplication::translate("gtfsimport", "fare_id \"%1\" の %2 %3 は%4")
+                 .arg(id, QString::number(price, 'f', 6).remove(QRegularExpression(QStringLiteral("\\.?0+$"))),
+                      res.currency, why);
   };
   for (const QString& id : used) {
     const gtfs::Fare& f = fareOf(feed, id);
@@ -584,9 +612,11 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
     if (f.icPrice) toCells(id, *f.icPrice, icOf);
   }
   if (badCount) {
-    res.errors << QStringLiteral("運賃表に小数点はないため、この便の運賃は取り込めません: %1%2")
-                      .arg(bad.join(QStringLiteral("、")),
-                           badCount > 3 ? QStringLiteral(" ほか %1 件").arg(badCount - 3) : QString());
+    res.errors << QCoreApplication::translate("gtfsimport",
+                                              "運賃表に小数点はないため、この便の運賃は取り込めません: %1%2")
+                      .arg(bad.join(QCoreApplication::translate("gtfsimport", "、")),
+                           badCount > 3 ? QCoreApplication::translate("gtfsimport", " ほか %1 件").arg(badCount - 3)
+                                        : QString());
     return res;
   }
 
@@ -629,7 +659,7 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
         if (several++ < 5) {
           QStringList p;
           for (int v : prices) p << QString::number(v);
-          severalText << QStringLiteral("%1(%2) → %3(%4) %5 のうち %6")
+          severalText << QCoreApplication::translate("gtfsimport", "%1(%2) → %3(%4) %5 のうち %6")
                              .arg(res.stops[i].boardName)
                              .arg(i + 1)
                              .arg(res.stops[j].boardName)
@@ -649,14 +679,17 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
   }
   res.baseFare = lowest.value_or(0);
   if (missing)
-    res.warnings << QStringLiteral("運賃が見つからない区間が %1 あります (最初は %2)。その欄は消灯 (0) のままです")
+    res.warnings << QCoreApplication::translate(
+                        "gtfsimport", "運賃が見つからない区間が %1 あります (最初は %2)。その欄は消灯 (0) のままです")
                         .arg(missing)
                         .arg(firstMissing);
   if (several)
-    res.warnings << QStringLiteral("運賃が複数ある区間が %1 あります。整理券の運賃が先へ行って下がらないものを選びました: %2%3")
+    res.warnings << QCoreApplication::translate(
+                        "gtfsimport",
+                        "運賃が複数ある区間が %1 あります。整理券の運賃が先へ行って下がらないものを選びました: %2%3")
                         .arg(several)
-                        .arg(severalText.join(QStringLiteral("、")),
-                             several > 5 ? QStringLiteral(" ほか") : QString());
+                        .arg(severalText.join(QCoreApplication::translate("gtfsimport", "、")),
+                             several > 5 ? QCoreApplication::translate("gtfsimport", " ほか") : QString());
 
   // Numbered tickets: a new number at each boarding stop, unless its fares to every later stop are
   // those of the stop that issued the last number, which then covers it too.
@@ -676,10 +709,12 @@ Result build(const gtfs::Feed& feed, const QString& tripId, const Options& optio
   }
   res.tickets = int(firstIssuer.size());
   if (res.tickets > 30)
-    res.warnings << QStringLiteral(
+    res.warnings << QCoreApplication::translate(
+                        "gtfsimport",
                         "整理券が %1 枚あります。31 番から先は運賃表の 32 列目以降に入り、表示器には出ません")
                         .arg(res.tickets);
-  if (res.tickets > kMaxTicket) res.warnings << QStringLiteral("%1 番を超える整理券の運賃は入りません").arg(kMaxTicket);
+  if (res.tickets > kMaxTicket)
+    res.warnings << QCoreApplication::translate("gtfsimport", "%1 番を超える整理券の運賃は入りません").arg(kMaxTicket);
 
   // What a ticket's cell shows at stop j: the fare from the stop that first issued it, the lowest
   // fare at that stop itself, nothing before it.
@@ -849,20 +884,23 @@ QStringList changes(const Result& result, const QString& number, const QString& 
   if (num.isEmpty() || !QFileInfo::exists(fares.filePath(name))) return {};
   const DataIo::ReadResult old = DataIo::ReadFareFile(fares.filePath(name), 1);
   if (old.kind != DataIo::ReadResult::Ok)
-    return {QStringLiteral("今ある %1 は読めないため、比べられません (%2)").arg(name, old.message.simplified())};
+    return {QCoreApplication::translate("gtfsimport", "今ある %1 は読めないため、比べられません (%2)")
+                .arg(name, old.message.simplified())};
   QStringList out;
   const int before = int(old.rows.size()), after = int(result.rows.size());
-  if (before != after) out << QStringLiteral("停留所の数: %1 → %2").arg(before).arg(after);
+  if (before != after) out << QCoreApplication::translate("gtfsimport", "停留所の数: %1 → %2").arg(before).arg(after);
   QStringList stops;
   for (int i = 0; i < std::max(before, after); ++i) {
     const QString a = i < before ? old.rows[size_t(i)].StopName : QString();
     const QString b = i < after ? result.rows[size_t(i)].StopName : QString();
     if (a == b) continue;
-    stops << QStringLiteral("停留所 %1: %2 → %3")
+    stops << QCoreApplication::translate("gtfsimport", "停留所 %1: %2 → %3")
                  .arg(i + 1)
-                 .arg(a.isEmpty() ? QStringLiteral("(なし)") : a, b.isEmpty() ? QStringLiteral("(なし)") : b);
+                 .arg(a.isEmpty() ? QCoreApplication::translate("gtfsimport", "(なし)") : a,
+                      b.isEmpty() ? QCoreApplication::translate("gtfsimport", "(なし)") : b);
   }
-  if (stops.size() > 10) stops = stops.mid(0, 10) << QStringLiteral("ほか停留所 %1 か所").arg(stops.size() - 10);
+  if (stops.size() > 10)
+    stops = stops.mid(0, 10) << QCoreApplication::translate("gtfsimport", "ほか停留所 %1 か所").arg(stops.size() - 10);
   out << stops;
   // Fares by ticket column, on the rows both have.
   int changed = 0;
@@ -871,12 +909,15 @@ QStringList changes(const Result& result, const QString& number, const QString& 
     const FareRow &a = old.rows[size_t(j)], &b = result.rows[size_t(j)];
     if (a.SeiriNum != b.SeiriNum) {
       if (changed++ < 5)
-        first << QStringLiteral("停留所 %1 の整理券番号 %2 → %3").arg(j + 1).arg(a.SeiriNum).arg(b.SeiriNum);
+        first << QCoreApplication::translate("gtfsimport", "停留所 %1 の整理券番号 %2 → %3")
+                     .arg(j + 1)
+                     .arg(a.SeiriNum)
+                     .arg(b.SeiriNum);
     }
     for (int c = 1; c <= DataIo::kCols; ++c) {
       if (c == kStepColumn || a.Col[size_t(c)] == b.Col[size_t(c)]) continue;
       if (changed++ < 5)
-        first << QStringLiteral("停留所 %1 (%2) の整理券 %3 の運賃 %4 → %5")
+        first << QCoreApplication::translate("gtfsimport", "停留所 %1 (%2) の整理券 %3 の運賃 %4 → %5")
                      .arg(j + 1)
                      .arg(b.StopName)
                      .arg(c <= 30 ? c : c - 1)
@@ -885,28 +926,31 @@ QStringList changes(const Result& result, const QString& number, const QString& 
     }
   }
   if (changed)
-    out << QStringLiteral("運賃表で変わる欄 %1 (%2%3)")
+    out << QCoreApplication::translate("gtfsimport", "運賃表で変わる欄 %1 (%2%3)")
                .arg(changed)
-               .arg(first.join(QStringLiteral("、")), changed > 5 ? QStringLiteral(" ほか") : QString());
+               .arg(first.join(QCoreApplication::translate("gtfsimport", "、")),
+                    changed > 5 ? QCoreApplication::translate("gtfsimport", " ほか") : QString());
   return out;
 }
 
 bool write(const Result& result, const QString& number, const QString& fareDir, const QString& tapeDir,
            QString& error) {
   if (!result.ok) {
-    error = QStringLiteral("取り込みに失敗した系統は書き込めません");
+    error = QCoreApplication::translate("gtfsimport", "取り込みに失敗した系統は書き込めません");
     return false;
   }
   const QString num = routeFileNumber(number);
   if (num.isEmpty()) {
-    error = QStringLiteral("系統番号 \"%1\" は 5 桁までの数字で指定してください").arg(number);
+    error =
+        QCoreApplication::translate("gtfsimport", "系統番号 \"%1\" は 5 桁までの数字で指定してください").arg(number);
     return false;
   }
   const QDir fare(fareDir.isEmpty() ? QStringLiteral(".") : fareDir);
   const QDir tape(tapeDir.isEmpty() ? QStringLiteral(".") : tapeDir);
   for (const QDir& d : {fare, tape})
     if (!d.exists()) {
-      error = QStringLiteral("フォルダー %1 がありません").arg(QDir::toNativeSeparators(d.path()));
+      error = QCoreApplication::translate("gtfsimport", "フォルダー %1 がありません")
+                  .arg(QDir::toNativeSeparators(d.path()));
       return false;
     }
   const std::pair<QString, const QByteArray*> files[] = {
@@ -922,7 +966,8 @@ bool write(const Result& result, const QString& number, const QString& fareDir, 
   for (const auto& [path, bytes] : files) {
     auto f = std::make_unique<QSaveFile>(path);
     if (!f->open(QIODevice::WriteOnly) || f->write(*bytes) != bytes->size() || !f->flush()) {
-      error = QStringLiteral("%1 を書き込めません: %2").arg(QDir::toNativeSeparators(path), f->errorString());
+      error = QCoreApplication::translate("gtfsimport", "%1 を書き込めません: %2")
+                  .arg(QDir::toNativeSeparators(path), f->errorString());
       for (auto& s : saves) s->cancelWriting();
       f->cancelWriting();
       return false;
@@ -931,7 +976,7 @@ bool write(const Result& result, const QString& number, const QString& fareDir, 
   }
   for (size_t i = 0; i < saves.size(); ++i) {
     if (!saves[i]->commit()) {
-      error = QStringLiteral("%1 を書き込めません: %2")
+      error = QCoreApplication::translate("gtfsimport", "%1 を書き込めません: %2")
                   .arg(QDir::toNativeSeparators(files[i].first), saves[i]->errorString());
       for (size_t k = i + 1; k < saves.size(); ++k) saves[k]->cancelWriting();
       return false;

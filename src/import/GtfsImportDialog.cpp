@@ -44,18 +44,22 @@ constexpr int kTripRole = Qt::UserRole + 1;
 // The question before replacing a route's files: what changes, listed, and 置き換える / 中止.
 bool askReplace(const QString& question, const QStringList& changes) {
   QDialog box(QApplication::activeWindow());
-  box.setWindowTitle(QStringLiteral("GTFSから取り込み"));
+  box.setWindowTitle(QCoreApplication::translate("GtfsImportDialog", "GTFSから取り込み"));
   auto* layout = new QVBoxLayout(&box);
   auto* text = new QLabel(question);
   text->setWordWrap(true);
   layout->addWidget(text);
-  auto* list = new QPlainTextEdit(changes.isEmpty() ? QStringLiteral("運賃表の停留所と運賃は今のものと同じです。")
-                                                    : QStringLiteral("変わるところ:\n") + changes.join(QLatin1Char('\n')));
+  auto* list = new QPlainTextEdit(
+      changes.isEmpty()
+          ? QCoreApplication::translate("GtfsImportDialog", "運賃表の停留所と運賃は今のものと同じです。")
+          : QCoreApplication::translate("GtfsImportDialog", "変わるところ:\n") + changes.join(QLatin1Char('\n')));
   list->setReadOnly(true);
   layout->addWidget(list);
   auto* buttons = new QDialogButtonBox;
-  QPushButton* replace = buttons->addButton(QStringLiteral("置き換える"), QDialogButtonBox::AcceptRole);
-  QPushButton* cancel = buttons->addButton(QStringLiteral("中止"), QDialogButtonBox::RejectRole);
+  QPushButton* replace =
+      buttons->addButton(QCoreApplication::translate("GtfsImportDialog", "置き換える"), QDialogButtonBox::AcceptRole);
+  QPushButton* cancel =
+      buttons->addButton(QCoreApplication::translate("GtfsImportDialog", "中止"), QDialogButtonBox::RejectRole);
   cancel->setDefault(true);
   (void)replace;
   layout->addWidget(buttons);
@@ -86,27 +90,26 @@ QString routeLabel(const gtfs::Route& r) {
 }  // namespace
 
 GtfsImportDialog::GtfsImportDialog(QWidget* parent) : QDialog(parent) {
-  setWindowTitle(QStringLiteral("GTFSから取り込み"));
+  setWindowTitle(tr("GTFSから取り込み"));
   auto* top = new QVBoxLayout(this);
 
   auto* feedRow = new QHBoxLayout;
-  feedRow->addWidget(new QLabel(QStringLiteral("フィード:")));
+  feedRow->addWidget(new QLabel(tr("フィード:")));
   feedPath = new QLineEdit;
   feedPath->setReadOnly(true);
-  feedPath->setPlaceholderText(QStringLiteral("GTFS / GTFS-JP の zip またはフォルダー"));
+  feedPath->setPlaceholderText(tr("GTFS / GTFS-JP の zip またはフォルダー"));
   feedRow->addWidget(feedPath, 1);
-  auto* zipButton = new QPushButton(QStringLiteral("zip を選ぶ..."));
-  auto* dirButton = new QPushButton(QStringLiteral("フォルダーを選ぶ..."));
+  auto* zipButton = new QPushButton(tr("zip を選ぶ..."));
+  auto* dirButton = new QPushButton(tr("フォルダーを選ぶ..."));
   feedRow->addWidget(zipButton);
   feedRow->addWidget(dirButton);
   top->addLayout(feedRow);
 
   // The day whose trips are listed.
   auto* dayRow = new QHBoxLayout;
-  dayRow->addWidget(new QLabel(QStringLiteral("運行日:")));
+  dayRow->addWidget(new QLabel(tr("運行日:")));
   serviceDay = new QComboBox;
-  serviceDay->addItems({QStringLiteral("すべての便"), QStringLiteral("平日"), QStringLiteral("土曜"),
-                        QStringLiteral("休日"), QStringLiteral("日付を指定")});
+  serviceDay->addItems({tr("すべての便"), tr("平日"), tr("土曜"), tr("休日"), tr("日付を指定")});
   serviceDate = new QDateEdit(QDate::currentDate());
   serviceDate->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
   serviceDate->setCalendarPopup(true);
@@ -129,8 +132,7 @@ GtfsImportDialog::GtfsImportDialog(QWidget* parent) : QDialog(parent) {
 
   auto* split = new QSplitter(Qt::Horizontal);
   routeList = new QTreeWidget;
-  routeList->setHeaderLabels({QStringLiteral("系統 / 便"), QStringLiteral("行先"), QStringLiteral("停留所"),
-                              QStringLiteral("便数"), QStringLiteral("区間"), QStringLiteral("間隔")});
+  routeList->setHeaderLabels({tr("系統 / 便"), tr("行先"), tr("停留所"), tr("便数"), tr("区間"), tr("間隔")});
   routeList->setRootIsDecorated(true);
   // The names take the room left by the counts, which always fit: a long route name or trip id is
   // cut short (the whole of it in its tooltip) rather than pushing the counts out of view.
@@ -144,8 +146,7 @@ GtfsImportDialog::GtfsImportDialog(QWidget* parent) : QDialog(parent) {
 
   auto* right = new QSplitter(Qt::Vertical);
   stopList = new QTableWidget(0, 4);
-  stopList->setHorizontalHeaderLabels(
-      {QStringLiteral("停留所"), QStringLiteral("整理券"), QStringLiteral("読み"), QStringLiteral("英語")});
+  stopList->setHorizontalHeaderLabels({tr("停留所"), tr("整理券"), tr("読み"), tr("英語")});
   stopList->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   stopList->setEditTriggers(QAbstractItemView::NoEditTriggers);
   stopList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -176,13 +177,13 @@ GtfsImportDialog::GtfsImportDialog(QWidget* parent) : QDialog(parent) {
   auto* numberRow = new QHBoxLayout;
   numberRow->addWidget(routeNumber);
   numberRow->addWidget(numberHint, 1);
-  form->addRow(QStringLiteral("保存する系統番号:"), numberRow);
-  replaceUnwritable = new QCheckBox(QStringLiteral("Shift_JIS で書けない文字を〓に置き換えて取り込む"));
+  form->addRow(tr("保存する系統番号:"), numberRow);
+  replaceUnwritable = new QCheckBox(tr("Shift_JIS で書けない文字を〓に置き換えて取り込む"));
   form->addRow(replaceUnwritable);
-  minorUnits = new QCheckBox(QStringLiteral("円以外の運賃を補助単位 (セントなど) の整数で取り込む"));
+  minorUnits = new QCheckBox(tr("円以外の運賃を補助単位 (セントなど) の整数で取り込む"));
   form->addRow(minorUnits);
   fareClass = new QComboBox;
-  fareClassLabel_ = new QLabel(QStringLiteral("運賃の種類:"));
+  fareClassLabel_ = new QLabel(tr("運賃の種類:"));
   form->addRow(fareClassLabel_, fareClass);
   fareClass->hide();
   fareClassLabel_->hide();
@@ -197,10 +198,10 @@ GtfsImportDialog::GtfsImportDialog(QWidget* parent) : QDialog(parent) {
   });
 
   auto* buttons = new QDialogButtonBox;
-  importButton = buttons->addButton(QStringLiteral("取り込む"), QDialogButtonBox::AcceptRole);
-  startButton = buttons->addButton(QStringLiteral("この系統で運行開始"), QDialogButtonBox::ActionRole);
-  startButton->setToolTip(QStringLiteral("取り込んでから、この系統の区間 1 で運行を始めます"));
-  buttons->addButton(QStringLiteral("閉じる"), QDialogButtonBox::RejectRole);
+  importButton = buttons->addButton(tr("取り込む"), QDialogButtonBox::AcceptRole);
+  startButton = buttons->addButton(tr("この系統で運行開始"), QDialogButtonBox::ActionRole);
+  startButton->setToolTip(tr("取り込んでから、この系統の区間 1 で運行を始めます"));
+  buttons->addButton(tr("閉じる"), QDialogButtonBox::RejectRole);
   importButton->setEnabled(false);
   startButton->setEnabled(false);
   top->addWidget(buttons);
@@ -244,16 +245,15 @@ GtfsImportDialog::~GtfsImportDialog() {
 void GtfsImportDialog::chooseFile() {
   auto s = appsettings::open();
   const QString start = chooserStart(s->value(QStringLiteral("import/lastFeed")).toString());
-  const QString file =
-      QFileDialog::getOpenFileName(this, QStringLiteral("GTFS フィードの zip"), start,
-                                   QStringLiteral("GTFS フィード (*.zip);;すべてのファイル (*)"));
+  const QString file = QFileDialog::getOpenFileName(this, tr("GTFS フィードの zip"), start,
+                                                    tr("GTFS フィード (*.zip);;すべてのファイル (*)"));
   if (!file.isEmpty()) openFeed(file);
 }
 
 void GtfsImportDialog::chooseFolder() {
   auto s = appsettings::open();
   const QString start = chooserStart(s->value(QStringLiteral("import/lastFeed")).toString());
-  const QString dir = QFileDialog::getExistingDirectory(this, QStringLiteral("GTFS フィードのフォルダー"), start);
+  const QString dir = QFileDialog::getExistingDirectory(this, tr("GTFS フィードのフォルダー"), start);
   if (!dir.isEmpty()) openFeed(dir);
 }
 
@@ -271,7 +271,7 @@ void GtfsImportDialog::openFeed(const QString& path) {
   typedNumbers_.clear();
   importButton->setEnabled(false);
   startButton->setEnabled(false);
-  summary->setText(QStringLiteral("読み込んでいます..."));
+  summary->setText(tr("読み込んでいます..."));
   progress->show();
   loading_ = true;
   const int generation = ++generation_;
@@ -312,7 +312,7 @@ void GtfsImportDialog::feedLoaded(std::shared_ptr<gtfs::Feed> feed, QStringList 
   loading_ = false;
   progress->hide();
   if (!errors.isEmpty()) {
-    summary->setText(QStringLiteral("このフィードは読めません:\n") + errors.join(QLatin1Char('\n')));
+    summary->setText(tr("このフィードは読めません:\n") + errors.join(QLatin1Char('\n')));
     emit loaded(false);
     return;
   }
@@ -374,7 +374,7 @@ void GtfsImportDialog::fillList(const QVector<QVector<gtfs::Pattern>>& patterns)
       parent = parents.value(r.parentId);
       if (!parent) {
         parent = new QTreeWidgetItem(routeList, {r.parentId});
-        parent->setToolTip(0, QStringLiteral("親系統 (jp_parent_route_id)"));
+        parent->setToolTip(0, tr("親系統 (jp_parent_route_id)"));
         parent->setExpanded(true);
         parents.insert(r.parentId, parent);
       }
@@ -392,10 +392,10 @@ void GtfsImportDialog::fillList(const QVector<QVector<gtfs::Pattern>>& patterns)
     if (directions.size() > 1)
       for (int key : order) {
         auto it = directions.find(key);
-        const QString name = it.key() == 1   ? QStringLiteral("往路")
-                             : it.key() == 0 ? QStringLiteral("復路")
-                             : it.key() < 0  ? QStringLiteral("方向なし")
-                                             : QStringLiteral("方向 %1").arg(it.key());
+        const QString name = it.key() == 1   ? tr("往路")
+                             : it.key() == 0 ? tr("復路")
+                             : it.key() < 0  ? tr("方向なし")
+                                             : tr("方向 %1").arg(it.key());
         *it = new QTreeWidgetItem(item, {name});
         (*it)->setToolTip(0, QStringLiteral("direction_id %1").arg(it.key()));
         (*it)->setExpanded(true);
@@ -414,9 +414,10 @@ void GtfsImportDialog::fillList(const QVector<QVector<gtfs::Pattern>>& patterns)
   }
   const gtfs::ServiceDay day = chosenDay();
   summary->setText(day.kind == gtfs::ServiceDay::Kind::Any
-                       ? QStringLiteral("系統 %1 本を読みました。取り込む便を選んでください。").arg(feed_->routes.size())
-                   : listed ? QStringLiteral("%1 に走る便の系統 %2 本です。取り込む便を選んでください。").arg(day.label()).arg(listed)
-                            : QStringLiteral("%1 に走る便はありません。").arg(day.label()));
+                       ? tr("系統 %1 本を読みました。取り込む便を選んでください。").arg(feed_->routes.size())
+                   : listed
+                       ? tr("%1 に走る便の系統 %2 本です。取り込む便を選んでください。").arg(day.label()).arg(listed)
+                       : tr("%1 に走る便はありません。").arg(day.label()));
 }
 
 bool GtfsImportDialog::choose(const QString& tripId) {
@@ -472,8 +473,8 @@ void GtfsImportDialog::showResult() {
   for (int i = 0; i < r.stops.size(); ++i) {
     const gtfsimport::StopLine& s = r.stops[i];
     const QString ticket = s.ticket ? QString::number(s.ticket) : QString();
-    const QString name = s.boardName + (s.alighting ? QString() : QStringLiteral(" (乗車のみ)")) +
-                         (s.boarding || i == r.stops.size() - 1 ? QString() : QStringLiteral(" (降車のみ)"));
+    const QString name = s.boardName + (s.alighting ? QString() : tr(" (乗車のみ)")) +
+                         (s.boarding || i == r.stops.size() - 1 ? QString() : tr(" (降車のみ)"));
     const QString texts[] = {name, ticket, s.reading, s.en};
     for (int c = 0; c < 4; ++c) stopList->setItem(i, c, new QTableWidgetItem(texts[c]));
     stopList->setVerticalHeaderItem(i, new QTableWidgetItem(QString::number(i + 1)));
@@ -497,7 +498,7 @@ void GtfsImportDialog::showResult() {
     }
   }
   QStringList lines = r.ok ? r.summary() : r.errors;
-  if (!r.ok) lines.prepend(QStringLiteral("この便は取り込めません:"));
+  if (!r.ok) lines.prepend(tr("この便は取り込めません:"));
   summary->setText(lines.join(QLatin1Char('\n')));
   updateButtons();
 }
@@ -506,7 +507,7 @@ bool GtfsImportDialog::importChosen() {
   if (!result_.ok) return false;
   const QString number = gtfsimport::routeFileNumber(routeNumber->text());
   if (number.isEmpty()) {
-    MsgBox(QStringLiteral("保存する系統番号を 5 桁までの数字で入力してください。"), mb::Exclamation);
+    MsgBox(tr("保存する系統番号を 5 桁までの数字で入力してください。"), mb::Exclamation);
     return false;
   }
   const QString fareDir = options::fareFolder(), tapeDir = options::tapeFolder();
@@ -514,26 +515,24 @@ bool GtfsImportDialog::importChosen() {
   // replaced only when the operator has seen what changes and says so.
   const QStringList existing = gtfsimport::existingFiles(number, fareDir, tapeDir);
   if (!existing.isEmpty() &&
-      !replaceAsker()(QStringLiteral("系統 %1 のファイル (%2) はすでにあります。置き換えますか？")
-                          .arg(number, existing.join(QStringLiteral("、"))),
-                      gtfsimport::changes(result_, number, fareDir)))
+      !replaceAsker()(
+          tr("系統 %1 のファイル (%2) はすでにあります。置き換えますか？").arg(number, existing.join(tr("、"))),
+          gtfsimport::changes(result_, number, fareDir)))
     return false;
   QString error;
   if (!gtfsimport::write(result_, number, fareDir, tapeDir, error)) {
-    MsgBox(QStringLiteral("取り込めませんでした。何も書き込んでいません。\r\n") + error, mb::Critical,
-           QStringLiteral("GTFSから取り込み"));
+    MsgBox(tr("取り込めませんでした。何も書き込んでいません。\r\n") + error, mb::Critical, tr("GTFSから取り込み"));
     return false;
   }
-  QString text = QStringLiteral("系統 %1 として取り込みました (停留所 %2、整理券 %3 枚)。")
+  QString text = tr("系統 %1 として取り込みました (停留所 %2、整理券 %3 枚)。")
                      .arg(number)
                      .arg(result_.stops.size())
                      .arg(result_.tickets);
   const bool start = start_ && operation::trip().enabled(operation::Op::Reset);
-  if (start_ && !start)
-    text += QStringLiteral("\r\n表示消去中か、ほかの画面が開いているため、運行はまだ始めていません。");
-  if (!start) text += QStringLiteral("\r\n集中操作盤で 系統 %1、区間 1 を入力して リセット を押してください。").arg(number);
+  if (start_ && !start) text += tr("\r\n表示消去中か、ほかの画面が開いているため、運行はまだ始めていません。");
+  if (!start) text += tr("\r\n集中操作盤で 系統 %1、区間 1 を入力して リセット を押してください。").arg(number);
   if (!result_.warnings.isEmpty()) text += QStringLiteral("\r\n\r\n") + result_.warnings.join(QStringLiteral("\r\n"));
-  MsgBox(text, mb::Information, QStringLiteral("GTFSから取り込み"));
+  MsgBox(text, mb::Information, tr("GTFSから取り込み"));
   started_ = start ? number : QString();
   return true;
 }
@@ -542,7 +541,7 @@ void GtfsImportDialog::updateButtons() {
   const bool numbered = !gtfsimport::routeFileNumber(routeNumber->text()).isEmpty();
   const bool ready = result_.ok && numbered;
   // The buttons stay grey until there is a number to save as: say so beside the box.
-  numberHint->setText(result_.ok && !numbered ? QStringLiteral("系統番号がありません。5 桁までの数字を入力してください")
+  numberHint->setText(result_.ok && !numbered ? tr("系統番号がありません。5 桁までの数字を入力してください")
                                               : QString());
   importButton->setEnabled(ready);
   startButton->setEnabled(ready);

@@ -117,7 +117,7 @@ QScreen* screenNamed(const QString& name) {
 
 LcdBoard::LcdBoard(QWidget* parent)
     : QWidget(parent, Qt::Window), clock_(monotonicMs), timeOfDay_([] { return QTime::currentTime(); }) {
-  setWindowTitle(kTitle);
+  setWindowTitle(QCoreApplication::translate("LcdBoard", "液晶表示器"));
   setAttribute(Qt::WA_OpaquePaintEvent);
   // The panel keeps the keyboard (and the pedals that send keys) when the board opens.
   setAttribute(Qt::WA_ShowWithoutActivating);
@@ -341,11 +341,13 @@ void LcdBoard::onBacklight(int state) {
 void LcdBoard::reportProblems() {
   if (!problemsPending_) return;
   problemsPending_ = false;
-  QString text = QStringLiteral("%1 に誤りがあります。正しい行だけを表示します。").arg(sidePath_);
+  QString text =
+      QCoreApplication::translate("LcdBoard", "%1 に誤りがあります。正しい行だけを表示します。").arg(sidePath_);
   const int shown = std::min<int>(10, side_.problems.size());
   for (int k = 0; k < shown; ++k) text += QStringLiteral("\r\n") + side_.problems[k].message();
-  if (side_.problems.size() > shown) text += QStringLiteral("\r\n…ほか %1 件").arg(side_.problems.size() - shown);
-  MsgBox(text, mb::OKOnly | mb::Exclamation, kTitle);
+  if (side_.problems.size() > shown)
+    text += QCoreApplication::translate("LcdBoard", "\r\n…ほか %1 件").arg(side_.problems.size() - shown);
+  MsgBox(text, mb::OKOnly | mb::Exclamation, QCoreApplication::translate("LcdBoard", "液晶表示器"));
 }
 
 // ---- drawing ----
@@ -897,7 +899,7 @@ class RightWindow : public QWidget {
   // changed: its place or its full screen changed (the board keeps them in the settings).
   RightWindow(LcdBoard* board, std::function<void()> changed)
       : QWidget(nullptr, Qt::Window), board_(board), changed_(std::move(changed)) {
-    setWindowTitle(QStringLiteral("液晶表示器 (右画面)"));
+    setWindowTitle(QCoreApplication::translate("LcdBoard", "液晶表示器 (右画面)"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setMinimumSize(480, 270);
@@ -940,12 +942,13 @@ class RightWindow : public QWidget {
   void resizeEvent(QResizeEvent*) override { changed_(); }
   void contextMenuEvent(QContextMenuEvent* e) override {
     QMenu menu;
-    QMenu* screens = menu.addMenu(QStringLiteral("全画面表示"));
+    QMenu* screens = menu.addMenu(QCoreApplication::translate("LcdBoard", "全画面表示"));
     for (QScreen* sc : QGuiApplication::screens()) {
-      QAction* a = screens->addAction(QStringLiteral("%1 (%2×%3)")
-                                          .arg(sc->name().isEmpty() ? QStringLiteral("画面") : sc->name())
-                                          .arg(sc->geometry().width())
-                                          .arg(sc->geometry().height()));
+      QAction* a = screens->addAction(
+          QStringLiteral("%1 (%2×%3)")
+              .arg(sc->name().isEmpty() ? QCoreApplication::translate("LcdBoard", "画面") : sc->name())
+              .arg(sc->geometry().width())
+              .arg(sc->geometry().height()));
       a->setCheckable(true);
       a->setChecked(LcdBoard::screenKey(sc) == full_);
       connect(a, &QAction::triggered, this, [this, sc] {
@@ -1136,10 +1139,11 @@ void LcdBoard::hideEvent(QHideEvent* e) {
 void LcdBoard::contextMenuEvent(QContextMenuEvent* e) {
   if (!menu_) menu_ = new QMenu(this);
   menu_->clear();
-  QMenu* langs = menu_->addMenu(QStringLiteral("表示する言語"));
-  const char* const names[] = {"日本語", "English", "中文", "한국어"};
+  QMenu* langs = menu_->addMenu(QCoreApplication::translate("LcdBoard", "表示する言語"));
+  const char* const names[] = {QT_TRANSLATE_NOOP("LcdBoard", "日本語"), QT_TRANSLATE_NOOP("LcdBoard", "English"),
+                               QT_TRANSLATE_NOOP("LcdBoard", "中文"), QT_TRANSLATE_NOOP("LcdBoard", "한국어")};
   for (int k = 0; k < kLangCount; ++k) {
-    QAction* a = langs->addAction(QString::fromUtf8(names[k]));
+    QAction* a = langs->addAction(QCoreApplication::translate("LcdBoard", names[k]));
     a->setCheckable(true);
     a->setChecked(languages_.contains(Lang(k)));
     connect(a, &QAction::triggered, this, [this, k](bool on) {
@@ -1155,7 +1159,7 @@ void LcdBoard::contextMenuEvent(QContextMenuEvent* e) {
     QMenu* m = menu_->addMenu(title);
     auto* group = new QActionGroup(m);
     for (int sec : {2, 3, 4, 5, 6, 8, 10}) {
-      QAction* a = m->addAction(QStringLiteral("%1 秒").arg(sec));
+      QAction* a = m->addAction(QCoreApplication::translate("LcdBoard", "%1 秒").arg(sec));
       a->setCheckable(true);
       a->setChecked(current == sec * 1000);
       group->addAction(a);
@@ -1168,45 +1172,50 @@ void LcdBoard::contextMenuEvent(QContextMenuEvent* e) {
     }
   };
   // The phases by hand (a timed run and the live position set them by themselves).
-  QAction* soon = menu_->addAction(QStringLiteral("まもなく (M)"));
+  QAction* soon = menu_->addAction(QCoreApplication::translate("LcdBoard", "まもなく (M)"));
   connect(soon, &QAction::triggered, this, [] { operation::trip().setPhase(operation::Phase::Approaching); });
-  QAction* now = menu_->addAction(QStringLiteral("ただいま停車 (T)"));
+  QAction* now = menu_->addAction(QCoreApplication::translate("LcdBoard", "ただいま停車 (T)"));
   connect(now, &QAction::triggered, this, [] { operation::trip().setPhase(operation::Phase::AtStop); });
   menu_->addSeparator();
-  periods(QStringLiteral("言語の切り替え間隔"), langMs_, true);
-  periods(QStringLiteral("ページの切り替え間隔"), pageMs_, false);
-  QMenu* count = menu_->addMenu(QStringLiteral("画面の数"));
+  periods(QCoreApplication::translate("LcdBoard", "言語の切り替え間隔"), langMs_, true);
+  periods(QCoreApplication::translate("LcdBoard", "ページの切り替え間隔"), pageMs_, false);
+  QMenu* count = menu_->addMenu(QCoreApplication::translate("LcdBoard", "画面の数"));
   {
     auto* group = new QActionGroup(count);
-    const std::pair<const char*, Screens> choices[] = {{"1画面", Screens::One},
-                                                       {"2画面 (1つのウィンドウ)", Screens::TwoInOne},
-                                                       {"2画面 (ウィンドウを分ける)", Screens::TwoWindows}};
+    const std::pair<const char*, Screens> choices[] = {
+        {QT_TRANSLATE_NOOP("LcdBoard", "1画面"), Screens::One},
+        {QT_TRANSLATE_NOOP("LcdBoard", "2画面 (1つのウィンドウ)"), Screens::TwoInOne},
+        {QT_TRANSLATE_NOOP("LcdBoard", "2画面 (ウィンドウを分ける)"), Screens::TwoWindows}};
     for (const auto& [caption, which] : choices) {
-      QAction* a = count->addAction(QString::fromUtf8(caption));
+      QAction* a = count->addAction(QCoreApplication::translate("LcdBoard", caption));
       a->setCheckable(true);
       a->setChecked(screens_ == which);
       group->addAction(a);
       connect(a, &QAction::triggered, this, [this, which = which] { setScreens(which); });
     }
   }
-  QAction* folder = menu_->addAction(slideFolder_.isEmpty() ? QStringLiteral("右画面の画像のフォルダー...")
-                                                            : QStringLiteral("右画面の画像のフォルダー (%1 枚)...").arg(slides_.size()));
+  QAction* folder = menu_->addAction(
+      slideFolder_.isEmpty()
+          ? QCoreApplication::translate("LcdBoard", "右画面の画像のフォルダー...")
+          : QCoreApplication::translate("LcdBoard", "右画面の画像のフォルダー (%1 枚)...").arg(slides_.size()));
   connect(folder, &QAction::triggered, this, [this] {
-    const QString dir = QFileDialog::getExistingDirectory(this, QStringLiteral("右画面の画像のフォルダー"), slideFolder_);
+    const QString dir = QFileDialog::getExistingDirectory(
+        this, QCoreApplication::translate("LcdBoard", "右画面の画像のフォルダー"), slideFolder_);
     if (!dir.isEmpty()) setSlideFolder(dir);
   });
   if (!slideFolder_.isEmpty())
-    connect(menu_->addAction(QStringLiteral("右画面の画像を使わない")), &QAction::triggered, this,
-            [this] { setSlideFolder(QString()); });
+    connect(menu_->addAction(QCoreApplication::translate("LcdBoard", "右画面の画像を使わない")), &QAction::triggered,
+            this, [this] { setSlideFolder(QString()); });
   menu_->addSeparator();
   // One entry per screen; the screen filled now is checked, and choosing it again leaves.
-  QMenu* screens = menu_->addMenu(QStringLiteral("全画面表示"));
+  QMenu* screens = menu_->addMenu(QCoreApplication::translate("LcdBoard", "全画面表示"));
   for (const QScreen* sc : QGuiApplication::screens()) {
     const QString name = screenKey(sc);
-    QAction* a = screens->addAction(QStringLiteral("%1 (%2×%3)")
-                                        .arg(sc->name().isEmpty() ? QStringLiteral("画面") : sc->name())
-                                        .arg(sc->geometry().width())
-                                        .arg(sc->geometry().height()));
+    QAction* a =
+        screens->addAction(QStringLiteral("%1 (%2×%3)")
+                               .arg(sc->name().isEmpty() ? QCoreApplication::translate("LcdBoard", "画面") : sc->name())
+                               .arg(sc->geometry().width())
+                               .arg(sc->geometry().height()));
     a->setCheckable(true);
     a->setChecked(name == fullScreen_);
     connect(a, &QAction::triggered, this, [this, name] {
@@ -1216,10 +1225,11 @@ void LcdBoard::contextMenuEvent(QContextMenuEvent* e) {
         enterFullScreen(target);
     });
   }
-  QAction* normal = menu_->addAction(QStringLiteral("標準の大きさ (960×540)"));
+  QAction* normal = menu_->addAction(QCoreApplication::translate("LcdBoard", "標準の大きさ (960×540)"));
   normal->setEnabled(!fullScreenOn());
   connect(normal, &QAction::triggered, this, [this] { resize(int(kDesignW), int(kDesignH)); });
-  connect(menu_->addAction(QStringLiteral("閉じる")), &QAction::triggered, this, &QWidget::hide);
+  connect(menu_->addAction(QCoreApplication::translate("LcdBoard", "閉じる")), &QAction::triggered, this,
+          &QWidget::hide);
   menu_->popup(e->globalPos());
 }
 

@@ -2,6 +2,7 @@
 // (destination, stop, ic, child, colour, style, transfer); a bad line is reported with its line and column and left out.
 #include "lcd/LcdSideFile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QStringDecoder>
 #include <algorithm>
@@ -36,7 +37,8 @@ bool toText(const Record& r, const Field& f, QString& out, QList<SideProblem>& p
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   out = utf8.decode(f.bytes);
   if (utf8.hasError()) {
-    problems.append(at(r, f.column, QStringLiteral("UTF-8 としても Shift_JIS としても読めないバイトがあります")));
+    problems.append(at(
+        r, f.column, QCoreApplication::translate("lcd", "UTF-8 としても Shift_JIS としても読めないバイトがあります")));
     return false;
   }
   return true;
@@ -44,14 +46,16 @@ bool toText(const Record& r, const Field& f, QString& out, QList<SideProblem>& p
 
 bool toRow(const Record& r, QList<SideProblem>& problems, int& row) {
   if (r.fields.size() < 2 || r.fields[1].bytes.isEmpty()) {
-    problems.append(at(r, 2, QStringLiteral("行番号 (1〜%1) がありません").arg(DataIo::kRows)));
+    problems.append(at(r, 2, QCoreApplication::translate("lcd", "行番号 (1〜%1) がありません").arg(DataIo::kRows)));
     return false;
   }
   bool ok = false;
   const QString text = QString::fromUtf8(r.fields[1].bytes);
   row = text.toInt(&ok);
   if (!ok || row < 1 || row > DataIo::kRows) {
-    problems.append(at(r, 2, QStringLiteral("行番号「%1」は 1〜%2 の整数ではありません").arg(text).arg(DataIo::kRows)));
+    problems.append(at(
+        r, 2,
+        QCoreApplication::translate("lcd", "行番号「%1」は 1〜%2 の整数ではありません").arg(text).arg(DataIo::kRows)));
     return false;
   }
   return true;
@@ -67,7 +71,8 @@ bool tooMany(const Record& r, int allowed, QList<SideProblem>& problems) {
   // Empty trailing fields (a spreadsheet's padding) are harmless.
   for (int k = allowed; k < r.fields.size(); ++k)
     if (!r.fields[k].bytes.isEmpty()) {
-      problems.append(at(r, k + 1, QStringLiteral("項目が多すぎます (この行は %1 項目まで)").arg(allowed)));
+      problems.append(
+          at(r, k + 1, QCoreApplication::translate("lcd", "項目が多すぎます (この行は %1 項目まで)").arg(allowed)));
       return true;
     }
   return false;
@@ -75,7 +80,8 @@ bool tooMany(const Record& r, int allowed, QList<SideProblem>& problems) {
 
 void readDestination(const Record& r, SideFile& out, bool& seen) {
   if (seen) {
-    out.problems.append(at(r, 1, QStringLiteral("destination は一度だけ書けます (最初の行を使います)")));
+    out.problems.append(
+        at(r, 1, QCoreApplication::translate("lcd", "destination は一度だけ書けます (最初の行を使います)")));
     return;
   }
   if (tooMany(r, 1 + kLangCount, out.problems)) return;
@@ -91,7 +97,8 @@ void readStop(const Record& r, SideFile& out) {
   if (!toRow(r, out.problems, row)) return;
   if (tooMany(r, 6, out.problems)) return;
   if (out.stops.contains(row)) {
-    out.problems.append(at(r, 2, QStringLiteral("行 %1 の stop は既にあります (最初の行を使います)").arg(row)));
+    out.problems.append(
+        at(r, 2, QCoreApplication::translate("lcd", "行 %1 の stop は既にあります (最初の行を使います)").arg(row)));
     return;
   }
   StopText s;
@@ -100,7 +107,9 @@ void readStop(const Record& r, SideFile& out) {
     if (!toText(r, r.fields[k + 2], *targets[k], out.problems)) return;
   for (char32_t c : s.reading.toUcs4())
     if (isIdeograph(c)) {
-      out.problems.append(at(r, 3, QStringLiteral("読み「%1」に漢字があります (かなで書いてください)").arg(s.reading)));
+      out.problems.append(
+          at(r, 3,
+             QCoreApplication::translate("lcd", "読み「%1」に漢字があります (かなで書いてください)").arg(s.reading)));
       return;
     }
   out.stops.insert(row, s);
@@ -111,7 +120,8 @@ void readIc(const Record& r, SideFile& out) {
   if (!toRow(r, out.problems, row)) return;
   if (tooMany(r, 2 + DataIo::kCols, out.problems)) return;
   if (out.ic.contains(row)) {
-    out.problems.append(at(r, 2, QStringLiteral("行 %1 の ic は既にあります (最初の行を使います)").arg(row)));
+    out.problems.append(
+        at(r, 2, QCoreApplication::translate("lcd", "行 %1 の ic は既にあります (最初の行を使います)").arg(row)));
     return;
   }
   QVector<int16_t> fares;
@@ -124,9 +134,11 @@ void readIc(const Record& r, SideFile& out) {
     bool ok = false;
     const int v = text.toInt(&ok);
     if (!ok || v < -1 || v > 32767) {
-      out.problems.append(at(
-          r, k + 1,
-          QStringLiteral("整理券 %1 の IC 運賃「%2」は -1 または 0〜32767 の整数ではありません").arg(k - 1).arg(text)));
+      out.problems.append(
+          at(r, k + 1,
+             QCoreApplication::translate("lcd", "整理券 %1 の IC 運賃「%2」は -1 または 0〜32767 の整数ではありません")
+                 .arg(k - 1)
+                 .arg(text)));
       return;
     }
     fares.append(int16_t(v));
@@ -137,7 +149,7 @@ void readIc(const Record& r, SideFile& out) {
 
 void readChild(const Record& r, SideFile& out) {
   if (out.childLine > 0) {
-    out.problems.append(at(r, 1, QStringLiteral("child は一度だけ書けます (最初の行を使います)")));
+    out.problems.append(at(r, 1, QCoreApplication::translate("lcd", "child は一度だけ書けます (最初の行を使います)")));
     return;
   }
   if (tooMany(r, 2, out.problems)) return;
@@ -145,7 +157,8 @@ void readChild(const Record& r, SideFile& out) {
   bool ok = false;
   const int v = text.toInt(&ok);
   if (!ok || v < 1 || v > 32767) {
-    out.problems.append(at(r, 2, QStringLiteral("こども運賃「%1」は 1〜32767 の整数ではありません").arg(text)));
+    out.problems.append(
+        at(r, 2, QCoreApplication::translate("lcd", "こども運賃「%1」は 1〜32767 の整数ではありません").arg(text)));
     return;
   }
   out.child = v;
@@ -154,14 +167,15 @@ void readChild(const Record& r, SideFile& out) {
 
 void readColour(const Record& r, SideFile& out, bool& seen) {
   if (seen) {
-    out.problems.append(at(r, 1, QStringLiteral("colour は一度だけ書けます (最初の行を使います)")));
+    out.problems.append(at(r, 1, QCoreApplication::translate("lcd", "colour は一度だけ書けます (最初の行を使います)")));
     return;
   }
   if (tooMany(r, 2, out.problems)) return;
   const QString text = r.fields.size() < 2 ? QString() : QString::fromUtf8(r.fields[1].bytes).trimmed();
   const int c = parseColour(text);
   if (c < 0) {
-    out.problems.append(at(r, 2, QStringLiteral("色「%1」は #RRGGBB (16進数 6 桁) ではありません").arg(text)));
+    out.problems.append(
+        at(r, 2, QCoreApplication::translate("lcd", "色「%1」は #RRGGBB (16進数 6 桁) ではありません").arg(text)));
     return;
   }
   out.colour = c;
@@ -170,13 +184,14 @@ void readColour(const Record& r, SideFile& out, bool& seen) {
 
 void readStyle(const Record& r, SideFile& out, bool& seen) {
   if (seen) {
-    out.problems.append(at(r, 1, QStringLiteral("style は一度だけ書けます (最初の行を使います)")));
+    out.problems.append(at(r, 1, QCoreApplication::translate("lcd", "style は一度だけ書けます (最初の行を使います)")));
     return;
   }
   if (tooMany(r, 2, out.problems)) return;
   const QString text = r.fields.size() < 2 ? QString() : QString::fromUtf8(r.fields[1].bytes).trimmed().toLower();
   if (text != QLatin1String("dark") && text != QLatin1String("white")) {
-    out.problems.append(at(r, 2, QStringLiteral("表示の種類「%1」は dark か white です").arg(text)));
+    out.problems.append(
+        at(r, 2, QCoreApplication::translate("lcd", "表示の種類「%1」は dark か white です").arg(text)));
     return;
   }
   out.white = text == QLatin1String("white");
@@ -194,20 +209,22 @@ void readTransfer(const Record& r, SideFile& out) {
     if (!toText(r, r.fields[k + 2], *targets[k], out.problems)) return;
   t.line = t.line.trimmed();
   if (t.line.isEmpty()) {
-    out.problems.append(at(r, 3, QStringLiteral("乗り換える路線の名前がありません")));
+    out.problems.append(at(r, 3, QCoreApplication::translate("lcd", "乗り換える路線の名前がありません")));
     return;
   }
   if (!colour.trimmed().isEmpty()) {
     t.colour = parseColour(colour.trimmed());
     if (t.colour < 0) {
-      out.problems.append(at(r, 4, QStringLiteral("色「%1」は #RRGGBB (16進数 6 桁) ではありません").arg(colour)));
+      out.problems.append(
+          at(r, 4, QCoreApplication::translate("lcd", "色「%1」は #RRGGBB (16進数 6 桁) ではありません").arg(colour)));
       return;
     }
   }
   // A stop shows a few connections; more would not be read in the seconds a page stays.
   constexpr int kMaxTransfers = 6;
   if (out.transfers.value(row).size() >= kMaxTransfers) {
-    out.problems.append(at(r, 1, QStringLiteral("行 %1 の transfer は %2 行までです").arg(row).arg(kMaxTransfers)));
+    out.problems.append(
+        at(r, 1, QCoreApplication::translate("lcd", "行 %1 の transfer は %2 行までです").arg(row).arg(kMaxTransfers)));
     return;
   }
   out.transfers[row].append(t);
@@ -229,8 +246,8 @@ int parseColour(const QString& text) {
 
 QString SideProblem::message() const {
   if (line <= 0) return text;
-  if (column <= 0) return QStringLiteral("%1行目: %2").arg(line).arg(text);
-  return QStringLiteral("%1行目 %2列目: %3").arg(line).arg(column).arg(text);
+  if (column <= 0) return QCoreApplication::translate("lcd", "%1行目: %2").arg(line).arg(text);
+  return QCoreApplication::translate("lcd", "%1行目 %2列目: %3").arg(line).arg(column).arg(text);
 }
 
 SideFile parseSideFile(const QByteArray& bytes) {
@@ -243,7 +260,7 @@ SideFile parseSideFile(const QByteArray& bytes) {
     if (!r.fault.text.isEmpty()) {
       SideProblem p{r.fault.line, r.fault.column, r.fault.text};
       if (p.text == QStringLiteral("引用符 \" が閉じられていません") && lastLine > r.line)
-        p.text += QStringLiteral(": %1行目から最後 (%2行目) までの %3 行を使いません")
+        p.text += QCoreApplication::translate("lcd", ": %1行目から最後 (%2行目) までの %3 行を使いません")
                       .arg(r.line)
                       .arg(lastLine)
                       .arg(lastLine - r.line + 1);
@@ -266,10 +283,12 @@ SideFile parseSideFile(const QByteArray& bytes) {
     else if (kind == "transfer")
       readTransfer(r, out);
     else
-      out.problems.append(at(r, 1,
-                             QStringLiteral("「%1」は行の種類ではありません (destination, stop, ic, child, colour, "
-                                            "style, transfer のどれか)")
-                                 .arg(QString::fromUtf8(kind))));
+      out.problems.append(
+          at(r, 1,
+             QCoreApplication::translate("lcd",
+                                         "「%1」は行の種類ではありません (destination, stop, ic, child, colour, "
+                                         "style, transfer のどれか)")
+                 .arg(QString::fromUtf8(kind))));
   }
   return out;
 }
@@ -285,11 +304,12 @@ void checkIcFares(SideFile& side, const FareRow* rows, int n) {
       ++it;
       continue;
     }
-    side.problems.append({side.icLine.value(row), 0,
-                          QStringLiteral("行 %1 の ic は IC 運賃が %2 個です (整理券 1〜%3 の %3 個が要ります)")
-                              .arg(row)
-                              .arg(it->size())
-                              .arg(need)});
+    side.problems.append(
+        {side.icLine.value(row), 0,
+         QCoreApplication::translate("lcd", "行 %1 の ic は IC 運賃が %2 個です (整理券 1〜%3 の %3 個が要ります)")
+             .arg(row)
+             .arg(it->size())
+             .arg(need)});
     side.icLine.remove(row);
     it = side.ic.erase(it);
   }
@@ -300,7 +320,9 @@ void checkIcFares(SideFile& side, const FareRow* rows, int n) {
 
 void checkChildFare(SideFile& side, int flatFare) {
   if (side.childLine == 0 || flatFare > 0) return;
-  side.problems.append({side.childLine, 0, QStringLiteral("child は均一運賃の系統でだけ使えます (この系統は運賃が停留所ごとに違います)")});
+  side.problems.append({side.childLine, 0,
+                        QCoreApplication::translate(
+                            "lcd", "child は均一運賃の系統でだけ使えます (この系統は運賃が停留所ごとに違います)")});
   side.child = 0;
   side.childLine = 0;
   std::stable_sort(side.problems.begin(), side.problems.end(),
@@ -314,12 +336,13 @@ SideFile readSideFile(const QString& path) {
   constexpr qint64 kLimit = 4 * 1024 * 1024;
   SideFile out;
   if (!f.open(QIODevice::ReadOnly)) {
-    out.problems.append({0, 0, QStringLiteral("%1 を開けません: %2").arg(path, f.errorString())});
+    out.problems.append({0, 0, QCoreApplication::translate("lcd", "%1 を開けません: %2").arg(path, f.errorString())});
     return out;
   }
   const QByteArray bytes = f.read(kLimit + 1);
   if (bytes.size() > kLimit) {
-    out.problems.append({0, 0, QStringLiteral("%1 は大きすぎます (%2 バイトまで)").arg(path).arg(kLimit)});
+    out.problems.append(
+        {0, 0, QCoreApplication::translate("lcd", "%1 は大きすぎます (%2 バイトまで)").arg(path).arg(kLimit)});
     return out;
   }
   return parseSideFile(bytes);

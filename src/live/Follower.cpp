@@ -1,6 +1,7 @@
 // Live following (see Follower.h).
 #include "live/Follower.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 #include "live/Gpsd.h"
@@ -15,17 +16,17 @@ namespace live {
 QString stateText(State s) {
   switch (s) {
     case State::Idle:
-      return QStringLiteral("停止中");
+      return QCoreApplication::translate("live", "停止中");
     case State::Waiting:
-      return QStringLiteral("データ待ち");
+      return QCoreApplication::translate("live", "データ待ち");
     case State::Following:
-      return QStringLiteral("追従中");
+      return QCoreApplication::translate("live", "追従中");
     case State::Unreachable:
-      return QStringLiteral("取得できません");
+      return QCoreApplication::translate("live", "取得できません");
     case State::VehicleGone:
-      return QStringLiteral("車両が見つかりません");
+      return QCoreApplication::translate("live", "車両が見つかりません");
     case State::Ended:
-      return QStringLiteral("運行終了");
+      return QCoreApplication::translate("live", "運行終了");
   }
   return {};
 }
@@ -54,7 +55,7 @@ Follower::Follower() {
   connect(&tick_, &QTimer::timeout, this, &Follower::tick);
   // A new route ends following: the vehicle no longer belongs to what the board shows.
   connect(&operation::trip(), &operation::Trip::routeSet, this, [this] {
-    if (running_) stop(QStringLiteral("系統が設定し直されたため追従を終えました"));
+    if (running_) stop(QCoreApplication::translate("live", "系統が設定し直されたため追従を終えました"));
   });
 }
 
@@ -74,7 +75,7 @@ bool Follower::start(const Source& source, const Settings& settings, QString& er
   stop();
   operation::Trip& trip = operation::trip();
   if (trip.stopCount() < 2) {
-    error = QStringLiteral("先に系統を設定してください");
+    error = QCoreApplication::translate("live", "先に系統を設定してください");
     return false;
   }
   const QString path =
@@ -85,26 +86,29 @@ bool Follower::start(const Source& source, const Settings& settings, QString& er
     return false;
   }
   if (stops.stops.size() < trip.stopCount()) {
-    error = QStringLiteral("%1 の停留所は %2 か所で、運賃表の %3 か所より少なくなっています (系統を取り込み直してください)")
-                .arg(operation::routefiles::name(operation::routefiles::Kind::Stops, trip.routeText()))
-                .arg(stops.stops.size())
-                .arg(trip.stopCount());
+    error =
+        QCoreApplication::translate(
+            "live", "%1 の停留所は %2 か所で、運賃表の %3 か所より少なくなっています (系統を取り込み直してください)")
+            .arg(operation::routefiles::name(operation::routefiles::Kind::Stops, trip.routeText()))
+            .arg(stops.stops.size())
+            .arg(trip.stopCount());
     return false;
   }
   if (source.kind == Settings::Source::Feed) {
     const QString scheme = source.url.scheme().toLower();
     if (!source.url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
         source.url.host().isEmpty()) {
-      error = QStringLiteral("車両位置の URL は http:// か https:// で始まる URL で指定してください");
+      error =
+          QCoreApplication::translate("live", "車両位置の URL は http:// か https:// で始まる URL で指定してください");
       return false;
     }
   }
   QString why;
   if (!net(why)) {
-    error = QStringLiteral("通信の部品を読み込めません: %1").arg(why);
+    error = QCoreApplication::translate("live", "通信の部品を読み込めません: %1").arg(why);
     return false;
   }
-  for (const Problem& p : stops.problems) addLog(QStringLiteral("停留所ファイル: ") + p.message());
+  for (const Problem& p : stops.problems) addLog(QCoreApplication::translate("live", "停留所ファイル: ") + p.message());
   source_ = source;
   settings_ = settings;
   stops_ = std::move(stops);
@@ -119,8 +123,8 @@ bool Follower::start(const Source& source, const Settings& settings, QString& er
   lastHeader_ = feedPeriod_ = 0;
   running_ = true;
   ++generation_;
-  addLog(QStringLiteral("追従を始めました: %1").arg(sourceText()));
-  setState(State::Waiting, QStringLiteral("最初のデータを待っています"));
+  addLog(QCoreApplication::translate("live", "追従を始めました: %1").arg(sourceText()));
+  setState(State::Waiting, QCoreApplication::translate("live", "最初のデータを待っています"));
   tick_.start();
   if (source.kind == Settings::Source::Feed) {
     pollNow();
@@ -148,20 +152,20 @@ void Follower::stop(const QString& why) {
     n->cancel();
     n->closeGpsd();
   }
-  addLog(why.isEmpty() ? QStringLiteral("追従を止めました") : why);
+  addLog(why.isEmpty() ? QCoreApplication::translate("live", "追従を止めました") : why);
   if (state_ != State::Ended) setState(State::Idle, why);
   emit changed();
 }
 
 QString Follower::sourceText() const {
   if (source_.kind == Settings::Source::Gpsd)
-    return QStringLiteral("GPS 受信機 (gpsd %1:%2)").arg(source_.gpsdHost).arg(source_.gpsdPort);
+    return QCoreApplication::translate("live", "GPS 受信機 (gpsd %1:%2)").arg(source_.gpsdHost).arg(source_.gpsdPort);
   return shownUrl(source_.url);
 }
 
 QString Follower::vehicleText() const {
-  if (source_.kind == Settings::Source::Gpsd) return QStringLiteral("この PC の受信機");
-  if (vehicle_.isEmpty()) return QStringLiteral("(未選択)");
+  if (source_.kind == Settings::Source::Gpsd) return QCoreApplication::translate("live", "この PC の受信機");
+  if (vehicle_.isEmpty()) return QCoreApplication::translate("live", "(未選択)");
   if (haveVehicle_ && !lastVehicle_.label.isEmpty() && lastVehicle_.label != vehicle_)
     return QStringLiteral("%1 (%2)").arg(lastVehicle_.label, vehicle_);
   return vehicle_;
@@ -182,7 +186,7 @@ void Follower::choose(const QString& key) {
   haveVehicle_ = false;
   lastObsTime_ = 0;
   tracker_.emplace(stops_, tracker_->params());
-  addLog(QStringLiteral("車両 %1 に合わせます").arg(key));
+  addLog(QCoreApplication::translate("live", "車両 %1 に合わせます").arg(key));
   // The vehicle's last position is in the last poll: follow it at once.
   for (const Vehicle& v : serving_)
     if (v.key() == key) {
@@ -218,8 +222,9 @@ void Follower::pollNow() {
 void Follower::onReply(bool vehiclesUrl, bool ok, const QByteArray& body, const QString& error) {
   if (!running_) return;
   if (!ok) {
-    const QString what = vehiclesUrl ? QStringLiteral("車両位置") : QStringLiteral("運行情報");
-    setState(State::Unreachable, QStringLiteral("%1を取得できません: %2").arg(what, error));
+    const QString what =
+        vehiclesUrl ? QCoreApplication::translate("live", "車両位置") : QCoreApplication::translate("live", "運行情報");
+    setState(State::Unreachable, QCoreApplication::translate("live", "%1を取得できません: %2").arg(what, error));
     addLog(why_);
     planNext(0);
     emit polled();
@@ -249,7 +254,7 @@ void Follower::onReply(bool vehiclesUrl, bool ok, const QByteArray& body, const 
   }
   pendingVehicles_.clear();
   if (!f.ok) {
-    setState(State::Unreachable, QStringLiteral("データを読めません: %1").arg(f.error));
+    setState(State::Unreachable, QCoreApplication::translate("live", "データを読めません: %1").arg(f.error));
     addLog(why_);
     planNext(0);
     emit polled();
@@ -282,16 +287,18 @@ void Follower::takeFeed(const Feed& f) {
   emit vehiclesChanged();
   if (vehicle_.isEmpty() && serving_.size() == 1) {
     vehicle_ = serving_.first().key();
-    addLog(QStringLiteral("この系統の車両は %1 だけです: 合わせます").arg(vehicle_));
+    addLog(QCoreApplication::translate("live", "この系統の車両は %1 だけです: 合わせます").arg(vehicle_));
   }
   if (vehicle_.isEmpty()) {
-    setState(State::Waiting, serving_.isEmpty() ? QStringLiteral("この系統を走っている車両がありません")
-                                                : QStringLiteral("合わせる車両を選んでください (%1 台)").arg(serving_.size()));
+    setState(State::Waiting,
+             serving_.isEmpty()
+                 ? QCoreApplication::translate("live", "この系統を走っている車両がありません")
+                 : QCoreApplication::translate("live", "合わせる車両を選んでください (%1 台)").arg(serving_.size()));
     return;
   }
   const auto it = std::find_if(f.vehicles.begin(), f.vehicles.end(), [&](const Vehicle& v) { return v.key() == vehicle_; });
   if (it == f.vehicles.end()) {
-    setState(State::VehicleGone, QStringLiteral("車両 %1 がデータにありません").arg(vehicle_));
+    setState(State::VehicleGone, QCoreApplication::translate("live", "車両 %1 がデータにありません").arg(vehicle_));
     return;
   }
   lastVehicle_ = *it;
@@ -313,7 +320,7 @@ void Follower::takeFeed(const Feed& f) {
         break;
       }
   if (o.time == 0) o.time = f.timestamp;
-  follow(o, QStringLiteral("フィード"));
+  follow(o, QCoreApplication::translate("live", "フィード"));
 }
 
 void Follower::onGpsdLine(const QByteArray& line) {
@@ -350,33 +357,36 @@ void Follower::follow(const Observation& obs, const QString& from) {
       held = true;
       break;
     }
-    addLog(QStringLiteral("送り → %1 %2 (%3: %4)")
+    addLog(QCoreApplication::translate("live", "送り → %1 %2 (%3: %4)")
                .arg(trip.curStop() + 1)
                .arg(stopName(trip.curStop() + 1), from, d.reason));
   }
   if (held) {
-    setState(State::Waiting, QStringLiteral("データ送りが押せない状態です (表示消去や設定中)"));
+    setState(State::Waiting, QCoreApplication::translate("live", "データ送りが押せない状態です (表示消去や設定中)"));
     return;
   }
   if (trip.curStop() + 1 == d.row && toInt(toTrip(d.phase)) > toInt(trip.phase())) {
     trip.setPhase(toTrip(d.phase));
     addLog(QStringLiteral("%1 %2 (%3: %4)")
-               .arg(d.phase == Phase::AtStop ? QStringLiteral("ただいま") : QStringLiteral("まもなく"),
+               .arg(d.phase == Phase::AtStop ? QCoreApplication::translate("live", "ただいま")
+                                             : QCoreApplication::translate("live", "まもなく"),
                     stopName(d.row), from, d.phaseReason.isEmpty() ? d.reason : d.phaseReason));
   }
   if (d.ended) {
-    setState(State::Ended, d.reason.isEmpty() ? QStringLiteral("便が終わりました") : d.reason);
-    stop(QStringLiteral("運行終了: %1").arg(why_));
+    setState(State::Ended, d.reason.isEmpty() ? QCoreApplication::translate("live", "便が終わりました") : d.reason);
+    stop(QCoreApplication::translate("live", "運行終了: %1").arg(why_));
     return;
   }
-  setState(State::Following, d.reason.isEmpty() ? QStringLiteral("新しい位置を待っています") : d.reason);
+  setState(State::Following,
+           d.reason.isEmpty() ? QCoreApplication::translate("live", "新しい位置を待っています") : d.reason);
 }
 
 void Follower::tick() {
   if (!running_) return;
   // Data that stops coming: the board holds and says so.
   if (state_ == State::Following && lastObsTime_ > 0 && nowSecs() - lastObsTime_ > settings_.staleAfter)
-    setState(State::Waiting, QStringLiteral("%1 秒間新しい位置が届いていません").arg(nowSecs() - lastObsTime_));
+    setState(State::Waiting,
+             QCoreApplication::translate("live", "%1 秒間新しい位置が届いていません").arg(nowSecs() - lastObsTime_));
   emit changed();
 }
 

@@ -2,6 +2,7 @@
 #include "live/LiveWindow.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -17,9 +18,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "board/Form1.h"
 #include "live/Follower.h"
 #include "operation/Trip.h"
-#include "board/Form1.h"
 #include "panel/PanelMenu.h"
 #include "platform/Clock.h"
 
@@ -27,9 +28,9 @@ namespace live {
 namespace {
 QString ageText(qint64 secs) {
   if (secs < 0) return QStringLiteral("—");
-  if (secs < 120) return QStringLiteral("%1 秒前").arg(secs);
-  if (secs < 7200) return QStringLiteral("%1 分前").arg(secs / 60);
-  return QStringLiteral("%1 時間前").arg(secs / 3600);
+  if (secs < 120) return QCoreApplication::translate("live", "%1 秒前").arg(secs);
+  if (secs < 7200) return QCoreApplication::translate("live", "%1 分前").arg(secs / 60);
+  return QCoreApplication::translate("live", "%1 時間前").arg(secs / 3600);
 }
 }  // namespace
 
@@ -41,44 +42,44 @@ LiveWindow* LiveWindow::instance() {
 
 LiveWindow::LiveWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("LiveWindow"));
-  setWindowTitle(QStringLiteral("実車に合わせて運行"));
+  setWindowTitle(tr("実車に合わせて運行"));
   const Settings s = load();
   auto* top = new QVBoxLayout(this);
 
-  auto* from = new QGroupBox(QStringLiteral("取得元"));
+  auto* from = new QGroupBox(tr("取得元"));
   auto* form = new QFormLayout(from);
   source_ = new QComboBox;
-  source_->addItems({QStringLiteral("GTFS リアルタイム (事業者のフィード)"), QStringLiteral("GPS 受信機 (gpsd)")});
+  source_->addItems({tr("GTFS リアルタイム (事業者のフィード)"), tr("GPS 受信機 (gpsd)")});
   source_->setCurrentIndex(s.source == Settings::Source::Gpsd ? 1 : 0);
-  form->addRow(QStringLiteral("種類:"), source_);
+  form->addRow(tr("種類:"), source_);
   url_ = new QLineEdit(s.url);
   url_->setPlaceholderText(QStringLiteral("https://… (VehiclePositions)"));
-  form->addRow(QStringLiteral("車両位置の URL:"), url_);
+  form->addRow(tr("車両位置の URL:"), url_);
   tripUrl_ = new QLineEdit(s.tripUrl);
-  tripUrl_->setPlaceholderText(QStringLiteral("任意 (TripUpdates)"));
-  form->addRow(QStringLiteral("運行情報の URL:"), tripUrl_);
+  tripUrl_->setPlaceholderText(tr("任意 (TripUpdates)"));
+  form->addRow(tr("運行情報の URL:"), tripUrl_);
   auto* keyRow = new QHBoxLayout;
   keyHeader_ = new QLineEdit(s.keyHeader);
-  keyHeader_->setPlaceholderText(QStringLiteral("ヘッダー名 (任意)"));
+  keyHeader_->setPlaceholderText(tr("ヘッダー名 (任意)"));
   key_ = new QLineEdit;
   key_->setEchoMode(QLineEdit::Password);
-  key_->setPlaceholderText(QStringLiteral("API キー (保存しません)"));
+  key_->setPlaceholderText(tr("API キー (保存しません)"));
   keyRow->addWidget(keyHeader_);
   keyRow->addWidget(key_);
-  form->addRow(QStringLiteral("API キー:"), keyRow);
+  form->addRow(tr("API キー:"), keyRow);
   interval_ = new QSpinBox;
   interval_->setRange(1, 3600);
   interval_->setValue(s.minInterval);
-  interval_->setSuffix(QStringLiteral(" 秒"));
-  form->addRow(QStringLiteral("取得の間隔 (最短):"), interval_);
+  interval_->setSuffix(tr(" 秒"));
+  form->addRow(tr("取得の間隔 (最短):"), interval_);
   gpsd_ = new QLineEdit(QStringLiteral("%1:%2").arg(s.gpsdHost).arg(s.gpsdPort));
   form->addRow(QStringLiteral("gpsd:"), gpsd_);
   top->addWidget(from);
 
   auto* buttons = new QHBoxLayout;
-  start_ = new QPushButton(QStringLiteral("開始"));
-  stop_ = new QPushButton(QStringLiteral("停止"));
-  now_ = new QPushButton(QStringLiteral("今すぐ取得"));
+  start_ = new QPushButton(tr("開始"));
+  stop_ = new QPushButton(tr("停止"));
+  now_ = new QPushButton(tr("今すぐ取得"));
   buttons->addWidget(start_);
   buttons->addWidget(stop_);
   buttons->addWidget(now_);
@@ -86,15 +87,15 @@ LiveWindow::LiveWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   top->addLayout(buttons);
 
   list_ = new QTreeWidget;
-  list_->setHeaderLabels({QStringLiteral("車両"), QStringLiteral("便"), QStringLiteral("最後の停留所"), QStringLiteral("位置の古さ")});
+  list_->setHeaderLabels({tr("車両"), tr("便"), tr("最後の停留所"), tr("位置の古さ")});
   list_->setRootIsDecorated(false);
   list_->setMinimumHeight(90);
   list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   top->addWidget(list_);
-  follow_ = new QPushButton(QStringLiteral("この車両に合わせる"));
+  follow_ = new QPushButton(tr("この車両に合わせる"));
   top->addWidget(follow_, 0, Qt::AlignLeft);
 
-  auto* status = new QGroupBox(QStringLiteral("状態"));
+  auto* status = new QGroupBox(tr("状態"));
   auto* grid = new QFormLayout(status);
   src_ = new QLabel;
   vehicle_ = new QLabel;
@@ -108,12 +109,12 @@ LiveWindow::LiveWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   state_->setFont(bold);
   why_ = new QLabel;
   why_->setWordWrap(true);
-  grid->addRow(QStringLiteral("取得元:"), src_);
-  grid->addRow(QStringLiteral("車両:"), vehicle_);
-  grid->addRow(QStringLiteral("位置の時刻:"), time_);
-  grid->addRow(QStringLiteral("古さ:"), age_);
-  grid->addRow(QStringLiteral("次の停留所まで:"), distance_);
-  grid->addRow(QStringLiteral("状態:"), state_);
+  grid->addRow(tr("取得元:"), src_);
+  grid->addRow(tr("車両:"), vehicle_);
+  grid->addRow(tr("位置の時刻:"), time_);
+  grid->addRow(tr("古さ:"), age_);
+  grid->addRow(tr("次の停留所まで:"), distance_);
+  grid->addRow(tr("状態:"), state_);
   grid->addRow(QString(), why_);
   top->addWidget(status);
 
@@ -121,7 +122,7 @@ LiveWindow::LiveWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   log_->setReadOnly(true);
   log_->setMaximumBlockCount(500);
   log_->setMinimumHeight(120);
-  top->addWidget(new QLabel(QStringLiteral("記録:")));
+  top->addWidget(new QLabel(tr("記録:")));
   top->addWidget(log_, 1);
 
   Follower& f = Follower::instance();
@@ -195,7 +196,7 @@ void LiveWindow::startClicked() {
   bool ok = colon > 0;
   const int port = ok ? g.mid(colon + 1).toInt(&ok) : 0;
   if (s.source == Settings::Source::Gpsd && (!ok || port < 1 || port > 65535)) {
-    QMessageBox::warning(this, windowTitle(), QStringLiteral("gpsd は ホスト:ポート で指定してください (例 127.0.0.1:2947)"));
+    QMessageBox::warning(this, windowTitle(), tr("gpsd は ホスト:ポート で指定してください (例 127.0.0.1:2947)"));
     return;
   }
   if (ok) {

@@ -1,6 +1,7 @@
 // The stop-following rules (see Tracker.h).
 #include "live/Tracker.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 
@@ -36,7 +37,9 @@ double Tracker::distanceTo(int row, double lat, double lon) const {
 }
 
 QString Tracker::nameOf(int row) const {
-  return QStringLiteral("%1 番目 (%2)").arg(row).arg(row >= 1 && row <= stops_.stops.size() ? stops_.stops[row - 1].stopId : QString());
+  return QCoreApplication::translate("live", "%1 番目 (%2)")
+      .arg(row)
+      .arg(row >= 1 && row <= stops_.stops.size() ? stops_.stops[row - 1].stopId : QString());
 }
 
 Decision Tracker::update(const Observation& obs, int boardRow, qint64 now) {
@@ -49,7 +52,7 @@ Decision Tracker::update(const Observation& obs, int boardRow, qint64 now) {
     return d;
   }
   if (n < 2) {
-    d.reason = QStringLiteral("停留所の情報がありません");
+    d.reason = QCoreApplication::translate("live", "停留所の情報がありません");
     d.stale = true;
     return d;
   }
@@ -64,18 +67,18 @@ Decision Tracker::update(const Observation& obs, int boardRow, qint64 now) {
   const qint64 t = obs.time > 0 ? obs.time : now;
   if (now - t > p_.staleAfter) {
     d.stale = true;
-    d.reason = QStringLiteral("位置が %1 秒前のもので古いため待っています").arg(now - t);
+    d.reason = QCoreApplication::translate("live", "位置が %1 秒前のもので古いため待っています").arg(now - t);
     return d;
   }
   if (t < lastTime_) {
-    d.reason = QStringLiteral("以前より古い位置を無視しました");
+    d.reason = QCoreApplication::translate("live", "以前より古い位置を無視しました");
     return d;
   }
   lastTime_ = t;
   if (!tripId_.isEmpty() && !obs.tripId.isEmpty() && obs.tripId != tripId_) {
     ended_ = true;
     d.ended = true;
-    d.reason = QStringLiteral("車両が次の便 (%1) に移りました").arg(obs.tripId);
+    d.reason = QCoreApplication::translate("live", "車両が次の便 (%1) に移りました").arg(obs.tripId);
     return d;
   }
   if (!obs.tripId.isEmpty()) tripId_ = obs.tripId;
@@ -83,14 +86,16 @@ Decision Tracker::update(const Observation& obs, int boardRow, qint64 now) {
   const int named = stops_.rowOf(obs.sequence, obs.stopId, std::max(1, vehicleRow_));
   Decision out = named > 0 ? byStop(obs, named, boardRow) : obs.hasPosition ? byPosition(obs, boardRow) : d;
   if (named <= 0 && !obs.hasPosition && (obs.sequence >= 0 || !obs.stopId.isEmpty()))
-    out.reason = QStringLiteral("停留所 (順番 %1、ID「%2」) はこの系統にありません").arg(obs.sequence).arg(obs.stopId);
+    out.reason = QCoreApplication::translate("live", "停留所 (順番 %1、ID「%2」) はこの系統にありません")
+                     .arg(obs.sequence)
+                     .arg(obs.stopId);
   if (obs.hasPosition && out.distance < 0) out.distance = distanceTo(out.row, obs.lat, obs.lon);
   lastBoard_ = out.row;
   phase_ = out.phase;
   if (out.row == n && out.phase == Phase::AtStop) {
     ended_ = true;
     out.ended = true;
-    if (out.reason.isEmpty()) out.reason = QStringLiteral("終点に着きました");
+    if (out.reason.isEmpty()) out.reason = QCoreApplication::translate("live", "終点に着きました");
   }
   return out;
 }
@@ -100,7 +105,7 @@ Decision Tracker::byStop(const Observation& obs, int row, int boardRow) {
   d.row = boardRow;
   d.phase = phase_;
   if (vehicleRow_ > 0 && row < vehicleRow_) {
-    d.reason = QStringLiteral("%1 に戻ったというデータは無視しました").arg(nameOf(row));
+    d.reason = QCoreApplication::translate("live", "%1 に戻ったというデータは無視しました").arg(nameOf(row));
     return d;
   }
   const bool fresh = row > vehicleRow_;
@@ -108,8 +113,10 @@ Decision Tracker::byStop(const Observation& obs, int row, int boardRow) {
   if (fresh && row > boardRow) {
     d.row = row;
     d.phase = Phase::Next;
-    d.reason = row > boardRow + 1 ? QStringLiteral("%1 へ (%2 か所を通過)").arg(nameOf(row)).arg(row - boardRow - 1)
-                                  : QStringLiteral("%1 へ向かっています").arg(nameOf(row));
+    d.reason =
+        row > boardRow + 1
+            ? QCoreApplication::translate("live", "%1 へ (%2 か所を通過)").arg(nameOf(row)).arg(row - boardRow - 1)
+            : QCoreApplication::translate("live", "%1 へ向かっています").arg(nameOf(row));
   }
   if (d.row != row) return d;  // the board is ahead by hand: it waits for the vehicle
   const Phase want = obs.status == StopStatus::StoppedAt   ? Phase::AtStop
@@ -117,8 +124,8 @@ Decision Tracker::byStop(const Observation& obs, int row, int boardRow) {
                                                             : Phase::Next;
   if (int(want) > int(d.phase)) {
     d.phase = want;
-    d.phaseReason = want == Phase::AtStop ? QStringLiteral("%1 に停車中").arg(nameOf(row))
-                                          : QStringLiteral("%1 に近づいています").arg(nameOf(row));
+    d.phaseReason = want == Phase::AtStop ? QCoreApplication::translate("live", "%1 に停車中").arg(nameOf(row))
+                                          : QCoreApplication::translate("live", "%1 に近づいています").arg(nameOf(row));
     if (d.reason.isEmpty()) d.reason = d.phaseReason;
   }
   return d;
@@ -134,7 +141,7 @@ Decision Tracker::byPosition(const Observation& obs, int boardRow) {
   const int k = vehicleRow_;
   const double dk = distanceTo(k, obs.lat, obs.lon);
   if (dk < 0) {
-    d.reason = QStringLiteral("%1 の位置がわかりません").arg(nameOf(k));
+    d.reason = QCoreApplication::translate("live", "%1 の位置がわかりません").arg(nameOf(k));
     return d;
   }
   if (dk <= p_.pass) near_ = true;
@@ -173,8 +180,9 @@ Decision Tracker::byPosition(const Observation& obs, int boardRow) {
     d.row = vehicleRow_;
     d.phase = Phase::Next;
     d.reason = vehicleRow_ == k + 1 && near_ == false
-                   ? QStringLiteral("%1 を出発しました").arg(nameOf(k))
-                   : QStringLiteral("%1 に停車中 (途中の停留所の位置は取れませんでした)").arg(nameOf(vehicleRow_));
+                   ? QCoreApplication::translate("live", "%1 を出発しました").arg(nameOf(k))
+                   : QCoreApplication::translate("live", "%1 に停車中 (途中の停留所の位置は取れませんでした)")
+                         .arg(nameOf(vehicleRow_));
   }
   if (d.row != vehicleRow_) return d;
   const double dist = distanceTo(d.row, obs.lat, obs.lon);
@@ -186,8 +194,9 @@ Decision Tracker::byPosition(const Observation& obs, int boardRow) {
     want = Phase::Approaching;
   if (int(want) > int(d.phase)) {
     d.phase = want;
-    d.phaseReason = want == Phase::AtStop ? QStringLiteral("%1 に停車中 (%2 m)").arg(nameOf(d.row)).arg(qRound(dist))
-                                          : QStringLiteral("%1 まで %2 m").arg(nameOf(d.row)).arg(qRound(dist));
+    d.phaseReason = want == Phase::AtStop
+                        ? QCoreApplication::translate("live", "%1 に停車中 (%2 m)").arg(nameOf(d.row)).arg(qRound(dist))
+                        : QCoreApplication::translate("live", "%1 まで %2 m").arg(nameOf(d.row)).arg(qRound(dist));
     if (d.reason.isEmpty()) d.reason = d.phaseReason;
   }
   return d;

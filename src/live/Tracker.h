@@ -30,7 +30,7 @@ struct Decision {
   bool ended = false;         // the trip is over: following ends
   bool stale = false;         // the observation is too old: the board holds
   double distance = -1;       // metres from the vehicle to the row's stop; -1 unknown
-  QString reason;             // why the board moves, or why it holds (Japanese; empty: nothing new)
+  QString reason;             // why the board moves, or why it holds (in the interface's language; empty: nothing new)
   QString phaseReason;        // why the phase changed (empty: it did not)
 };
 

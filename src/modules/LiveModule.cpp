@@ -1,4 +1,7 @@
 // The live module: the realtime feed's HTTP requests and the gpsd connection on Qt Network.
+#include "platform/LiveModule.h"
+
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -6,30 +9,29 @@
 #include <QTcpSocket>
 
 #include "live/LiveNet.h"
-#include "platform/LiveModule.h"
 
 namespace {
 QString networkError(QNetworkReply::NetworkError e) {
   switch (e) {
     case QNetworkReply::ConnectionRefusedError:
-      return QStringLiteral("接続を拒否されました");
+      return QCoreApplication::translate("live", "接続を拒否されました");
     case QNetworkReply::RemoteHostClosedError:
-      return QStringLiteral("相手が接続を切りました");
+      return QCoreApplication::translate("live", "相手が接続を切りました");
     case QNetworkReply::HostNotFoundError:
-      return QStringLiteral("サーバーが見つかりません");
+      return QCoreApplication::translate("live", "サーバーが見つかりません");
     case QNetworkReply::TimeoutError:
     case QNetworkReply::OperationCanceledError:
-      return QStringLiteral("時間内に応答がありません");
+      return QCoreApplication::translate("live", "時間内に応答がありません");
     case QNetworkReply::SslHandshakeFailedError:
-      return QStringLiteral("HTTPS の接続を確立できません (証明書を確認してください)");
+      return QCoreApplication::translate("live", "HTTPS の接続を確立できません (証明書を確認してください)");
     case QNetworkReply::TooManyRedirectsError:
-      return QStringLiteral("転送 (リダイレクト) が多すぎます");
+      return QCoreApplication::translate("live", "転送 (リダイレクト) が多すぎます");
     case QNetworkReply::InsecureRedirectError:
-      return QStringLiteral("HTTPS から HTTP への転送は受け付けません");
+      return QCoreApplication::translate("live", "HTTPS から HTTP への転送は受け付けません");
     case QNetworkReply::ProtocolUnknownError:
-      return QStringLiteral("http か https の URL を指定してください");
+      return QCoreApplication::translate("live", "http か https の URL を指定してください");
     default:
-      return QStringLiteral("通信できません (エラー %1)").arg(int(e));
+      return QCoreApplication::translate("live", "通信できません (エラー %1)").arg(int(e));
   }
 }
 
@@ -76,7 +78,7 @@ class NetImpl final : public live::Net {
         *refused = networkError(QNetworkReply::InsecureRedirectError);
         reply->abort();
       } else if (withKey && otherHost) {
-        *refused = QStringLiteral("API キーを付けたまま別のサーバーへ転送されるため中止しました");
+        *refused = QCoreApplication::translate("live", "API キーを付けたまま別のサーバーへ転送されるため中止しました");
         reply->abort();
       }
     });
@@ -101,7 +103,7 @@ class NetImpl final : public live::Net {
       live::HttpReply out;
       out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
       if (*tooLarge) {
-        out.error = QStringLiteral("応答が大きすぎます (%1 バイトまで)").arg(cap);
+        out.error = QCoreApplication::translate("live", "応答が大きすぎます (%1 バイトまで)").arg(cap);
       } else if (!refused->isEmpty()) {
         out.error = *refused;
       } else if ((reply->error() > QNetworkReply::NoError && reply->error() < QNetworkReply::ContentAccessDenied) ||
@@ -109,12 +111,12 @@ class NetImpl final : public live::Net {
         // A fault of the connection itself (refused, timed out, redirected too often ...).
         out.error = networkError(reply->error());
       } else if (out.status < 200 || out.status > 299) {
-        out.error = QStringLiteral("サーバーの応答が HTTP %1 でした").arg(out.status);
+        out.error = QCoreApplication::translate("live", "サーバーの応答が HTTP %1 でした").arg(out.status);
       } else {
         out.body = reply->read(cap + 1);
         if (out.body.size() > cap) {
           out.body.clear();
-          out.error = QStringLiteral("応答が大きすぎます (%1 バイトまで)").arg(cap);
+          out.error = QCoreApplication::translate("live", "応答が大きすぎます (%1 バイトまで)").arg(cap);
         } else {
           out.ok = true;
         }
@@ -141,13 +143,15 @@ class NetImpl final : public live::Net {
       while (s->canReadLine()) line(s->readLine(64 * 1024 + 1).trimmed());
       if (s->bytesAvailable() > 64 * 1024) {
         s->abort();
-        failed(QStringLiteral("gpsd から長すぎる行が届きました"));
+        failed(QCoreApplication::translate("live", "gpsd から長すぎる行が届きました"));
       }
     });
     QObject::connect(s, &QTcpSocket::errorOccurred, s, [s, failed](QAbstractSocket::SocketError e) {
-      failed(e == QAbstractSocket::ConnectionRefusedError ? QStringLiteral("gpsd に接続できません (起動していますか)")
-             : e == QAbstractSocket::RemoteHostClosedError ? QStringLiteral("gpsd が接続を切りました")
-                                                           : QStringLiteral("gpsd との通信に失敗しました: %1").arg(s->errorString()));
+      failed(e == QAbstractSocket::ConnectionRefusedError
+                 ? QCoreApplication::translate("live", "gpsd に接続できません (起動していますか)")
+             : e == QAbstractSocket::RemoteHostClosedError
+                 ? QCoreApplication::translate("live", "gpsd が接続を切りました")
+                 : QCoreApplication::translate("live", "gpsd との通信に失敗しました: %1").arg(s->errorString()));
     });
     s->connectToHost(host, port);
   }

@@ -1,6 +1,7 @@
 // The remote module: the service's server on top of RemoteServer, built as its own library.
 #include "platform/RemoteModule.h"
 
+#include <QCoreApplication>
 #include <QNetworkInterface>
 #include <QObject>
 #include <QUrl>
@@ -53,12 +54,14 @@ class ServerBackend : public remote::Backend {
           c.addresses += usable(i, l.anyPeer);
         }
       if (!found) {
-        error_ = QStringLiteral("ネットワーク「%1」が見つかりません。設定で選び直してください").arg(l.interfaceName);
+        error_ = QCoreApplication::translate("remote", "ネットワーク「%1」が見つかりません。設定で選び直してください")
+                     .arg(l.interfaceName);
         server_.stop();
         return false;
       }
       if (c.addresses.isEmpty()) {
-        error_ = QStringLiteral("ローカルネットワークのアドレスがありません（ネットワークに接続してください）");
+        error_ = QCoreApplication::translate(
+            "remote", "ローカルネットワークのアドレスがありません（ネットワークに接続してください）");
         server_.stop();
         return false;
       }

@@ -18,8 +18,8 @@ struct Field {
 };
 
 QString columnName(int column) {
-  if (column == 1) return QStringLiteral("stop name");
-  if (column == 2) return QStringLiteral("numbered-ticket number");
+  if (column == 1) return QStringLiteral("停留所名");
+  if (column == 2) return QStringLiteral("整理券番号");
   return QStringLiteral("Col(%1)").arg(column - 2);
 }
 
@@ -29,14 +29,14 @@ bool toNumber(const Field& f, int16_t& out, Problem& problem) {
   static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
   const QString text = QString::fromLatin1(f.bytes);
   if (!digits.match(text).hasMatch()) {
-    problem = at(f, f.bytes.isEmpty() ? QStringLiteral("empty; write 0 for an empty cell")
-                                      : QStringLiteral("not a whole number: \"%1\"").arg(QString::fromUtf8(f.bytes)));
+    problem = at(f, f.bytes.isEmpty() ? QStringLiteral("空です (空の欄には 0 を書きます)")
+                                      : QStringLiteral("整数ではありません: \"%1\"").arg(QString::fromUtf8(f.bytes)));
     return false;
   }
   bool ok = false;
   const qlonglong v = text.toLongLong(&ok);
   if (!ok || v < -32768 || v > 32767) {
-    problem = at(f, QStringLiteral("%1 is outside the 16-bit range -32768..32767").arg(text));
+    problem = at(f, QStringLiteral("%1 は 16 ビットの範囲 -32768〜32767 の外です").arg(text));
     return false;
   }
   out = int16_t(v);
@@ -47,7 +47,7 @@ bool toName(const Field& f, QString& out, Problem& problem) {
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   out = utf8.decode(f.bytes);
   if (utf8.hasError()) {
-    problem = at(f, QStringLiteral("not valid UTF-8"));
+    problem = at(f, QStringLiteral("UTF-8 として正しくありません"));
     return false;
   }
   // One character at a time, to name the one that does not fit. (Not through QString::fromUcs4,
@@ -59,12 +59,12 @@ bool toName(const Field& f, QString& out, Problem& problem) {
     if (!sjis::representable(one)) {
       const uint code = len == 2 ? QChar::surrogateToUcs4(one[0], one[1]) : one[0].unicode();
       const QString hex = QStringLiteral("%1").arg(code, 4, 16, QLatin1Char('0')).toUpper();
-      problem = at(f, QStringLiteral("\"%1\" (U+%2) has no place in Shift_JIS").arg(one, hex));
+      problem = at(f, QStringLiteral("\"%1\" (U+%2) は Shift_JIS にない文字です").arg(one, hex));
       return false;
     }
   }
   if (sjis::byteLength(out) > 65535) {
-    problem = at(f, QStringLiteral("longer than 65535 Shift_JIS bytes"));
+    problem = at(f, QStringLiteral("Shift_JIS で 65535 バイトを超えています"));
     return false;
   }
   return true;
@@ -80,8 +80,8 @@ void putI16(QByteArray& out, int v) {
 
 QString Problem::where() const {
   if (line <= 0) return QString();
-  if (column <= 0) return QStringLiteral("line %1").arg(line);
-  return QStringLiteral("line %1, column %2 (%3)").arg(line).arg(column).arg(columnName(column));
+  if (column <= 0) return QStringLiteral("%1 行目").arg(line);
+  return QStringLiteral("%1 行目 %2 列目 (%3)").arg(line).arg(column).arg(columnName(column));
 }
 
 bool parse(const QByteArray& csvIn, std::vector<FareRow>& rows, Problem& problem) {
@@ -116,7 +116,7 @@ bool parse(const QByteArray& csvIn, std::vector<FareRow>& rows, Problem& problem
         f.quoted = true;
         i = j + 1;
         for (;;) {
-          if (i >= n) return fail({f.line, f.column, QStringLiteral("the quote opened here is never closed")});
+          if (i >= n) return fail({f.line, f.column, QStringLiteral("ここで開いた引用符 (\") が閉じていません")});
           const char ch = p[i];
           if (ch == '"') {
             if (i + 1 < n && p[i + 1] == '"') {
@@ -133,18 +133,19 @@ bool parse(const QByteArray& csvIn, std::vector<FareRow>& rows, Problem& problem
         }
         while (i < n && isBlank(p[i])) ++i;
         if (i < n && p[i] != ',' && p[i] != '\n' && p[i] != '\r')
-          return fail(at(f, QStringLiteral("text after the closing quote")));
+          return fail(at(f, QStringLiteral("閉じた引用符のあとに文字があります")));
       } else {
         while (i < n && p[i] != ',' && p[i] != '\n' && p[i] != '\r') f.bytes.append(p[i++]);
         f.bytes = f.bytes.trimmed();
         if (f.bytes.contains('"'))
-          return fail(at(f, QStringLiteral("a quote inside an unquoted field (quote the whole field)")));
+          return fail(
+              at(f, QStringLiteral("引用符で囲まない欄の中に引用符があります (欄全体を引用符で囲んでください)")));
       }
       // A line of more columns than a stop has fails at the first one too many, before the rest
       // of a possibly huge line is collected.
       if (fields.size() == size_t(DataIo::kCols + 2))
-        return fail(at(
-            f, QStringLiteral("too many columns: at most %1 after the name and the ticket number").arg(DataIo::kCols)));
+        return fail(
+            at(f, QStringLiteral("列が多すぎます: 停留所名と整理券番号のあとは %1 列までです").arg(DataIo::kCols)));
       fields.push_back(std::move(f));
       if (i < n && p[i] == ',') {
         ++i;
@@ -157,9 +158,8 @@ bool parse(const QByteArray& csvIn, std::vector<FareRow>& rows, Problem& problem
     }
     if (fields.size() == 1 && !fields[0].quoted && fields[0].bytes.isEmpty()) continue;  // blank line
     if (rows.size() == size_t(DataIo::kRows))
-      return fail({recordLine, 0, QStringLiteral("too many stops: a route holds at most %1").arg(DataIo::kRows)});
-    if (fields.size() < 2)
-      return fail({recordLine, 2, QStringLiteral("a stop needs a name and a numbered-ticket number")});
+      return fail({recordLine, 0, QStringLiteral("停留所が多すぎます: 1 路線は %1 か所までです").arg(DataIo::kRows)});
+    if (fields.size() < 2) return fail({recordLine, 2, QStringLiteral("停留所には停留所名と整理券番号が必要です")});
     FareRow row;
     if (!toName(fields[0], row.StopName, problem)) return fail(problem);
     if (!toNumber(fields[1], row.SeiriNum, problem)) return fail(problem);
@@ -169,8 +169,8 @@ bool parse(const QByteArray& csvIn, std::vector<FareRow>& rows, Problem& problem
   }
   if (rows.size() < 2)
     return fail({0, 0,
-                 QStringLiteral("a route needs at least two stops (found %1): the loader refuses every section "
-                                "of a shorter one")
+                 QStringLiteral("路線には停留所が 2 か所以上必要です (%1 か所しかありません): それより短い路線は"
+                                "どの区間も読み込まれません")
                      .arg(rows.size())});
   return true;
 }
@@ -234,32 +234,31 @@ CheckReport check(const QByteArray& hy3, int maxProblems) {
   rep.stopCount = res.stopCount;
   const auto oneLine = [](QString m) { return m.replace(QStringLiteral("\r\n"), QStringLiteral(" ")); };
   const auto refusedAll = [&](const QString& why) {
-    rep.lines << QStringLiteral("refused for every section: %1").arg(why);
+    rep.lines << QStringLiteral("どの区間も読み込めません: %1").arg(why);
     ++rep.problems;
   };
   switch (res.kind) {
     case DataIo::ReadResult::Failure:
       if (res.failedRecord == 0) {
-        rep.lines
-            << QStringLiteral("stops: unknown (the file is %1 bytes, shorter than the stop count)").arg(res.bytesTotal);
+        rep.lines << QStringLiteral("停留所: 不明 (ファイルは %1 バイトで、停留所数より短い)").arg(res.bytesTotal);
       } else {
-        rep.lines << QStringLiteral("stops: %1").arg(res.stopCount);
-        rep.lines << QStringLiteral("record %1 is cut short: the file ends at byte %2")
+        rep.lines << QStringLiteral("停留所: %1").arg(res.stopCount);
+        rep.lines << QStringLiteral("レコード %1 が途中で切れています: ファイルは %2 バイトで終わります")
                          .arg(res.failedRecord)
                          .arg(res.bytesTotal);
       }
-      refusedAll(QStringLiteral("%1 (failure %2)").arg(res.message).arg(res.errorNumber));
+      refusedAll(QStringLiteral("%1 (エラー番号 %2)").arg(res.message).arg(res.errorNumber));
       return rep;
     case DataIo::ReadResult::Empty:
-      rep.lines << QStringLiteral("stops: 0");
+      rep.lines << QStringLiteral("停留所: 0");
       refusedAll(oneLine(res.message));
       return rep;
     case DataIo::ReadResult::SectionTooLarge:
-      rep.lines << QStringLiteral("stops: %1 (a route needs at least two)").arg(res.stopCount);
+      rep.lines << QStringLiteral("停留所: %1 (路線には 2 か所以上必要です)").arg(res.stopCount);
       refusedAll(oneLine(res.message));
       return rep;
     case DataIo::ReadResult::TooManyStops:
-      rep.lines << QStringLiteral("stops: %1 (more than %2)").arg(res.stopCount).arg(DataIo::kRows);
+      rep.lines << QStringLiteral("停留所: %1 (%2 を超えています)").arg(res.stopCount).arg(DataIo::kRows);
       refusedAll(oneLine(res.message));
       return rep;
     default:
@@ -268,40 +267,41 @@ CheckReport check(const QByteArray& hy3, int maxProblems) {
   const int n = res.stopCount;
   rep.firstSection = 1;
   rep.lastSection = std::min(n - 1, 300);
-  rep.lines << QStringLiteral("stops: %1").arg(n);
-  rep.lines << QStringLiteral("accepted for sections 1..%1").arg(rep.lastSection);
+  rep.lines << QStringLiteral("停留所: %1").arg(n);
+  rep.lines << QStringLiteral("読み込める区間: 1〜%1").arg(rep.lastSection);
   if (rep.lastSection < 300)
-    rep.lines << QStringLiteral("refused for sections %1..300: %2")
+    rep.lines << QStringLiteral("読み込めない区間: %1〜300: %2")
                      .arg(rep.lastSection + 1)
                      .arg(oneLine(DataIo::ParseFareBytes(hy3, int16_t(rep.lastSection + 1)).message));
 
   QStringList faults;
   if (res.bytesTotal > res.bytesUsed)
-    faults << QStringLiteral("%1 bytes after record %2 are never read").arg(res.bytesTotal - res.bytesUsed).arg(n);
+    faults << QStringLiteral("レコード %2 のあとの %1 バイトは読まれません").arg(res.bytesTotal - res.bytesUsed).arg(n);
   const QList<int> bad = badNames(hy3, res.rows);
   for (int r = 1; r <= n; ++r) {
     const FareRow& row = res.rows[size_t(r - 1)];
     if (bad.contains(r))
-      faults << QStringLiteral("record %1: the stop name is not valid Shift_JIS (reads as \"%2\")")
+      faults << QStringLiteral("レコード %1: 停留所名が Shift_JIS として正しくありません (\"%2\" と読めます)")
                     .arg(r)
                     .arg(row.StopName);
-    if (row.SeiriNum < 0)
-      faults << QStringLiteral("record %1: negative numbered-ticket number %2").arg(r).arg(row.SeiriNum);
+    if (row.SeiriNum < 0) faults << QStringLiteral("レコード %1: 整理券番号 %2 が負です").arg(r).arg(row.SeiriNum);
     for (int c = 1; c <= 30; ++c) {
       const int v = row.Col[size_t(c)];
       if (v < -1)
-        faults << QStringLiteral("record %1, Col(%2): fare %3 is below -1 (only -1 is a marker)").arg(r).arg(c).arg(v);
+        faults << QStringLiteral("レコード %1、Col(%2): 運賃 %3 が -1 より小さい (印として使えるのは -1 だけです)")
+                      .arg(r)
+                      .arg(c)
+                      .arg(v);
       else if (v > 16383)
-        faults << QStringLiteral("record %1, Col(%2): fare %3 does not fit a fare cell when doubled at late night")
+        faults << QStringLiteral("レコード %1、Col(%2): 運賃 %3 は深夜料金で 2 倍にすると運賃の欄に入りません")
                       .arg(r)
                       .arg(c)
                       .arg(v);
     }
   }
   rep.problems += int(faults.size());
-  for (int k = 0; k < faults.size() && k < maxProblems; ++k) rep.lines << QStringLiteral("problem: ") + faults[k];
-  if (faults.size() > maxProblems)
-    rep.lines << QStringLiteral("... and %1 more problems").arg(faults.size() - maxProblems);
+  for (int k = 0; k < faults.size() && k < maxProblems; ++k) rep.lines << QStringLiteral("問題: ") + faults[k];
+  if (faults.size() > maxProblems) rep.lines << QStringLiteral("… ほかに問題 %1 件").arg(faults.size() - maxProblems);
   return rep;
 }
 }  // namespace hy3csv

@@ -1,11 +1,12 @@
 // The local server's service: start, restart, addresses, and the panel-menu entry of its window.
 #include "remote/Remote.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
-#include "platform/RemoteModule.h"
 #include "panel/PanelMenu.h"
 #include "platform/Module.h"
+#include "platform/RemoteModule.h"
 #include "remote/RemoteWindow.h"
 
 namespace remote {
@@ -108,14 +109,20 @@ QStringList Service::urls() const {
 
 QString Service::status() const {
   if (!error_.isEmpty())
-    return QStringLiteral("サーバーを開始できません（ポート %1）：%2").arg(requestedPort_).arg(error_);
-  if (!running()) return QStringLiteral("停止中");
-  const QString where = !server_->others() ? QStringLiteral("この PC からのみ")
-                        : load().anyPeer  ? QStringLiteral("ローカルネットワーク外の機器からも（アクセスキーが必要）")
-                                          : QStringLiteral("同じネットワークの機器から（アクセスキーが必要）");
-  QString s =
-      QStringLiteral("動作中：ポート %1、%2、接続 %3 件").arg(server_->port()).arg(where).arg(server_->clientCount());
-  if (forRun_) s += QStringLiteral("（コマンドラインで指定）");
+    return QCoreApplication::translate("remote", "サーバーを開始できません（ポート %1）：%2")
+        .arg(requestedPort_)
+        .arg(error_);
+  if (!running()) return QCoreApplication::translate("remote", "停止中");
+  const QString where =
+      !server_->others() ? QCoreApplication::translate("remote", "この PC からのみ")
+      : load().anyPeer
+          ? QCoreApplication::translate("remote", "ローカルネットワーク外の機器からも（アクセスキーが必要）")
+          : QCoreApplication::translate("remote", "同じネットワークの機器から（アクセスキーが必要）");
+  QString s = QCoreApplication::translate("remote", "動作中：ポート %1、%2、接続 %3 件")
+                  .arg(server_->port())
+                  .arg(where)
+                  .arg(server_->clientCount());
+  if (forRun_) s += QCoreApplication::translate("remote", "（コマンドラインで指定）");
   return s;
 }
 

@@ -1,6 +1,12 @@
 // The local server: screening of connections, the HTTP routes, the event stream and its clients.
 #include "remote/RemoteServer.h"
 
+#include <dirent.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,11 +25,6 @@
 #include "remote/RemoteBoard.h"
 #include "remote/RemoteExtras.h"
 #include "remote/RemoteRequest.h"
-
-#include <dirent.h>
-#include <sys/resource.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace remote {
 
@@ -250,7 +251,7 @@ bool RemoteServer::start(const Config& config) {
     gates_.push_back(g);
   }
   if (gates_.empty()) {
-    error_ = QStringLiteral("no address to listen on");
+    error_ = QCoreApplication::translate("remote", "待ち受けるアドレスがありません");
     board_.reset();
     return false;
   }

@@ -24,44 +24,44 @@ QImage RemoteWindow::qrCode(const QString& url, int modulePixels, QString* why) 
 }
 
 RemoteWindow::RemoteWindow(QWidget* parent) : QDialog(parent) {
-  setWindowTitle(QStringLiteral("スマートフォンから操作"));
+  setWindowTitle(tr("スマートフォンから操作"));
   setAttribute(Qt::WA_DeleteOnClose);
   setMinimumWidth(560);
   const Settings s = load();
 
-  chkEnabled = new QCheckBox(QStringLiteral("ローカルサーバーを使う（プログラムの起動時にも開始します）"));
+  chkEnabled = new QCheckBox(tr("ローカルサーバーを使う（プログラムの起動時にも開始します）"));
   chkEnabled->setChecked(s.enabled);
   spnPort = new QSpinBox;
   spnPort->setRange(1, 65535);
   spnPort->setValue(s.port);
-  chkOthers = new QCheckBox(QStringLiteral("同じネットワークの他の機器からの接続を許可する"));
+  chkOthers = new QCheckBox(tr("同じネットワークの他の機器からの接続を許可する"));
   chkOthers->setChecked(s.allowOthers);
-  chkOthers->setToolTip(
-      QStringLiteral("オフのときはこの PC からだけ接続できます。オンのときはアクセスキーが必要です。"));
+  chkOthers->setToolTip(tr("オフのときはこの PC からだけ接続できます。オンのときはアクセスキーが必要です。"));
   cboInterface = new QComboBox;
-  cboInterface->addItem(QStringLiteral("すべてのネットワーク"), QString());
+  cboInterface->addItem(tr("すべてのネットワーク"), QString());
   bool listed = s.interfaceName.isEmpty();
   for (const NetworkInterface& n : Service::instance().interfaces()) {
-    cboInterface->addItem(QStringLiteral("%1（%2）").arg(n.label, n.addresses.join(QStringLiteral("、"))), n.name);
+    cboInterface->addItem(tr("%1（%2）").arg(n.label, n.addresses.join(tr("、"))), n.name);
     listed = listed || n.name == s.interfaceName;
   }
   if (!listed)  // kept as chosen while it is away (a cable out, an adapter not plugged in)
-    cboInterface->addItem(QStringLiteral("%1（見つかりません）").arg(s.interfaceName), s.interfaceName);
+    cboInterface->addItem(tr("%1（見つかりません）").arg(s.interfaceName), s.interfaceName);
   cboInterface->setCurrentIndex(cboInterface->findData(s.interfaceName));
   cboInterface->setToolTip(
-      QStringLiteral("他の機器からの接続を待ち受けるネットワークです。選んだネットワークのアドレスだけで待ち受けます。"));
-  chkAnyPeer = new QCheckBox(QStringLiteral("家庭や職場の LAN 以外（インターネットなど）の機器からの接続も許可する（おすすめしません）"));
+      tr("他の機器からの接続を待ち受けるネットワークです。選んだネットワークのアドレスだけで待ち受けます。"));
+  chkAnyPeer =
+      new QCheckBox(tr("家庭や職場の LAN 以外（インターネットなど）の機器からの接続も許可する（おすすめしません）"));
   chkAnyPeer->setChecked(s.anyPeer);
-  chkAnyPeer->setToolTip(QStringLiteral(
-      "オフのときは、プライベートアドレス（192.168.x.x、10.x.x.x、172.16〜31.x.x、fd00::/8 など）と"
-      "リンクローカルアドレスの機器だけが接続できます。VPN などで他のアドレスから使うときだけオンにしてください。"));
+  chkAnyPeer->setToolTip(
+      tr("オフのときは、プライベートアドレス（192.168.x.x、10.x.x.x、172.16〜31.x.x、fd00::/8 など）と"
+         "リンクローカルアドレスの機器だけが接続できます。VPN などで他のアドレスから使うときだけオンにしてください。"));
   auto othersChanged = [this] {
     cboInterface->setEnabled(chkOthers->isChecked());
     chkAnyPeer->setEnabled(chkOthers->isChecked());
   };
   connect(chkOthers, &QCheckBox::toggled, this, othersChanged);
   othersChanged();
-  cmdApply = new QPushButton(QStringLiteral("適用"));
+  cmdApply = new QPushButton(tr("適用"));
 
   lblStatus = new QLabel;
   lblStatus->setWordWrap(true);
@@ -73,23 +73,23 @@ RemoteWindow::RemoteWindow(QWidget* parent) : QDialog(parent) {
   picQr->setAlignment(Qt::AlignCenter);
   picQr->setMinimumSize(200, 200);
   cmdReveal = new QPushButton;
-  cmdRenew = new QPushButton(QStringLiteral("アクセスキーを作り直す"));
-  cmdRenew->setToolTip(QStringLiteral("今のキーで接続している機器は接続できなくなります。"));
-  auto* close = new QPushButton(QStringLiteral("閉じる"));
+  cmdRenew = new QPushButton(tr("アクセスキーを作り直す"));
+  cmdRenew->setToolTip(tr("今のキーで接続している機器は接続できなくなります。"));
+  auto* close = new QPushButton(tr("閉じる"));
 
   auto* form = new QFormLayout;
   form->addRow(chkEnabled);
-  form->addRow(QStringLiteral("ポート番号："), spnPort);
+  form->addRow(tr("ポート番号："), spnPort);
   form->addRow(chkOthers);
-  form->addRow(QStringLiteral("ネットワーク："), cboInterface);
+  form->addRow(tr("ネットワーク："), cboInterface);
   form->addRow(chkAnyPeer);
   auto* applyRow = new QHBoxLayout;
   applyRow->addStretch();
   applyRow->addWidget(cmdApply);
   form->addRow(applyRow);
-  form->addRow(QStringLiteral("状態："), lblStatus);
-  form->addRow(QStringLiteral("アドレス："), lblAddress);
-  form->addRow(QStringLiteral("アクセスキー："), lblKey);
+  form->addRow(tr("状態："), lblStatus);
+  form->addRow(tr("アドレス："), lblAddress);
+  form->addRow(tr("アクセスキー："), lblKey);
   auto* keyButtons = new QHBoxLayout;
   keyButtons->addWidget(cmdReveal);
   keyButtons->addWidget(cmdRenew);
@@ -109,7 +109,7 @@ RemoteWindow::RemoteWindow(QWidget* parent) : QDialog(parent) {
     refresh();
   });
   connect(cmdRenew, &QPushButton::clicked, this, [this] {
-    if (MsgBox(QStringLiteral("アクセスキーを作り直しますか？\r\n今のキーで接続している機器は接続できなくなります。"),
+    if (MsgBox(tr("アクセスキーを作り直しますか？\r\n今のキーで接続している機器は接続できなくなります。"),
                mb::YesNo | mb::Question, windowTitle()) != mb::Yes)
       return;
     Service::instance().renewKey();
@@ -139,9 +139,9 @@ void RemoteWindow::refresh() {
   auto masked = [&](QString u) { return hidden ? u.replace(key, QString(8, u'●')) : u; };
   QStringList shown;
   for (const QString& u : urls) shown << masked(u);
-  lblAddress->setText(urls.isEmpty() ? QStringLiteral("（停止中）") : shown.join(QLatin1Char('\n')));
-  lblKey->setText(key.isEmpty() ? QStringLiteral("不要（この PC からのみ）") : masked(key));
-  cmdReveal->setText(revealed_ ? QStringLiteral("キーと QR コードを隠す") : QStringLiteral("キーと QR コードを表示"));
+  lblAddress->setText(urls.isEmpty() ? tr("（停止中）") : shown.join(QLatin1Char('\n')));
+  lblKey->setText(key.isEmpty() ? tr("不要（この PC からのみ）") : masked(key));
+  cmdReveal->setText(revealed_ ? tr("キーと QR コードを隠す") : tr("キーと QR コードを表示"));
   cmdReveal->setEnabled(!key.isEmpty());
   cmdRenew->setEnabled(load().allowOthers || load().keyOnLoopback);
   QString why;
@@ -151,13 +151,13 @@ void RemoteWindow::refresh() {
     picQr->setToolTip(urls.first());
   } else if (!why.isEmpty()) {
     picQr->clear();
-    picQr->setText(QStringLiteral("QR コードを描けません：") + why);
+    picQr->setText(tr("QR コードを描けません：") + why);
     picQr->setToolTip(QString());
   } else {
     picQr->clear();
-    picQr->setText(key.isEmpty() ? QStringLiteral("他の機器から使うには「同じネットワークの他の機器からの接続を許可する"
-                                                  "」を\nオンにして「適用」を押してください。")
-                                 : QStringLiteral("QR コードは「キーと QR コードを表示」で出ます。"));
+    picQr->setText(key.isEmpty() ? tr("他の機器から使うには「同じネットワークの他の機器からの接続を許可する"
+                                      "」を\nオンにして「適用」を押してください。")
+                                 : tr("QR コードは「キーと QR コードを表示」で出ます。"));
     picQr->setToolTip(QString());
   }
 }

@@ -1,34 +1,51 @@
 // The English user interface: with --lang en's texts installed, no caption, title, tip or menu
-// entry of the control panel and the options dialog is left in Japanese, nor the messages the panel
-// shows; with the Japanese (the default) every text is the Japanese source again. The texts are
+// entry of the control panel, the options dialog and the features' windows (the feed import, the
+// smartphone server, live following, the LCD board's menu) is left in Japanese, nor the messages
+// they show; with the Japanese (the default) every text is the Japanese source again. The texts are
 // read from the widgets themselves, so a caption that never went through the translation is found
 // even though the translation file knows nothing of it.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
-#include <QDoubleSpinBox>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include "capture/CaptureView.h"
+#include "common/FreePort.h"
 #include "common/FreshStart.h"
 #include "common/MsgBoxRecorder.h"
 #include "forms.h"
+#include "import/FeedFixture.h"
 #include "import/GtfsImportDialog.h"
 #include "lcd/LcdBoard.h"
+#include "lcd/LcdSideFile.h"
 #include "live/Follower.h"
+#include "live/LiveWindow.h"
+#include "live/Tracker.h"
 #include "panel/PanelMenu.h"
 #include "panel/frmCtl.h"
+#include "platform/AppSettings.h"
 #include "platform/Language.h"
 #include "record/Recorder.h"
 #include "remote/Remote.h"
+#include "remote/RemoteSettings.h"
+#include "remote/RemoteWindow.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIo.h"
 #include "sound/VoiceDialog.h"
@@ -36,10 +53,13 @@
 
 namespace {
 // Kana, kanji, Japanese punctuation and the full- and half-width forms. The ideographic space
-// (U+3000) is left out: the dialogs use it only as a blank to make room for a list over it.
+// (U+3000) is left out: the dialogs use it only as a blank to make room for a list over it. So is
+// the geta mark 〓 (U+3013): it is the mark the board prints for a character it cannot print, and
+// the import names it as such in either language.
 bool japanese(const QString& s) {
   for (const QChar c : s) {
     const char16_t u = c.unicode();
+    if (u == 0x3013) continue;
     if ((u >= 0x3001 && u <= 0x30FF) || (u >= 0x3400 && u <= 0x4DBF) || (u >= 0x4E00 && u <= 0x9FFF) ||
         (u >= 0xFF01 && u <= 0xFF9F))
       return true;
@@ -48,7 +68,8 @@ bool japanese(const QString& s) {
 }
 
 // Every text a user can read on the window and its children: window titles, captions of buttons,
-// labels and groups, tab texts, tool tips and the entries of the widgets' menus.
+// labels and groups, tab texts, tool tips, column headers, the choices of lists the window fills,
+// the hints in empty edit fields and the entries of the widgets' menus.
 QStringList visibleTexts(QWidget* window) {
   QStringList out;
   auto add = [&out](const QObject* o, const QString& what, const QString& text) {
@@ -68,6 +89,11 @@ QStringList visibleTexts(QWidget* window) {
     if (auto* t = qobject_cast<QTableWidget*>(w))
       for (int i = 0; i < t->columnCount(); ++i)
         if (t->horizontalHeaderItem(i)) add(w, QStringLiteral("column"), t->horizontalHeaderItem(i)->text());
+    if (auto* t = qobject_cast<QTreeWidget*>(w))
+      for (int i = 0; i < t->columnCount(); ++i) add(w, QStringLiteral("column"), t->headerItem()->text(i));
+    if (auto* c = qobject_cast<QComboBox*>(w))
+      for (int i = 0; i < c->count(); ++i) add(w, QStringLiteral("choice"), c->itemText(i));
+    if (auto* e = qobject_cast<QLineEdit*>(w)) add(w, QStringLiteral("hint"), e->placeholderText());
     for (QAction* a : w->actions()) add(a, QStringLiteral("action"), a->text());
   }
   return out;
@@ -83,9 +109,23 @@ QStringList japaneseOnes(const QStringList& texts) {
 
 class TestEnglish : public QObject {
   Q_OBJECT
+  QTemporaryDir dir_;
+
+  QString writeFeed(const QString& name, const QStringList& stops, const QByteArray& fares) {
+    // A feed in English: a Japanese text left in the dialog can only be the program's own.
+    const QString feed = dir_.filePath(name);
+    feedfix::Spec spec;
+    spec.names = stops;
+    spec.fares = fares;
+    auto files = feedfix::files(spec);
+    files["trips.txt"] = "route_id,service_id,trip_id,trip_headsign\nR1,S,T1,Depot\n";
+    return QDir().mkpath(feed) && feedfix::write(files, feed) ? feed : QString();
+  }
 
  private slots:
   void initTestCase() {
+    QVERIFY(dir_.isValid());
+    appsettings::setPathForTests(dir_.filePath(QStringLiteral("584.ini")));
     QFile::remove(mdlIniIo::IniFileName());
     frmCtl::endProcess() = [] {};
     QVERIFY(language::install(*qApp, true));
@@ -104,6 +144,7 @@ class TestEnglish : public QObject {
     Forms::destroyAll();
     language::install(*qApp, false);
     QFile::remove(mdlIniIo::IniFileName());
+    appsettings::setPathForTests(QString());
   }
 
   // The panel and the options dialog, every page and the panel's right-click menu, in English.
@@ -152,6 +193,176 @@ class TestEnglish : public QObject {
     QCOMPARE(dlg.windowTitle(), QStringLiteral("Voice adjustment"));
   }
 
+  // GTFSから取り込み: the dialog with a feed read, its summary and warnings, the message after the
+  // import, the question before a re-import replaces the files with what changes, and a refusal.
+  void importDialogInEnglish() {
+    const Windows w = freshStart();
+    QVERIFY(QDir().mkpath(dir_.filePath("fares")) && QDir().mkpath(dir_.filePath("tapes")));
+    w.opt->Text2[0]->setText(dir_.filePath("fares"));
+    w.opt->Text2[1]->setText(dir_.filePath("tapes"));
+    // Café: é has no place in Shift_JIS, refused until it may be replaced (then a warning).
+    const QString three = writeFeed("three", {"Main St", "Café", "Depot"}, "F1,210,JPY,0,0\n");
+    const QString four = writeFeed("four", {"Main St", "Elm St", "Oak St", "Depot"}, "F1,210,JPY,0,0\n");
+    const QString dollars = writeFeed("dollars", {"Main St", "Elm St", "Depot"}, "F1,2.50,USD,0,0\n");
+    QVERIFY(!three.isEmpty() && !four.isEmpty() && !dollars.isEmpty());
+
+    GtfsImportDialog d;
+    QSignalSpy loaded(&d, &GtfsImportDialog::loaded);
+    auto open = [&](const QString& feed) {
+      loaded.clear();
+      d.openFeed(feed);
+      return loaded.wait(10000) && loaded.first().first().toBool() && d.choose(QStringLiteral("T1"));
+    };
+    QVERIFY(open(three));
+    QVERIFY(!d.result().ok);
+    QStringList texts = {QStringLiteral("refused: ") + d.summary->text()};
+    QVERIFY2(d.summary->text().startsWith(QStringLiteral("This trip cannot be imported:\nThe character \"é\" (U+00E9) "
+                                                         "of stop 2 \"Café\" cannot be written in Shift_JIS")),
+             qPrintable(d.summary->text()));
+    d.replaceUnwritable->setChecked(true);
+    QVERIFY2(d.result().ok, qPrintable(d.result().errors.join('\n')));
+    d.routeNumber->clear();  // the hint beside the empty number box
+    texts += visibleTexts(&d);
+    QVERIFY2(!d.numberHint->text().isEmpty(), "no hint for the empty number");
+    QStringList left = japaneseOnes(texts);
+    QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("untranslated:\n") + left.join(QLatin1Char('\n'))));
+    QCOMPARE(d.windowTitle(), QStringLiteral("Import from GTFS"));
+    QVERIFY2(d.summary->text().startsWith(QStringLiteral("Route 101 (R1), trip T1, Depot\nStops: 3, tickets: ")) &&
+                 d.summary->text().contains(QStringLiteral("\nNote: The character \"é\" (U+00E9) of stop 2")),
+             qPrintable(d.summary->text()));
+    // The day chosen: the list and the summary say which.
+    d.serviceDay->setCurrentIndex(1);
+    QVERIFY2(!japanese(d.summary->text()) && d.summary->text().contains(QStringLiteral("Weekdays")),
+             qPrintable(d.summary->text()));
+    d.serviceDay->setCurrentIndex(0);
+    QVERIFY(d.choose(QStringLiteral("T1")));
+
+    // Imported: the message says as what and how to start.
+    d.routeNumber->setText(QStringLiteral("77"));
+    {
+      MsgBoxRecorder boxes;
+      QVERIFY(d.importChosen());
+      QCOMPARE(boxes.boxes.size(), 1);
+      QCOMPARE(boxes.boxes[0].title, QStringLiteral("Import from GTFS"));
+      QVERIFY2(boxes.boxes[0].prompt.startsWith(QStringLiteral("Imported as route 77 (stops: 3, tickets: ")) &&
+                   !japanese(boxes.boxes[0].prompt),
+               qPrintable(boxes.boxes[0].prompt));
+    }
+    // A longer trip as the same number: the question lists what changes; answered 中止 (Cancel).
+    QVERIFY(open(four));
+    d.routeNumber->setText(QStringLiteral("77"));
+    QStringList question;
+    QTimer::singleShot(0, [&question] {
+      QWidget* box = QApplication::activeModalWidget();
+      if (!box) return;
+      question = visibleTexts(box);
+      for (auto* e : box->findChildren<QPlainTextEdit*>()) question << QStringLiteral("changes: ") + e->toPlainText();
+      static_cast<QDialog*>(box)->reject();
+    });
+    QVERIFY(!d.importChosen());
+    QVERIFY2(question.join('\n').contains(QStringLiteral("Number of stops: 3 → 4")), qPrintable(question.join('\n')));
+    left = japaneseOnes(question);
+    QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("untranslated:\n") + left.join(QLatin1Char('\n'))));
+    // A feed in dollars is refused, and says how it could be taken.
+    QVERIFY(open(dollars));
+    QVERIFY(!d.result().ok);
+    QVERIFY2(d.summary->text().startsWith(QStringLiteral("This trip cannot be imported:\nThe fares are in USD")) &&
+                 !japanese(d.summary->text()),
+             qPrintable(d.summary->text()));
+    // A feed that cannot be read.
+    loaded.clear();
+    d.openFeed(dir_.filePath("no-such-feed"));
+    QVERIFY(loaded.wait(10000));
+    QVERIFY2(!japanese(d.summary->text()), qPrintable(d.summary->text()));
+  }
+
+  // スマートフォン操作: the window stopped and running, its status, the QR code's place and the
+  // question before a new key.
+  void remoteWindowInEnglish() {
+    remote::Service& svc = remote::Service::instance();
+    remote::RemoteWindow win;
+    QStringList texts = visibleTexts(&win);
+    QCOMPARE(win.windowTitle(), QStringLiteral("Control from a smartphone"));
+    QCOMPARE(win.lblStatus->text(), QStringLiteral("Stopped"));
+    remote::Settings s = remote::load();
+    s.enabled = true;
+    s.port = testport::freePort();
+    s.keyOnLoopback = true;  // a key to show, hide and renew
+    svc.apply(s);
+    QTRY_VERIFY_WITH_TIMEOUT(svc.running(), 8000);
+    QCOMPARE(win.lblStatus->text(), QStringLiteral("Running: port %1, from this PC only, connections: 0").arg(s.port));
+    texts += visibleTexts(&win);
+    win.cmdReveal->click();
+    texts += visibleTexts(&win);
+    {
+      MsgBoxRecorder boxes(mb::No);
+      win.cmdRenew->click();
+      QCOMPARE(boxes.boxes.size(), 1);
+      texts << QStringLiteral("renew question: ") + boxes.boxes[0].prompt;
+      QCOMPARE(boxes.boxes[0].title, QStringLiteral("Control from a smartphone"));
+    }
+    s.enabled = false;
+    s.keyOnLoopback = false;
+    svc.apply(s);
+    QTRY_VERIFY_WITH_TIMEOUT(!svc.running(), 8000);
+    const QStringList left = japaneseOnes(texts);
+    QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("untranslated:\n") + left.join(QLatin1Char('\n'))));
+  }
+
+  // 実車に合わせて運行: the window, and the follower's states and reasons (no route set: refused).
+  void liveWindowInEnglish() {
+    freshStart();
+    live::LiveWindow* w = live::LiveWindow::instance();
+    w->startWith(QString(), QString());
+    QStringList texts = visibleTexts(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Follow a real bus"));
+    QCOMPARE(w->stateLabel()->text(), QStringLiteral("Cannot fetch"));
+    QVERIFY2(texts.filter(QStringLiteral(": Set a route first")).size() == 1, qPrintable(texts.join('\n')));
+    for (auto st : {live::State::Idle, live::State::Waiting, live::State::Following, live::State::Unreachable,
+                    live::State::VehicleGone, live::State::Ended})
+      texts << QStringLiteral("state: ") + live::stateText(st);
+    // The tracker's reasons reach the window's status line and log.
+    live::Tracker tracker{live::RouteStops{}};
+    const live::Decision d = tracker.update(live::Observation{}, 1, 0);
+    QCOMPARE(d.reason, QStringLiteral("No stop information"));
+    const QStringList left = japaneseOnes(texts);
+    QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("untranslated:\n") + left.join(QLatin1Char('\n'))));
+    w->close();
+  }
+
+  // The LCD board's window titles and its right-click menu (the picture is the bus's and stays).
+  void lcdMenuInEnglish() {
+    LcdBoard* b = lcd::board();
+    QVERIFY(b);
+    QCOMPARE(b->windowTitle(), QStringLiteral("LCD board"));
+    QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(5, 5), b->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(b, &e);
+    QStringList texts = visibleTexts(b);
+    int entries = 0;
+    for (QMenu* m : b->findChildren<QMenu*>()) {
+      entries += int(m->actions().size());
+      m->close();
+    }
+    QVERIFY2(entries > 20, qPrintable(texts.join('\n')));
+    QVERIFY2(texts.filter(QStringLiteral("Languages shown")).size() == 1, qPrintable(texts.join('\n')));
+    // The right screen in a window of its own.
+    b->setScreens(LcdBoard::Screens::TwoWindows);
+    QStringList titles;
+    for (QWidget* t : QApplication::topLevelWidgets())
+      if (t != b && t->windowTitle().startsWith(QStringLiteral("LCD board"))) titles << t->windowTitle();
+    b->setScreens(LcdBoard::Screens::One);
+    QCOMPARE(titles, QStringList{QStringLiteral("LCD board (right screen)")});
+    // What its message box lists of a side file's faults.
+    const lcd::SideFile side = lcd::parseSideFile("frobnicate,1\nstop,x\n");
+    QCOMPARE(side.problems.size(), 2);
+    QCOMPARE(side.problems[0].message(),
+             QStringLiteral("line 1, column 1: \"frobnicate\" is not a kind of line (destination, stop, ic, child, "
+                            "colour, style or transfer)"));
+    texts << QStringLiteral("side file: ") + side.problems[1].message();
+    const QStringList left = japaneseOnes(texts);
+    QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("untranslated:\n") + left.join(QLatin1Char('\n'))));
+  }
+
   // Back to Japanese: every text is the Japanese source as before, none of the English remains.
   void japaneseAgain() {
     QVERIFY(language::install(*qApp, false));
@@ -162,6 +373,16 @@ class TestEnglish : public QObject {
     QCOMPARE(w.opt->windowTitle(), QStringLiteral("オプション"));
     QCOMPARE(w.opt->Option1[0]->text(), QStringLiteral("運賃データと　放送用データ"));
     QCOMPARE(frmCtl::VersionText().split(QStringLiteral("\r\n")).value(1), QStringLiteral("バージョン：4.0.0"));
+    // The features' windows too.
+    QCOMPARE(GtfsImportDialog().windowTitle(), QStringLiteral("GTFSから取り込み"));
+    remote::RemoteWindow remoteWindow;
+    QCOMPARE(remoteWindow.windowTitle(), QStringLiteral("スマートフォンから操作"));
+    QCOMPARE(remoteWindow.lblStatus->text(), QStringLiteral("停止中"));
+    QCOMPARE(live::LiveWindow().windowTitle(), QStringLiteral("実車に合わせて運行"));
+    QCOMPARE(live::stateText(live::State::Following), QStringLiteral("追従中"));
+    QCOMPARE(live::Tracker{live::RouteStops{}}.update(live::Observation{}, 1, 0).reason,
+             QStringLiteral("停留所の情報がありません"));
+    QCOMPARE(LcdBoard().windowTitle(), QStringLiteral("液晶表示器"));
     language::install(*qApp, true);
   }
 

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 
 #include "common/FileBytes.h"
 #include "lcd/LcdSideFile.h"
@@ -22,6 +23,20 @@ struct Run {
   QByteArray out, err;
 };
 
+// Every message the tool printed on standard error in this test ("hy3tool: ..." lines).
+QStringList& messages() {
+  static QStringList all;
+  return all;
+}
+
+// Kana or kanji: the tool's messages are Japanese, as the simulator's are.
+bool japanese(const QString& s) {
+  return std::any_of(s.begin(), s.end(), [](QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 0x3041 && u <= 0x30FF) || (u >= 0x4E00 && u <= 0x9FFF);
+  });
+}
+
 Run hy3tool(const QStringList& args) {
   QProcess p;
   p.start(QStringLiteral(TARVEL_BINARY_DIR "/app/hy3tool"), args);
@@ -30,6 +45,8 @@ Run hy3tool(const QStringList& args) {
   r.code = p.exitCode();
   r.out = p.readAllStandardOutput();
   r.err = p.readAllStandardError();
+  for (const QString& line : QString::fromUtf8(r.err).split(QLatin1Char('\n')))
+    if (line.startsWith(QLatin1String("hy3tool: "))) messages() << line;
   return r;
 }
 
@@ -55,6 +72,12 @@ class tst_hy3tool : public QObject {
   void initTestCase() {
     QVERIFY(dir_.isValid());
     QVERIFY2(QFileInfo(QStringLiteral(TARVEL_BINARY_DIR "/app/hy3tool")).isExecutable(), "hy3tool not built");
+  }
+
+  // One language for every message: each error and warning the cases below made the tool print,
+  // and every line of check's report (checked where it runs), is Japanese.
+  void cleanupTestCase() {
+    for (const QString& m : messages()) QVERIFY2(japanese(m.mid(9)), qPrintable(m));
   }
 
   void roundTrip() {
@@ -102,32 +125,31 @@ class tst_hy3tool : public QObject {
     QTest::addColumn<QString>("message");
     const QByteArray two = "a,1,170\nb,2,180,170\n";
     QTest::newRow("not a number") << two + "c,3,19O,180\n"
-                                  << "line 3, column 3 (Col(1)): not a whole number: \"19O\"";
+                                  << "3 行目 3 列目 (Col(1)): 整数ではありません: \"19O\"";
     QTest::newRow("decimal") << two + "c,3,190.5\n"
-                             << "line 3, column 3 (Col(1)): not a whole number";
+                             << "3 行目 3 列目 (Col(1)): 整数ではありません";
     QTest::newRow("empty cell") << two + "c,3,190,,170\n"
-                                << "line 3, column 4 (Col(2)): empty";
+                                << "3 行目 4 列目 (Col(2)): 空です";
     QTest::newRow("above 16 bits") << two + "c,3,32768\n"
-                                   << "line 3, column 3 (Col(1)): 32768 is outside";
-    QTest::newRow("below 16 bits") << "x,-32769,0\n" + two << "line 1, column 2 (numbered-ticket number): -32769";
-    QTest::newRow("151 columns") << two + manyColumns(151) << "line 3, column 153 (Col(151)): too many columns";
-    QTest::newRow("302 stops") << manyStops(302) << "line 303: too many stops";
+                                   << "3 行目 3 列目 (Col(1)): 32768 は 16 ビットの範囲";
+    QTest::newRow("below 16 bits") << "x,-32769,0\n" + two << "1 行目 2 列目 (整理券番号): -32769";
+    QTest::newRow("151 columns") << two + manyColumns(151) << "3 行目 153 列目 (Col(151)): 列が多すぎます";
+    QTest::newRow("302 stops") << manyStops(302) << "303 行目: 停留所が多すぎます";
     QTest::newRow("no ticket number") << two + "c\n"
-                                      << "line 3, column 2 (numbered-ticket number): a stop needs";
-    QTest::newRow("name outside Shift_JIS")
-        << two + "서울역,3,190\n"
-        << "line 3, column 1 (stop name): \"서\" (U+C11C) has no place in Shift_JIS";
-    QTest::newRow("emoji in name") << QByteArray("a,1\nb🚌,2\n") << "line 2, column 1 (stop name): \"🚌\" (U+1F68C)";
+                                      << "3 行目 2 列目 (整理券番号): 停留所には停留所名と整理券番号が必要です";
+    QTest::newRow("name outside Shift_JIS") << two + "서울역,3,190\n"
+                                            << "3 行目 1 列目 (停留所名): \"서\" (U+C11C) は Shift_JIS にない文字です";
+    QTest::newRow("emoji in name") << QByteArray("a,1\nb🚌,2\n") << "2 行目 1 列目 (停留所名): \"🚌\" (U+1F68C)";
     // A byte-order mark inside a name is a character like any other, and not one of the code page.
     QTest::newRow("U+FEFF in name") << QByteArray("a,1\nb\xEF\xBB\xBF,2\n")
-                                    << "line 2, column 1 (stop name): \"\uFEFF\" (U+FEFF) has no place";
+                                    << "2 行目 1 列目 (停留所名): \"\uFEFF\" (U+FEFF) は Shift_JIS にない";
     QTest::newRow("not UTF-8") << QByteArray("a,1\n\x92\x86\x89\x9b,2\n")
-                               << "line 2, column 1 (stop name): not valid UTF-8";
+                               << "2 行目 1 列目 (停留所名): UTF-8 として正しくありません";
     QTest::newRow("open quote") << two + "\"c,3,190\n"
-                                << "line 3, column 1 (stop name): the quote opened here";
-    QTest::newRow("text after quote") << "\"a\"b,1\n" + two << "line 1, column 1 (stop name): text after";
-    QTest::newRow("one stop") << QByteArray("# only one\na,1,170\n") << "at least two stops (found 1)";
-    QTest::newRow("empty file") << QByteArray() << "at least two stops (found 0)";
+                                << "3 行目 1 列目 (停留所名): ここで開いた引用符";
+    QTest::newRow("text after quote") << "\"a\"b,1\n" + two << "1 行目 1 列目 (停留所名): 閉じた引用符のあとに";
+    QTest::newRow("one stop") << QByteArray("# only one\na,1,170\n") << "2 か所以上必要です (1 か所しかありません)";
+    QTest::newRow("empty file") << QByteArray() << "2 か所以上必要です (0 か所しかありません)";
   }
   void badInput() {
     QFETCH(QByteArray, csv);
@@ -162,22 +184,23 @@ class tst_hy3tool : public QObject {
     QByteArray cheap = good;
     cheap[2 + 2 + 2 + 2] = char(0xFE);  // record 1, Col(1) = -2
     cheap[2 + 2 + 2 + 2 + 1] = char(0xFF);
-    QTest::newRow("good") << good << 0 << "accepted for sections 1..4\n" << 0 << "";
-    QTest::newRow("refused above") << good << 0 << "refused for sections 5..300: 指定した区間は" << 0 << "";
-    QTest::newRow("cut in record 3") << good.left(2 + 2 * rec + 9) << 1 << "record 3 is cut short" << 1
-                                     << "record 3 of 5 is cut short";
-    QTest::newRow("one byte") << QByteArray(1, '\0') << 1 << "refused for every section: ファイルにこれ以上" << 1
-                              << "shorter than its 2-byte stop count";
-    QTest::newRow("N = 0") << QByteArray(2, '\0') << 1 << "refused for every section: 指定した系統はデータの数が0" << 1
-                           << "no stops";
-    QTest::newRow("N = 1") << one << 1 << "refused for every section: 指定した区間は" << 0 << "";
-    QTest::newRow("N = 302") << bigN << 1 << "refused for every section: 指定した系統はデータの数が多すぎます" << 1
-                             << "302 stops";
-    QTest::newRow("trailing bytes") << good + "xyz" << 1 << "problem: 3 bytes after record 5 are never read" << 0 << "";
-    QTest::newRow("fare below -1") << cheap << 1 << "problem: record 1, Col(1): fare -2 is below -1" << 0 << "";
+    QTest::newRow("good") << good << 0 << "読み込める区間: 1〜4\n" << 0 << "";
+    QTest::newRow("refused above") << good << 0 << "読み込めない区間: 5〜300: 指定した区間は" << 0 << "";
+    QTest::newRow("cut in record 3") << good.left(2 + 2 * rec + 9) << 1 << "レコード 3 が途中で切れています" << 1
+                                     << "レコード 3 (全 5) が途中で切れています";
+    QTest::newRow("one byte") << QByteArray(1, '\0') << 1 << "どの区間も読み込めません: ファイルにこれ以上" << 1
+                              << "2 バイトの停留所数より短い";
+    QTest::newRow("N = 0") << QByteArray(2, '\0') << 1 << "どの区間も読み込めません: 指定した系統はデータの数が0" << 1
+                           << "停留所がありません";
+    QTest::newRow("N = 1") << one << 1 << "どの区間も読み込めません: 指定した区間は" << 0 << "";
+    QTest::newRow("N = 302") << bigN << 1 << "どの区間も読み込めません: 指定した系統はデータの数が多すぎます" << 1
+                             << "停留所が 302 か所あり";
+    QTest::newRow("trailing bytes") << good + "xyz" << 1 << "問題: レコード 5 のあとの 3 バイトは読まれません" << 0
+                                    << "";
+    QTest::newRow("fare below -1") << cheap << 1 << "問題: レコード 1、Col(1): 運賃 -2 が -1 より小さい" << 0 << "";
     QTest::newRow("bad name bytes") << good.left(4) + "\xff" + good.mid(5) << 1
-                                    << "problem: record 1: the stop name is not valid Shift_JIS" << 0
-                                    << "record 1: the stop name is not valid Shift_JIS";
+                                    << "問題: レコード 1: 停留所名が Shift_JIS として正しくありません" << 0
+                                    << "レコード 1: 停留所名が Shift_JIS として正しくありません";
   }
   void checkAndDecode() {
     QFETCH(QByteArray, hy3);
@@ -189,6 +212,8 @@ class tst_hy3tool : public QObject {
     Run r = hy3tool({"check", path("c.hy3")});
     QCOMPARE(r.code, checkCode);
     QVERIFY2(QString::fromUtf8(r.out).contains(report), r.out.constData());
+    for (const QString& line : QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+      QVERIFY2(japanese(line.section(QStringLiteral(".hy3: "), 1)), qPrintable(line));
     r = hy3tool({"decode", path("c.hy3")});
     QCOMPARE(r.code, decodeCode);
     QVERIFY2(QString::fromUtf8(r.err).contains(decodeErr), r.err.constData());
@@ -212,7 +237,7 @@ class tst_hy3tool : public QObject {
     QVERIFY(writeAll(path("12lcd.csv"), "stop,1,てがき\n"));
     r = hy3tool({"lcd-template", route, path("12lcd.csv")});
     QCOMPARE(r.code, 1);
-    QVERIFY(r.err.contains("already exists"));
+    QVERIFY(QString::fromUtf8(r.err).contains(QStringLiteral("すでにあります")));
     QCOMPARE(readAll(path("12lcd.csv")), QByteArray("stop,1,てがき\n"));
     QVERIFY(writeAll(path("short.hy3"), QByteArray("\x02\x00", 2)));
     QCOMPARE(hy3tool({"lcd-template", path("short.hy3")}).code, 1);
@@ -226,11 +251,48 @@ class tst_hy3tool : public QObject {
     for (const char* cmd : {"check", "decode"}) {
       const Run r = hy3tool({cmd, path("does-not-exist.hy3")});
       QCOMPARE(r.code, 1);
-      QVERIFY2(r.err.contains("cannot open"), r.err.constData());
+      QVERIFY2(QString::fromUtf8(r.err).contains(QStringLiteral("開けません")), r.err.constData());
+      QVERIFY(messages().last().endsWith(QString::fromUtf8(r.err).trimmed().section(QStringLiteral("hy3tool: "), 1)));
       QCOMPARE(hy3tool({cmd, dir_.path()}).code, 1);  // a folder
     }
     QCOMPARE(hy3tool({"encode", path("does-not-exist.csv"), path("x.hy3")}).code, 1);
     QVERIFY(!QFileInfo::exists(path("x.hy3")));
+  }
+
+  // A gtfs command line that lacks something or has too much: status 2, what is wrong named on the
+  // first line, before the usage (the feed is never read, so it need not exist).
+  void gtfsCommandLines_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("named");
+    const QString feed = QStringLiteral("feed.zip"), out = QStringLiteral("out");
+    QTest::newRow("no --number") << QStringList{"gtfs", "import", feed, "--route", "7", "--out", out}
+                                 << "--number がありません";
+    QTest::newRow("no feed") << QStringList{"gtfs", "import", "--route", "7", "--number", "7", "--out", out}
+                             << "フィード (FEED) がありません";
+    QTest::newRow("no trip or route") << QStringList{"gtfs", "import", feed, "--number", "7", "--out", out}
+                                      << "--trip か --route がありません";
+    QTest::newRow("trip and route") << QStringList{"gtfs", "import",   feed, "--trip", "t", "--route",
+                                                   "7",    "--number", "7",  "--out",  out}
+                                    << "--trip と --route はどちらか一方だけ指定します";
+    QTest::newRow("--out without value") << QStringList{"gtfs", "import",   feed, "--route",
+                                                        "7",    "--number", "7",  "--out"}
+                                         << "--out の値がありません";
+    QTest::newRow("unknown option") << QStringList{"gtfs",     "import", feed,    "--route", "7",
+                                                   "--number", "7",      "--out", out,       "--frobnicate"}
+                                    << "--frobnicate というオプションはありません";
+    QTest::newRow("list, --date without value")
+        << QStringList{"gtfs", "list", feed, "--date"} << "--date の値がありません";
+    QTest::newRow("list, two feeds") << QStringList{"gtfs", "list", feed, "other.zip"} << "余分な引数 other.zip";
+    QTest::newRow("list, no feed") << QStringList{"gtfs", "list"} << "フィード (FEED) がありません";
+  }
+  void gtfsCommandLines() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, named);
+    const Run r = hy3tool(args);
+    QCOMPARE(r.code, 2);
+    const QStringList lines = QString::fromUtf8(r.err).split(QLatin1Char('\n'));
+    QCOMPARE(lines.value(0), QStringLiteral("hy3tool: ") + named);
+    QCOMPARE(lines.value(1), QStringLiteral("使い方:"));
   }
 
   // Help is asked for, not a mistake: on standard output with status 0, the whole usage or one
@@ -240,7 +302,7 @@ class tst_hy3tool : public QObject {
     QTest::addColumn<QStringList>("shows");  // what standard output holds
     QTest::addColumn<QStringList>("lacks");  // and what it does not
     const QStringList all = {"hy3tool encode", "hy3tool decode", "hy3tool check", "hy3tool gtfs import", "hy3tool lcd-template"};
-    QTest::newRow("--help") << QStringList{"--help"} << all << QStringList{};
+    QTest::newRow("--help") << QStringList{"--help"} << (all + QStringList{"使い方:"}) << QStringList{};
     QTest::newRow("help") << QStringList{"help"} << all << QStringList{};
     QTest::newRow("help check") << QStringList{"help", "check"} << QStringList{"hy3tool check IN.hy3"}
                                 << QStringList{"encode", "gtfs"};
@@ -272,7 +334,8 @@ class tst_hy3tool : public QObject {
     QCOMPARE(v.out, "hy3tool " + version + "\n");
     const Run h = hy3tool({"help", "frobnicate"});
     QCOMPARE(h.code, 2);
-    QVERIFY2(h.err.contains("no command frobnicate"), h.err.constData());
+    QVERIFY2(QString::fromUtf8(h.err).contains(QStringLiteral("frobnicate というコマンドはありません")),
+             h.err.constData());
   }
 
   // Lines ended by a lone CR (as some editors save): a comment ends where its line ends, as a
@@ -305,7 +368,8 @@ class tst_hy3tool : public QObject {
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 1);
     const QByteArray err = p.readAllStandardError();
-    QVERIFY2(err.contains("line 2, column 153 (Col(151)): too many columns"), err.constData());
+    QVERIFY2(QString::fromUtf8(err).contains(QStringLiteral("2 行目 153 列目 (Col(151)): 列が多すぎます")),
+             err.constData());
     QFile::remove(path("huge.csv"));
 #else
     QSKIP("needs a per-process memory limit");

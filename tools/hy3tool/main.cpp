@@ -29,34 +29,43 @@ struct Help {
   const char* lines;
 };
 constexpr Help kHelp[] = {
-    {"encode", "hy3tool encode ROUTE.csv OUT.hy3   route CSV (UTF-8) to a fare data file\n"},
-    {"decode", "hy3tool decode IN.hy3              fare data file to route CSV on standard output\n"},
-    {"check", "hy3tool check IN.hy3               stop count, sections the simulator accepts, problems\n"},
+    {"encode", "hy3tool encode ROUTE.csv OUT.hy3   路線の CSV (UTF-8) から運賃データファイルを作る\n"},
+    {"decode", "hy3tool decode IN.hy3              運賃データファイルを路線の CSV にして標準出力に出す\n"},
+    {"check", "hy3tool check IN.hy3               停留所の数、シミュレーターが読み込める区間、問題点\n"},
     {"gtfs",
-     "hy3tool gtfs list FEED [--date DAY] routes of a GTFS feed (folder or .zip) and their stop patterns\n"
-     "                    DAY: YYYYMMDD, 平日, 土曜 or 休日 (only the trips that run that day)\n"
+     "hy3tool gtfs list FEED [--date DAY] GTFS フィード (フォルダーか .zip) の系統と停留所の並び\n"
+     "                    DAY: YYYYMMDD、平日、土曜、休日 (その日に走る便だけ)\n"
      "hy3tool gtfs import FEED (--trip TRIP_ID | --route ROUTE) --number N --out DIR [--replace]\n"
      "                    [--minor-units] [--fare-class CLASS] [--date DAY] [--overwrite]\n"
-     "                    (files of route N already in DIR: what changes is printed, and they are\n"
-     "                    replaced only with --overwrite)\n"
-     "                                   N.hy3, Ntp.csv, Nyomi.csv, Njikoku.csv, Nlcd.csv, Nstops.csv into DIR\n"},
-    {"lcd-template", "hy3tool lcd-template IN.hy3 [OUT]  a side file for the LCD board to fill in (<route>lcd.csv)\n"},
+     "                                   N.hy3、Ntp.csv、Nyomi.csv、Njikoku.csv、Nlcd.csv、Nstops.csv を DIR に書く\n"
+     "                                   (DIR に系統 N のファイルがすでにあるときは変わるところを出し、\n"
+     "                                   --overwrite のときだけ置き換える)\n"},
+    {"lcd-template", "hy3tool lcd-template IN.hy3 [OUT]  液晶表示器の補助ファイル (<route>lcd.csv) のひな形\n"},
 };
 
 void printUsage(std::FILE* to) {
-  std::fputs("usage:\n", to);
+  std::fputs("使い方:\n", to);
   for (const Help& h : kHelp) {
     QByteArray lines(h.lines);
     lines.replace("\nhy3tool", "\n  hy3tool").replace("\n           ", "\n             ");
     std::fputs(("  " + lines).constData(), to);
   }
-  std::fputs("  hy3tool help [COMMAND], hy3tool COMMAND --help, hy3tool --version\n", to);
+  std::fputs(
+      "  hy3tool help [COMMAND]、hy3tool COMMAND --help  説明\n  hy3tool --version                  バージョン\n", to);
 }
 
 // A command line the tool does not understand: the usage on standard error, status 2.
 int usage() {
   printUsage(stderr);
   return 2;
+}
+
+// An argument of gtfs list or gtfs import that has no place: named, then the usage.
+int unexpected(const QString& arg) {
+  err(arg == QLatin1String("--date")        ? QStringLiteral("--date の値がありません")
+      : arg.startsWith(QLatin1String("--")) ? QStringLiteral("%1 というオプションはありません").arg(arg)
+                                            : QStringLiteral("余分な引数 %1").arg(arg));
+  return usage();
 }
 
 // hy3tool --help, hy3tool help [CMD], hy3tool CMD --help: on standard output, status 0.
@@ -70,7 +79,7 @@ int help(const QString& command) {
       std::fputs(h.lines, stdout);
       return 0;
     }
-  err(QStringLiteral("no command %1").arg(command));
+  err(QStringLiteral("%1 というコマンドはありません").arg(command));
   return usage();
 }
 
@@ -78,12 +87,12 @@ int help(const QString& command) {
 bool readInput(const QString& path, qint64 limit, QByteArray& bytes) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) {
-    err(QStringLiteral("%1: cannot open: %2").arg(path, f.errorString()));
+    err(QStringLiteral("%1: 開けません: %2").arg(path, f.errorString()));
     return false;
   }
   bytes = f.read(limit + 1);
   if (f.error() != QFileDevice::NoError) {
-    err(QStringLiteral("%1: cannot read: %2").arg(path, f.errorString()));
+    err(QStringLiteral("%1: 読めません: %2").arg(path, f.errorString()));
     return false;
   }
   return true;
@@ -93,7 +102,7 @@ int encode(const QString& in, const QString& outPath) {
   QByteArray csv;
   if (!readInput(in, kMaxCsvBytes, csv)) return 1;
   if (csv.size() > kMaxCsvBytes) {
-    err(QStringLiteral("%1: larger than %2 bytes; not a route").arg(in).arg(kMaxCsvBytes));
+    err(QStringLiteral("%1: %2 バイトを超えています (路線の CSV ではありません)").arg(in).arg(kMaxCsvBytes));
     return 1;
   }
   std::vector<FareRow> rows;
@@ -107,10 +116,10 @@ int encode(const QString& in, const QString& outPath) {
   // Saved whole or not at all: a failed write leaves no half file and keeps an older one whole.
   QString why;
   if (!safesave::write(outPath, hy3csv::toHy3(rows), &why)) {
-    err(QStringLiteral("%1: cannot write: %2").arg(outPath, why));
+    err(QStringLiteral("%1: 書き込めません: %2").arg(outPath, why));
     return 1;
   }
-  std::printf("%s: %d stops\n", outPath.toUtf8().constData(), int(rows.size()));
+  std::printf("%s: 停留所 %d か所\n", outPath.toUtf8().constData(), int(rows.size()));
   return 0;
 }
 
@@ -121,28 +130,32 @@ int decode(const QString& in) {
   // check is the one that tells what the simulator would refuse.
   const DataIo::ReadResult res = DataIo::ParseFareBytes(bytes, std::numeric_limits<int16_t>::min());
   if (res.kind == DataIo::ReadResult::Failure) {
-    err(res.failedRecord == 0 ? QStringLiteral("%1: shorter than its 2-byte stop count").arg(in)
-                              : QStringLiteral("%1: record %2 of %3 is cut short (the file ends at byte %4)")
-                                    .arg(in)
-                                    .arg(res.failedRecord)
-                                    .arg(res.stopCount)
-                                    .arg(res.bytesTotal));
+    err(res.failedRecord == 0
+            ? QStringLiteral("%1: 2 バイトの停留所数より短いファイルです").arg(in)
+            : QStringLiteral("%1: レコード %2 (全 %3) が途中で切れています (ファイルは %4 バイトで終わります)")
+                  .arg(in)
+                  .arg(res.failedRecord)
+                  .arg(res.stopCount)
+                  .arg(res.bytesTotal));
     return 1;
   }
   if (res.stopCount < 0) {
-    err(QStringLiteral("%1: negative stop count %2").arg(in).arg(res.stopCount));
+    err(QStringLiteral("%1: 停留所の数 %2 が負です").arg(in).arg(res.stopCount));
     return 1;
   }
   if (res.stopCount == 0) {
-    err(QStringLiteral("%1: no stops: the file holds no route").arg(in));
+    err(QStringLiteral("%1: 停留所がありません (路線が入っていません)").arg(in));
     return 1;
   }
   if (res.kind == DataIo::ReadResult::TooManyStops) {
-    err(QStringLiteral("%1: %2 stops, more than a route can hold (%3)").arg(in).arg(res.stopCount).arg(DataIo::kRows));
+    err(QStringLiteral("%1: 停留所が %2 か所あり、1 路線に入る %3 か所を超えています")
+            .arg(in)
+            .arg(res.stopCount)
+            .arg(DataIo::kRows));
     return 1;
   }
   for (int r : hy3csv::badNames(bytes, res.rows))
-    err(QStringLiteral("%1: warning: record %2: the stop name is not valid Shift_JIS").arg(in).arg(r));
+    err(QStringLiteral("%1: 注意: レコード %2: 停留所名が Shift_JIS として正しくありません").arg(in).arg(r));
   out(hy3csv::toCsv(res.rows));
   return 0;
 }
@@ -152,7 +165,8 @@ int lcdTemplate(const QString& in, const QString& outPath) {
   if (!readInput(in, DataIo::kMaxFareFileBytes, bytes)) return 1;
   const DataIo::ReadResult res = DataIo::ParseFareBytes(bytes, std::numeric_limits<int16_t>::min());
   if (res.kind != DataIo::ReadResult::Ok) {
-    err(QStringLiteral("%1: not a fare data file the simulator reads (try hy3tool check)").arg(in));
+    err(QStringLiteral("%1: シミュレーターが読み込める運賃データファイルではありません (hy3tool check で調べられます)")
+            .arg(in));
     return 1;
   }
   const QByteArray text = lcd::sideTemplate(res.rows);
@@ -162,15 +176,15 @@ int lcdTemplate(const QString& in, const QString& outPath) {
   }
   // An existing side file holds work done by hand: never overwrite it.
   if (QFile::exists(outPath)) {
-    err(QStringLiteral("%1: already exists; not overwritten").arg(outPath));
+    err(QStringLiteral("%1: すでにあります (上書きしません)").arg(outPath));
     return 1;
   }
   QString why;
   if (!safesave::write(outPath, text, &why)) {
-    err(QStringLiteral("%1: cannot write: %2").arg(outPath, why));
+    err(QStringLiteral("%1: 書き込めません: %2").arg(outPath, why));
     return 1;
   }
-  std::printf("%s: %d stops\n", outPath.toUtf8().constData(), int(res.rows.size()));
+  std::printf("%s: 停留所 %d か所\n", outPath.toUtf8().constData(), int(res.rows.size()));
   return 0;
 }
 
@@ -213,9 +227,12 @@ int gtfsList(const QStringList& args) {
     else if (path.isEmpty() && !args[i].startsWith(QLatin1String("--")))
       path = args[i];
     else
-      return usage();
+      return unexpected(args[i]);
   }
-  if (path.isEmpty()) return usage();
+  if (path.isEmpty()) {
+    err(QStringLiteral("フィード (FEED) がありません"));
+    return usage();
+  }
   const std::optional<gtfs::ServiceDay> day = serviceDay(date);
   if (!day) return 2;
   gtfs::Feed feed;
@@ -245,7 +262,10 @@ int gtfsImport(const QStringList& args) {
   for (int i = 0; i < args.size(); ++i) {
     const QString& a = args[i];
     auto value = [&](QString& into) {
-      if (i + 1 >= args.size()) return false;
+      if (i + 1 >= args.size()) {
+        err(QStringLiteral("%1 の値がありません").arg(a));
+        return false;
+      }
       into = args[++i];
       return true;
     };
@@ -270,9 +290,20 @@ int gtfsImport(const QStringList& args) {
     else if (feedPath.isEmpty() && !a.startsWith(QLatin1String("--")))
       feedPath = a;
     else
-      return usage();
+      return unexpected(a);
   }
-  if (feedPath.isEmpty() || trip.isEmpty() == route.isEmpty() || number.isEmpty() || dir.isEmpty()) return usage();
+  // What is missing is named before the usage.
+  const QString missing = feedPath.isEmpty()                  ? QStringLiteral("フィード (FEED) がありません")
+                          : trip.isEmpty() && route.isEmpty() ? QStringLiteral("--trip か --route がありません")
+                          : !trip.isEmpty() && !route.isEmpty()
+                              ? QStringLiteral("--trip と --route はどちらか一方だけ指定します")
+                          : number.isEmpty() ? QStringLiteral("--number がありません")
+                          : dir.isEmpty()    ? QStringLiteral("--out がありません")
+                                             : QString();
+  if (!missing.isEmpty()) {
+    err(missing);
+    return usage();
+  }
   if (gtfsimport::routeFileNumber(number).isEmpty()) {
     err(QStringLiteral("--number %1: 系統番号は 5 桁までの数字です").arg(number));
     return 2;
