@@ -615,6 +615,69 @@ No sound is heard, but the announcement lines go on (README, “When there is no
     </message>
 </context>
 <context>
+    <name>frmOption</name>
+    <message>
+        <source>ゴシック体</source>
+        <translation>Gothic</translation>
+    </message>
+    <message>
+        <source>明朝体</source>
+        <translation>Mincho</translation>
+    </message>
+    <message>
+        <source>漢字はゴシック、それ以外は明朝</source>
+        <translation>Kanji in Gothic, the rest in Mincho</translation>
+    </message>
+    <message>
+        <source>漢字は明朝、それ以外はゴシック</source>
+        <translation>Kanji in Mincho, the rest in Gothic</translation>
+    </message>
+    <message>
+        <source>英数字はゴシック、それ以外は明朝</source>
+        <translation>Letters and digits in Gothic, the rest in Mincho</translation>
+    </message>
+    <message>
+        <source>「なし」、1,2...</source>
+        <translation>「なし」 (none), 1,2...</translation>
+    </message>
+    <message>
+        <source>「なし」、2,3...</source>
+        <translation>「なし」 (none), 2,3...</translation>
+    </message>
+    <message>
+        <source>「無券」、1,2...</source>
+        <translation>「無券」 (no ticket), 1,2...</translation>
+    </message>
+    <message>
+        <source>「無券」、2,3...</source>
+        <translation>「無券」 (no ticket), 2,3...</translation>
+    </message>
+    <message>
+        <source>「券なし」、1,2...</source>
+        <translation>「券なし」 (no ticket), 1,2...</translation>
+    </message>
+    <message>
+        <source>「券なし」、2,3...</source>
+        <translation>「券なし」 (no ticket), 2,3...</translation>
+    </message>
+    <message>
+        <source>「券無し」、1,2...</source>
+        <translation>「券無し」 (no ticket), 1,2...</translation>
+    </message>
+    <message>
+        <source>「券無し」、2,3...</source>
+        <translation>「券無し」 (no ticket), 2,3...</translation>
+    </message>
+    <message>
+        <source>(無地)、1,2...</source>
+        <translation>(blank), 1,2...</translation>
+    </message>
+    <message>
+        <source>(無地)、2,3...</source>
+        <translation>(blank), 2,3...</translation>
+    </message>
+</context>
+<context>
     <name>AutoRun</name>
     <message>
         <source>ほか %1 行</source>

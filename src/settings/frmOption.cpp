@@ -331,7 +331,7 @@ void frmOption::buildPage3() {
   Combo3 = at(dropDownList(p), 360, 1950, 4800, 330);
   for (const char* e : {"ゴシック体", "明朝体", "漢字はゴシック、それ以外は明朝", "漢字は明朝、それ以外はゴシック",
                         "英数字はゴシック、それ以外は明朝"})
-    Combo3->addItem(QString::fromUtf8(e));
+    Combo3->addItem(T(e));
   Combo3->setCurrentIndex(-1);  // no font chosen until the operator or the settings file picks one
   Check4 = at(new QCheckBox(T("太字（表示の不具合はサポート対象外）"), p), 360, 2520, 5400, 255);
 }
@@ -547,7 +547,8 @@ void frmOption::AddComboItem() {
                                           "「券無し」、2,3...", "(無地)、1,2...",     "(無地)、2,3..."};
   static const int kNumber[12] = {30, 29, 29, 30, 29, 30, 29, 30, 29, 30, 29, 30};
   for (int i = 0; i < 12; ++i) {
-    QString entry = QString::fromUtf8(kPrefix[i]) + QChar(' ') + QString::number(kNumber[i]);
+    // The words in 「」 are the board's own label, quoted as it shows them.
+    QString entry = T(kPrefix[i]) + QChar(' ') + QString::number(kNumber[i]);
     if (i == 0) entry += T(" （既定の表示）");
     Combo2->addItem(entry);
   }

@@ -3,23 +3,19 @@
 // shows; with the Japanese (the default) every text is the Japanese source again. The texts are
 // read from the widgets themselves, so a caption that never went through the translation is found
 // even though the translation file knows nothing of it.
-#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
-#include <QGroupBox>
-#include <QLabel>
 #include <QLocale>
 #include <QMenu>
-#include <QDoubleSpinBox>
-#include <QTabBar>
-#include <QTableWidget>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "capture/CaptureView.h"
 #include "common/FreshStart.h"
 #include "common/MsgBoxRecorder.h"
+#include "common/VisibleTexts.h"
 #include "forms.h"
 #include "import/GtfsImportDialog.h"
 #include "lcd/LcdBoard.h"
@@ -35,49 +31,15 @@
 #include "sound/VoiceJTalk.h"
 
 namespace {
-// Kana, kanji, Japanese punctuation and the full- and half-width forms. The ideographic space
-// (U+3000) is left out: the dialogs use it only as a blank to make room for a list over it.
-bool japanese(const QString& s) {
-  for (const QChar c : s) {
-    const char16_t u = c.unicode();
-    if ((u >= 0x3001 && u <= 0x30FF) || (u >= 0x3400 && u <= 0x4DBF) || (u >= 0x4E00 && u <= 0x9FFF) ||
-        (u >= 0xFF01 && u <= 0xFF9F))
-      return true;
-  }
-  return false;
-}
+using visible::japanese;
+QStringList visibleTexts(QWidget* window) { return visible::texts(window); }
 
-// Every text a user can read on the window and its children: window titles, captions of buttons,
-// labels and groups, tab texts, tool tips and the entries of the widgets' menus.
-QStringList visibleTexts(QWidget* window) {
-  QStringList out;
-  auto add = [&out](const QObject* o, const QString& what, const QString& text) {
-    if (!text.isEmpty()) out << QStringLiteral("%1 %2: %3").arg(o->objectName(), what, text);
-  };
-  QList<QWidget*> widgets = window->findChildren<QWidget*>();
-  widgets.prepend(window);
-  for (QWidget* w : widgets) {
-    if (w->isWindow()) add(w, QStringLiteral("title"), w->windowTitle());
-    add(w, QStringLiteral("tip"), w->toolTip());
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) add(w, QString::fromLatin1(w->metaObject()->className()), b->text());
-    if (auto* l = qobject_cast<QLabel*>(w)) add(w, QStringLiteral("QLabel"), l->text());
-    if (auto* g = qobject_cast<QGroupBox*>(w)) add(w, QStringLiteral("QGroupBox"), g->title());
-    if (auto* t = qobject_cast<QTabBar*>(w))
-      for (int i = 0; i < t->count(); ++i) add(w, QStringLiteral("tab"), t->tabText(i));
-    if (auto* sp = qobject_cast<QDoubleSpinBox*>(w)) add(w, QStringLiteral("suffix"), sp->suffix());
-    if (auto* t = qobject_cast<QTableWidget*>(w))
-      for (int i = 0; i < t->columnCount(); ++i)
-        if (t->horizontalHeaderItem(i)) add(w, QStringLiteral("column"), t->horizontalHeaderItem(i)->text());
-    for (QAction* a : w->actions()) add(a, QStringLiteral("action"), a->text());
-  }
-  return out;
-}
-
-QStringList japaneseOnes(const QStringList& texts) {
-  QStringList left;
-  for (const QString& t : texts)
-    if (japanese(t.section(QStringLiteral(": "), 1))) left << t;
-  return left;
+// The Japanese texts left, but for the board's own words quoted in 「」 (the ticket labels the
+// options offer are the ones the board shows).
+QStringList japaneseOnes(QStringList texts) {
+  static const QRegularExpression quoted(QStringLiteral("「[^」]*」"));
+  texts.replaceInStrings(quoted, QString());
+  return visible::japaneseOnes(texts);
 }
 }  // namespace
 
