@@ -1352,6 +1352,155 @@ Subtitles (.vtt, .srt) and the list of events (.events.csv) are written to the s
     </message>
 </context>
 <context>
+    <name>AnnouncementExport</name>
+    <message>
+        <source>%1 がありません</source>
+        <translation>%1 does not exist</translation>
+    </message>
+    <message>
+        <source>MIDI の音色（General MIDI サウンドフォント）がありません</source>
+        <translation>There are no MIDI instruments (a General MIDI sound font)</translation>
+    </message>
+    <message>
+        <source>%1 を読めません（%2）</source>
+        <translation>Cannot read %1 (%2)</translation>
+    </message>
+    <message>
+        <source>一時ファイルに書き込めません（%1）</source>
+        <translation>Cannot write a temporary file (%1)</translation>
+    </message>
+    <message>
+        <source>GStreamer を使えません</source>
+        <translation>GStreamer cannot be used</translation>
+    </message>
+    <message>
+        <source>GStreamer を使えません（%1）</source>
+        <translation>GStreamer cannot be used (%1)</translation>
+    </message>
+    <message>
+        <source>以前の書き出しの %1 を消せません</source>
+        <translation>Cannot delete %1 of the earlier export</translation>
+    </message>
+    <message>
+        <source>%1 を置けません</source>
+        <translation>Cannot put %1 in place</translation>
+    </message>
+    <message>
+        <source>フォルダを作れません: %1</source>
+        <translation>Cannot make the folder: %1</translation>
+    </message>
+    <message>
+        <source>フォルダに書き込めません: %1（%2）</source>
+        <translation>Cannot write to the folder: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>list.csv を書き込めませんでした（%1）</source>
+        <translation>Could not write list.csv (%1)</translation>
+    </message>
+    <message>
+        <source>放送ファイル %1 を読めません</source>
+        <translation>Cannot read the announcement file %1</translation>
+    </message>
+    <message>
+        <source>音声合成（open_jtalk、辞書、声）が使えません</source>
+        <translation>Speech synthesis (open_jtalk, its dictionary, a voice) is not available</translation>
+    </message>
+    <message>
+        <source>%1 行を %2 に書き出しました（all.wav %3 ms）</source>
+        <translation>Wrote %1 lines to %2 (all.wav %3 ms)</translation>
+    </message>
+    <message>
+        <source>放送を書き出す</source>
+        <translation>Export announcements</translation>
+    </message>
+    <message>
+        <source>系統を設定してから書き出してください（放送ファイルが読まれていません）。</source>
+        <translation>Set a route before exporting (no announcement file has been read).</translation>
+    </message>
+    <message>
+        <source>参照...</source>
+        <translation>Browse...</translation>
+    </message>
+    <message>
+        <source>書き出し先のフォルダ</source>
+        <translation>Output folder</translation>
+    </message>
+    <message>
+        <source> ミリ秒</source>
+        <translation> ms</translation>
+    </message>
+    <message>
+        <source>書き出し先:</source>
+        <translation>Output:</translation>
+    </message>
+    <message>
+        <source>all.wav の行の間:</source>
+        <translation>Between the lines of all.wav:</translation>
+    </message>
+    <message>
+        <source>%1 行を 001.wav からの番号付きファイル、list.csv、all.wav に書き出します。
+フォルダに前の書き出しがあれば、すべて書き終えたときに新しいものと入れ替えます。</source>
+        <translation>Writes %1 lines as numbered files from 001.wav on, list.csv and all.wav.
+An earlier export in the folder is replaced by the new one once everything is written.</translation>
+    </message>
+    <message>
+        <source>書き出す</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>書き出せませんでした。</source>
+        <translation>The announcements could not be exported.</translation>
+    </message>
+    <message>
+        <source>放送を書き出しています...</source>
+        <translation>Exporting the announcements...</translation>
+    </message>
+    <message>
+        <source>中止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>中止しています...</source>
+        <translation>Stopping...</translation>
+    </message>
+    <message>
+        <source>%1 行を書き出しました。</source>
+        <translation>Wrote %1 lines.</translation>
+    </message>
+    <message>
+        <source>書き出しを中止しました。フォルダは書き出しの前のままです。</source>
+        <translation>The export was stopped. The folder is as it was before the export.</translation>
+    </message>
+    <message>
+        <source>WAV ファイルではありません</source>
+        <translation>Not a WAV file</translation>
+    </message>
+    <message>
+        <source>WAV の形式が読めません</source>
+        <translation>The WAV format cannot be read</translation>
+    </message>
+    <message>
+        <source>16 ビット PCM の WAV ではありません</source>
+        <translation>Not a 16-bit PCM WAV</translation>
+    </message>
+    <message>
+        <source>WAV に音のデータがありません</source>
+        <translation>The WAV has no sound data</translation>
+    </message>
+    <message>
+        <source>%1 を開けません</source>
+        <translation>Cannot open %1</translation>
+    </message>
+    <message>
+        <source>%1 を書き込めませんでした（%2）</source>
+        <translation>Could not write %1 (%2)</translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>Tarvel 運賃表示器シミュレーター

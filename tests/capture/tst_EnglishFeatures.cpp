@@ -1,9 +1,10 @@
 // The English user interface of the features beyond the panel: with --lang en's texts installed, no
 // title, caption, menu entry, list entry, unit, status text or message of 自動運行, 研修モード,
-// 運行を録画 and 撮影用表示 is left in Japanese, while the stop names (the bus's) stay as they are;
-// the recording's own process answers in the dialog's language; 584's help and refusals follow
-// --lang or the desktop's language. With the Japanese (the default) every text is the source again.
-// The texts are read from the widgets and the program's output, not from the translation file.
+// 運行を録画, 撮影用表示 and 放送を書き出す is left in Japanese, while the stop names (the bus's)
+// stay as they are; the recording's own process answers in the dialog's language; 584's help and
+// refusals follow --lang or the desktop's language. With the Japanese (the default) every text is
+// the source again. The texts are read from the widgets and the program's output, not from the
+// translation file.
 #include <QApplication>
 #include <QDialog>
 #include <QMenuBar>
@@ -23,6 +24,7 @@
 #include "common/ModalWatchdog.h"
 #include "common/MsgBoxRecorder.h"
 #include "common/VisibleTexts.h"
+#include "export/AnnouncementExport.h"
 #include "lcd/LcdBoard.h"
 #include "operation/Trip.h"
 #include "panel/PanelMenu.h"
@@ -30,6 +32,8 @@
 #include "platform/Language.h"
 #include "record/Recorder.h"
 #include "settings/mdlIniIo.h"
+#include "sound/VoiceJTalk.h"
+#include "sound/mdlM_Tape.h"
 
 namespace {
 const QString kApp = QStringLiteral(TARVEL_BINARY_DIR "/app/584");
@@ -287,6 +291,20 @@ class TestEnglishFeatures : public QObject {
     v.setFactor(3);
   }
 
+  // 放送を書き出す (from the voice adjustment): its refusal before any announcement file was read.
+  void announcementExportInEnglish() {
+    QTemporaryDir dir;
+    const std::unique_ptr<VoiceJTalk> voice =
+        VoiceJTalk::create(dir.filePath(QStringLiteral("voice.ini")), dir.filePath(QStringLiteral("cache")));
+    if (!voice) QSKIP("Open JTalk is not installed (open_jtalk, its naist-jdic dictionary or an .htsvoice voice)");
+    QCOMPARE(mdlM_Tape::GetTapeCount(), 0);  // route 7 has no announcements
+    MsgBoxRecorder boxes;
+    annexport::exportFromDesk(nullptr, *voice, voice->settings());
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes[0].title, QStringLiteral("Export announcements"));
+    QCOMPARE(boxes.boxes[0].prompt, QStringLiteral("Set a route before exporting (no announcement file has been read)."));
+  }
+
   // 584's help and its refusals: English with --lang en or an English desktop, Japanese otherwise.
   void commandLine_data() {
     QTest::addColumn<QStringList>("args");
@@ -326,6 +344,8 @@ class TestEnglishFeatures : public QObject {
                                 << "--route: 5 桁までの系統番号を指定してください\n";
     QTest::newRow("lang") << QStringList{"--lang", "ja", "--lang", "de"} << 2 << QString()
                           << "--lang: ja か en を指定してください\n";
+    QTest::newRow("export fails") << QStringList{"--export-announcements", "999", "out"} << 1
+                                  << "Cannot read the announcement file " << "放送ファイル ";
     QTest::newRow("record fails") << QStringList{"--record", "999", "o.mp4"} << 1
                                   << "Cannot set route 999 section 1\n" << "系統 999 区間 1 を設定できません\n";
   }
