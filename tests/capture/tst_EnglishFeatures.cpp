@@ -60,9 +60,9 @@ void choose(const QString& entry) {
 
 QList<QPushButton*> buttons(QWidget* w) { return w->findChildren<QPushButton*>(); }
 
-#define NO_JAPANESE(texts)                                                                               \
-  do {                                                                                                   \
-    const QStringList left_ = visible::japaneseOnes(texts);                                              \
+#define NO_JAPANESE(texts)                                                                                    \
+  do {                                                                                                        \
+    const QStringList left_ = visible::japaneseOnes(texts);                                                   \
     QVERIFY2(left_.isEmpty(), qPrintable(QStringLiteral("untranslated:\n") + left_.join(QLatin1Char('\n')))); \
   } while (0)
 
@@ -185,7 +185,8 @@ class TestEnglishFeatures : public QObject {
     buttons(dlg)[1]->click();  // 中止: the summary
     QTRY_COMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes[0].title, QStringLiteral("Training mode"));
-    QVERIFY2(boxes.boxes[0].prompt.startsWith(QStringLiteral("Training result (2 steps)")), qPrintable(boxes.boxes[0].prompt));
+    QVERIFY2(boxes.boxes[0].prompt.startsWith(QStringLiteral("Training result (2 steps)")),
+             qPrintable(boxes.boxes[0].prompt));
     texts << boxes.boxes[0].prompt << visible::texts(dlg);
     NO_JAPANESE(texts);
     dlg->close();
@@ -223,7 +224,8 @@ class TestEnglishFeatures : public QObject {
     start->click();
     QCOMPARE(boxes.boxes.size(), 3);
     QCOMPARE(boxes.boxes[0].prompt, QStringLiteral("Enter the route number."));
-    QCOMPARE(boxes.boxes[2].prompt, QDir::toNativeSeparators(existing.fileName()) + QStringLiteral(" already exists. Replace it?"));
+    QCOMPARE(boxes.boxes[2].prompt,
+             QDir::toNativeSeparators(existing.fileName()) + QStringLiteral(" already exists. Replace it?"));
     // The real program records in a process of its own: route 999 does not exist.
     record::setRecordingProgram(kApp);
     out->setText(dir_.filePath(QStringLiteral("trip.mp4")));
@@ -262,8 +264,9 @@ class TestEnglishFeatures : public QObject {
     v.setFactor(6);  // more than this platform's screen (800 × 600) holds
     v.show();
     QVERIFY(v.shownFactor() < 6);
-    QCOMPARE(v.windowTitle(), QStringLiteral("Display for filming — shown at %1× to fit the screen (saved and exported at 6×)")
-                                  .arg(v.shownFactor()));
+    QCOMPARE(v.windowTitle(),
+             QStringLiteral("Display for filming — shown at %1× to fit the screen (saved and exported at 6×)")
+                 .arg(v.shownFactor()));
     QStringList texts = visible::texts(&v);
     for (QAction* menu : v.menuBar()->actions()) texts << QStringLiteral("menu: ") + menu->text();
     // The export's own dialog, read while it is open.
@@ -277,13 +280,14 @@ class TestEnglishFeatures : public QObject {
     QTemporaryDir out;
     qint64 ms = 0;
     v.startSequence(out.path(), 60, 60, [&ms] { return ms; });
-    v.close();  // asks first; answered no
+    v.close();   // asks first; answered no
     ms = 30000;  // 1800 frames due at once: the export falls behind and says so
     v.sequence()->tick();
     QTRY_VERIFY_WITH_TIMEOUT(!v.sequence()->running(), 60000);
     QCOMPARE(boxes.boxes.size(), 2);
     QCOMPARE(boxes.boxes[0].prompt, QStringLiteral("A picture sequence is being exported. Stop the export and close?"));
-    QVERIFY2(boxes.boxes[1].prompt.contains(QStringLiteral("now 60 frames/s at 6×")), qPrintable(boxes.boxes[1].prompt));
+    QVERIFY2(boxes.boxes[1].prompt.contains(QStringLiteral("now 60 frames/s at 6×")),
+             qPrintable(boxes.boxes[1].prompt));
     for (const RecordedBox& b : boxes.boxes) texts << b.title + QStringLiteral(": ") + b.prompt;
     texts << QStringLiteral("title: ") + v.windowTitle();
     NO_JAPANESE(texts);
@@ -302,7 +306,8 @@ class TestEnglishFeatures : public QObject {
     annexport::exportFromDesk(nullptr, *voice, voice->settings());
     QCOMPARE(boxes.boxes.size(), 1);
     QCOMPARE(boxes.boxes[0].title, QStringLiteral("Export announcements"));
-    QCOMPARE(boxes.boxes[0].prompt, QStringLiteral("Set a route before exporting (no announcement file has been read)."));
+    QCOMPARE(boxes.boxes[0].prompt,
+             QStringLiteral("Set a route before exporting (no announcement file has been read)."));
   }
 
   // 584's help and its refusals: English with --lang en or an English desktop, Japanese otherwise.
@@ -318,8 +323,8 @@ class TestEnglishFeatures : public QObject {
                                   << "Usage: 584 --export-announcements ROUTE OUTDIR [--pause MS]\n"
                                   << "使い方: 584 --export-announcements ROUTE OUTDIR [--pause MS]\n";
     QTest::newRow("record values")
-        << QStringList{"--record", "1", "o.mp4", "--section", "0", "--scale", "9", "--fps", "7", "--board", "x",
-                       "--size", "3x3", "--background", "y"}
+        << QStringList{"--record", "1",       "o.mp4", "--section", "0",   "--scale",      "9", "--fps",
+                       "7",        "--board", "x",     "--size",    "3x3", "--background", "y"}
         << 2
         << "--section: give a section from 1 to 300\n--scale: give a factor from 1 to 8\n"
            "--size: give WIDTHxHEIGHT (even numbers from 16 to 7680x4320, e.g. 1920x1080)\n"
@@ -327,7 +332,8 @@ class TestEnglishFeatures : public QObject {
            "--background: give green, blue, alpha or frame\n"
         << "--section: 1 から 300 までの区間を指定してください\n--scale: 1 から 8 までの倍率を指定してください\n"
            "--size: 幅x高さ（16 から 7680x4320 までの偶数、例 1920x1080）を指定してください\n"
-           "--board: seg、lcd、both のどれかを指定してください\n--fps: 24、25、30、50、59.94、60 のどれかを指定してください\n"
+           "--board: seg、lcd、both のどれかを指定してください\n--fps: 24、25、30、50、59.94、60 "
+           "のどれかを指定してください\n"
            "--background: green、blue、alpha、frame のどれかを指定してください\n";
     QTest::newRow("record usage") << QStringList{"--record", "1"} << 2 << "Usage: 584 --record ROUTE OUT"
                                   << "使い方: 584 --record ROUTE OUT";
@@ -345,9 +351,10 @@ class TestEnglishFeatures : public QObject {
     QTest::newRow("lang") << QStringList{"--lang", "ja", "--lang", "de"} << 2 << QString()
                           << "--lang: ja か en を指定してください\n";
     QTest::newRow("export fails") << QStringList{"--export-announcements", "999", "out"} << 1
-                                  << "Cannot read the announcement file " << "放送ファイル ";
-    QTest::newRow("record fails") << QStringList{"--record", "999", "o.mp4"} << 1
-                                  << "Cannot set route 999 section 1\n" << "系統 999 区間 1 を設定できません\n";
+                                  << "Cannot read the announcement file "
+                                  << "放送ファイル ";
+    QTest::newRow("record fails") << QStringList{"--record", "999", "o.mp4"} << 1 << "Cannot set route 999 section 1\n"
+                                  << "系統 999 区間 1 を設定できません\n";
   }
 
   void commandLine() {
@@ -358,7 +365,8 @@ class TestEnglishFeatures : public QObject {
     for (const bool en : {true, false}) {
       const QString want = en ? english : japanese;
       if (want.isEmpty()) continue;
-      const Run r = run584(QStringList{QStringLiteral("--lang"), en ? QStringLiteral("en") : QStringLiteral("ja")} + args);
+      const Run r =
+          run584(QStringList{QStringLiteral("--lang"), en ? QStringLiteral("en") : QStringLiteral("ja")} + args);
       QCOMPARE(r.code, code);
       QVERIFY2(r.err.contains(want), qPrintable(r.err));
       if (en) QVERIFY2(!visible::japanese(r.err), qPrintable(r.err));
@@ -402,7 +410,8 @@ class TestEnglishFeatures : public QObject {
     v.setFactor(6);
     v.show();
     QCOMPARE(v.windowTitle(),
-             QStringLiteral("撮影用表示 — 画面に収まるよう %1 倍で表示しています（保存と書き出しは 6 倍）").arg(v.shownFactor()));
+             QStringLiteral("撮影用表示 — 画面に収まるよう %1 倍で表示しています（保存と書き出しは 6 倍）")
+                 .arg(v.shownFactor()));
     QCOMPARE(v.menuBar()->actions().value(0)->text(), QStringLiteral("ファイル(&F)"));
     v.setFactor(3);
     QVERIFY(language::install(*qApp, true));

@@ -41,7 +41,8 @@ inline QStringList texts(QWidget* window) {
   for (QWidget* w : widgets) {
     if (w->isWindow()) add(w, QStringLiteral("title"), w->windowTitle());
     add(w, QStringLiteral("tip"), w->toolTip());
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) add(w, QString::fromLatin1(w->metaObject()->className()), b->text());
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+      add(w, QString::fromLatin1(w->metaObject()->className()), b->text());
     if (auto* l = qobject_cast<QLabel*>(w)) add(w, QStringLiteral("QLabel"), l->text());
     if (auto* g = qobject_cast<QGroupBox*>(w)) add(w, QStringLiteral("QGroupBox"), g->title());
     if (auto* t = qobject_cast<QTabBar*>(w))
