@@ -23,7 +23,7 @@ PACKAGES=(
   xvfb xauth xdotool imagemagick sox libsox-fmt-mp3 zbar-tools curl libx11-dev libxdamage-dev
   clang libclang-rt-14-dev
   gstreamer1.0-plugins-ugly gstreamer1.0-libav ffmpeg
-  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
+  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils
   libxtst-dev
   libprotobuf-dev protobuf-compiler python3-protobuf gpsd gpsd-clients
   appstream desktop-file-utils dpkg-dev file

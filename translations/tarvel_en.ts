@@ -2061,35 +2061,35 @@ and press &quot;Apply&quot;.</translation>
     </message>
     <message>
         <source>「なし」、1,2...</source>
-        <translation>&quot;Nashi&quot; (none), 1,2...</translation>
+        <translation>「なし」 (none), 1,2...</translation>
     </message>
     <message>
         <source>「なし」、2,3...</source>
-        <translation>&quot;Nashi&quot; (none), 2,3...</translation>
+        <translation>「なし」 (none), 2,3...</translation>
     </message>
     <message>
         <source>「無券」、1,2...</source>
-        <translation>&quot;Muken&quot; (no ticket), 1,2...</translation>
+        <translation>「無券」 (no ticket), 1,2...</translation>
     </message>
     <message>
         <source>「無券」、2,3...</source>
-        <translation>&quot;Muken&quot; (no ticket), 2,3...</translation>
+        <translation>「無券」 (no ticket), 2,3...</translation>
     </message>
     <message>
         <source>「券なし」、1,2...</source>
-        <translation>&quot;Ken nashi&quot; (no ticket, in kana), 1,2...</translation>
+        <translation>「券なし」 (no ticket), 1,2...</translation>
     </message>
     <message>
         <source>「券なし」、2,3...</source>
-        <translation>&quot;Ken nashi&quot; (no ticket, in kana), 2,3...</translation>
+        <translation>「券なし」 (no ticket), 2,3...</translation>
     </message>
     <message>
         <source>「券無し」、1,2...</source>
-        <translation>&quot;Ken nashi&quot; (no ticket, in kanji), 1,2...</translation>
+        <translation>「券無し」 (no ticket), 1,2...</translation>
     </message>
     <message>
         <source>「券無し」、2,3...</source>
-        <translation>&quot;Ken nashi&quot; (no ticket, in kanji), 2,3...</translation>
+        <translation>「券無し」 (no ticket), 2,3...</translation>
     </message>
     <message>
         <source>(無地)、1,2...</source>
@@ -2098,6 +2098,968 @@ and press &quot;Apply&quot;.</translation>
     <message>
         <source>(無地)、2,3...</source>
         <translation>(blank), 2,3...</translation>
+    </message>
+</context>
+<context>
+    <name>AutoRun</name>
+    <message>
+        <source>ほか %1 行</source>
+        <translation>and %1 more lines</translation>
+    </message>
+    <message>
+        <source>時刻ファイルの次の行は使いません（その停留所は既定の時間）:</source>
+        <translation>These lines of the timing file are not used (their stops take the default time):</translation>
+    </message>
+    <message>
+        <source>自動運行</source>
+        <translation>Automatic run</translation>
+    </message>
+    <message>
+        <source> 秒</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>%1倍速</source>
+        <translation>%1× speed</translation>
+    </message>
+    <message>
+        <source>停留所ごとの時間（時刻ファイルにない停留所）:</source>
+        <translation>Time per stop (stops not in the timing file):</translation>
+    </message>
+    <message>
+        <source>速さ:</source>
+        <translation>Speed:</translation>
+    </message>
+    <message>
+        <source>開始</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>一時停止</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>系統を設定してから開始してください（終点では開始できません）。</source>
+        <translation>Set a route before starting (a run cannot start at the last stop).</translation>
+    </message>
+    <message>
+        <source>再開</source>
+        <translation>Resume</translation>
+    </message>
+    <message>
+        <source>系統が設定されていません。</source>
+        <translation>No route is set.</translation>
+    </message>
+    <message>
+        <source>時刻ファイル %1（%2 停留所分）</source>
+        <translation>Timing file %1 (%2 stops)</translation>
+    </message>
+    <message>
+        <source>時刻ファイル %1 がないため、全停留所を同じ時間で運行します。</source>
+        <translation>There is no timing file %1: every stop takes the same time.</translation>
+    </message>
+    <message>
+        <source>停止中</source>
+        <translation>Stopped</translation>
+    </message>
+    <message>
+        <source>%1　%2 / %3 停留所　次の送りまで %4 秒</source>
+        <translation>%1   stop %2 / %3   next step in %4 s</translation>
+    </message>
+    <message>
+        <source>一時停止中</source>
+        <translation>Paused</translation>
+    </message>
+    <message>
+        <source>運行中</source>
+        <translation>Running</translation>
+    </message>
+</context>
+<context>
+    <name>Training</name>
+    <message>
+        <source>研修の結果（送り %1 回）</source>
+        <translation>Training result (%1 steps)</translation>
+    </message>
+    <message>
+        <source>時間どおり：%1</source>
+        <translation>In time: %1</translation>
+    </message>
+    <message>
+        <source>遅れ：%1</source>
+        <translation>Late: %1</translation>
+    </message>
+    <message>
+        <source>早すぎ：%1</source>
+        <translation>Too early: %1</translation>
+    </message>
+    <message>
+        <source>送り忘れ：%1</source>
+        <translation>Missed: %1</translation>
+    </message>
+    <message>
+        <source>深夜料金の設定違い：%1 停留所</source>
+        <translation>Wrong late-night setting: %1 stops</translation>
+    </message>
+    <message>
+        <source>データ戻し：%1 回</source>
+        <translation>Steps back: %1</translation>
+    </message>
+    <message>
+        <source>研修モード</source>
+        <translation>Training mode</translation>
+    </message>
+    <message>
+        <source> 秒</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>%1倍速</source>
+        <translation>%1× speed</translation>
+    </message>
+    <message>
+        <source>深夜便として運行する（深夜料金で表示するのが正しい）</source>
+        <translation>Run as a late-night service (late-night fares are the right display)</translation>
+    </message>
+    <message>
+        <source>停留所ごとの時間（時刻ファイルにない停留所）:</source>
+        <translation>Time per stop (stops not in the timing file):</translation>
+    </message>
+    <message>
+        <source>速さ:</source>
+        <translation>Speed:</translation>
+    </message>
+    <message>
+        <source>到着からの許容範囲:</source>
+        <translation>Tolerance around the arrival:</translation>
+    </message>
+    <message>
+        <source>開始</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>中止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>系統を設定してから開始してください（終点では開始できません）。</source>
+        <translation>Set a route before starting (training cannot start at the last stop).</translation>
+    </message>
+    <message>
+        <source>時間どおり %1　遅れ %2　早すぎ %3　送り忘れ %4　深夜料金の設定違い %5</source>
+        <translation>In time %1   late %2   too early %3   missed %4   wrong late-night setting %5</translation>
+    </message>
+    <message>
+        <source>停止中</source>
+        <translation>Stopped</translation>
+    </message>
+    <message>
+        <source>%1 まで あと %2 秒</source>
+        <translation>%1 in %2 s</translation>
+    </message>
+    <message>
+        <source>%1 に到着しています（%2 秒経過）</source>
+        <translation>Arrived at %1 (%2 s ago)</translation>
+    </message>
+</context>
+<context>
+    <name>Timing</name>
+    <message>
+        <source>%1 行目: 停留所の行と秒数として読めません（%2）</source>
+        <translation>line %1: not a stop row and a number of seconds (%2)</translation>
+    </message>
+    <message>
+        <source>%1 行目: %2 秒は 1 日（%3 秒）より長いため使いません</source>
+        <translation>line %1: %2 s is longer than a day (%3 s) and is not used</translation>
+    </message>
+    <message>
+        <source>時刻ファイルが大きすぎます（4 MiB まで）</source>
+        <translation>The timing file is too large (4 MiB at most)</translation>
+    </message>
+</context>
+<context>
+    <name>RecordDialog</name>
+    <message>
+        <source>運行を録画</source>
+        <translation>Record a run</translation>
+    </message>
+    <message>
+        <source>区間</source>
+        <translation>Section</translation>
+    </message>
+    <message>
+        <source>系統:</source>
+        <translation>Route:</translation>
+    </message>
+    <message>
+        <source>運賃表示器と液晶表示器</source>
+        <translation>Fare board and LCD board</translation>
+    </message>
+    <message>
+        <source>運賃表示器</source>
+        <translation>Fare board</translation>
+    </message>
+    <message>
+        <source>液晶表示器</source>
+        <translation>LCD board</translation>
+    </message>
+    <message>
+        <source>映す表示器:</source>
+        <translation>Boards to show:</translation>
+    </message>
+    <message>
+        <source>表示器の大きさ × 倍率</source>
+        <translation>Board size × factor</translation>
+    </message>
+    <message>
+        <source> 倍</source>
+        <translation> ×</translation>
+    </message>
+    <message>
+        <source>画像の大きさ:</source>
+        <translation>Picture size:</translation>
+    </message>
+    <message>
+        <source>毎秒のコマ数:</source>
+        <translation>Frames per second:</translation>
+    </message>
+    <message>
+        <source>緑（クロマキー）</source>
+        <translation>Green (chroma key)</translation>
+    </message>
+    <message>
+        <source>青（クロマキー）</source>
+        <translation>Blue (chroma key)</translation>
+    </message>
+    <message>
+        <source>灰色の枠</source>
+        <translation>Grey frame</translation>
+    </message>
+    <message>
+        <source>背景:</source>
+        <translation>Background:</translation>
+    </message>
+    <message>
+        <source>停留所の時間を放送の長さまで縮める</source>
+        <translation>Shorten each stop to its announcements&apos; length</translation>
+    </message>
+    <message>
+        <source>参照...</source>
+        <translation>Browse...</translation>
+    </message>
+    <message>
+        <source>動画の保存先</source>
+        <translation>Save the video as</translation>
+    </message>
+    <message>
+        <source>動画 (*.mp4 *.webm *.mkv)</source>
+        <translation>Videos (*.mp4 *.webm *.mkv)</translation>
+    </message>
+    <message>
+        <source>保存先:</source>
+        <translation>Save as:</translation>
+    </message>
+    <message>
+        <source>.mp4（H.264）と .webm（VP9）は共有用、.mkv（FFV1）は劣化のない編集用です。
+字幕（.vtt、.srt）と出来事の一覧（.events.csv）を同じフォルダに書きます。</source>
+        <translation>.mp4 (H.264) and .webm (VP9) are for sharing, .mkv (FFV1) is lossless for editing.
+Subtitles (.vtt, .srt) and the list of events (.events.csv) are written to the same folder.</translation>
+    </message>
+    <message>
+        <source>録画開始</source>
+        <translation>Start recording</translation>
+    </message>
+    <message>
+        <source>中止</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>録画を中止しますか？</source>
+        <translation>Cancel the recording?</translation>
+    </message>
+    <message>
+        <source>系統の番号を入れてください。</source>
+        <translation>Enter the route number.</translation>
+    </message>
+    <message>
+        <source>保存先のファイル名は .mp4、.webm、.mkv のどれかで終えてください。</source>
+        <translation>End the file name with .mp4, .webm or .mkv.</translation>
+    </message>
+    <message>
+        <source>%1 はもうあります。置き換えますか？</source>
+        <translation>%1 already exists. Replace it?</translation>
+    </message>
+    <message>
+        <source>準備しています...</source>
+        <translation>Preparing...</translation>
+    </message>
+    <message>
+        <source>停留所 %1 / %2、動画 %3 秒</source>
+        <translation>Stop %1 / %2, video %3 s</translation>
+    </message>
+    <message>
+        <source>録画できませんでした</source>
+        <translation>Recording failed</translation>
+    </message>
+    <message>
+        <source>録画できませんでした。</source>
+        <translation>The run could not be recorded.</translation>
+    </message>
+    <message>
+        <source>中止しました</source>
+        <translation>Cancelled</translation>
+    </message>
+</context>
+<context>
+    <name>Recorder</name>
+    <message>
+        <source>運賃表示器がありません</source>
+        <translation>There is no fare board</translation>
+    </message>
+    <message>
+        <source>透過（--background alpha）は PNG 連番で書き出します。書き出し先を拡張子のないフォルダの名前にしてください（GStreamer の VP9 エンコーダーは透過を書けません）</source>
+        <translation>Transparency (--background alpha) is written as a PNG sequence: give a folder name without an extension as the output (GStreamer&apos;s VP9 encoder cannot write transparency)</translation>
+    </message>
+    <message>
+        <source>動画のファイル名は .webm、.mp4、.mkv のどれかで終えてください: %1</source>
+        <translation>End the video file name with .webm, .mp4 or .mkv: %1</translation>
+    </message>
+    <message>
+        <source>書き出し先のフォルダがありません: %1</source>
+        <translation>The output folder does not exist: %1</translation>
+    </message>
+    <message>
+        <source>録画に GStreamer を使えません（%1）</source>
+        <translation>GStreamer cannot be used for recording (%1)</translation>
+    </message>
+    <message>
+        <source>%1 にできません（%2）</source>
+        <translation>Cannot make %1 (%2)</translation>
+    </message>
+    <message>
+        <source>音声合成（open_jtalk、辞書、声）が使えません</source>
+        <translation>Speech synthesis (open_jtalk, its dictionary, a voice) is not available</translation>
+    </message>
+    <message>
+        <source>録画を中止しました</source>
+        <translation>The recording was cancelled</translation>
+    </message>
+    <message>
+        <source>系統 %1 区間 %2 を設定できません</source>
+        <translation>Cannot set route %1 section %2</translation>
+    </message>
+    <message>
+        <source>区間 %1 から先に停留所がありません</source>
+        <translation>There are no stops after section %1</translation>
+    </message>
+    <message>
+        <source>停留所を進められません</source>
+        <translation>Cannot step to the next stop</translation>
+    </message>
+    <message>
+        <source>%1 を書き込めません（%2）</source>
+        <translation>Cannot write %1 (%2)</translation>
+    </message>
+    <message>
+        <source>--board: seg、lcd、both のどれかを指定してください</source>
+        <translation>--board: give seg, lcd or both</translation>
+    </message>
+    <message>
+        <source>--background: green、blue、alpha、frame のどれかを指定してください</source>
+        <translation>--background: give green, blue, alpha or frame</translation>
+    </message>
+    <message>
+        <source>--fps: 24、25、30、50、59.94、60 のどれかを指定してください</source>
+        <translation>--fps: give 24, 25, 30, 50, 59.94 or 60</translation>
+    </message>
+    <message>
+        <source>--size: 幅x高さ（16 から 7680x4320 までの偶数、例 1920x1080）を指定してください</source>
+        <translation>--size: give WIDTHxHEIGHT (even numbers from 16 to 7680x4320, e.g. 1920x1080)</translation>
+    </message>
+    <message>
+        <source>録画はもう動いています</source>
+        <translation>A recording is already running</translation>
+    </message>
+    <message>
+        <source>停留所 %1 / %2（%3 秒）</source>
+        <translation>Stop %1 / %2 (%3 s)</translation>
+    </message>
+    <message>
+        <source>音声合成（open_jtalk、辞書、声）が使えないため、放送なしで録画します</source>
+        <translation>Speech synthesis (open_jtalk, its dictionary, a voice) is not available: recording without announcements</translation>
+    </message>
+    <message>
+        <source>%1 に %2 コマ（%3 秒）、放送 %4 行を録画しました</source>
+        <translation>Recorded %2 frames (%3 s) and %4 announcement lines to %1</translation>
+    </message>
+    <message>
+        <source>フォルダを作れません: %1</source>
+        <translation>Cannot make the folder: %1</translation>
+    </message>
+    <message>
+        <source>sound.wav を書き込めません（%1）</source>
+        <translation>Cannot write sound.wav (%1)</translation>
+    </message>
+    <message>
+        <source>sound.wav が大きすぎます（4 GiB まで）</source>
+        <translation>sound.wav is too large (4 GiB at most)</translation>
+    </message>
+    <message>
+        <source>sound.wav を書き終えられません（%1）</source>
+        <translation>Cannot finish writing sound.wav (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>CaptureView</name>
+    <message>
+        <source>撮影用表示</source>
+        <translation>Display for filming</translation>
+    </message>
+    <message>
+        <source>ファイル(&amp;F)</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>画像を保存(&amp;S)...</source>
+        <translation>&amp;Save picture...</translation>
+    </message>
+    <message>
+        <source>連番画像を書き出す(&amp;E)...</source>
+        <translation>&amp;Export picture sequence...</translation>
+    </message>
+    <message>
+        <source>閉じる(&amp;C)</source>
+        <translation>&amp;Close</translation>
+    </message>
+    <message>
+        <source>倍率(&amp;Z)</source>
+        <translation>&amp;Zoom</translation>
+    </message>
+    <message>
+        <source>%1倍</source>
+        <translation>%1×</translation>
+    </message>
+    <message>
+        <source>背景(&amp;B)</source>
+        <translation>&amp;Background</translation>
+    </message>
+    <message>
+        <source>表示器の枠のみ</source>
+        <translation>Board&apos;s frame only</translation>
+    </message>
+    <message>
+        <source>緑（クロマキー用）</source>
+        <translation>Green (for chroma key)</translation>
+    </message>
+    <message>
+        <source>青（クロマキー用）</source>
+        <translation>Blue (for chroma key)</translation>
+    </message>
+    <message>
+        <source>表示器(&amp;D)</source>
+        <translation>Boar&amp;ds</translation>
+    </message>
+    <message>
+        <source>運賃表示器</source>
+        <translation>Fare board</translation>
+    </message>
+    <message>
+        <source>液晶表示器</source>
+        <translation>LCD board</translation>
+    </message>
+    <message>
+        <source>両方</source>
+        <translation>Both</translation>
+    </message>
+    <message>
+        <source>表示(&amp;V)</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>常に手前に表示(&amp;T)</source>
+        <translation>Always on &amp;top</translation>
+    </message>
+    <message>
+        <source>メニューバーを隠す(&amp;H)</source>
+        <translation>&amp;Hide the menu bar</translation>
+    </message>
+    <message>
+        <source>画面に収まるよう %1 倍で表示しています（保存と書き出しは %2 倍）</source>
+        <translation>shown at %1× to fit the screen (saved and exported at %2×)</translation>
+    </message>
+    <message>
+        <source>連番画像を書き出す</source>
+        <translation>Export picture sequence</translation>
+    </message>
+    <message>
+        <source>連番画像を書き出しています。書き出しを中止して終了しますか？</source>
+        <translation>A picture sequence is being exported. Stop the export and quit?</translation>
+    </message>
+    <message>
+        <source>連番画像を書き出しています。書き出しを中止して閉じますか？</source>
+        <translation>A picture sequence is being exported. Stop the export and close?</translation>
+    </message>
+    <message>
+        <source>画像を保存</source>
+        <translation>Save picture</translation>
+    </message>
+    <message>
+        <source>PNG 画像 (*.png)</source>
+        <translation>PNG images (*.png)</translation>
+    </message>
+    <message>
+        <source>画像を保存できませんでした。</source>
+        <translation>The picture could not be saved.</translation>
+    </message>
+    <message>
+        <source>連番画像を書き出しています。中止しますか？</source>
+        <translation>A picture sequence is being exported. Stop it?</translation>
+    </message>
+    <message>
+        <source> コマ/秒</source>
+        <translation> frames/s</translation>
+    </message>
+    <message>
+        <source> 秒</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>参照...</source>
+        <translation>Browse...</translation>
+    </message>
+    <message>
+        <source>書き出し先のフォルダ</source>
+        <translation>Output folder</translation>
+    </message>
+    <message>
+        <source>コマ数:</source>
+        <translation>Frame rate:</translation>
+    </message>
+    <message>
+        <source>長さ:</source>
+        <translation>Length:</translation>
+    </message>
+    <message>
+        <source>書き出し先:</source>
+        <translation>Output:</translation>
+    </message>
+    <message>
+        <source>今の倍率・背景・表示器で frame_00001.png から順に書き出します。</source>
+        <translation>Writes frame_00001.png onwards at the current factor, background and boards.</translation>
+    </message>
+    <message>
+        <source>開始</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>フォルダを作れません: %1</source>
+        <translation>Cannot make the folder: %1</translation>
+    </message>
+    <message>
+        <source>フォルダに前の連番画像が %1 枚あります。消してから書き出しますか？</source>
+        <translation>The folder holds %1 pictures of an earlier sequence. Delete them and export?</translation>
+    </message>
+    <message>
+        <source>連番画像 %1 / %2</source>
+        <translation>picture %1 / %2</translation>
+    </message>
+    <message>
+        <source>書き出した画像: %1 枚（途中までの画像は残していません）</source>
+        <translation>Pictures written: %1 (none of the unfinished sequence is kept)</translation>
+    </message>
+    <message>
+        <source>連番画像の書き出しを中止しました。画像を作るのが追いつきません。</source>
+        <translation>The picture sequence export was stopped: the pictures cannot be made fast enough.</translation>
+    </message>
+    <message>
+        <source>コマ数か倍率を下げてください（今は %1 コマ/秒・%2 倍）。</source>
+        <translation>Lower the frame rate or the factor (now %1 frames/s at %2×).</translation>
+    </message>
+    <message>
+        <source>連番画像の書き出しを中止しました。ディスクがいっぱいか、書き込めません。</source>
+        <translation>The picture sequence export was stopped: the disk is full or cannot be written.</translation>
+    </message>
+    <message>
+        <source>画像を作れませんでした（%1）</source>
+        <translation>The picture could not be made (%1)</translation>
+    </message>
+    <message>
+        <source>%1 を書き込めませんでした（%2）</source>
+        <translation>Could not write %1 (%2)</translation>
+    </message>
+    <message>
+        <source>前の連番画像 %1 を消せません</source>
+        <translation>Cannot delete the earlier picture %1</translation>
+    </message>
+    <message>
+        <source>%1 コマ/秒・%2 倍の画像を作るのが、このコンピューターでは追いつきません</source>
+        <translation>This computer cannot make pictures at %1 frames/s and %2× fast enough</translation>
+    </message>
+</context>
+<context>
+    <name>HomeStart</name>
+    <message>
+        <source>Tarvel はすでに起動しています</source>
+        <translation>Tarvel is already running</translation>
+    </message>
+    <message>
+        <source>設定フォルダー: %1%2</source>
+        <translation>Settings folder: %1%2</translation>
+    </message>
+    <message>
+        <source>（プロセス %1）</source>
+        <translation> (process %1)</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>起動中のウィンドウを手前に出しました。</source>
+        <translation>The running program has been brought to the front.</translation>
+    </message>
+    <message>
+        <source>路線データのフォルダー %1 に入れません</source>
+        <translation>Cannot enter the route data folder %1</translation>
+    </message>
+</context>
+<context>
+    <name>DataIo</name>
+    <message>
+        <source>指定した系統のデータがありません...</source>
+        <translation>There is no data for the route given...</translation>
+    </message>
+    <message>
+        <source>指定した系統はデータの数が0(未登録)の可能性があります...</source>
+        <translation>The route given may have no data (0 entries, not registered)...</translation>
+    </message>
+    <message>
+        <source>指定した区間はデータの数よりも多いです...</source>
+        <translation>The section given is beyond the number of entries...</translation>
+    </message>
+    <message>
+        <source>解決法：正しい区間を入力して下さい.</source>
+        <translation>What to do: enter a valid section.</translation>
+    </message>
+    <message>
+        <source>指定した系統はデータの数が多すぎます(301件まで)...</source>
+        <translation>The route given has too many entries (301 at most)...</translation>
+    </message>
+    <message>
+        <source>解決法：停留所の数を301以下にして下さい.</source>
+        <translation>What to do: make the number of stops 301 or fewer.</translation>
+    </message>
+    <message>
+        <source>区間は 1〜%1</source>
+        <translation>Sections: 1 to %1</translation>
+    </message>
+    <message>
+        <source>この系統には区間がありません（停留所が 2 つ未満）</source>
+        <translation>This route has no sections (fewer than 2 stops)</translation>
+    </message>
+    <message>
+        <source>%1 のフォルダーがありません（フォルダー: %2）</source>
+        <translation>The folder of %1 does not exist (folder: %2)</translation>
+    </message>
+    <message>
+        <source>%1 がありません（フォルダー: %2）</source>
+        <translation>%1 does not exist (folder: %2)</translation>
+    </message>
+</context>
+<context>
+    <name>AnnouncementExport</name>
+    <message>
+        <source>%1 がありません</source>
+        <translation>%1 does not exist</translation>
+    </message>
+    <message>
+        <source>MIDI の音色（General MIDI サウンドフォント）がありません</source>
+        <translation>There are no MIDI instruments (a General MIDI sound font)</translation>
+    </message>
+    <message>
+        <source>%1 を読めません（%2）</source>
+        <translation>Cannot read %1 (%2)</translation>
+    </message>
+    <message>
+        <source>一時ファイルに書き込めません（%1）</source>
+        <translation>Cannot write a temporary file (%1)</translation>
+    </message>
+    <message>
+        <source>GStreamer を使えません</source>
+        <translation>GStreamer cannot be used</translation>
+    </message>
+    <message>
+        <source>GStreamer を使えません（%1）</source>
+        <translation>GStreamer cannot be used (%1)</translation>
+    </message>
+    <message>
+        <source>以前の書き出しの %1 を消せません</source>
+        <translation>Cannot delete %1 of the earlier export</translation>
+    </message>
+    <message>
+        <source>%1 を置けません</source>
+        <translation>Cannot put %1 in place</translation>
+    </message>
+    <message>
+        <source>フォルダを作れません: %1</source>
+        <translation>Cannot make the folder: %1</translation>
+    </message>
+    <message>
+        <source>フォルダに書き込めません: %1（%2）</source>
+        <translation>Cannot write to the folder: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>list.csv を書き込めませんでした（%1）</source>
+        <translation>Could not write list.csv (%1)</translation>
+    </message>
+    <message>
+        <source>放送ファイル %1 を読めません</source>
+        <translation>Cannot read the announcement file %1</translation>
+    </message>
+    <message>
+        <source>音声合成（open_jtalk、辞書、声）が使えません</source>
+        <translation>Speech synthesis (open_jtalk, its dictionary, a voice) is not available</translation>
+    </message>
+    <message>
+        <source>%1 行を %2 に書き出しました（all.wav %3 ms）</source>
+        <translation>Wrote %1 lines to %2 (all.wav %3 ms)</translation>
+    </message>
+    <message>
+        <source>放送を書き出す</source>
+        <translation>Export announcements</translation>
+    </message>
+    <message>
+        <source>系統を設定してから書き出してください（放送ファイルが読まれていません）。</source>
+        <translation>Set a route before exporting (no announcement file has been read).</translation>
+    </message>
+    <message>
+        <source>参照...</source>
+        <translation>Browse...</translation>
+    </message>
+    <message>
+        <source>書き出し先のフォルダ</source>
+        <translation>Output folder</translation>
+    </message>
+    <message>
+        <source> ミリ秒</source>
+        <translation> ms</translation>
+    </message>
+    <message>
+        <source>書き出し先:</source>
+        <translation>Output:</translation>
+    </message>
+    <message>
+        <source>all.wav の行の間:</source>
+        <translation>Between the lines of all.wav:</translation>
+    </message>
+    <message>
+        <source>%1 行を 001.wav からの番号付きファイル、list.csv、all.wav に書き出します。
+フォルダに前の書き出しがあれば、すべて書き終えたときに新しいものと入れ替えます。</source>
+        <translation>Writes %1 lines as numbered files from 001.wav on, list.csv and all.wav.
+An earlier export in the folder is replaced by the new one once everything is written.</translation>
+    </message>
+    <message>
+        <source>書き出す</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>書き出せませんでした。</source>
+        <translation>The announcements could not be exported.</translation>
+    </message>
+    <message>
+        <source>放送を書き出しています...</source>
+        <translation>Exporting the announcements...</translation>
+    </message>
+    <message>
+        <source>中止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>中止しています...</source>
+        <translation>Stopping...</translation>
+    </message>
+    <message>
+        <source>%1 行を書き出しました。</source>
+        <translation>Wrote %1 lines.</translation>
+    </message>
+    <message>
+        <source>書き出しを中止しました。フォルダは書き出しの前のままです。</source>
+        <translation>The export was stopped. The folder is as it was before the export.</translation>
+    </message>
+    <message>
+        <source>WAV ファイルではありません</source>
+        <translation>Not a WAV file</translation>
+    </message>
+    <message>
+        <source>WAV の形式が読めません</source>
+        <translation>The WAV format cannot be read</translation>
+    </message>
+    <message>
+        <source>16 ビット PCM の WAV ではありません</source>
+        <translation>Not a 16-bit PCM WAV</translation>
+    </message>
+    <message>
+        <source>WAV に音のデータがありません</source>
+        <translation>The WAV has no sound data</translation>
+    </message>
+    <message>
+        <source>%1 を開けません</source>
+        <translation>Cannot open %1</translation>
+    </message>
+    <message>
+        <source>%1 を書き込めませんでした（%2）</source>
+        <translation>Could not write %1 (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Tarvel 運賃表示器シミュレーター
+
+集中操作盤のキー（どのボタンにフォーカスがあっても、そのボタンが使えるときだけ）:
+  0〜9 テンキー   R 系統   S 区間   Enter リセット
+  → PageDown データ送り   ← PageUp データ戻し
+  C 表示消去   N 深夜料金   F5 F6 F7 バックライト OFF ON1 ON2
+  + 放送の送り   - 放送の戻し   * 放送の■（テンキーの + - * も）</source>
+        <translation>Tarvel fare board simulator
+
+Keys of the control panel (whichever button has the focus, only while that button can be used):
+  0-9 keypad   R route   S section   Enter reset
+  → PageDown step forward   ← PageUp step back
+  C clear display   N late-night fare   F5 F6 F7 backlight OFF ON1 ON2
+  + next announcement   - previous announcement   * announcement ■ (also + - * on the keypad)</translation>
+    </message>
+    <message>
+        <source>このヘルプを表示します。</source>
+        <translation>Shows this help.</translation>
+    </message>
+    <message>
+        <source>この回だけローカルサーバー（リモート操作盤とイベント配信）をポート N で開きます。この PC からのみ接続でき、アクセスキーは不要です。設定には保存しません。</source>
+        <translation>Opens the local server (remote panel and event stream) on port N for this run only. Only this PC can connect, without an access key. Not saved in the settings.</translation>
+    </message>
+    <message>
+        <source>画面の言語 ja（日本語、既定）または en（English）。なければデスクトップの言語が英語のとき English。</source>
+        <translation>The language of the windows: ja (Japanese, the default) or en (English). Without it, English when the desktop&apos;s language is English.</translation>
+    </message>
+    <message>
+        <source>系統 ROUTE の放送（放送フォルダの ROUTEtp.csv、または tp.csv ファイルの場所）を音声にして OUTDIR に書き出します（001.wav…、list.csv、all.wav）。</source>
+        <translation>Speaks route ROUTE&apos;s announcements (ROUTEtp.csv in the announcement folder, or the path of a tp.csv file) into OUTDIR (001.wav..., list.csv, all.wav).</translation>
+    </message>
+    <message>
+        <source>all.wav の行と行の間の無音（ミリ秒、既定 1000）。</source>
+        <translation>The silence between the lines of all.wav (milliseconds, default 1000).</translation>
+    </message>
+    <message>
+        <source>系統 ROUTE の運行を区間から終点まで、時刻表（ROUTEjikoku.csv、なければ停留所ごとの既定の時間）のとおりに録画し、映像と音を一つの動画 OUT（.webm、.mp4、.mkv）に書き出します。字幕（.vtt、.srt）と出来事の一覧（.events.csv）を横に書きます。画面は要りません。</source>
+        <translation>Records a run of route ROUTE from its section to the last stop on its timetable (ROUTEjikoku.csv, else the default time per stop), picture and sound in one video OUT (.webm, .mp4, .mkv), with subtitles (.vtt, .srt) and the list of events (.events.csv) beside it. Needs no display.</translation>
+    </message>
+    <message>
+        <source>--record: 区間（既定 1）。</source>
+        <translation>--record: the section (default 1).</translation>
+    </message>
+    <message>
+        <source>--record: 映す表示器 seg（運賃表示器）、lcd（液晶表示器）、both（並べて、既定）。</source>
+        <translation>--record: the boards shown: seg (fare board), lcd (LCD board), both (side by side, the default).</translation>
+    </message>
+    <message>
+        <source>--record: 表示器の拡大倍率 1..8（--size がなければ画像は表示器の大きさ×N）。</source>
+        <translation>--record: the boards&apos; enlargement 1..8 (without --size the picture is the boards&apos; size × N).</translation>
+    </message>
+    <message>
+        <source>--record: 毎秒のコマ数 24、25、30（既定）、50、59.94、60。</source>
+        <translation>--record: frames per second 24, 25, 30 (default), 50, 59.94, 60.</translation>
+    </message>
+    <message>
+        <source>--record: 画像の大きさ（例 1920x1080、3840x2160）。表示器は中央に置きます。--scale も --size もなければ 1920x1080。</source>
+        <translation>--record: the picture size (e.g. 1920x1080, 3840x2160), the boards in its centre. Without --scale and --size, 1920x1080.</translation>
+    </message>
+    <message>
+        <source>--record: 表示器の周り green（既定）、blue、frame（灰色の枠）、alpha（透過）。</source>
+        <translation>--record: around the boards green (default), blue, frame (grey frame), alpha (transparent).</translation>
+    </message>
+    <message>
+        <source>--record: 停留所ごとの時間を放送が終わるまで（と 2 秒）に縮めます。</source>
+        <translation>--record: shortens each stop to the end of its announcements (and 2 s).</translation>
+    </message>
+    <message>
+        <source>GTFS リアルタイムの車両位置 URL を取得して、実際の車両に合わせて運行します（--route が必要、API キーは環境変数 TARVEL_LIVE_KEY、ヘッダー名は 584.ini の [live] keyHeader）。</source>
+        <translation>Fetches the GTFS Realtime vehicle positions at URL and runs with the real vehicle (needs --route; the API key in the environment variable TARVEL_LIVE_KEY, the header&apos;s name in 584.ini&apos;s [live] keyHeader).</translation>
+    </message>
+    <message>
+        <source>--live で運行する系統番号（GTFS から取り込んだ系統）。</source>
+        <translation>The route number run with --live (a route imported from GTFS).</translation>
+    </message>
+    <message>
+        <source>--live で合わせる車両の ID（省略時は一覧から選びます）。</source>
+        <translation>The ID of the vehicle --live follows (without it, chosen from the list).</translation>
+    </message>
+    <message>
+        <source>設定（584.in4、584.ini）と路線データをフォルダー DIR に置きます（持ち運び用・試験用。環境変数 TARVEL_DATA_DIR でも指定できます）。</source>
+        <translation>Keeps the settings (584.in4, 584.ini) and the route data in folder DIR (for a portable copy or testing; also the environment variable TARVEL_DATA_DIR).</translation>
+    </message>
+    <message>
+        <source>--export-announcements の書き出し先のフォルダ。</source>
+        <translation>The output folder of --export-announcements.</translation>
+    </message>
+    <message>
+        <source>--record の動画ファイル。</source>
+        <translation>The video file of --record.</translation>
+    </message>
+    <message>
+        <source>--lang: ja か en を指定してください</source>
+        <translation>--lang: give ja or en</translation>
+    </message>
+    <message>
+        <source>使い方: 584 --export-announcements ROUTE OUTDIR [--pause MS]</source>
+        <translation>Usage: 584 --export-announcements ROUTE OUTDIR [--pause MS]</translation>
+    </message>
+    <message>
+        <source>--pause: 0 から 600000 までのミリ秒を指定してください</source>
+        <translation>--pause: give milliseconds from 0 to 600000</translation>
+    </message>
+    <message>
+        <source>使い方: 584 --record ROUTE OUT [--section S] [--board seg|lcd|both] [--scale N] [--fps F] [--size WxH] [--background green|blue|alpha|frame] [--speed-up]</source>
+        <translation>Usage: 584 --record ROUTE OUT [--section S] [--board seg|lcd|both] [--scale N] [--fps F] [--size WxH] [--background green|blue|alpha|frame] [--speed-up]</translation>
+    </message>
+    <message>
+        <source>--section: 1 から 300 までの区間を指定してください</source>
+        <translation>--section: give a section from 1 to 300</translation>
+    </message>
+    <message>
+        <source>--scale: 1 から 8 までの倍率を指定してください</source>
+        <translation>--scale: give a factor from 1 to 8</translation>
+    </message>
+    <message>
+        <source>584: 使えない引数です: %1</source>
+        <translation>584: arguments not used: %1</translation>
+    </message>
+    <message>
+        <source>--remote-port: 1 から 65535 までのポート番号を指定してください</source>
+        <translation>--remote-port: give a port number from 1 to 65535</translation>
+    </message>
+    <message>
+        <source>使い方: 584 --live URL --route N [--vehicle ID]</source>
+        <translation>Usage: 584 --live URL --route N [--vehicle ID]</translation>
+    </message>
+    <message>
+        <source>--route: 5 桁までの系統番号を指定してください</source>
+        <translation>--route: give a route number of up to 5 digits</translation>
+    </message>
+    <message>
+        <source>--remote-port: ポート %1 でサーバーを開始できません: %2</source>
+        <translation>--remote-port: cannot start the server on port %1: %2</translation>
     </message>
 </context>
 </TS>

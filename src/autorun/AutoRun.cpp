@@ -2,6 +2,7 @@
 #include "autorun/AutoRun.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QDateTime>
@@ -240,32 +241,37 @@ void AutoRun::stepNow() {
 }
 
 namespace autorun {
+namespace {
+// The dialog's texts through the translation (translations/tarvel_en.ts); the Japanese is the source.
+QString T(const char* japanese) { return QCoreApplication::translate("AutoRun", japanese); }
+}  // namespace
+
 QString problemsText(const timing::Table& t) {
   if (t.problems.isEmpty()) return QString();
   constexpr int kShown = 5;
   QStringList lines = t.problems.mid(0, kShown);
-  if (t.problems.size() > kShown) lines << QStringLiteral("ほか %1 行").arg(t.problems.size() - kShown);
-  return QStringLiteral("時刻ファイルの次の行は使いません（その停留所は既定の時間）:\n") + lines.join(QLatin1Char('\n'));
+  if (t.problems.size() > kShown) lines << T("ほか %1 行").arg(t.problems.size() - kShown);
+  return T("時刻ファイルの次の行は使いません（その停留所は既定の時間）:") + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
 }
 
 namespace {
 class AutoRunDialog : public QDialog {
  public:
   AutoRunDialog() : QDialog(panelmenu::panelWindow()) {
-    setWindowTitle(QStringLiteral("自動運行"));
+    setWindowTitle(T("自動運行"));
     setModal(false);
     auto* form = new QFormLayout(this);
     const auto s = appsettings::open();
     seconds_ = new QDoubleSpinBox(this);
     seconds_->setRange(1, 3600);
     seconds_->setDecimals(0);
-    seconds_->setSuffix(QStringLiteral(" 秒"));
+    seconds_->setSuffix(T(" 秒"));
     seconds_->setValue(s->value(QStringLiteral("autorun/defaultSeconds"), 30).toDouble());
     speed_ = new QComboBox(this);
-    for (int k : AutoRun::kSpeeds) speed_->addItem(QStringLiteral("%1倍速").arg(k), k);
+    for (int k : AutoRun::kSpeeds) speed_->addItem(T("%1倍速").arg(k), k);
     speed_->setCurrentIndex(std::max(0, speed_->findData(s->value(QStringLiteral("autorun/speed"), 1).toInt())));
-    form->addRow(QStringLiteral("停留所ごとの時間（時刻ファイルにない停留所）:"), seconds_);
-    form->addRow(QStringLiteral("速さ:"), speed_);
+    form->addRow(T("停留所ごとの時間（時刻ファイルにない停留所）:"), seconds_);
+    form->addRow(T("速さ:"), speed_);
     file_ = new QLabel(this);
     file_->setWordWrap(true);
     form->addRow(file_);
@@ -278,9 +284,9 @@ class AutoRunDialog : public QDialog {
     status_ = new QLabel(this);
     form->addRow(status_);
     auto* row = new QHBoxLayout;
-    start_ = new QPushButton(QStringLiteral("開始"), this);
-    pause_ = new QPushButton(QStringLiteral("一時停止"), this);
-    stop_ = new QPushButton(QStringLiteral("停止"), this);
+    start_ = new QPushButton(T("開始"), this);
+    pause_ = new QPushButton(T("一時停止"), this);
+    stop_ = new QPushButton(T("停止"), this);
     for (QPushButton* b : {start_, pause_, stop_}) row->addWidget(b);
     form->addRow(row);
 
@@ -288,8 +294,8 @@ class AutoRunDialog : public QDialog {
     connect(start_, &QPushButton::clicked, this, [this, &run] {
       keep();
       if (!run.start(seconds_->value(), speed_->currentData().toInt()))
-        MsgBox(QStringLiteral("系統を設定してから開始してください（終点では開始できません）。"), mb::Exclamation,
-               QStringLiteral("自動運行"));
+        MsgBox(T("系統を設定してから開始してください（終点では開始できません）。"), mb::Exclamation,
+               T("自動運行"));
     });
     connect(pause_, &QPushButton::clicked, this,
             [&run] { run.state() == AutoRun::State::Paused ? run.resume() : run.pause(); });
@@ -357,29 +363,29 @@ class AutoRunDialog : public QDialog {
     start_->setEnabled(idle);
     pause_->setEnabled(!idle);
     stop_->setEnabled(!idle);
-    pause_->setText(run.state() == AutoRun::State::Paused ? QStringLiteral("再開") : QStringLiteral("一時停止"));
+    pause_->setText(run.state() == AutoRun::State::Paused ? T("再開") : T("一時停止"));
     const TripTiming& t = idle ? timing_ : run.timing();
     const operation::Trip& trip = operation::trip();
     if (trip.stopCount() == 0)
-      file_->setText(QStringLiteral("系統が設定されていません。"));
+      file_->setText(T("系統が設定されていません。"));
     else if (t.table.found)
-      file_->setText(QStringLiteral("時刻ファイル %1（%2 停留所分）")
+      file_->setText(T("時刻ファイル %1（%2 停留所分）")
                          .arg(QFileInfo(t.file).fileName())
                          .arg(t.table.seconds.size()));
     else
-      file_->setText(QStringLiteral("時刻ファイル %1 がないため、全停留所を同じ時間で運行します。")
+      file_->setText(T("時刻ファイル %1 がないため、全停留所を同じ時間で運行します。")
                          .arg(QFileInfo(t.file).fileName()));
     const QString problems = trip.stopCount() == 0 ? QString() : problemsText(t.table);
     problems_->setText(problems);
     problems_->setToolTip(t.table.problems.join(QLatin1Char('\n')));
     problems_->setVisible(!problems.isEmpty());
     if (idle) {
-      status_->setText(QStringLiteral("停止中"));
+      status_->setText(T("停止中"));
     } else {
       const int row = trip.curStop() + 1;
       status_->setText(
-          QStringLiteral("%1　%2 / %3 停留所　次の送りまで %4 秒")
-              .arg(run.state() == AutoRun::State::Paused ? QStringLiteral("一時停止中") : QStringLiteral("運行中"))
+          T("%1　%2 / %3 停留所　次の送りまで %4 秒")
+              .arg(run.state() == AutoRun::State::Paused ? T("一時停止中") : T("運行中"))
               .arg(row)
               .arg(trip.stopCount())
               .arg((run.msToNext() + 999) / 1000));

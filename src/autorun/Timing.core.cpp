@@ -2,6 +2,7 @@
 #include "autorun/Timing.h"
 #include "operation/RouteFiles.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <atomic>
@@ -10,6 +11,11 @@
 #include "platform/SideCsv.h"
 
 namespace timing {
+namespace {
+// The problems are shown in the dialogs: through the translation (translations/tarvel_en.ts).
+QString T(const char* japanese) { return QCoreApplication::translate("Timing", japanese); }
+}  // namespace
+
 QList<Record> parseCsv(const QByteArray& bytes) {
   QList<Record> out;
   for (const sidecsv::Record& r : sidecsv::split(bytes)) {
@@ -30,13 +36,13 @@ Table parse(const QByteArray& bytes) {
     const double sec = r.fields.value(1).trimmed().toDouble(&secOk);
     if (r.fields.value(1).trimmed().isEmpty() && rowOk && row >= 1) continue;  // not given: the default
     if (!rowOk || row < 1 || !secOk || !(sec >= 0)) {
-      t.problems << QStringLiteral("%1 行目: 停留所の行と秒数として読めません（%2）")
+      t.problems << T("%1 行目: 停留所の行と秒数として読めません（%2）")
                         .arg(r.line)
                         .arg(r.fields.join(QLatin1Char(',')).left(40));
       continue;
     }
     if (sec > kMaxSeconds) {
-      t.problems << QStringLiteral("%1 行目: %2 秒は 1 日（%3 秒）より長いため使いません")
+      t.problems << T("%1 行目: %2 秒は 1 日（%3 秒）より長いため使いません")
                         .arg(r.line)
                         .arg(r.fields.value(1).trimmed().left(20))
                         .arg(kMaxSeconds);
@@ -67,7 +73,7 @@ Table read(const QString& path) {
   if (bytes.size() > kMaxBytes) {
     Table t;
     t.found = true;
-    t.problems << QStringLiteral("時刻ファイルが大きすぎます（4 MiB まで）");
+    t.problems << T("時刻ファイルが大きすぎます（4 MiB まで）");
     return t;
   }
   return parse(bytes);

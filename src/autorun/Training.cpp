@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -17,6 +18,11 @@
 #include "platform/Controls.h"
 #include "platform/MsgBox.h"
 #include "platform/Window.h"
+
+namespace {
+// The training's texts through the translation (translations/tarvel_en.ts); the Japanese is the source.
+QString T(const char* japanese) { return QCoreApplication::translate("Training", japanese); }
+}  // namespace
 
 Training& Training::instance() {
   static Training* t = new Training;
@@ -142,11 +148,11 @@ qint64 Training::msToNext() const {
 QString Training::summary() const {
   const Score s = score();
   const QString crlf = QStringLiteral("\r\n");
-  return QStringLiteral("研修の結果（送り %1 回）").arg(s.steps) + crlf + crlf +
-         QStringLiteral("時間どおり：%1").arg(s.inTime) + crlf + QStringLiteral("遅れ：%1").arg(s.late) + crlf +
-         QStringLiteral("早すぎ：%1").arg(s.early) + crlf + QStringLiteral("送り忘れ：%1").arg(s.missed) + crlf +
-         QStringLiteral("深夜料金の設定違い：%1 停留所").arg(s.lateNightWrong) + crlf +
-         QStringLiteral("データ戻し：%1 回").arg(s.backSteps) + crlf;
+  return T("研修の結果（送り %1 回）").arg(s.steps) + crlf + crlf +
+         T("時間どおり：%1").arg(s.inTime) + crlf + T("遅れ：%1").arg(s.late) + crlf +
+         T("早すぎ：%1").arg(s.early) + crlf + T("送り忘れ：%1").arg(s.missed) + crlf +
+         T("深夜料金の設定違い：%1 停留所").arg(s.lateNightWrong) + crlf +
+         T("データ戻し：%1 回").arg(s.backSteps) + crlf;
 }
 
 namespace training {
@@ -154,7 +160,7 @@ namespace {
 class TrainingDialog : public QDialog {
  public:
   TrainingDialog() : QDialog(panelmenu::panelWindow()) {
-    setWindowTitle(QStringLiteral("研修モード"));
+    setWindowTitle(T("研修モード"));
     setModal(false);
     auto* form = new QFormLayout(this);
     const auto s = appsettings::open();
@@ -162,22 +168,22 @@ class TrainingDialog : public QDialog {
     seconds_ = new QDoubleSpinBox(this);
     seconds_->setRange(1, 3600);
     seconds_->setDecimals(0);
-    seconds_->setSuffix(QStringLiteral(" 秒"));
+    seconds_->setSuffix(T(" 秒"));
     seconds_->setValue(s->value(QStringLiteral("defaultSeconds"), 30).toDouble());
     speed_ = new QComboBox(this);
-    for (int k : AutoRun::kSpeeds) speed_->addItem(QStringLiteral("%1倍速").arg(k), k);
+    for (int k : AutoRun::kSpeeds) speed_->addItem(T("%1倍速").arg(k), k);
     speed_->setCurrentIndex(std::max(0, speed_->findData(s->value(QStringLiteral("speed"), 1).toInt())));
     tolerance_ = new QDoubleSpinBox(this);
     tolerance_->setRange(1, 60);
     tolerance_->setDecimals(0);
-    tolerance_->setSuffix(QStringLiteral(" 秒"));
+    tolerance_->setSuffix(T(" 秒"));
     tolerance_->setValue(s->value(QStringLiteral("toleranceSeconds"), 5).toDouble());
-    lateNight_ = new QCheckBox(QStringLiteral("深夜便として運行する（深夜料金で表示するのが正しい）"), this);
+    lateNight_ = new QCheckBox(T("深夜便として運行する（深夜料金で表示するのが正しい）"), this);
     lateNight_->setChecked(s->value(QStringLiteral("lateNight"), false).toBool());
     s->endGroup();
-    form->addRow(QStringLiteral("停留所ごとの時間（時刻ファイルにない停留所）:"), seconds_);
-    form->addRow(QStringLiteral("速さ:"), speed_);
-    form->addRow(QStringLiteral("到着からの許容範囲:"), tolerance_);
+    form->addRow(T("停留所ごとの時間（時刻ファイルにない停留所）:"), seconds_);
+    form->addRow(T("速さ:"), speed_);
+    form->addRow(T("到着からの許容範囲:"), tolerance_);
     form->addRow(lateNight_);
     next_ = new QLabel(this);
     QFont big = next_->font();
@@ -197,8 +203,8 @@ class TrainingDialog : public QDialog {
     problems_->hide();
     form->addRow(problems_);
     auto* row = new QHBoxLayout;
-    start_ = new QPushButton(QStringLiteral("開始"), this);
-    stop_ = new QPushButton(QStringLiteral("中止"), this);
+    start_ = new QPushButton(T("開始"), this);
+    stop_ = new QPushButton(T("中止"), this);
     row->addWidget(start_);
     row->addWidget(stop_);
     form->addRow(row);
@@ -208,8 +214,8 @@ class TrainingDialog : public QDialog {
       keep();
       finishedShown_ = false;
       if (!t.start({seconds_->value(), speed_->currentData().toInt(), tolerance_->value(), lateNight_->isChecked()}))
-        MsgBox(QStringLiteral("系統を設定してから開始してください（終点では開始できません）。"), mb::Exclamation,
-               QStringLiteral("研修モード"));
+        MsgBox(T("系統を設定してから開始してください（終点では開始できません）。"), mb::Exclamation,
+               T("研修モード"));
     });
     connect(stop_, &QPushButton::clicked, &t, &Training::stop);
     connect(&t, &Training::changed, this, &TrainingDialog::refresh);
@@ -217,7 +223,7 @@ class TrainingDialog : public QDialog {
       refresh();
       if (finishedShown_) return;
       finishedShown_ = true;
-      MsgBox(t.summary(), mb::Information, QStringLiteral("研修モード"));
+      MsgBox(t.summary(), mb::Information, T("研修モード"));
     });
     // The countdown's clock runs only while the dialog is on the screen.
     clock_ = new QTimer(this);
@@ -254,7 +260,7 @@ class TrainingDialog : public QDialog {
     for (QWidget* w : std::initializer_list<QWidget*>{seconds_, speed_, tolerance_, lateNight_})
       w->setEnabled(!t.running());
     const Training::Score s = t.score();
-    counts_->setText(QStringLiteral("時間どおり %1　遅れ %2　早すぎ %3　送り忘れ %4　深夜料金の設定違い %5")
+    counts_->setText(T("時間どおり %1　遅れ %2　早すぎ %3　送り忘れ %4　深夜料金の設定違い %5")
                          .arg(s.inTime)
                          .arg(s.late)
                          .arg(s.early)
@@ -264,7 +270,7 @@ class TrainingDialog : public QDialog {
     problems_->setText(problems);
     problems_->setVisible(!problems.isEmpty());
     if (!t.running()) {
-      next_->setText(QStringLiteral("停止中"));
+      next_->setText(T("停止中"));
       return;
     }
     const qint64 left = t.msToNext();
@@ -272,11 +278,10 @@ class TrainingDialog : public QDialog {
     const int row = trip.curStop() + 1;
     const QString name = trip.fareRow(std::min(DataIo::kRows, row + 1)).StopName;
     if (left >= 0)
-      next_->setText(QStringLiteral("%1 まで あと %2 秒").arg(name).arg((left + 999) / 1000));
+      next_->setText(T("%1 まで あと %2 秒").arg(name).arg((left + 999) / 1000));
     else
-      next_->setText(QStringLiteral("<span style='color:#c00000'>%1 に到着しています（%2 秒経過）</span>")
-                         .arg(name)
-                         .arg(-left / 1000));
+      next_->setText(QStringLiteral("<span style='color:#c00000'>%1</span>")
+                         .arg(T("%1 に到着しています（%2 秒経過）").arg(name).arg(-left / 1000)));
   }
   QDoubleSpinBox* seconds_;
   QComboBox* speed_;

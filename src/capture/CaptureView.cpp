@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QWindow>
 
 #include "board/Form1.h"
 #include "autorun/AutoRun.h"
@@ -33,6 +34,9 @@
 
 namespace {
 const char* kGroup = "capture";
+
+// The window's texts through the translation (translations/tarvel_en.ts); the Japanese is the source.
+QString T(const char* japanese) { return QCoreApplication::translate("CaptureView", japanese); }
 
 // Copies rect r of src into dst at (r.topLeft() * f + at), each pixel as an f × f block.
 void enlargeInto(const QImage& src, const QRect& r, int f, QImage& dst, QPoint at) {
@@ -115,7 +119,7 @@ class CaptureCanvas : public QWidget {
 };
 
 CaptureView::CaptureView(QWidget* board, QWidget* parent, LcdBoard* lcd) : QMainWindow(parent), lcd_(lcd) {
-  setWindowTitle(QStringLiteral("撮影用表示"));
+  setWindowTitle(T("撮影用表示"));
   setAttribute(Qt::WA_DeleteOnClose, false);
   mirror_ = std::make_unique<BoardMirror>(board);
   canvas_ = new CaptureCanvas(this);
@@ -239,7 +243,7 @@ LcdBoard* CaptureView::lcd() const { return lcd_ ? lcd_.data() : lcd::board(); }
 CaptureView::Boards CaptureView::shownBoards() const { return lcd() ? boards_ : Boards::Segment; }
 
 CaptureView::Layout CaptureView::layoutNow() const {
-  return layout(mirror_->image().size(), factor_, background_, shownBoards());
+  return layout(mirror_->image().size(), shown_, background_, shownBoards());
 }
 
 QImage CaptureView::frame() const {
@@ -250,27 +254,27 @@ QImage CaptureView::frame() const {
 }
 
 void CaptureView::buildMenus() {
-  QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
-  file->addAction(QStringLiteral("画像を保存(&S)..."), this, &CaptureView::savePicture);
-  file->addAction(QStringLiteral("連番画像を書き出す(&E)..."), this, &CaptureView::exportSequence);
+  QMenu* file = menuBar()->addMenu(T("ファイル(&F)"));
+  file->addAction(T("画像を保存(&S)..."), this, &CaptureView::savePicture);
+  file->addAction(T("連番画像を書き出す(&E)..."), this, &CaptureView::exportSequence);
   file->addSeparator();
-  file->addAction(QStringLiteral("閉じる(&C)"), this, &QWidget::close);
+  file->addAction(T("閉じる(&C)"), this, &QWidget::close);
 
-  QMenu* zoom = menuBar()->addMenu(QStringLiteral("倍率(&Z)"));
+  QMenu* zoom = menuBar()->addMenu(T("倍率(&Z)"));
   factorGroup_ = new QActionGroup(this);
   for (int f = kMinFactor; f <= kMaxFactor; ++f) {
-    QAction* a = zoom->addAction(QStringLiteral("%1倍").arg(f), this, [this, f] { setFactor(f); });
+    QAction* a = zoom->addAction(T("%1倍").arg(f), this, [this, f] { setFactor(f); });
     a->setCheckable(true);
     a->setChecked(f == factor_);
     a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + f)));
     factorGroup_->addAction(a);
   }
 
-  QMenu* back = menuBar()->addMenu(QStringLiteral("背景(&B)"));
+  QMenu* back = menuBar()->addMenu(T("背景(&B)"));
   backgroundGroup_ = new QActionGroup(this);
-  const std::pair<Background, QString> kinds[] = {{Background::FrameOnly, QStringLiteral("表示器の枠のみ")},
-                                                  {Background::Green, QStringLiteral("緑（クロマキー用）")},
-                                                  {Background::Blue, QStringLiteral("青（クロマキー用）")}};
+  const std::pair<Background, QString> kinds[] = {{Background::FrameOnly, T("表示器の枠のみ")},
+                                                  {Background::Green, T("緑（クロマキー用）")},
+                                                  {Background::Blue, T("青（クロマキー用）")}};
   for (const auto& [b, caption] : kinds) {
     QAction* a = back->addAction(caption, this, [this, b = b] { setBackground(b); });
     a->setCheckable(true);
@@ -278,11 +282,11 @@ void CaptureView::buildMenus() {
     backgroundGroup_->addAction(a);
   }
 
-  QMenu* shows = menuBar()->addMenu(QStringLiteral("表示器(&D)"));
+  QMenu* shows = menuBar()->addMenu(T("表示器(&D)"));
   boardsGroup_ = new QActionGroup(this);
-  const std::pair<Boards, QString> boards[] = {{Boards::Segment, QStringLiteral("運賃表示器")},
-                                               {Boards::Lcd, QStringLiteral("液晶表示器")},
-                                               {Boards::Both, QStringLiteral("両方")}};
+  const std::pair<Boards, QString> boards[] = {{Boards::Segment, T("運賃表示器")},
+                                               {Boards::Lcd, T("液晶表示器")},
+                                               {Boards::Both, T("両方")}};
   for (const auto& [w, caption] : boards) {
     QAction* a = shows->addAction(caption, this, [this, w = w] { setBoards(w); });
     a->setCheckable(true);
@@ -290,11 +294,11 @@ void CaptureView::buildMenus() {
     boardsGroup_->addAction(a);
   }
 
-  QMenu* view = menuBar()->addMenu(QStringLiteral("表示(&V)"));
-  keepAboveAction_ = view->addAction(QStringLiteral("常に手前に表示(&T)"), this, [this](bool on) { setKeepAbove(on); });
+  QMenu* view = menuBar()->addMenu(T("表示(&V)"));
+  keepAboveAction_ = view->addAction(T("常に手前に表示(&T)"), this, [this](bool on) { setKeepAbove(on); });
   keepAboveAction_->setCheckable(true);
   keepAboveAction_->setChecked(keepAbove_);
-  cleanAction_ = view->addAction(QStringLiteral("メニューバーを隠す(&H)"), this, [this](bool on) { setClean(on); });
+  cleanAction_ = view->addAction(T("メニューバーを隠す(&H)"), this, [this](bool on) { setClean(on); });
   cleanAction_->setCheckable(true);
   cleanAction_->setChecked(clean_);
   cleanAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
@@ -307,7 +311,7 @@ void CaptureView::setClean(bool on) {
   if (on == clean_) return;
   clean_ = on;
   menuBar()->setVisible(!on);
-  fitWindow();
+  refit();
   save();
 }
 
@@ -342,7 +346,7 @@ void CaptureView::refreshLcd() {
     lcdScaled_ = QImage();
     return;
   }
-  QImage now = lcdPicture(lcd(), factor_);
+  QImage now = lcdPicture(lcd(), shown_);
   if (now == lcdScaled_) return;
   lcdScaled_ = std::move(now);
   canvas_->update(layoutNow().lcd);
@@ -360,6 +364,8 @@ void CaptureView::setKeepAbove(bool on) {
 
 void CaptureView::rescaleAll() {
   mirror_->flush();
+  shown_ = fittingFactor();
+  updateTitle();
   QPalette around = centralWidget()->palette();
   around.setColor(QPalette::Window, backgroundColor(background_));
   static_cast<QScrollArea*>(centralWidget())->viewport()->setPalette(around);
@@ -384,9 +390,9 @@ void CaptureView::rescale(const QRect& boardRect) {
     rescaleAll();
     return;
   }
-  enlargeInto(mirror_->image(), boardRect, factor_, scaled_, QPoint());
+  enlargeInto(mirror_->image(), boardRect, shown_, scaled_, QPoint());
   clearOutsideShape(boardRect);
-  canvas_->update(QRect(boardRect.topLeft() * factor_, boardRect.size() * factor_).translated(L.board.topLeft()));
+  canvas_->update(QRect(boardRect.topLeft() * shown_, boardRect.size() * shown_).translated(L.board.topLeft()));
 }
 
 void CaptureView::clearOutsideShape(const QRect& boardRect) {
@@ -396,13 +402,53 @@ void CaptureView::clearOutsideShape(const QRect& boardRect) {
   if (outside.isEmpty()) return;
   QPainter p(&scaled_);
   for (const QRect& r : outside)
-    p.fillRect(QRect(r.topLeft() * factor_, r.size() * factor_), backgroundColor(background_));
+    p.fillRect(QRect(r.topLeft() * shown_, r.size() * shown_), backgroundColor(background_));
 }
 
-// The window takes the picture's size, as far as the screen allows; a larger picture scrolls.
+namespace {
+// The part of the screen a window's contents may take: its frame (title bar and borders) is left
+// out, as the window manager tells it once the window is shown, else as a usual frame would.
+QSize roomOn(const QWidget* w) {
+  const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return QSize(4000, 4000);
+  QSize frame(16, 48);
+  if (const QWindow* h = w->windowHandle(); h && w->isVisible()) {
+    const QMargins m = h->frameMargins();
+    if (!m.isNull()) frame = QSize(m.left() + m.right(), m.top() + m.bottom());
+  }
+  return screen->availableGeometry().size() - frame;
+}
+}  // namespace
+
+int CaptureView::fittingFactor() const {
+  const QSize room = roomOn(this) - QSize(0, clean_ ? 0 : menuBar()->sizeHint().height());
+  for (int f = factor_; f > kMinFactor; --f) {
+    const QSize need = layout(mirror_->image().size(), f, background_, shownBoards()).size;
+    if (need.width() <= room.width() && need.height() <= room.height()) return f;
+  }
+  return kMinFactor;
+}
+
+void CaptureView::refit() {
+  if (fittingFactor() != shown_)
+    rescaleAll();
+  else
+    fitWindow();
+}
+
+void CaptureView::updateTitle() {
+  // In the title: a status bar would take its height from the picture (and bring scroll bars).
+  QString title = T("撮影用表示");
+  if (shown_ < factor_)
+    title += QStringLiteral(" — ") + T("画面に収まるよう %1 倍で表示しています（保存と書き出しは %2 倍）").arg(shown_).arg(factor_);
+  if (!progress_.isEmpty()) title += QStringLiteral(" — ") + progress_;
+  setWindowTitle(title);
+}
+
+// The window takes the picture's size, as far as the screen allows (the picture is shown at a
+// factor that fits; only one larger than the screen at 1× scrolls).
 void CaptureView::fitWindow() {
-  const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-  const QSize avail = screen ? screen->availableGeometry().size() - QSize(16, 48) : QSize(4000, 4000);
+  const QSize avail = roomOn(this);
   const QSize chrome = size() - centralWidget()->size();
   const int menu = clean_ ? 0 : menuBar()->sizeHint().height();
   QSize want = canvas_->size() + (isVisible() ? chrome : QSize(0, menu));
@@ -425,14 +471,14 @@ void CaptureView::save() const {
 
 bool CaptureView::stopSequenceAsked(const QString& question) {
   if (!sequence_ || !sequence_->running()) return true;
-  if (MsgBox(question, mb::YesNo | mb::Question, QStringLiteral("連番画像を書き出す")) != mb::Yes) return false;
+  if (MsgBox(question, mb::YesNo | mb::Question, T("連番画像を書き出す")) != mb::Yes) return false;
   sequence_->cancel();
   return true;
 }
 
 bool CaptureView::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::Close && watched == panelmenu::panelWindow() && sequence_ && sequence_->running() &&
-      !stopSequenceAsked(QStringLiteral("連番画像を書き出しています。書き出しを中止して終了しますか？"))) {
+      !stopSequenceAsked(T("連番画像を書き出しています。書き出しを中止して終了しますか？"))) {
     e->ignore();
     return true;
   }
@@ -440,7 +486,7 @@ bool CaptureView::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void CaptureView::closeEvent(QCloseEvent* e) {
-  if (!stopSequenceAsked(QStringLiteral("連番画像を書き出しています。書き出しを中止して閉じますか？"))) {
+  if (!stopSequenceAsked(T("連番画像を書き出しています。書き出しを中止して閉じますか？"))) {
     e->ignore();
     return;
   }
@@ -449,6 +495,13 @@ void CaptureView::closeEvent(QCloseEvent* e) {
     hide();
     save();
   }
+}
+
+void CaptureView::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  // On another screen another factor may fit.
+  if (QWindow* w = windowHandle()) connect(w, &QWindow::screenChanged, this, &CaptureView::refit, Qt::UniqueConnection);
+  refit();
 }
 
 void CaptureView::moveEvent(QMoveEvent* e) {
@@ -460,49 +513,49 @@ void CaptureView::savePicture() {
   const QImage picture = frame();
   const QString name =
       QStringLiteral("board_%1.png").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")));
-  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("画像を保存"), QDir::home().filePath(name),
-                                                    QStringLiteral("PNG 画像 (*.png)"));
+  const QString path = QFileDialog::getSaveFileName(this, T("画像を保存"), QDir::home().filePath(name),
+                                                    T("PNG 画像 (*.png)"));
   if (path.isEmpty()) return;
   const QString why = frameexport::writePng(picture, path);
   if (!why.isEmpty())
-    MsgBox(QStringLiteral("画像を保存できませんでした。\r\n") + why, mb::Exclamation, QStringLiteral("画像を保存"));
+    MsgBox(T("画像を保存できませんでした。") + QStringLiteral("\r\n") + why, mb::Exclamation, T("画像を保存"));
 }
 
 void CaptureView::exportSequence() {
   if (sequence_ && sequence_->running()) {
-    if (MsgBox(QStringLiteral("連番画像を書き出しています。中止しますか？"), mb::YesNo | mb::Question,
-               QStringLiteral("連番画像を書き出す")) == mb::Yes)
+    if (MsgBox(T("連番画像を書き出しています。中止しますか？"), mb::YesNo | mb::Question,
+               T("連番画像を書き出す")) == mb::Yes)
       sequence_->cancel();
     return;
   }
   const auto s = appsettings::open();
   s->beginGroup(QLatin1String(kGroup));
   QDialog dlg(this);
-  dlg.setWindowTitle(QStringLiteral("連番画像を書き出す"));
+  dlg.setWindowTitle(T("連番画像を書き出す"));
   auto* form = new QFormLayout(&dlg);
   auto* fps = new QSpinBox(&dlg);
   fps->setRange(1, 60);
-  fps->setSuffix(QStringLiteral(" コマ/秒"));
+  fps->setSuffix(T(" コマ/秒"));
   fps->setValue(s->value(QStringLiteral("sequenceFps"), 30).toInt());
   auto* seconds = new QSpinBox(&dlg);
   seconds->setRange(1, 600);
-  seconds->setSuffix(QStringLiteral(" 秒"));
+  seconds->setSuffix(T(" 秒"));
   seconds->setValue(s->value(QStringLiteral("sequenceSeconds"), 10).toInt());
   auto* folder = new QLineEdit(s->value(QStringLiteral("sequenceFolder"), QDir::homePath()).toString(), &dlg);
-  auto* browse = new QPushButton(QStringLiteral("参照..."), &dlg);
+  auto* browse = new QPushButton(T("参照..."), &dlg);
   connect(browse, &QPushButton::clicked, &dlg, [&] {
-    const QString d = QFileDialog::getExistingDirectory(&dlg, QStringLiteral("書き出し先のフォルダ"), folder->text());
+    const QString d = QFileDialog::getExistingDirectory(&dlg, T("書き出し先のフォルダ"), folder->text());
     if (!d.isEmpty()) folder->setText(QDir::toNativeSeparators(d));
   });
   auto* folderRow = new QHBoxLayout;
   folderRow->addWidget(folder, 1);
   folderRow->addWidget(browse);
-  form->addRow(QStringLiteral("コマ数:"), fps);
-  form->addRow(QStringLiteral("長さ:"), seconds);
-  form->addRow(QStringLiteral("書き出し先:"), folderRow);
-  form->addRow(new QLabel(QStringLiteral("今の倍率・背景・表示器で frame_00001.png から順に書き出します。"), &dlg));
+  form->addRow(T("コマ数:"), fps);
+  form->addRow(T("長さ:"), seconds);
+  form->addRow(T("書き出し先:"), folderRow);
+  form->addRow(new QLabel(T("今の倍率・背景・表示器で frame_00001.png から順に書き出します。"), &dlg));
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-  buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("開始"));
+  buttons->button(QDialogButtonBox::Ok)->setText(T("開始"));
   connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
   form->addRow(buttons);
@@ -514,21 +567,21 @@ void CaptureView::exportSequence() {
 
   const QString dir = QDir::fromNativeSeparators(folder->text());
   if (!QDir().mkpath(dir)) {
-    MsgBox(QStringLiteral("フォルダを作れません: ") + folder->text(), mb::Exclamation,
-           QStringLiteral("連番画像を書き出す"));
+    MsgBox(T("フォルダを作れません: %1").arg(folder->text()), mb::Exclamation,
+           T("連番画像を書き出す"));
     return;
   }
   // The earlier take goes whole: a shorter sequence over a longer one would leave its old frames.
   if (const int earlier = int(frameexport::sequenceFiles(dir).size());
-      earlier > 0 && MsgBox(QStringLiteral("フォルダに前の連番画像が %1 枚あります。消してから書き出しますか？").arg(earlier),
-                            mb::YesNo | mb::Question, QStringLiteral("連番画像を書き出す")) != mb::Yes)
+      earlier > 0 && MsgBox(T("フォルダに前の連番画像が %1 枚あります。消してから書き出しますか？").arg(earlier),
+                            mb::YesNo | mb::Question, T("連番画像を書き出す")) != mb::Yes)
     return;
   startSequence(dir, fps->value(), seconds->value());
 }
 
 void CaptureView::showProgress(const QString& text) {
-  // In the title: a status bar would take its height from the picture (and bring scroll bars).
-  setWindowTitle(text.isEmpty() ? QStringLiteral("撮影用表示") : QStringLiteral("撮影用表示 — ") + text);
+  progress_ = text;
+  updateTitle();
 }
 
 void CaptureView::startSequence(const QString& folder, int fps, int seconds, std::function<qint64()> clock) {
@@ -538,25 +591,25 @@ void CaptureView::startSequence(const QString& folder, int fps, int seconds, std
       *mirror_, {folder, fps, seconds, factor_, background_, which, which == Boards::Segment ? nullptr : lcd()}, this);
   if (clock) sequence_->setTimeSource(std::move(clock));
   connect(sequence_, &SequenceExport::progress, this, [this](int written, int total) {
-    showProgress(QStringLiteral("連番画像 %1 / %2").arg(written).arg(total));
+    showProgress(T("連番画像 %1 / %2").arg(written).arg(total));
   });
   connect(sequence_, &SequenceExport::finished, this, [this](bool ok) {
     const int n = sequence_->written();
     showProgress(QString());
     if (ok || sequence_->error().isEmpty()) return;
-    const QString kept = QStringLiteral("書き出した画像: %1 枚（途中までの画像は残していません）").arg(n);
+    const QString crlf = QStringLiteral("\r\n");
+    const QString kept = T("書き出した画像: %1 枚（途中までの画像は残していません）").arg(n);
     if (sequence_->stopKind() == SequenceExport::Stop::FellBehind)
-      MsgBox(QStringLiteral("連番画像の書き出しを中止しました。画像を作るのが追いつきません。\r\n"
-                            "コマ数か倍率を下げてください（今は %1 コマ/秒・%2 倍）。\r\n%3")
-                 .arg(sequence_->params().fps)
-                 .arg(sequence_->params().factor)
-                 .arg(kept),
-             mb::Exclamation, QStringLiteral("連番画像を書き出す"));
+      MsgBox(T("連番画像の書き出しを中止しました。画像を作るのが追いつきません。") + crlf +
+                 T("コマ数か倍率を下げてください（今は %1 コマ/秒・%2 倍）。")
+                     .arg(sequence_->params().fps)
+                     .arg(sequence_->params().factor) +
+                 crlf + kept,
+             mb::Exclamation, T("連番画像を書き出す"));
     else
-      MsgBox(QStringLiteral("連番画像の書き出しを中止しました。ディスクがいっぱいか、書き込めません。\r\n%1\r\n%2")
-                 .arg(kept)
-                 .arg(sequence_->error()),
-             mb::Exclamation, QStringLiteral("連番画像を書き出す"));
+      MsgBox(T("連番画像の書き出しを中止しました。ディスクがいっぱいか、書き込めません。") + crlf + kept + crlf +
+                 sequence_->error(),
+             mb::Exclamation, T("連番画像を書き出す"));
   });
   sequence_->start();
 }

@@ -46,8 +46,12 @@ class CaptureView : public QMainWindow {
   explicit CaptureView(QWidget* board, QWidget* parent = nullptr, LcdBoard* lcd = nullptr);
   ~CaptureView() override;
 
+  // The factor chosen (the menu's, kept in the settings): saved pictures and exports are made at it.
   int factor() const { return factor_; }
   void setFactor(int f);
+  // The factor the window shows the picture at: the chosen one, or the largest below it whose
+  // picture fits the screen (the title says so).
+  int shownFactor() const { return shown_; }
   Background background() const { return background_; }
   void setBackground(Background b);
   // The choice in the menu; without an LCD board to show, the view shows the segment board alone.
@@ -61,7 +65,8 @@ class CaptureView : public QMainWindow {
   bool clean() const { return clean_; }
   void setClean(bool on);
 
-  // The picture the window shows, whole: the enlarged board on its background.
+  // The picture at the chosen factor, whole (what a saved picture holds): the enlarged board on its
+  // background, as the window shows it when the screen has room for it.
   QImage frame() const;
   // The same picture from a given board picture (the sequence export composes its frames with it).
   // Pixels of the board outside shape (its window's mask; empty for none) show the background, as
@@ -94,6 +99,7 @@ class CaptureView : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  void showEvent(QShowEvent* e) override;
   void moveEvent(QMoveEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
@@ -104,19 +110,27 @@ class CaptureView : public QMainWindow {
   // The board's cut corners in scaled_ take the background.
   void clearOutsideShape(const QRect& boardRect);
   void showProgress(const QString& text);
+  // The title: the window's name, the factor shown when it is not the chosen one, the export's progress.
+  void updateTitle();
+  // The largest factor up to the chosen one whose picture (and menu bar) fits the screen, at least 1.
+  int fittingFactor() const;
+  // Shows the picture at the factor that fits now, and the window at its size.
+  void refit();
   // Renders the LCD's part again; repaints it when it has changed.
   void refreshLcd();
   Layout layoutNow() const;
 
   std::unique_ptr<BoardMirror> mirror_;
   CaptureCanvas* canvas_ = nullptr;
-  QImage scaled_;     // the board times factor_
-  QImage lcdScaled_;  // the LCD at its size times factor_ (null while not shown)
+  QImage scaled_;     // the board times shown_
+  QImage lcdScaled_;  // the LCD at its size times shown_ (null while not shown)
   QPointer<LcdBoard> lcd_;
   QTimer lcdTimer_;  // the LCD's picture follows it at this pace while shown
   Boards boards_ = Boards::Segment;
   QActionGroup* boardsGroup_ = nullptr;
   int factor_ = 3;
+  int shown_ = 3;     // the factor on the screen (fittingFactor)
+  QString progress_;  // the export's progress, in the title
   Background background_ = Background::FrameOnly;
   bool keepAbove_ = false;
   bool clean_ = false;

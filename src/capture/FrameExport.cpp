@@ -2,6 +2,7 @@
 #include "capture/FrameExport.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImageWriter>
@@ -12,6 +13,11 @@
 #include "capture/BoardMirror.h"
 #include "platform/SafeSave.h"
 
+namespace {
+// Its messages through the translation (translations/tarvel_en.ts); the Japanese is the source.
+QString T(const char* japanese) { return QCoreApplication::translate("CaptureView", japanese); }
+}  // namespace
+
 namespace frameexport {
 QByteArray encodePng(const QImage& image, QString* error) {
   QByteArray png;
@@ -19,7 +25,7 @@ QByteArray encodePng(const QImage& image, QString* error) {
   buffer.open(QIODevice::WriteOnly);
   QImageWriter w(&buffer, "png");
   if (!w.write(image)) {
-    if (error) *error = QStringLiteral("画像を作れませんでした（%1）").arg(w.errorString());
+    if (error) *error = T("画像を作れませんでした（%1）").arg(w.errorString());
     return QByteArray();
   }
   return png;
@@ -28,7 +34,7 @@ QByteArray encodePng(const QImage& image, QString* error) {
 QString saveBytes(const QByteArray& bytes, const QString& path) {
   QString why;
   if (!safesave::write(path, bytes, &why))
-    return QStringLiteral("%1 を書き込めませんでした（%2）").arg(QDir::toNativeSeparators(path), why);
+    return T("%1 を書き込めませんでした（%2）").arg(QDir::toNativeSeparators(path), why);
   return QString();
 }
 
@@ -81,7 +87,7 @@ void SequenceExport::start() {
   nextToWrite_ = 1;
   for (const QString& name : frameexport::sequenceFiles(params_.folder)) {
     if (QFile::remove(QDir(params_.folder).filePath(name))) continue;
-    fail(1, QStringLiteral("前の連番画像 %1 を消せません").arg(QDir::toNativeSeparators(QDir(params_.folder).filePath(name))));
+    fail(1, T("前の連番画像 %1 を消せません").arg(QDir::toNativeSeparators(QDir(params_.folder).filePath(name))));
     taking_ = false;
     checkDone();
     return;
@@ -119,7 +125,7 @@ void SequenceExport::tick() {
   // the board, and the export stops rather than grow without end.
   if (pending_ > kMaxPending)
     fail(taken_ - pending_ + 1,
-         QStringLiteral("%1 コマ/秒・%2 倍の画像を作るのが、このコンピューターでは追いつきません")
+         T("%1 コマ/秒・%2 倍の画像を作るのが、このコンピューターでは追いつきません")
              .arg(params_.fps)
              .arg(params_.factor),
          Stop::FellBehind);

@@ -41,6 +41,8 @@
 
 namespace annexport {
 namespace {
+// The export's texts through the translation (translations/tarvel_en.ts); the Japanese is the source.
+QString T(const char* japanese) { return QCoreApplication::translate("AnnouncementExport", japanese); }
 bool isMidi(const QString& file) {
   const QString s = QFileInfo(file).suffix().toLower();
   return s == QLatin1String("mid") || s == QLatin1String("midi");
@@ -52,24 +54,24 @@ bool decode(const QString& file, int rate, wav::Pcm& out, QString* error) {
     if (error) *error = why;
     return false;
   };
-  if (!QFileInfo(file).isFile()) return fail(QStringLiteral("%1 がありません").arg(file));
+  if (!QFileInfo(file).isFile()) return fail(T("%1 がありません").arg(file));
   if (isMidi(file)) {
     // Rendered with its tempo map by the synthesiser that plays it, then read as any wave file.
     const QString font = paths::generalMidiSoundFont();
-    if (font.isEmpty()) return fail(QStringLiteral("MIDI の音色（General MIDI サウンドフォント）がありません"));
+    if (font.isEmpty()) return fail(T("MIDI の音色（General MIDI サウンドフォント）がありません"));
     QString why;
     const QByteArray rendered = midirender::renderWav(file, font, &why);
-    if (rendered.isEmpty()) return fail(QStringLiteral("%1 を読めません（%2）").arg(file, why));
+    if (rendered.isEmpty()) return fail(T("%1 を読めません（%2）").arg(file, why));
     QTemporaryFile wave(QDir::tempPath() + QStringLiteral("/tarvel-midi-XXXXXX.wav"));
     if (!wave.open() || wave.write(rendered) != rendered.size() || !wave.flush())
-      return fail(QStringLiteral("一時ファイルに書き込めません（%1）").arg(wave.errorString()));
+      return fail(T("一時ファイルに書き込めません（%1）").arg(wave.errorString()));
     return decode(wave.fileName(), rate, out, error);
   }
   audio::Engine* engine = audio::engine();
   if (!engine) {
     const QString why = audio::engineError();
-    return fail(why.isEmpty() ? QStringLiteral("GStreamer を使えません")
-                              : QStringLiteral("GStreamer を使えません（%1）").arg(why));
+    return fail(why.isEmpty() ? T("GStreamer を使えません")
+                              : T("GStreamer を使えません（%1）").arg(why));
   }
   QVector<qint16> samples;
   if (!engine->decode(file, rate, samples, error)) return false;
@@ -107,11 +109,11 @@ QString replaceSet(const QString& staging, const QString& dir) {
     if (!lineFileName().match(name).hasMatch() && name != QLatin1String("all.wav") && name != QLatin1String("list.csv"))
       continue;
     if (!out.remove(name))
-      return QStringLiteral("以前の書き出しの %1 を消せません").arg(QDir::toNativeSeparators(out.filePath(name)));
+      return T("以前の書き出しの %1 を消せません").arg(QDir::toNativeSeparators(out.filePath(name)));
   }
   for (const QString& name : QDir(staging).entryList(QDir::Files)) {
     if (!QFile::rename(QDir(staging).filePath(name), out.filePath(name)))
-      return QStringLiteral("%1 を置けません").arg(QDir::toNativeSeparators(out.filePath(name)));
+      return T("%1 を置けません").arg(QDir::toNativeSeparators(out.filePath(name)));
   }
   return QString();
 }
@@ -126,13 +128,13 @@ Result exportTable(const tapefile::Table& table, const VoiceSynth& voice, const 
                    const Params& params, const QString& outDir, const std::function<void(int, int)>& progress) {
   Result r;
   if (!QDir().mkpath(outDir)) {
-    r.error = QStringLiteral("フォルダを作れません: %1").arg(QDir::toNativeSeparators(outDir));
+    r.error = T("フォルダを作れません: %1").arg(QDir::toNativeSeparators(outDir));
     return r;
   }
   // The new set is made beside the old one, on the same disk, and moved in whole at the end.
   QTemporaryDir staging(QDir(outDir).filePath(QStringLiteral(".tarvel-export-XXXXXX")));
   if (!staging.isValid()) {
-    r.error = QStringLiteral("フォルダに書き込めません: %1（%2）")
+    r.error = T("フォルダに書き込めません: %1（%2）")
                   .arg(QDir::toNativeSeparators(outDir), staging.errorString());
     return r;
   }
@@ -214,7 +216,7 @@ Result exportTable(const tapefile::Table& table, const VoiceSynth& voice, const 
                .arg(l.ms)
                .arg(l.startMs);
   if (QString why; !safesave::write(dir.filePath(QStringLiteral("list.csv")), csv.toUtf8(), &why)) {
-    r.error = QStringLiteral("list.csv を書き込めませんでした（%1）").arg(why);
+    r.error = T("list.csv を書き込めませんでした（%1）").arg(why);
     return r;
   }
   if (const QString why = replaceSet(staging.path(), outDir); !why.isEmpty()) {
@@ -254,9 +256,9 @@ int runCommandLine(const QString& route, const QString& outDir, int pauseMs) {
   const QString file =
       isFile ? route : operation::routefiles::path(paths::withSeparator(ini.DataDir.TapeDir), Kind::Announcements, route);
   const tapefile::Table table = tapefile::read(file);
-  if (!table.ok) return err(QStringLiteral("放送ファイル %1 を読めません").arg(QDir::toNativeSeparators(file)));
+  if (!table.ok) return err(T("放送ファイル %1 を読めません").arg(QDir::toNativeSeparators(file)));
   auto voice = VoiceJTalk::create(appsettings::path());
-  if (!voice) return err(QStringLiteral("音声合成（open_jtalk、辞書、声）が使えません"));
+  if (!voice) return err(T("音声合成（open_jtalk、辞書、声）が使えません"));
   // The route's own readings, as the desk loads them with its announcements: NNNyomi.csv beside
   // NNNtp.csv.
   voice->SetRouteReadings(routereadings::read(readingsFileFor(file)));
@@ -271,7 +273,7 @@ int runCommandLine(const QString& route, const QString& outDir, int pauseMs) {
   });
   if (terminal) std::fputc('\n', stderr);
   if (!r.ok) return err(r.error);
-  std::printf("%s\n", QStringLiteral("%1 行を %2 に書き出しました（all.wav %3 ms）")
+  std::printf("%s\n", T("%1 行を %2 に書き出しました（all.wav %3 ms）")
                           .arg(r.lines.size())
                           .arg(QDir::toNativeSeparators(outDir))
                           .arg(r.allMs)
@@ -281,10 +283,10 @@ int runCommandLine(const QString& route, const QString& outDir, int pauseMs) {
 }
 
 void exportFromDesk(QWidget* owner, VoiceJTalk& voice, const VoiceSettings& settings) {
-  const QString title = QStringLiteral("放送を書き出す");
+  const QString title = T("放送を書き出す");
   const int count = mdlM_Tape::GetTapeCount();
   if (count == 0) {
-    MsgBox(QStringLiteral("系統を設定してから書き出してください（放送ファイルが読まれていません）。"), mb::Exclamation,
+    MsgBox(T("系統を設定してから書き出してください（放送ファイルが読まれていません）。"), mb::Exclamation,
            title);
     return;
   }
@@ -293,9 +295,9 @@ void exportFromDesk(QWidget* owner, VoiceJTalk& voice, const VoiceSettings& sett
   dlg.setWindowTitle(title);
   auto* form = new QFormLayout(&dlg);
   auto* folder = new QLineEdit(s->value(QStringLiteral("announcements/folder"), QDir::homePath()).toString(), &dlg);
-  auto* browse = new QPushButton(QStringLiteral("参照..."), &dlg);
+  auto* browse = new QPushButton(T("参照..."), &dlg);
   QObject::connect(browse, &QPushButton::clicked, &dlg, [&] {
-    const QString d = QFileDialog::getExistingDirectory(&dlg, QStringLiteral("書き出し先のフォルダ"), folder->text());
+    const QString d = QFileDialog::getExistingDirectory(&dlg, T("書き出し先のフォルダ"), folder->text());
     if (!d.isEmpty()) folder->setText(QDir::toNativeSeparators(d));
   });
   auto* folderRow = new QHBoxLayout;
@@ -304,18 +306,18 @@ void exportFromDesk(QWidget* owner, VoiceJTalk& voice, const VoiceSettings& sett
   auto* pause = new QSpinBox(&dlg);
   pause->setRange(0, 60000);
   pause->setSingleStep(100);
-  pause->setSuffix(QStringLiteral(" ミリ秒"));
+  pause->setSuffix(T(" ミリ秒"));
   pause->setValue(s->value(QStringLiteral("announcements/pauseMs"), 1000).toInt());
-  form->addRow(QStringLiteral("書き出し先:"), folderRow);
-  form->addRow(QStringLiteral("all.wav の行の間:"), pause);
+  form->addRow(T("書き出し先:"), folderRow);
+  form->addRow(T("all.wav の行の間:"), pause);
   form->addRow(new QLabel(
-      QStringLiteral("%1 行を 001.wav からの番号付きファイル、list.csv、all.wav に書き出します。\n"
+      T("%1 行を 001.wav からの番号付きファイル、list.csv、all.wav に書き出します。\n"
                      "フォルダに前の書き出しがあれば、すべて書き終えたときに新しいものと入れ替えます。")
           .arg(count),
       &dlg));
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-  buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("書き出す"));
-  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+  buttons->button(QDialogButtonBox::Ok)->setText(T("書き出す"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(T("キャンセル"));
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
   form->addRow(buttons);
@@ -338,14 +340,14 @@ void exportFromDesk(QWidget* owner, VoiceJTalk& voice, const VoiceSettings& sett
   p.soundFor = [soundFiles](int position, int) { return soundFiles.value(position - 1); };
   p.soundSynchronous = mdlM_Tape::PreSoundSynchronous();
   if (QString why; !decodeSounds(table, p, &why)) {
-    MsgBox(QStringLiteral("書き出せませんでした。\r\n") + why, mb::Exclamation, title);
+    MsgBox(T("書き出せませんでした。") + QStringLiteral("\r\n") + why, mb::Exclamation, title);
     return;
   }
   std::atomic<bool> cancel{false};
   p.cancelled = [&cancel] { return cancel.load(); };
   const VoiceSynth synth = voice.synth();
 
-  QProgressDialog progress(QStringLiteral("放送を書き出しています..."), QStringLiteral("中止"), 0, count, owner);
+  QProgressDialog progress(T("放送を書き出しています..."), T("中止"), 0, count, owner);
   progress.setWindowTitle(title);
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(0);
@@ -354,7 +356,7 @@ void exportFromDesk(QWidget* owner, VoiceJTalk& voice, const VoiceSettings& sett
   progress.setValue(0);
   QObject::connect(&progress, &QProgressDialog::canceled, &progress, [&] {
     cancel = true;
-    progress.setLabelText(QStringLiteral("中止しています..."));
+    progress.setLabelText(T("中止しています..."));
   });
   Result r;
   QEventLoop loop;
@@ -371,13 +373,13 @@ void exportFromDesk(QWidget* owner, VoiceJTalk& voice, const VoiceSettings& sett
   worker->wait();
   progress.close();
   if (r.ok)
-    MsgBox(QStringLiteral("%1 行を書き出しました。\r\n%2").arg(r.lines.size()).arg(QDir::toNativeSeparators(dir)),
+    MsgBox(T("%1 行を書き出しました。").arg(r.lines.size()) + QStringLiteral("\r\n") + QDir::toNativeSeparators(dir),
            mb::Information, title);
   else if (r.cancelled)
-    MsgBox(QStringLiteral("書き出しを中止しました。フォルダは書き出しの前のままです。\r\n%1")
-               .arg(QDir::toNativeSeparators(dir)),
+    MsgBox(T("書き出しを中止しました。フォルダは書き出しの前のままです。") + QStringLiteral("\r\n") +
+               QDir::toNativeSeparators(dir),
            mb::Information, title);
   else
-    MsgBox(QStringLiteral("書き出せませんでした。\r\n") + r.error, mb::Exclamation, title);
+    MsgBox(T("書き出せませんでした。") + QStringLiteral("\r\n") + r.error, mb::Exclamation, title);
 }
 }  // namespace annexport

@@ -1,6 +1,7 @@
 // 16-bit PCM WAV reading, writing, joining and mixing.
 #include "export/Wav.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QtEndian>
 #include <algorithm>
@@ -11,6 +12,8 @@
 
 namespace wav {
 namespace {
+// Its messages reach the export's: through the translation (translations/tarvel_en.ts).
+QString T(const char* japanese) { return QCoreApplication::translate("AnnouncementExport", japanese); }
 quint32 u32(const char* p) { return qFromLittleEndian<quint32>(p); }
 quint16 u16(const char* p) { return qFromLittleEndian<quint16>(p); }
 bool fail(QString* error, const QString& why) {
@@ -21,7 +24,7 @@ bool fail(QString* error, const QString& why) {
 
 bool parse(const QByteArray& bytes, Pcm& out, QString* error) {
   if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
-    return fail(error, QStringLiteral("WAV ファイルではありません"));
+    return fail(error, T("WAV ファイルではありません"));
   qint64 pos = 12;
   bool haveFormat = false;
   while (pos + 8 <= bytes.size()) {
@@ -31,28 +34,28 @@ bool parse(const QByteArray& bytes, Pcm& out, QString* error) {
     // A stream written before its length was known may give 0 or more than there is: take the rest.
     const qint64 avail = std::min<qint64>(size == 0 && id == "data" ? bytes.size() - body : size, bytes.size() - body);
     if (id == "fmt ") {
-      if (avail < 16) return fail(error, QStringLiteral("WAV の形式が読めません"));
+      if (avail < 16) return fail(error, T("WAV の形式が読めません"));
       const char* f = bytes.constData() + body;
       const quint16 format = u16(f), bits = u16(f + 14);
       out.channels = u16(f + 2);
       out.rate = int(u32(f + 4));
       if ((format != 1 && format != 0xFFFE) || bits != 16 || out.channels < 1 || out.rate <= 0)
-        return fail(error, QStringLiteral("16 ビット PCM の WAV ではありません"));
+        return fail(error, T("16 ビット PCM の WAV ではありません"));
       haveFormat = true;
     } else if (id == "data") {
-      if (!haveFormat) return fail(error, QStringLiteral("WAV の形式が読めません"));
+      if (!haveFormat) return fail(error, T("WAV の形式が読めません"));
       out.samples.resize(avail / 2);
       for (qint64 i = 0; i < out.samples.size(); ++i) out.samples[i] = qint16(u16(bytes.constData() + body + 2 * i));
       return true;
     }
     pos = body + size + (size & 1);
   }
-  return fail(error, QStringLiteral("WAV に音のデータがありません"));
+  return fail(error, T("WAV に音のデータがありません"));
 }
 
 bool read(const QString& path, Pcm& out, QString* error) {
   QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return fail(error, QStringLiteral("%1 を開けません").arg(path));
+  if (!f.open(QIODevice::ReadOnly)) return fail(error, T("%1 を開けません").arg(path));
   return parse(f.readAll(), out, error);
 }
 
@@ -89,7 +92,7 @@ QByteArray encode(const Pcm& pcm) {
 QString write(const QString& path, const Pcm& pcm) {
   const QByteArray bytes = encode(pcm);
   QString why;
-  if (!safesave::write(path, bytes, &why)) return QStringLiteral("%1 を書き込めませんでした（%2）").arg(path, why);
+  if (!safesave::write(path, bytes, &why)) return T("%1 を書き込めませんでした（%2）").arg(path, why);
   return QString();
 }
 

@@ -2,6 +2,7 @@
 // (*.hy3): a pure parser that tools and fuzzing share, and the loader that route setting calls.
 #include "operation/DataIo.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,16 +17,19 @@
 namespace DataIo {
 
 namespace {
-QString msgMissing() { return QStringLiteral("指定した系統のデータがありません..."); }
-QString msgEmpty() { return QStringLiteral("指定した系統はデータの数が0(未登録)の可能性があります..."); }
+// The refusals are shown by the panel: through the translation (translations/tarvel_en.ts).
+QString T(const char* japanese) { return QCoreApplication::translate("DataIo", japanese); }
+
+QString msgMissing() { return T("指定した系統のデータがありません..."); }
+QString msgEmpty() { return T("指定した系統はデータの数が0(未登録)の可能性があります..."); }
 QString msgSection() {
-  return QStringLiteral("指定した区間はデータの数よりも多いです...\r\n  解決法：正しい区間を入力して下さい.");
+  return T("指定した区間はデータの数よりも多いです...") + QStringLiteral("\r\n  ") + T("解決法：正しい区間を入力して下さい.");
 }
 // The table holds 301 rows: a file with more would leave CurStop and StopCount describing a route the
 // table cannot hold, so such a file is refused before anything changes.
 QString msgTooMany() {
-  return QStringLiteral(
-      "指定した系統はデータの数が多すぎます(301件まで)...\r\n  解決法：停留所の数を301以下にして下さい.");
+  return T("指定した系統はデータの数が多すぎます(301件まで)...") + QStringLiteral("\r\n  ") +
+         T("解決法：停留所の数を301以下にして下さい.");
 }
 
 // Numbers going into the table become 16-bit integers by the file format's conversion rule:
@@ -128,8 +132,8 @@ ReadResult ParseFareBytes(const QByteArray& bytes, int16_t section) {
     res.kind = ReadResult::SectionTooLarge;
     res.message = msgSection();
     // A section names the stop the trip starts after: 1 to N - 1.
-    res.detail = n >= 2 ? QStringLiteral("区間は 1〜%1").arg(int(n) - 1)
-                        : QStringLiteral("この系統には区間がありません（停留所が 2 つ未満）");
+    res.detail = n >= 2 ? T("区間は 1〜%1").arg(int(n) - 1)
+                        : T("この系統には区間がありません（停留所が 2 つ未満）");
     return res;
   }
   if (n > kRows) {
@@ -165,12 +169,12 @@ ReadResult ReadFareFile(const QString& path, int16_t section) {
   if (!info.exists()) {
     if (!info.absoluteDir().exists()) {
       res = failure(res, rt::PathNotFound);
-      res.detail = QStringLiteral("%1 のフォルダーがありません（フォルダー: %2）").arg(info.fileName(), folder);
+      res.detail = T("%1 のフォルダーがありません（フォルダー: %2）").arg(info.fileName(), folder);
       return res;
     }
     res.kind = ReadResult::Missing;
     res.message = msgMissing();
-    res.detail = QStringLiteral("%1 がありません（フォルダー: %2）").arg(info.fileName(), folder);
+    res.detail = T("%1 がありません（フォルダー: %2）").arg(info.fileName(), folder);
     return res;
   }
   if (info.isDir()) return failure(res, rt::PathFileAccess);

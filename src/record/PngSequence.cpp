@@ -2,12 +2,16 @@
 // whose sizes are written at the end, so memory does not grow with the trip.
 #include "record/PngSequence.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QImageWriter>
 #include <QtEndian>
 
 namespace record {
 namespace {
+// Its messages through the translation (translations/tarvel_en.ts); the Japanese is the source.
+QString T(const char* japanese) { return QCoreApplication::translate("Recorder", japanese); }
+
 QByteArray waveHeader(int rate, quint32 dataBytes) {
   QByteArray h(44, '\0');
   auto put16 = [&](int at, quint16 v) { qToLittleEndian(v, h.data() + at); };
@@ -30,12 +34,12 @@ QByteArray waveHeader(int rate, quint32 dataBytes) {
 
 PngSequence::PngSequence(const QString& folder, int sampleRate) : folder_(folder), rate_(sampleRate) {
   if (!QDir().mkpath(folder)) {
-    fail(QStringLiteral("フォルダを作れません: %1").arg(QDir::toNativeSeparators(folder)));
+    fail(T("フォルダを作れません: %1").arg(QDir::toNativeSeparators(folder)));
     return;
   }
   wav_.setFileName(QDir(folder).filePath(QStringLiteral("sound.wav")));
   if (!wav_.open(QIODevice::WriteOnly | QIODevice::Truncate) || wav_.write(waveHeader(rate_, 0)) != 44)
-    fail(QStringLiteral("sound.wav を書き込めません（%1）").arg(wav_.errorString()));
+    fail(T("sound.wav を書き込めません（%1）").arg(wav_.errorString()));
 }
 
 bool PngSequence::fail(const QString& why) {
@@ -47,7 +51,7 @@ bool PngSequence::pushFrame(const QImage& frame) {
   if (!error_.isEmpty()) return false;
   const QString name = QStringLiteral("%1.png").arg(++frames_, 6, 10, QLatin1Char('0'));
   QImageWriter w(QDir(folder_).filePath(name), "png");
-  if (!w.write(frame)) return fail(QStringLiteral("%1 を書き込めません（%2）").arg(name, w.errorString()));
+  if (!w.write(frame)) return fail(T("%1 を書き込めません（%2）").arg(name, w.errorString()));
   return true;
 }
 
@@ -55,17 +59,17 @@ bool PngSequence::pushAudio(const qint16* samples, qint64 count) {
   if (!error_.isEmpty()) return false;
   QByteArray bytes(count * 2, Qt::Uninitialized);
   for (qint64 i = 0; i < count; ++i) qToLittleEndian(samples[i], bytes.data() + 2 * i);
-  if (wav_.write(bytes) != bytes.size()) return fail(QStringLiteral("sound.wav を書き込めません（%1）").arg(wav_.errorString()));
+  if (wav_.write(bytes) != bytes.size()) return fail(T("sound.wav を書き込めません（%1）").arg(wav_.errorString()));
   dataBytes_ += bytes.size();
   return true;
 }
 
 bool PngSequence::finish() {
   if (!error_.isEmpty()) return false;
-  if (dataBytes_ > 0xFFFFFFF0LL) return fail(QStringLiteral("sound.wav が大きすぎます（4 GiB まで）"));
+  if (dataBytes_ > 0xFFFFFFF0LL) return fail(T("sound.wav が大きすぎます（4 GiB まで）"));
   const QByteArray h = waveHeader(rate_, quint32(dataBytes_));
   if (!wav_.seek(0) || wav_.write(h) != 44 || !wav_.flush())
-    return fail(QStringLiteral("sound.wav を書き終えられません（%1）").arg(wav_.errorString()));
+    return fail(T("sound.wav を書き終えられません（%1）").arg(wav_.errorString()));
   wav_.close();
   return true;
 }

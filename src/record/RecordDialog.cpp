@@ -25,17 +25,24 @@
 #include "panel/PanelMenu.h"
 #include "platform/AppSettings.h"
 #include "platform/Home.h"
+#include "platform/Language.h"
 #include "platform/MsgBox.h"
 #include "record/Recorder.h"
 
 namespace record {
 namespace {
-const QString kTitle = QStringLiteral("運行を録画");
+// The dialog's texts through the translation (translations/tarvel_en.ts); the Japanese is the source.
+QString T(const char* japanese) { return QCoreApplication::translate("RecordDialog", japanese); }
+
+QString& recordingProgram() {
+  static QString path;
+  return path;
+}
 
 class RecordDialog : public QDialog {
  public:
   RecordDialog() : QDialog(panelmenu::panelWindow()) {
-    setWindowTitle(kTitle);
+    setWindowTitle(T("運行を録画"));
     setModal(false);
     const auto s = appsettings::open();
     auto* form = new QFormLayout(this);
@@ -48,27 +55,27 @@ class RecordDialog : public QDialog {
     section_->setValue(trip.stopCount() > 0 ? trip.section() : 1);
     auto* routeRow = new QHBoxLayout;
     routeRow->addWidget(route_);
-    routeRow->addWidget(new QLabel(QStringLiteral("区間"), this));
+    routeRow->addWidget(new QLabel(T("区間"), this));
     routeRow->addWidget(section_);
-    form->addRow(QStringLiteral("系統:"), routeRow);
+    form->addRow(T("系統:"), routeRow);
 
-    boards_ = combo({{QStringLiteral("運賃表示器と液晶表示器"), QStringLiteral("both")},
-                     {QStringLiteral("運賃表示器"), QStringLiteral("seg")},
-                     {QStringLiteral("液晶表示器"), QStringLiteral("lcd")}},
+    boards_ = combo({{T("運賃表示器と液晶表示器"), QStringLiteral("both")},
+                     {T("運賃表示器"), QStringLiteral("seg")},
+                     {T("液晶表示器"), QStringLiteral("lcd")}},
                     s->value(QStringLiteral("record/board"), QStringLiteral("both")).toString());
-    form->addRow(QStringLiteral("映す表示器:"), boards_);
+    form->addRow(T("映す表示器:"), boards_);
     size_ = combo({{QStringLiteral("1920 × 1080"), QStringLiteral("1920x1080")},
                    {QStringLiteral("3840 × 2160"), QStringLiteral("3840x2160")},
-                   {QStringLiteral("表示器の大きさ × 倍率"), QString()}},
+                   {T("表示器の大きさ × 倍率"), QString()}},
                   s->value(QStringLiteral("record/size"), QStringLiteral("1920x1080")).toString());
     scale_ = new QSpinBox(this);
     scale_->setRange(1, 8);
-    scale_->setSuffix(QStringLiteral(" 倍"));
+    scale_->setSuffix(T(" 倍"));
     scale_->setValue(std::clamp(s->value(QStringLiteral("record/scale"), 2).toInt(), 1, 8));
     auto* sizeRow = new QHBoxLayout;
     sizeRow->addWidget(size_, 1);
     sizeRow->addWidget(scale_);
-    form->addRow(QStringLiteral("画像の大きさ:"), sizeRow);
+    form->addRow(T("画像の大きさ:"), sizeRow);
     auto followSize = [this] { scale_->setEnabled(size_->currentData().toString().isEmpty()); };
     connect(size_, &QComboBox::currentIndexChanged, this, followSize);
     followSize();
@@ -79,29 +86,29 @@ class RecordDialog : public QDialog {
                   {QStringLiteral("59.94"), QStringLiteral("59.94")},
                   {QStringLiteral("60"), QStringLiteral("60")}},
                  s->value(QStringLiteral("record/fps"), QStringLiteral("30")).toString());
-    form->addRow(QStringLiteral("毎秒のコマ数:"), fps_);
-    background_ = combo({{QStringLiteral("緑（クロマキー）"), QStringLiteral("green")},
-                         {QStringLiteral("青（クロマキー）"), QStringLiteral("blue")},
-                         {QStringLiteral("灰色の枠"), QStringLiteral("frame")}},
+    form->addRow(T("毎秒のコマ数:"), fps_);
+    background_ = combo({{T("緑（クロマキー）"), QStringLiteral("green")},
+                         {T("青（クロマキー）"), QStringLiteral("blue")},
+                         {T("灰色の枠"), QStringLiteral("frame")}},
                         s->value(QStringLiteral("record/background"), QStringLiteral("green")).toString());
-    form->addRow(QStringLiteral("背景:"), background_);
-    speedUp_ = new QCheckBox(QStringLiteral("停留所の時間を放送の長さまで縮める"), this);
+    form->addRow(T("背景:"), background_);
+    speedUp_ = new QCheckBox(T("停留所の時間を放送の長さまで縮める"), this);
     speedUp_->setChecked(s->value(QStringLiteral("record/speedUp"), false).toBool());
     form->addRow(QString(), speedUp_);
     out_ = new QLineEdit(s->value(QStringLiteral("record/file"), QDir::home().filePath(QStringLiteral("trip.mp4"))).toString(),
                          this);
-    auto* browse = new QPushButton(QStringLiteral("参照..."), this);
+    auto* browse = new QPushButton(T("参照..."), this);
     connect(browse, &QPushButton::clicked, this, [this] {
-      const QString f = QFileDialog::getSaveFileName(this, QStringLiteral("動画の保存先"), out_->text(),
-                                                     QStringLiteral("動画 (*.mp4 *.webm *.mkv)"));
+      const QString f = QFileDialog::getSaveFileName(this, T("動画の保存先"), out_->text(),
+                                                     T("動画 (*.mp4 *.webm *.mkv)"));
       if (!f.isEmpty()) out_->setText(QDir::toNativeSeparators(f));
     });
     auto* outRow = new QHBoxLayout;
     outRow->addWidget(out_, 1);
     outRow->addWidget(browse);
-    form->addRow(QStringLiteral("保存先:"), outRow);
-    form->addRow(new QLabel(QStringLiteral(".mp4（H.264）と .webm（VP9）は共有用、.mkv（FFV1）は劣化のない編集用です。\n"
-                                           "字幕（.vtt、.srt）と出来事の一覧（.events.csv）を同じフォルダに書きます。"),
+    form->addRow(T("保存先:"), outRow);
+    form->addRow(new QLabel(T(".mp4（H.264）と .webm（VP9）は共有用、.mkv（FFV1）は劣化のない編集用です。\n"
+                              "字幕（.vtt、.srt）と出来事の一覧（.events.csv）を同じフォルダに書きます。"),
                             this));
     progress_ = new QProgressBar(this);
     progress_->setRange(0, 1);
@@ -110,9 +117,9 @@ class RecordDialog : public QDialog {
     form->addRow(progress_);
     form->addRow(status_);
     auto* buttons = new QDialogButtonBox(this);
-    start_ = buttons->addButton(QStringLiteral("録画開始"), QDialogButtonBox::AcceptRole);
-    cancel_ = buttons->addButton(QStringLiteral("中止"), QDialogButtonBox::ActionRole);
-    close_ = buttons->addButton(QStringLiteral("閉じる"), QDialogButtonBox::RejectRole);
+    start_ = buttons->addButton(T("録画開始"), QDialogButtonBox::AcceptRole);
+    cancel_ = buttons->addButton(T("中止"), QDialogButtonBox::ActionRole);
+    close_ = buttons->addButton(T("閉じる"), QDialogButtonBox::RejectRole);
     cancel_->setEnabled(false);
     connect(start_, &QPushButton::clicked, this, &RecordDialog::startRecording);
     connect(cancel_, &QPushButton::clicked, this, &RecordDialog::cancelRecording);
@@ -125,7 +132,7 @@ class RecordDialog : public QDialog {
  protected:
   void closeEvent(QCloseEvent* e) override {
     if (process_ &&
-        MsgBox(QStringLiteral("録画を中止しますか？"), mb::YesNo | mb::Question, kTitle) != mb::Yes) {
+        MsgBox(T("録画を中止しますか？"), mb::YesNo | mb::Question, T("運行を録画")) != mb::Yes) {
       e->ignore();
       return;
     }
@@ -148,16 +155,16 @@ class RecordDialog : public QDialog {
     if (process_) return;
     const QString out = outFile();
     if (route_->text().isEmpty()) {
-      MsgBox(QStringLiteral("系統の番号を入れてください。"), mb::Exclamation, kTitle);
+      MsgBox(T("系統の番号を入れてください。"), mb::Exclamation, T("運行を録画"));
       return;
     }
     if (containerOf(out).isEmpty()) {
-      MsgBox(QStringLiteral("保存先のファイル名は .mp4、.webm、.mkv のどれかで終えてください。"), mb::Exclamation, kTitle);
+      MsgBox(T("保存先のファイル名は .mp4、.webm、.mkv のどれかで終えてください。"), mb::Exclamation, T("運行を録画"));
       return;
     }
     if (QFileInfo::exists(out) &&
-        MsgBox(QStringLiteral("%1 はもうあります。置き換えますか？").arg(QDir::toNativeSeparators(out)),
-               mb::YesNo | mb::Question, kTitle) != mb::Yes)
+        MsgBox(T("%1 はもうあります。置き換えますか？").arg(QDir::toNativeSeparators(out)),
+               mb::YesNo | mb::Question, T("運行を録画")) != mb::Yes)
       return;
     const auto s = appsettings::open();
     s->setValue(QStringLiteral("record/route"), route_->text());
@@ -178,11 +185,13 @@ class RecordDialog : public QDialog {
     else
       args << QStringLiteral("--size") << size_->currentData().toString();
     if (speedUp_->isChecked()) args << QStringLiteral("--speed-up");
+    // Its messages reach this dialog: in the dialog's language.
+    args << QStringLiteral("--lang") << QString::fromLatin1(language::english() ? "en" : "ja");
     // The recording reads the same settings and routes as this program: a folder given with --data
     // goes to it too (TARVEL_DATA_DIR and the current folder are inherited).
     if (home::current().mode == home::Mode::Given) args << QStringLiteral("--data") << home::current().settings;
     process_ = new QProcess(this);
-    process_->setProgram(QCoreApplication::applicationFilePath());
+    process_->setProgram(recordingProgram().isEmpty() ? QCoreApplication::applicationFilePath() : recordingProgram());
     process_->setArguments(args);
     connect(process_, &QProcess::readyReadStandardError, this, &RecordDialog::readProgress);
     connect(process_, &QProcess::finished, this, &RecordDialog::finished);
@@ -193,22 +202,21 @@ class RecordDialog : public QDialog {
     errors_.clear();
     recording_ = out;
     progress_->setRange(0, 0);
-    status_->setText(QStringLiteral("準備しています..."));
+    status_->setText(T("準備しています..."));
     setRunning(true);
     process_->start();
   }
 
   void readProgress() {
-    static const QRegularExpression stop(QStringLiteral("^停留所 (\\d+) / (\\d+)（(\\d+) 秒）$"));
     if (!process_) return;
     errors_ += process_->readAllStandardError();
     for (qsizetype end; (end = errors_.indexOf('\n')) >= 0;) {
       const QString line = QString::fromLocal8Bit(errors_.left(end)).trimmed();
       errors_.remove(0, end + 1);
-      if (const auto m = stop.match(line); m.hasMatch()) {
-        progress_->setRange(0, std::max(1, m.captured(2).toInt()));
-        progress_->setValue(m.captured(1).toInt());
-        status_->setText(QStringLiteral("停留所 %1 / %2、動画 %3 秒").arg(m.captured(1), m.captured(2), m.captured(3)));
+      if (Progress p; readProgressLine(line, &p)) {
+        progress_->setRange(0, std::max(1, p.stops));
+        progress_->setValue(p.stopsDone);
+        status_->setText(T("停留所 %1 / %2、動画 %3 秒").arg(p.stopsDone).arg(p.stops).arg(p.ms / 1000));
       } else if (!line.isEmpty()) {
         lastError_ = line;
       }
@@ -226,12 +234,12 @@ class RecordDialog : public QDialog {
     if (status == QProcess::NormalExit && code == 0) {
       progress_->setValue(1);
       status_->setText(out);
-      MsgBox(out, mb::Information, kTitle);
+      MsgBox(out, mb::Information, T("運行を録画"));
     } else {
       progress_->setValue(0);
       QFile::remove(recording_ + QStringLiteral(".part"));
-      status_->setText(QStringLiteral("録画できませんでした"));
-      MsgBox(QStringLiteral("録画できませんでした。\r\n") + lastError_, mb::Exclamation, kTitle);
+      status_->setText(T("録画できませんでした"));
+      MsgBox(T("録画できませんでした。") + QStringLiteral("\r\n") + lastError_, mb::Exclamation, T("運行を録画"));
     }
   }
 
@@ -247,7 +255,7 @@ class RecordDialog : public QDialog {
     setRunning(false);
     progress_->setRange(0, 1);
     progress_->setValue(0);
-    status_->setText(QStringLiteral("中止しました"));
+    status_->setText(T("中止しました"));
   }
 
   void setRunning(bool on) {
@@ -272,6 +280,8 @@ class RecordDialog : public QDialog {
 
 QPointer<RecordDialog> dialog;
 }  // namespace
+
+void setRecordingProgram(const QString& path) { recordingProgram() = path; }
 
 void install() {
   panelmenu::add({QStringLiteral("運行を録画..."), [] {

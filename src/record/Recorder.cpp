@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTime>
 #include <cmath>
 #include <cstdio>
@@ -34,6 +35,11 @@
 #include "sound/VoiceJTalk.h"
 #include "sound/mdlM_Tape.h"
 #include "sound/mdlSndAPI.h"
+
+namespace {
+// Its messages through the translation (translations/tarvel_en.ts); the Japanese is the source.
+QString T(const char* japanese) { return QCoreApplication::translate("Recorder", japanese); }
+}  // namespace
 
 namespace record {
 namespace {
@@ -109,19 +115,19 @@ class Session {
   Result run() {
     Result r;
     board_ = panelmenu::boardWindow();
-    if (!board_) return failed(QStringLiteral("運賃表示器がありません"));
+    if (!board_) return failed(T("運賃表示器がありません"));
     container_ = containerOf(s_.out);
     const bool alpha = s_.background == Background::Alpha;
     if (alpha && !container_.isEmpty())
-      return failed(QStringLiteral("透過（--background alpha）は PNG 連番で書き出します。書き出し先を拡張子のない"
-                                   "フォルダの名前にしてください（GStreamer の VP9 エンコーダーは透過を書けません）"));
+      return failed(T("透過（--background alpha）は PNG 連番で書き出します。書き出し先を拡張子のない"
+                             "フォルダの名前にしてください（GStreamer の VP9 エンコーダーは透過を書けません）"));
     if (!alpha && container_.isEmpty())
-      return failed(QStringLiteral("動画のファイル名は .webm、.mp4、.mkv のどれかで終えてください: %1")
+      return failed(T("動画のファイル名は .webm、.mp4、.mkv のどれかで終えてください: %1")
                         .arg(QDir::toNativeSeparators(s_.out)));
     layout();
     const QFileInfo outInfo(QDir::cleanPath(s_.out));
     if (!outInfo.dir().exists())
-      return failed(QStringLiteral("書き出し先のフォルダがありません: %1").arg(QDir::toNativeSeparators(outInfo.path())));
+      return failed(T("書き出し先のフォルダがありません: %1").arg(QDir::toNativeSeparators(outInfo.path())));
     out_ = outInfo.filePath();
     temp_ = out_ + QStringLiteral(".part");
     removeTemp();
@@ -132,7 +138,7 @@ class Session {
     } else {
       QString why;
       auto* make = module::function(tarvel_gst_encoder_v1, "gst", "tarvel_gst_encoder_v1", &why);
-      if (!make) return failed(QStringLiteral("録画に GStreamer を使えません（%1）").arg(why));
+      if (!make) return failed(T("録画に GStreamer を使えません（%1）").arg(why));
       media::EncodeSettings es;
       es.file = temp_;
       es.container = container_;
@@ -176,7 +182,7 @@ class Session {
       std::filesystem::rename(std::filesystem::path(QFile::encodeName(temp_).toStdString()),
                               std::filesystem::path(QFile::encodeName(out_).toStdString()), ec);
     if (ec) {
-      error_ = QStringLiteral("%1 にできません（%2）").arg(QDir::toNativeSeparators(s_.out), QString::fromLocal8Bit(ec.message().c_str()));
+      error_ = T("%1 にできません（%2）").arg(QDir::toNativeSeparators(s_.out), QString::fromLocal8Bit(ec.message().c_str()));
       return finishFailed();
     }
     if (const QString w = writeSideFiles(); !w.isEmpty()) {
@@ -196,7 +202,7 @@ class Session {
     endLine();
     VoiceJTalk* v = theVoice ? theVoice->engine() : nullptr;
     if (!v) {
-      fail(QStringLiteral("音声合成（open_jtalk、辞書、声）が使えません"));
+      fail(T("音声合成（open_jtalk、辞書、声）が使えません"));
       return;
     }
     wav::Pcm pcm;
@@ -228,7 +234,7 @@ class Session {
     if (encoder_) encoder_->abort();
     encoder_.reset();
     removeTemp();
-    return failed(error_.isEmpty() ? QStringLiteral("録画を中止しました") : error_);
+    return failed(error_.isEmpty() ? T("録画を中止しました") : error_);
   }
   void fail(const QString& why) {
     if (error_.isEmpty()) error_ = why;
@@ -329,12 +335,12 @@ class Session {
   bool runTrip() {
     operation::Trip& trip = operation::trip();
     if (!trip.setRoute(s_.route, QString::number(s_.section))) {
-      fail(QStringLiteral("系統 %1 区間 %2 を設定できません").arg(s_.route).arg(s_.section));
+      fail(T("系統 %1 区間 %2 を設定できません").arg(s_.route).arg(s_.section));
       return false;
     }
     if (!error_.isEmpty()) return false;
     if (trip.stopCount() < 2 || trip.curStop() + 1 >= trip.stopCount()) {
-      fail(QStringLiteral("区間 %1 から先に停留所がありません").arg(s_.section));
+      fail(T("区間 %1 から先に停留所がありません").arg(s_.section));
       return false;
     }
     // The default time of a stop: the demonstration run's, as the user set it there.
@@ -354,7 +360,7 @@ class Session {
     int told = -1;
     while (trip.curStop() + 1 < trip.stopCount()) {
       if (progress_ && told != trip.curStop() && !progress_({trip.curStop() - first, stops, now_})) {
-        fail(QStringLiteral("録画を中止しました"));
+        fail(T("録画を中止しました"));
         return false;
       }
       // A step waits for the end of the line being spoken.
@@ -373,7 +379,7 @@ class Session {
       else if (lineOpen_)
         nextAt = s_.speedUp ? lineEnd_ : std::max(lineEnd_, nextAt);  // the next line follows this one
       else {
-        fail(QStringLiteral("停留所を進められません"));
+        fail(T("停留所を進められません"));
         return false;
       }
     }
@@ -538,7 +544,7 @@ class Session {
     const QByteArray bodies[] = {vtt.toUtf8(), srt.toUtf8(), csvText.toUtf8()};
     for (int i = 0; i < 3; ++i)
       if (QString why; !safesave::write(files[i], bodies[i], &why))
-        return QStringLiteral("%1 を書き込めません（%2）").arg(QDir::toNativeSeparators(files[i]), why);
+        return T("%1 を書き込めません（%2）").arg(QDir::toNativeSeparators(files[i]), why);
     return QString();
   }
 
@@ -581,7 +587,7 @@ QString parseBoards(const QString& text, Boards* out) {
   if (text == QLatin1String("seg")) *out = Boards::Segment;
   else if (text == QLatin1String("lcd")) *out = Boards::Lcd;
   else if (text == QLatin1String("both")) *out = Boards::Both;
-  else return QStringLiteral("--board: seg、lcd、both のどれかを指定してください");
+  else return T("--board: seg、lcd、both のどれかを指定してください");
   return QString();
 }
 
@@ -590,7 +596,7 @@ QString parseBackground(const QString& text, Background* out) {
   else if (text == QLatin1String("blue")) *out = Background::Blue;
   else if (text == QLatin1String("alpha")) *out = Background::Alpha;
   else if (text == QLatin1String("frame")) *out = Background::Frame;
-  else return QStringLiteral("--background: green、blue、alpha、frame のどれかを指定してください");
+  else return T("--background: green、blue、alpha、frame のどれかを指定してください");
   return QString();
 }
 
@@ -606,7 +612,7 @@ QString parseFps(const QString& text, int* num, int* den) {
       *den = r.den;
       return QString();
     }
-  return QStringLiteral("--fps: 24、25、30、50、59.94、60 のどれかを指定してください");
+  return T("--fps: 24、25、30、50、59.94、60 のどれかを指定してください");
 }
 
 QString parseSize(const QString& text, QSize* out) {
@@ -614,7 +620,7 @@ QString parseSize(const QString& text, QSize* out) {
   bool okW = false, okH = false;
   const int w = wh.size() == 2 ? wh[0].toInt(&okW) : 0, h = wh.size() == 2 ? wh[1].toInt(&okH) : 0;
   if (!okW || !okH || w < 16 || h < 16 || w > 7680 || h > 4320 || w % 2 || h % 2)
-    return QStringLiteral("--size: 幅x高さ（16 から 7680x4320 までの偶数、例 1920x1080）を指定してください");
+    return T("--size: 幅x高さ（16 から 7680x4320 までの偶数、例 1920x1080）を指定してください");
   *out = QSize(w, h);
   return QString();
 }
@@ -632,7 +638,7 @@ QStringList sideFiles(const QString& out) {
 Result run(const Settings& s, const std::function<bool(const Progress&)>& progress) {
   if (current) {
     Result r;
-    r.error = QStringLiteral("録画はもう動いています");
+    r.error = T("録画はもう動いています");
     return r;
   }
   Session session(s, progress);
@@ -654,19 +660,40 @@ void prepare() {
   });
 }
 
+namespace {
+// The progress line's text, in the language of the messages: the dialog reads it back by the same.
+QString progressFormat() { return T("停留所 %1 / %2（%3 秒）"); }
+}  // namespace
+
+QString progressLine(const Progress& p) {
+  return progressFormat().arg(p.stopsDone).arg(p.stops).arg(p.ms / 1000);
+}
+
+bool readProgressLine(const QString& line, Progress* p) {
+  // The format with each of %1 %2 %3 as a number, the rest as it is written.
+  QString pattern = QRegularExpression::escape(progressFormat());
+  for (const char* n : {"%1", "%2", "%3"})
+    pattern.replace(QRegularExpression::escape(QLatin1String(n)), QStringLiteral("(\\d+)"));
+  const QRegularExpressionMatch m = QRegularExpression(QLatin1Char('^') + pattern + QLatin1Char('$')).match(line);
+  if (!m.hasMatch()) return false;
+  p->stopsDone = m.captured(1).toInt();
+  p->stops = m.captured(2).toInt();
+  p->ms = m.captured(3).toLongLong() * 1000;
+  return true;
+}
+
 int runCommandLine(const Settings& s) {
   if (!mdlM_Tape::VoiceUsable())
-    std::fputs("音声合成（open_jtalk、辞書、声）が使えないため、放送なしで録画します\n", stderr);
+    std::fprintf(stderr, "%s\n", qPrintable(T("音声合成（open_jtalk、辞書、声）が使えないため、放送なしで録画します")));
   const Result r = run(s, [](const Progress& p) {
-    std::fprintf(stderr, "%s\n",
-                 qPrintable(QStringLiteral("停留所 %1 / %2（%3 秒）").arg(p.stopsDone).arg(p.stops).arg(p.ms / 1000)));
+    std::fprintf(stderr, "%s\n", qPrintable(progressLine(p)));
     return true;
   });
   if (!r.ok) {
     std::fprintf(stderr, "%s\n", qPrintable(r.error));
     return 1;
   }
-  std::printf("%s\n", qPrintable(QStringLiteral("%1 に %2 コマ（%3 秒）、放送 %4 行を録画しました")
+  std::printf("%s\n", qPrintable(T("%1 に %2 コマ（%3 秒）、放送 %4 行を録画しました")
                                      .arg(QDir::toNativeSeparators(s.out))
                                      .arg(r.frames)
                                      .arg(r.ms / 1000.0, 0, 'f', 3)

@@ -57,8 +57,15 @@ Result run(const Settings& s, const std::function<bool(const Progress&)>& progre
 // Before the windows are made: the desk speaks into the recording instead of the speakers, and a
 // message box goes to the error output (there is nobody to answer it).
 void prepare();
+// The line 584 --record writes to its error output at each stop ("停留所 3 / 12（40 秒）", in the
+// language of the messages), and reading one back (false for any other line).
+QString progressLine(const Progress& p);
+bool readProgressLine(const QString& line, Progress* p);
 // 584 --record: runs and says what it wrote; returns the exit code.
 int runCommandLine(const Settings& s);
 // Adds 「運行を録画...」 to the panel's right-click menu.
 void install();
+// The program the dialog runs for a recording: this program itself, or the one given (a test's
+// own program is not 584; it gives the real one).
+void setRecordingProgram(const QString& path);
 }  // namespace record

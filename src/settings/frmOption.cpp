@@ -547,6 +547,7 @@ void frmOption::AddComboItem() {
                                           "「券無し」、2,3...", "(無地)、1,2...",     "(無地)、2,3..."};
   static const int kNumber[12] = {30, 29, 29, 30, 29, 30, 29, 30, 29, 30, 29, 30};
   for (int i = 0; i < 12; ++i) {
+    // The words in 「」 are the board's own label, quoted as it shows them.
     QString entry = T(kPrefix[i]) + QChar(' ') + QString::number(kNumber[i]);
     if (i == 0) entry += T(" （既定の表示）");
     Combo2->addItem(entry);

@@ -1,8 +1,10 @@
 // The capture view on the real board: at every factor its pixels are the board's own, each as a
 // square block; it follows fares, display clear and backlight; the background surrounds the board.
 // Picture files: a frame sequence in order, and a full disk that stops it leaving complete frames.
-// The LCD board in the view and its pictures, alone or beside the board.
+// The LCD board in the view and its pictures, alone or beside the board. On a screen too small for
+// the factor chosen, the view shows the largest that fits and says so.
 #include <QProcess>
+#include <QScreen>
 #include <QMenuBar>
 #include <QPainter>
 #include <QScrollArea>
@@ -90,6 +92,8 @@ class tst_CaptureView : public QObject {
   void hiddenBoardAtTheExportsRate();
   void fallingBehindSaysSo();
   void fullDisk();
+  void fitsTheScreen_data();
+  void fitsTheScreen();
 
  private:
   void setRoute();
@@ -604,5 +608,86 @@ void tst_CaptureView::exportOntoFullDisk(const QString& dir) {
   }
 }
 
-QTEST_MAIN(tst_CaptureView)
+// The view on the 1920 × 1080 screen: the largest factor up to 6 whose picture fits is shown, the
+// title says so, and a saved picture keeps the factor chosen; on the large screen, more fits.
+void tst_CaptureView::fitsTheScreen_data() {
+  QTest::addColumn<CaptureView::Boards>("boards");
+  QTest::addColumn<CaptureView::Background>("background");
+  QTest::addColumn<int>("fits");       // on the 1920 × 1080 screen
+  QTest::addColumn<int>("fitsLarge");  // on the 3840 × 2160 one
+  // The board is 564 × 234: 3 × 564 = 1692 fits 1920 less the window's frame, 4 × 564 = 2256 does
+  // not; with the green margin (16 each side) 3 × 596 = 1788 still fits, and 6 × 596 = 3576 fits
+  // 3840. Both boards side by side take 996 at 1×, 1992 at 2×, 2988 at 3×, 3984 at 4×.
+  QTest::newRow("board") << CaptureView::Boards::Segment << CaptureView::Background::FrameOnly << 3 << 6;
+  QTest::newRow("board, green") << CaptureView::Boards::Segment << CaptureView::Background::Green << 3 << 6;
+  QTest::newRow("both") << CaptureView::Boards::Both << CaptureView::Background::FrameOnly << 1 << 3;
+}
+
+void tst_CaptureView::fitsTheScreen() {
+  QFETCH(CaptureView::Boards, boards);
+  QFETCH(CaptureView::Background, background);
+  QFETCH(int, fits);
+  QFETCH(int, fitsLarge);
+  QScreen* fullHd = QGuiApplication::screenAt(QPoint(3840 + 960, 540));
+  QScreen* large = QGuiApplication::screenAt(QPoint(960, 540));
+  QVERIFY(fullHd && large && fullHd != large);
+  QCOMPARE(fullHd->geometry().size(), QSize(1920, 1080));
+  QCOMPARE(w_.board->size(), QSize(564, 234));  // the sizes the table was worked out from
+  CaptureView v(w_.board);
+  v.setBoards(boards);
+  v.setBackground(background);
+  v.setFactor(6);
+  v.move(fullHd->geometry().topLeft() + QPoint(20, 20));
+  v.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&v));
+  QCOMPARE(v.screen(), fullHd);
+  QCOMPARE(v.shownFactor(), fits);
+  QCOMPARE(v.factor(), 6);
+  QCOMPARE(v.windowTitle(),
+           QStringLiteral("撮影用表示 — 画面に収まるよう %1 倍で表示しています（保存と書き出しは 6 倍）").arg(fits));
+  auto* area = static_cast<QScrollArea*>(v.centralWidget());
+  QCoreApplication::processEvents();
+  QVERIFY(!area->horizontalScrollBar()->isVisible());
+  QVERIFY(!area->verticalScrollBar()->isVisible());
+  QVERIFY(fullHd->availableGeometry().contains(v.geometry()));
+  QCOMPARE(area->widget()->size(), CaptureView::layout(w_.board->size(), fits, background, boards).size);
+  if (boards == CaptureView::Boards::Segment) {
+    const QColor around = CaptureView::backgroundColor(background);
+    const int m = background == CaptureView::Background::FrameOnly ? 0 : CaptureView::kMargin * fits;
+    QCOMPARE(firstDifference(shown(v).copy(m, m, 564 * fits, 234 * fits), enlarge(asShown(w_.board, around), fits)),
+             QString());
+  }
+  QCOMPARE(v.frame().size(), CaptureView::layout(w_.board->size(), 6, background, boards).size);
+  // Moved to the large screen, the picture grows to what fits there, the factor chosen if it can.
+  v.move(large->geometry().topLeft() + QPoint(20, 20));
+  QTRY_COMPARE(v.screen(), large);
+  QCOMPARE(v.shownFactor(), fitsLarge);
+  QCOMPARE(v.windowTitle(),
+           fitsLarge == 6 ? QStringLiteral("撮影用表示")
+                          : QStringLiteral("撮影用表示 — 画面に収まるよう %1 倍で表示しています（保存と書き出しは 6 倍）").arg(fitsLarge));
+  v.setFactor(3);
+  v.setBoards(CaptureView::Boards::Segment);
+  v.setBackground(CaptureView::Background::FrameOnly);
+}
+
+// Two screens side by side, on the offscreen platform: a large one that holds the view at every
+// factor the tests choose, and a 1920 × 1080 one to the right of it, where 6× does not fit.
+int main(int argc, char** argv) {
+  QTemporaryDir dir;
+  const QString config = dir.filePath(QStringLiteral("screens.json"));
+  if (qgetenv("QT_QPA_PLATFORM").startsWith("offscreen")) {
+    QFile f(config);
+    if (!f.open(QIODevice::WriteOnly) ||
+        f.write(R"({"screens": [
+          {"name": "large", "x": 0, "y": 0, "width": 3840, "height": 2160, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+          {"name": "fullhd", "x": 3840, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})") < 0)
+      return 1;
+    f.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+  }
+  QApplication app(argc, argv);
+  tst_CaptureView t;
+  QTEST_SET_MAIN_SOURCE_PATH
+  return QTest::qExec(&t, argc, argv);
+}
 #include "tst_CaptureView.moc"

@@ -193,6 +193,16 @@ class tst_Home : public QObject {
     QVERIFY(b.waitForFinished(30000));
     QCOMPARE(b.exitCode(), 1);
     QVERIFY(QString::fromUtf8(b.readAllStandardError()).contains(QStringLiteral("すでに起動しています")));
+    // In English when asked for, the folder named all the same.
+    QProcess english;
+    english.start(QStringLiteral(TARVEL_BINARY_DIR "/app/584"), {QStringLiteral("--data"), dir.path(), QStringLiteral("--lang"), QStringLiteral("en")});
+    QVERIFY(english.waitForFinished(30000));
+    QCOMPARE(english.exitCode(), 1);
+    const QString said = QString::fromUtf8(english.readAllStandardError());
+    QVERIFY2(said.contains(QStringLiteral("584: Tarvel is already running (Settings folder: %1 (process %2))")
+                               .arg(QDir::toNativeSeparators(dir.path()))
+                               .arg(a.processId())),
+             qPrintable(said));
     QCOMPARE(a.state(), QProcess::Running);
     // Killed without a chance to let go: its lock is stale and the next one takes it over.
     ::kill(pid_t(a.processId()), SIGKILL);

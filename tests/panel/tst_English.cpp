@@ -4,7 +4,6 @@
 // they show; with the Japanese (the default) every text is the Japanese source again. The texts are
 // read from the widgets themselves, so a caption that never went through the translation is found
 // even though the translation file knows nothing of it.
-#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -18,6 +17,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTableWidget>
@@ -30,6 +30,7 @@
 #include "common/FreePort.h"
 #include "common/FreshStart.h"
 #include "common/MsgBoxRecorder.h"
+#include "common/VisibleTexts.h"
 #include "forms.h"
 #include "import/FeedFixture.h"
 #include "import/GtfsImportDialog.h"
@@ -52,58 +53,15 @@
 #include "sound/VoiceJTalk.h"
 
 namespace {
-// Kana, kanji, Japanese punctuation and the full- and half-width forms. The ideographic space
-// (U+3000) is left out: the dialogs use it only as a blank to make room for a list over it. So is
-// the geta mark 〓 (U+3013): it is the mark the board prints for a character it cannot print, and
-// the import names it as such in either language.
-bool japanese(const QString& s) {
-  for (const QChar c : s) {
-    const char16_t u = c.unicode();
-    if (u == 0x3013) continue;
-    if ((u >= 0x3001 && u <= 0x30FF) || (u >= 0x3400 && u <= 0x4DBF) || (u >= 0x4E00 && u <= 0x9FFF) ||
-        (u >= 0xFF01 && u <= 0xFF9F))
-      return true;
-  }
-  return false;
-}
+using visible::japanese;
+QStringList visibleTexts(QWidget* window) { return visible::texts(window); }
 
-// Every text a user can read on the window and its children: window titles, captions of buttons,
-// labels and groups, tab texts, tool tips, column headers, the choices of lists the window fills,
-// the hints in empty edit fields and the entries of the widgets' menus.
-QStringList visibleTexts(QWidget* window) {
-  QStringList out;
-  auto add = [&out](const QObject* o, const QString& what, const QString& text) {
-    if (!text.isEmpty()) out << QStringLiteral("%1 %2: %3").arg(o->objectName(), what, text);
-  };
-  QList<QWidget*> widgets = window->findChildren<QWidget*>();
-  widgets.prepend(window);
-  for (QWidget* w : widgets) {
-    if (w->isWindow()) add(w, QStringLiteral("title"), w->windowTitle());
-    add(w, QStringLiteral("tip"), w->toolTip());
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) add(w, QString::fromLatin1(w->metaObject()->className()), b->text());
-    if (auto* l = qobject_cast<QLabel*>(w)) add(w, QStringLiteral("QLabel"), l->text());
-    if (auto* g = qobject_cast<QGroupBox*>(w)) add(w, QStringLiteral("QGroupBox"), g->title());
-    if (auto* t = qobject_cast<QTabBar*>(w))
-      for (int i = 0; i < t->count(); ++i) add(w, QStringLiteral("tab"), t->tabText(i));
-    if (auto* sp = qobject_cast<QDoubleSpinBox*>(w)) add(w, QStringLiteral("suffix"), sp->suffix());
-    if (auto* t = qobject_cast<QTableWidget*>(w))
-      for (int i = 0; i < t->columnCount(); ++i)
-        if (t->horizontalHeaderItem(i)) add(w, QStringLiteral("column"), t->horizontalHeaderItem(i)->text());
-    if (auto* t = qobject_cast<QTreeWidget*>(w))
-      for (int i = 0; i < t->columnCount(); ++i) add(w, QStringLiteral("column"), t->headerItem()->text(i));
-    if (auto* c = qobject_cast<QComboBox*>(w))
-      for (int i = 0; i < c->count(); ++i) add(w, QStringLiteral("choice"), c->itemText(i));
-    if (auto* e = qobject_cast<QLineEdit*>(w)) add(w, QStringLiteral("hint"), e->placeholderText());
-    for (QAction* a : w->actions()) add(a, QStringLiteral("action"), a->text());
-  }
-  return out;
-}
-
-QStringList japaneseOnes(const QStringList& texts) {
-  QStringList left;
-  for (const QString& t : texts)
-    if (japanese(t.section(QStringLiteral(": "), 1))) left << t;
-  return left;
+// The Japanese texts left, but for the board's own words quoted in 「」 (the ticket labels the
+// options offer are the ones the board shows).
+QStringList japaneseOnes(QStringList texts) {
+  static const QRegularExpression quoted(QStringLiteral("「[^」]*」"));
+  texts.replaceInStrings(quoted, QString());
+  return visible::japaneseOnes(texts);
 }
 }  // namespace
 
