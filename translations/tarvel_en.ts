@@ -621,10 +621,12 @@
     <message>
         <source>使用中の会社:
 %1
-（未選択のため最初の会社）</source>
+一覧で未選択のため
+最初の会社です</source>
         <translation>Company in use:
 %1
-(none chosen: the first one)</translation>
+none chosen in the list,
+so the first one</translation>
     </message>
     <message>
         <source>使用中の会社:

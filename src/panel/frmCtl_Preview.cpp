@@ -56,23 +56,47 @@ void frmCtl::redrawShownTicket() {
 
 // Which company the ticket is drawn for, so the ticket's heading can be told from the list: the
 // entry chosen, or the plug-in's first entry while none is chosen (the plug-in prints that one).
-// It sits right of the ticket, whose width the plug-in gives.
+// It sits right of the ticket, whose width the plug-in gives; beside the title when a wide ticket
+// leaves no room there. With the feature off it says so inside the empty box.
 void frmCtl::showCompany() {
-  QString text;
-  if (options::values().SeirikenPrev.chkUseSeiriPrev != 1) {
-    text = TC("整理券プレビュー機能を使用しない設定です（設定...）");
-  } else if (Combo1->count() == 0) {
-    text = TC("会社の切り替えがない整理券です");
-  } else if (Combo1->currentIndex() < 0) {
-    text = TC("使用中の会社:\n%1\n（未選択のため最初の会社）").arg(Combo1->itemText(0));
-  } else {
-    text = TC("使用中の会社:\n%1").arg(Combo1->currentText());
-  }
-  lblCompany->setText(text);
-  lblCompany->setToolTip(text);
   const QRect box = picSeirikenPrev->geometry();
+  const int edge = tw(9000) - tw(90);  // the grown panel's right margin
+  lblCompany->setWordWrap(true);
+  if (options::values().SeirikenPrev.chkUseSeiriPrev != 1) {
+    const QString text = TC("整理券プレビュー機能を使用しない設定です（設定...）");
+    setLabelColors(lblCompany, 0x505050);
+    lblCompany->setAlignment(Qt::AlignCenter);
+    lblCompany->setGeometry(box.adjusted(tw(60), tw(60), -tw(60), -tw(60)));
+    lblCompany->setText(text);
+    lblCompany->setToolTip(text);
+    lblCompany->raise();
+    return;
+  }
+  QString text, name;
+  if (Combo1->count() == 0) {
+    text = name = TC("会社の切り替えがない整理券です");
+  } else if (Combo1->currentIndex() < 0) {
+    name = Combo1->itemText(0);
+    text = TC("使用中の会社:\n%1\n一覧で未選択のため\n最初の会社です").arg(name);
+  } else {
+    name = Combo1->currentText();
+    text = TC("使用中の会社:\n%1").arg(name);
+  }
+  setLabelColors(lblCompany, 0xFFFFFF);
+  lblCompany->setToolTip(text);
   const int left = box.right() + 1 + tw(90);
-  lblCompany->setGeometry(left, box.top(), std::max(tw(600), tw(9000) - tw(90) - left), box.height());
+  if (edge - left >= tw(1400)) {
+    lblCompany->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblCompany->setGeometry(left, box.top(), edge - left, box.height());
+    lblCompany->setText(text);
+    return;
+  }
+  const QRect title = Label4->geometry();
+  const QRect row(title.right() + 1 + tw(60), title.top(), std::max(1, edge - title.right() - tw(60)), title.height());
+  lblCompany->setWordWrap(false);
+  lblCompany->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  lblCompany->setGeometry(row);
+  lblCompany->setText(lblCompany->fontMetrics().elidedText(name, Qt::ElideRight, row.width()));  // all in the tip
 }
 
 void frmCtl::MnuHideCopy_Click() {

@@ -26,6 +26,7 @@
 #include "live/Follower.h"
 #include "panel/PanelMenu.h"
 #include "panel/frmCtl.h"
+#include "platform/AudioDevice.h"
 #include "platform/Language.h"
 #include "record/Recorder.h"
 #include "remote/Remote.h"
@@ -112,6 +113,11 @@ class TestEnglish : public QObject {
     QMenu menu;
     QVERIFY(!panelmenu::entries().empty());
     panelmenu::fill(&menu);
+    // The note of a sound with nowhere to play it, made on the panel at the first such sound.
+    audiodevice::setPlacesForTests(audiodevice::Places{});
+    audiodevice::soundStarting(QString());
+    QTRY_VERIFY(w.panel->lblNoSound);
+    audiodevice::setPlacesForTests(std::nullopt);
     QStringList texts = visibleTexts(w.panel) + visibleTexts(w.opt);
     for (QAction* a : menu.actions()) texts << QStringLiteral("panel menu: ") + a->text();
     // The announcement desk's title once the voice is there (it starts as "unavailable").

@@ -474,7 +474,7 @@ class TestPreview : public QObject {
     panel->Check4->click();
     QLabel* company = panel->lblCompany;
     QVERIFY(company->isVisible());
-    QCOMPARE(company->text(), QStringLiteral("使用中の会社:\nさくら交通\n（未選択のため最初の会社）"));
+    QCOMPARE(company->text(), QStringLiteral("使用中の会社:\nさくら交通\n一覧で未選択のため\n最初の会社です"));
     const auto besideTheTicket = [&] {
       const QRect at = company->geometry();
       return at.left() > panel->picSeirikenPrev->geometry().right() && panel->rect().contains(at) &&
@@ -488,9 +488,22 @@ class TestPreview : public QObject {
     QVERIFY(choose(kPlain));
     QCOMPARE(company->text(), QStringLiteral("会社の切り替えがない整理券です"));
     QVERIFY(besideTheTicket());  // the narrower ticket: the name moves with its edge
+    // A ticket as wide as the box: the name goes beside the title, on one line (the rest in its tip).
+    QFile wide(dir.filePath("wide.4SP"));
+    QVERIFY(wide.open(QIODevice::WriteOnly));
+    wide.write(R"({"format": "4SP", "version": 1, "capabilities": {"Width": 220, "Height": 110, "CorpSwitch": 1},
+                   "companies": ["みどり観光バス"], "ticket": {"items": []}})");
+    wide.close();
+    QVERIFY(choose(wide.fileName()));
+    QCOMPARE(company->text(), QStringLiteral("みどり観光バス"));
+    QCOMPARE(company->toolTip(), QStringLiteral("使用中の会社:\nみどり観光バス\n一覧で未選択のため\n最初の会社です"));
+    QVERIFY(company->geometry().bottom() < panel->picSeirikenPrev->geometry().top());
+    QVERIFY(company->geometry().left() > panel->Label4->geometry().right());
+    QVERIFY(panel->rect().contains(company->geometry()));
     setChk(opt->chkUseSeiriPrev, 0);
     panel->DispData(1);
     QCOMPARE(company->text(), QStringLiteral("整理券プレビュー機能を使用しない設定です（設定...）"));
+    QVERIFY(panel->picSeirikenPrev->geometry().contains(company->geometry()));  // inside the empty box
     panel->Check4->click();
   }
 
