@@ -68,7 +68,8 @@ int main(int argc, char** argv) {
       "  0〜9 テンキー   R 系統   S 区間   Enter リセット\n"
       "  → PageDown データ送り   ← PageUp データ戻し\n"
       "  C 表示消去   N 深夜料金   F5 F6 F7 バックライト OFF ON1 ON2\n"
-      "  + 放送の送り   - 放送の戻し   * 放送の■（テンキーの + - * も）"));
+      "  + 放送の送り   - 放送の戻し   * 放送の■（テンキーの + - * も）\n"
+      "  M まもなく   T ただいま停車（液晶表示器の案内、運賃表示器にフォーカスがあるときも）"));
   const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                 T("このヘルプを表示します。"));
   cli.addOption(help);

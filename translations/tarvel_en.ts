@@ -152,12 +152,6 @@
         <translation>Announcing: line %1 “%2”</translation>
     </message>
     <message>
-        <source>
-音は鳴りませんが、放送の行は進みます（README「音が出ないとき」）</source>
-        <translation>
-No sound is heard, but the announcement lines go on (README, “When there is no sound”)</translation>
-    </message>
-    <message>
         <source>最後の放送: %1 行目</source>
         <translation>Last announcement: line %1</translation>
     </message>
@@ -3060,6 +3054,46 @@ Keys of the control panel (whichever button has the focus, only while that butto
     <message>
         <source>--remote-port: ポート %1 でサーバーを開始できません: %2</source>
         <translation>--remote-port: cannot start the server on port %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>TicketPreview</name>
+    <message>
+        <source>整理券プレビュー機能を使用しない設定です（設定...）</source>
+        <translation>The ticket preview is off in the settings (Settings...)</translation>
+    </message>
+    <message>
+        <source>会社の切り替えがない整理券です</source>
+        <translation>This ticket has no company choice</translation>
+    </message>
+    <message>
+        <source>使用中の会社:
+%1
+一覧で未選択のため
+最初の会社です</source>
+        <translation>Company in use:
+%1
+none chosen in the list,
+so the first one</translation>
+    </message>
+    <message>
+        <source>使用中の会社:
+%1</source>
+        <translation>Company in use:
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>SoundNotice</name>
+    <message>
+        <source>音声出力装置が見つかりません</source>
+        <translation>No sound output device was found</translation>
+    </message>
+    <message>
+        <source>
+音は鳴りませんが、運行はそのまま続けられます（README「音が出ないとき」）</source>
+        <translation>
+Nothing is heard, but the trip goes on as usual (README, “When there is no sound”)</translation>
     </message>
 </context>
 </TS>

@@ -11,6 +11,7 @@
 
 #include "audio/Engine.h"
 #include "audio/MidiRender.h"
+#include "platform/AudioDevice.h"
 #include "platform/Paths.h"
 #include "platform/Wait.h"
 
@@ -97,6 +98,7 @@ int doOpen(const QList<QByteArray>& w) {
   if (type.isEmpty()) type = file.endsWith(QStringLiteral(".mid"), Qt::CaseInsensitive) ? "sequencer" : "mpegvideo";
   if (type != "waveaudio" && type != "mpegvideo" && type != "sequencer") return mci::UnsupportedType;
   if (!paths::isNormalFile(file)) return mci::FileNotFound;
+  audiodevice::soundStarting(sinkDescription);  // a sound is on its way: is there anywhere to play it?
   audio::Engine* engine = audio::engine();
   if (!engine) return mci::DeviceFailure;
 
@@ -141,6 +143,7 @@ int doPlay(const QList<QByteArray>& w) {
   // The player goes to "from"; without it, on from where it was held, or from the start once the
   // sound has played out, as a replay would.
   ch->ended = false;
+  audiodevice::soundStarting(sinkDescription);
   if (!ch->player->play(from)) return mci::DeviceFailure;
   ch->mode = Mode::Playing;
   if (!wait) return mci::Ok;

@@ -3,16 +3,19 @@
 #include "panel/frmCtl.h"
 
 #include <QCoreApplication>
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QTextOption>
 #include <QTimer>
 #include <QToolTip>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -153,6 +156,13 @@ constexpr Tw Command4{3450, 2250, 840, 300}, Command8{4290, 2250, 870, 300}, Che
 constexpr Tw Label4{5370, 135, 1800, 240}, picSeirikenPrev{5415, 390, 3300, 1395}, Combo1{5430, 2160, 3000, 300};
 }  // namespace layout
 
+// What the panel says when no sound can be heard.
+QString noSoundText() {
+  return QCoreApplication::translate("SoundNotice", audiodevice::kMissing) +
+         QCoreApplication::translate("SoundNotice",
+                                     "\n音は鳴りませんが、運行はそのまま続けられます（README「音が出ないとき」）");
+}
+
 const uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF, kYellow = rgbRef(255, 255, 0);
 
 QLabel* label(QWidget* parent, const QString& text, QRect r, uint32_t fore, int64_t back = -1,
@@ -257,6 +267,7 @@ void frmCtl::setFocusPolicies() {
 }
 
 frmCtl::~frmCtl() {
+  audiodevice::setMissingReceiver({});
   if (qApp) qApp->removeEventFilter(this);
 }
 
@@ -430,6 +441,15 @@ void frmCtl::buildLayout() {
   Combo1 = new QComboBox(this);
   Combo1->setGeometry(layout::Combo1.px());
   Combo1->setCurrentIndex(-1);
+  lblCompany = label(this, QString(), layout::picSeirikenPrev.px(), kWhite, -1, Qt::AlignLeft | Qt::AlignTop);
+  lblCompany->setWordWrap(true);
+  // A company chosen while the area is open shows on the ticket at once; the label follows the list.
+  connect(Combo1, &QComboBox::currentIndexChanged, this, [this] {
+    showCompany();
+    redrawShownTicket();
+  });
+  connect(Combo1->model(), &QAbstractItemModel::rowsInserted, this, [this] { showCompany(); });
+  connect(Combo1->model(), &QAbstractItemModel::rowsRemoved, this, [this] { showCompany(); });
   MnuHide = new QMenu(this);
   MnuHideCopy = MnuHide->addAction(T("コピー(&C)"));
   connect(MnuHideCopy, &QAction::triggered, this, [this] { MnuHideCopy_Click(); });
@@ -580,6 +600,7 @@ void frmCtl::drawPreview(const operation::StopView& v) {
                      r.SeiriNum, int16_t(v.row), Combo1->currentIndex());
     picSeirikenPrev->update();
   }
+  showCompany();
 }
 
 // The panel follows the trip: which parts can be used, the desk's caption, the keypad's display and
@@ -589,22 +610,18 @@ void frmCtl::followTrip() {
   using operation::Trip;
   connect(&trip, &Trip::stateChanged, this, &frmCtl::applyTripState);
   connect(&trip, &Trip::stopShowing, this, &frmCtl::drawPreview);
-  // The desk tells which line is being spoken (on its buttons' tip), and, the first time a line is
-  // spoken with nowhere to play it, that no sound can be heard.
+  // The desk tells which line is being spoken (on its buttons' tip); while no sound can be heard
+  // its group says so above the line.
   connect(&trip, &Trip::announcementStarted, this, [this](int position, const QString& text) {
     const QString line = T("放送中: %1 行目「%2」").arg(position).arg(text);
     for (QWidget* w : {static_cast<QWidget*>(grpM_Tape), static_cast<QWidget*>(cmdTapeNext),
                        static_cast<QWidget*>(cmdTapeBack), static_cast<QWidget*>(cmdTapeStop)})
       w->setToolTip(line);
-    static bool told = false;
-    if (!told && !audiodevice::present(audiodevice::fromSystem())) {
-      told = true;
-      const QString why = QString::fromUtf8(audiodevice::kMissing) +
-                          T("\n音は鳴りませんが、放送の行は進みます（README「音が出ないとき」）");
-      std::fprintf(stderr, "584: %s\n", audiodevice::kMissing);
-      QToolTip::showText(grpM_Tape->mapToGlobal(QPoint(0, 0)), why, grpM_Tape, {}, 8000);
-      grpM_Tape->setToolTip(why + QLatin1Char('\n') + line);
-    }
+    if (audiodevice::missingTold()) grpM_Tape->setToolTip(noSoundText() + QLatin1Char('\n') + line);
+  });
+  // The first sound of the run with nowhere to play it, whichever sound it is: said on the panel.
+  audiodevice::setMissingReceiver([this] {
+    QMetaObject::invokeMethod(this, [this] { tellNoSoundDevice(); }, Qt::QueuedConnection);
   });
   connect(&trip, &Trip::announcementEnded, this, [this](int position) {
     const QString line = T("最後の放送: %1 行目").arg(position);
@@ -630,6 +647,37 @@ void frmCtl::followTrip() {
     }
   });
   applyTripState();
+  showCompany();
+}
+
+// Said once a run, where the driver looks: a note on the panel's edge (above it, else below it,
+// else over its top) that takes no focus and blocks nothing, so the trip goes on; it goes after 15 s
+// or at a click, and the desk's tip keeps the text.
+void frmCtl::tellNoSoundDevice() {
+  const QString why = noSoundText();
+  if (!lblNoSound) {
+    lblNoSound = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    lblNoSound->setAttribute(Qt::WA_ShowWithoutActivating);
+    lblNoSound->setPalette(QToolTip::palette());
+    lblNoSound->setAutoFillBackground(true);
+    lblNoSound->setFrameStyle(QFrame::Box | QFrame::Plain);
+    lblNoSound->setMargin(tw(90));
+    lblNoSound->setCursor(Qt::PointingHandCursor);
+  }
+  lblNoSound->setText(why);
+  lblNoSound->adjustSize();
+  const QRect f = frameGeometry();
+  const QRect g = screen() ? screen()->availableGeometry() : f;
+  const QSize n = lblNoSound->size();
+  QPoint at(f.left(), f.top() - n.height() - 4);
+  if (at.y() < g.top()) at.setY(f.bottom() + 5);
+  if (at.y() + n.height() - 1 > g.bottom()) at.setY(f.top());
+  at.setX(std::clamp(at.x(), g.left(), std::max(g.left(), g.right() - n.width() + 1)));
+  lblNoSound->move(at);
+  lblNoSound->show();
+  lblNoSound->raise();
+  QTimer::singleShot(15000, lblNoSound, &QWidget::hide);
+  grpM_Tape->setToolTip(why);
 }
 
 void frmCtl::applyTripState() {
@@ -667,7 +715,14 @@ bool frmCtl::eventFilter(QObject* o, QEvent* e) {
       if (faceDoubleClick(o, static_cast<QMouseEvent*>(e))) return true;
       break;
     case QEvent::MouseButtonPress:
+      if (o == lblNoSound) {  // a click puts the note away
+        lblNoSound->hide();
+        return true;
+      }
       if (previewMenu(o, static_cast<QMouseEvent*>(e))) return true;
+      break;
+    case QEvent::Resize:  // the plug-in gives the ticket's size; the company stays beside it
+      if (o == picSeirikenPrev) showCompany();
       break;
     case QEvent::KeyPress:
       if (QApplication::activeWindow() == this && isEnabled()) {

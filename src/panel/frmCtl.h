@@ -70,8 +70,13 @@ class frmCtl : public QDialog {
   QLabel* Label4 = nullptr;                   // "整理券プレビュー"
   PictureBox* picSeirikenPrev = nullptr;      // no caption: the ticket the plug-in draws
   QComboBox* Combo1 = nullptr;                // the plug-in's company entries
+  // No caption of its own: beside the ticket, the company it is drawn for (showCompany()).
+  QLabel* lblCompany = nullptr;
   QMenu* MnuHide = nullptr;                   // no caption: the ticket preview's right-click menu
   QAction* MnuHideCopy = nullptr;             // its one entry, "コピー(&C)"
+  // Made at the run's first sound with nowhere to play it: 「音声出力装置が見つかりません」 and what
+  // that means, in a note over the panel's edge that takes no focus (tellNoSoundDevice()).
+  QLabel* lblNoSound = nullptr;
   QMenu* PanelMenu = nullptr;  // the right-click menu of the features beyond the board (panel/PanelMenu.h)
 
   // The windows the panel works with, handed over by their owner (forms.h): the board and the
@@ -131,6 +136,9 @@ class frmCtl : public QDialog {
   void followTrip();
   void applyTripState();
   void drawPreview(const operation::StopView& v);
+  void redrawShownTicket();  // the ticket of the stop shown now, when the preview area is open
+  void showCompany();
+  void tellNoSoundDevice();        // lblCompany's text and place, from the company list and the options
   bool syncingBacklight_ = false;  // the trip's backlight shown on the buttons, not a click
   std::array<QRegion, 12> keypadRegions_;
   bool keypadRegionsLive_ = false;

@@ -21,6 +21,7 @@
 
 #include "audio/Engine.h"
 #include "audio/Mci.h"
+#include "platform/AudioDevice.h"
 #include "platform/Paths.h"
 #include "sound/RouteReadings.h"
 #include "sound/VoiceDialog.h"
@@ -441,7 +442,8 @@ void VoiceJTalk::advance() {
 
 bool VoiceJTalk::ensurePlayer() {
   if (player_) return true;
-  if (audio::Engine* engine = audio::engine()) player_ = engine->newPlayer(mci::audioSink());
+  playerSink_ = mci::audioSink();
+  if (audio::Engine* engine = audio::engine()) player_ = engine->newPlayer(playerSink_);
   return player_ != nullptr;
 }
 
@@ -460,6 +462,8 @@ void VoiceJTalk::countSentence() {
 }
 
 void VoiceJTalk::playFile(const QString& file) {
+  // The output this sentence goes to: the player's, or the one a new player gets.
+  audiodevice::soundStarting(player_ ? playerSink_ : mci::audioSink());
   if (!ensurePlayer()) {
     failed_ = true;
     queue_.clear();

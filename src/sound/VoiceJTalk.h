@@ -147,6 +147,7 @@ class VoiceJTalk : public QObject, public VoiceEngine {
   bool playing_ = false;
   bool failed_ = false;
   std::unique_ptr<audio::Player> player_;  // the sentences', one after another on one output
+  QString playerSink_;                      // that output (empty: the desktop's own)
   std::future<void> cacheTrim_;            // joined by the destructor
   QTimer* busTimer_ = nullptr;
   qint64 firstBufferNs_ = 0;

@@ -42,6 +42,7 @@
 #include "panel/PanelMenu.h"
 #include "panel/frmCtl.h"
 #include "platform/AppSettings.h"
+#include "platform/AudioDevice.h"
 #include "platform/Language.h"
 #include "record/Recorder.h"
 #include "remote/Remote.h"
@@ -111,6 +112,11 @@ class TestEnglish : public QObject {
     QMenu menu;
     QVERIFY(!panelmenu::entries().empty());
     panelmenu::fill(&menu);
+    // The note of a sound with nowhere to play it, made on the panel at the first such sound.
+    audiodevice::setPlacesForTests(audiodevice::Places{});
+    audiodevice::soundStarting(QString());
+    QTRY_VERIFY(w.panel->lblNoSound);
+    audiodevice::setPlacesForTests(std::nullopt);
     QStringList texts = visibleTexts(w.panel) + visibleTexts(w.opt);
     for (QAction* a : menu.actions()) texts << QStringLiteral("panel menu: ") + a->text();
     // The announcement desk's title once the voice is there (it starts as "unavailable").

@@ -2,6 +2,7 @@
 // refusals, stepping, the refresh, display clear, the scroll bars, the version text, the close
 // question, keyboard operation and the board's own reactions (labels, drag, per-cell settings).
 #include <QApplication>
+#include <QLabel>
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
@@ -22,6 +23,7 @@
 #include "operation/DataIo.h"
 #include "panel/PanelMenu.h"
 #include "panel/frmCtl.h"
+#include "platform/AudioDevice.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "audio/Mci.h"
@@ -406,6 +408,43 @@ class TestFrmCtl : public QObject {
     QVERIFY(panel->grpM_Tape->toolTip().contains(QStringLiteral("放送中: 3 行目")));
     emit operation::trip().announcementEnded(3);
     QCOMPARE(panel->cmdTapeStop->toolTip(), QStringLiteral("最後の放送: 3 行目"));
+  }
+
+  // With nowhere to play sound, the run's first sound (here a wheel's click) says so once on the
+  // panel, above it, in a note that takes no focus and blocks nothing; no later sound says it again.
+  void noSoundDeviceSaidOnceOnThePanel() {
+    const QString wav = dir.filePath("select.wav");
+    QVERIFY(QFile::exists(wav) || testsounds::tone(wav, 50));
+    opt->txtSelectSound[1]->setText(wav);
+    mci::setAudioSink(QString());  // the desktop's own output
+    audiodevice::setPlacesForTests(audiodevice::Places{});
+    activatePanel();
+    const QRect screen = panel->screen()->availableGeometry();
+    panel->move(screen.center() - panel->rect().center());
+    QTest::mouseClick(panel->List2[2]->viewport(), Qt::LeftButton, {},
+                      panel->List2[2]->visualItemRect(panel->List2[2]->item(3)).center());
+    QTRY_VERIFY(panel->lblNoSound && panel->lblNoSound->isVisible());
+    QLabel* note = panel->lblNoSound;
+    QVERIFY(note->text().startsWith(QStringLiteral("音声出力装置が見つかりません\n")));
+    QVERIFY(note->isWindow() && note->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(QApplication::activeWindow(), panel);
+    QVERIFY(!note->geometry().intersects(panel->frameGeometry()));
+    QVERIFY(screen.contains(note->geometry()));
+    QVERIFY(note->geometry().bottom() < panel->frameGeometry().top() + 8);  // just above the panel
+    QTest::mouseClick(note, Qt::LeftButton);
+    QVERIFY(!note->isVisible());
+    // Other sounds later in the run: another channel, the wheel again; the desk's tip keeps it.
+    mdlSndAPI::PlaySnd(wav, QStringLiteral("S3"), 0, 0);
+    QTest::mouseClick(panel->List2[2]->viewport(), Qt::LeftButton, {},
+                      panel->List2[2]->visualItemRect(panel->List2[2]->item(5)).center());
+    QTest::qWait(50);
+    QVERIFY(!note->isVisible());
+    QCOMPARE(panel->findChildren<QLabel*>().count(note), 1);
+    emit operation::trip().announcementStarted(1, QStringLiteral("次は 市役所前です"));
+    QVERIFY(panel->grpM_Tape->toolTip().startsWith(QStringLiteral("音声出力装置が見つかりません")));
+    mdlSndAPI::CloseAllSnd();
+    audiodevice::setPlacesForTests(std::nullopt);
   }
 
   // Each entry of the right-click menu gets a key of its own: a letter of its caption, else the next free one.

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
@@ -457,6 +458,53 @@ class TestPreview : public QObject {
     QCOMPARE(preview(), drawn(kPlain, QStringLiteral("停留所1"), QStringLiteral("04-01-2024"), QString(), 12, 1, 1, -1));
     panel->Check4->click();
     QCOMPARE(panel->pos(), place);
+  }
+
+  // The grown area names the company the ticket is drawn for, right of the ticket: none chosen (the
+  // plug-in prints its first entry), a choice (the ticket follows at once), a plug-in without
+  // companies, the feature off.
+  void previewNamesTheCompany() {
+    MsgBoxRecorder boxes;
+    QVERIFY(choose(kBarcode));
+    setChk(opt->chkUseSeiriPrev, 1);
+    for (int k : {10, 1, 2, 11, 1}) panel->CommandButton1_Click(k);  // 系統 12 区間 1
+    panel->Command1_Click(1);
+    QCOMPARE(boxes.boxes.size(), 0);
+    panel->show();
+    panel->Check4->click();
+    QLabel* company = panel->lblCompany;
+    QVERIFY(company->isVisible());
+    QCOMPARE(company->text(), QStringLiteral("使用中の会社:\nさくら交通\n一覧で未選択のため\n最初の会社です"));
+    const auto besideTheTicket = [&] {
+      const QRect at = company->geometry();
+      return at.left() > panel->picSeirikenPrev->geometry().right() && panel->rect().contains(at) &&
+             !at.intersects(panel->Combo1->geometry()) && company->heightForWidth(at.width()) <= at.height();
+    };
+    QVERIFY(besideTheTicket());
+    panel->Combo1->setCurrentIndex(1);
+    QCOMPARE(company->text(), QStringLiteral("使用中の会社:\nさくら交通 北営業所"));
+    QCOMPARE(preview(), drawn(kBarcode, QStringLiteral("停留所1"), QStringLiteral("04-01-2024"),
+                              QStringLiteral("08:15:00"), 12, 1, 1, 1));
+    QVERIFY(choose(kPlain));
+    QCOMPARE(company->text(), QStringLiteral("会社の切り替えがない整理券です"));
+    QVERIFY(besideTheTicket());  // the narrower ticket: the name moves with its edge
+    // A ticket as wide as the box: the name goes beside the title, on one line (the rest in its tip).
+    QFile wide(dir.filePath("wide.4SP"));
+    QVERIFY(wide.open(QIODevice::WriteOnly));
+    wide.write(R"({"format": "4SP", "version": 1, "capabilities": {"Width": 220, "Height": 110, "CorpSwitch": 1},
+                   "companies": ["みどり観光バス"], "ticket": {"items": []}})");
+    wide.close();
+    QVERIFY(choose(wide.fileName()));
+    QCOMPARE(company->text(), QStringLiteral("みどり観光バス"));
+    QCOMPARE(company->toolTip(), QStringLiteral("使用中の会社:\nみどり観光バス\n一覧で未選択のため\n最初の会社です"));
+    QVERIFY(company->geometry().bottom() < panel->picSeirikenPrev->geometry().top());
+    QVERIFY(company->geometry().left() > panel->Label4->geometry().right());
+    QVERIFY(panel->rect().contains(company->geometry()));
+    setChk(opt->chkUseSeiriPrev, 0);
+    panel->DispData(1);
+    QCOMPARE(company->text(), QStringLiteral("整理券プレビュー機能を使用しない設定です（設定...）"));
+    QVERIFY(panel->picSeirikenPrev->geometry().contains(company->geometry()));  // inside the empty box
+    panel->Check4->click();
   }
 
   // The kept date: route set just before midnight, a step just after it.

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "audio/Mci.h"
+#include "platform/AudioDevice.h"
 #include "sound/VoiceDialog.h"
 #include "sound/VoiceJTalk.h"
 
@@ -53,6 +54,7 @@ class tst_VoiceJTalk : public QObject {
   void speaksToTheEnd();
   void preparedSpeaksFromCache();
   void stopEndsSpeechAndItsSynthesis();
+  void noDeviceSaidForTheVoice();
   void failedState();
   void dialogKeepsSettings();
   void cacheTrimmedOldestFirst();
@@ -168,6 +170,27 @@ void tst_VoiceJTalk::stopEndsSpeechAndItsSynthesis() {
   voice_->Stop();
   QVERIFY(!voice_->isSpeaking());
   QVERIFY(!spoken.wait(500));
+}
+
+// With nowhere to play sound, the voice's first sentence to the desktop's output says so; a voice
+// playing into a sink of its own asks nothing.
+void tst_VoiceJTalk::noDeviceSaidForTheVoice() {
+  audiodevice::setPlacesForTests(audiodevice::Places{});
+  const QString line = QStringLiteral("次は、終点です。");
+  QSignalSpy spoken(voice_.get(), &VoiceJTalk::spoken);
+  voice_->Speak(line);
+  QVERIFY(spoken.wait(30000));
+  const bool toldForSink = audiodevice::missingTold();
+  mci::setAudioSink(QString());
+  const std::unique_ptr<VoiceJTalk> desk = VoiceJTalk::create(settingsPath(), dir_.filePath(QStringLiteral("cache")));
+  QVERIFY(desk);
+  desk->Speak(line);  // in the cache already: it goes to the output at once
+  const bool told = QTest::qWaitFor([] { return audiodevice::missingTold(); }, 10000);
+  desk->Stop();
+  mci::setAudioSink(QStringLiteral("fakesink sync=false"));
+  audiodevice::setPlacesForTests(std::nullopt);
+  QVERIFY(!toldForSink);
+  QVERIFY(told);
 }
 
 void tst_VoiceJTalk::failedState() {

@@ -7,7 +7,6 @@
 
 #include "board/Form1.h"
 #include "forms.h"
-#include "operation/DataIo.h"
 #include "operation/Trip.h"
 #include "panel/frmCtl.h"
 #include "platform/Clock.h"
@@ -48,7 +47,8 @@ int main(int argc, char** argv) {
   ok &=
       ticketShot(samples.filePath(QStringLiteral("barcode.4SP")), docs.filePath(QStringLiteral("ticket-barcode.png")));
 
-  // The panel with the barcode plug-in chosen and the preview open, at the third stop of a route.
+  // The panel with the barcode plug-in chosen and the preview open, at the third stop of route 12
+  // keyed in on the keypad (系統 1 2 区間 1 リセット, two steps) as a user does it.
   Form1& board = Forms::Form1();
   board.Form_Load();
   frmCtl& panel = Forms::frmCtl();
@@ -57,15 +57,13 @@ int main(int argc, char** argv) {
   ok &= opt.SetPlgin(plugin);
   opt.txtSeiriPlgDir->setText(plugin);
   setChk(opt.chkUseSeiriPrev, 1);
-  operation::trip().routeForTests().RouteText = QStringLiteral("12");
-  operation::trip().routeForTests().Section = 1;
-  operation::trip().routeForTests().CurStop = 2;
-  operation::trip().routeForTests().StopCount = 3;
-  operation::trip().routeForTests().FareData[3].StopName = QStringLiteral("市役所前");
-  operation::trip().routeForTests().FareData[3].SeiriNum = 3;
-  setChk(panel.Check4, 1);
+  opt.Text2[0]->setText(samples.path());
   panel.show();
-  panel.DispData(3);
+  for (int k : {10, 1, 2, 11, 1}) panel.CommandButton1_Click(int16_t(k));
+  panel.Command1_Click(1);
+  for (int i = 0; i < 2; ++i) panel.Command2_Click(1);
+  ok &= operation::trip().curStop() == 2;
+  setChk(panel.Check4, 1);
   app.processEvents();
   ok &= save(panel.grab().toImage(), docs.filePath(QStringLiteral("preview-panel.png")));
   Forms::destroyAll();  // the windows go before the application object
