@@ -2926,14 +2926,16 @@ An earlier export in the folder is replaced by the new one once everything is wr
   0〜9 テンキー   R 系統   S 区間   Enter リセット
   → PageDown データ送り   ← PageUp データ戻し
   C 表示消去   N 深夜料金   F5 F6 F7 バックライト OFF ON1 ON2
-  + 放送の送り   - 放送の戻し   * 放送の■（テンキーの + - * も）</source>
+  + 放送の送り   - 放送の戻し   * 放送の■（テンキーの + - * も）
+  M まもなく   T ただいま停車（液晶表示器の案内、運賃表示器にフォーカスがあるときも）</source>
         <translation>Tarvel fare board simulator
 
 Keys of the control panel (whichever button has the focus, only while that button can be used):
   0-9 keypad   R route   S section   Enter reset
   → PageDown step forward   ← PageUp step back
   C clear display   N late-night fare   F5 F6 F7 backlight OFF ON1 ON2
-  + next announcement   - previous announcement   * announcement ■ (also + - * on the keypad)</translation>
+  + next announcement   - previous announcement   * announcement ■ (also + - * on the keypad)
+  M approaching   T now stopping (the LCD board's guidance; also while the fare board has the focus)</translation>
     </message>
     <message>
         <source>このヘルプを表示します。</source>
