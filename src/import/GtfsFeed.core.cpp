@@ -369,6 +369,7 @@ class TimesReader {
         reader.spare_.pop_back();
       }
       b_.times.reserve(bytes / 24 + 16);
+      b_.trips.reserve(bytes / 256 + 16);
       b_.bytes.reserve(bytes + 16);
       for (LocalIds* l : {&b_.stops, &b_.heads}) {
         if (l->table.empty()) l->table.resize(1024);
