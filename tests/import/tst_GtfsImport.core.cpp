@@ -417,6 +417,32 @@ class TestGtfsImport : public QObject {
     }
   }
 
+  // Coordinates of every form are the numbers Qt's own reading of the text gives (the common
+  // decimal form is read off the bytes, everything else as text).
+  void coordinatesAsQtReadsThem() {
+    const QStringList texts = {"35.681236", "0.1", "-0.5", "12", "35.68123599999999999999",
+                               "89.99999999999999999", "3.141592653589793238462643383279502884197",
+                               "0035.50", "-0", "1e1", "+35.5", ".5", "35.", "0x10", "35,5", "３５.５"};
+    QByteArray stops = "stop_id,stop_name,stop_lat,stop_lon\n";
+    for (int i = 0; i < texts.size(); ++i)
+      stops += "S" + QByteArray::number(i) + ",a,\"" + texts[i].toUtf8() + "\",\"" + texts[i].toUtf8() + "\"\n";
+    auto f = feedfix::files({names(3), {}, "F,200,JPY,0,0\n"});
+    f["stops.txt"] = stops;
+    gtfs::Feed feed;
+    QVERIFY(feedfix::load(f, feed));
+    for (int i = 0; i < texts.size(); ++i) {
+      bool ok = false;
+      const double want = texts[i].toDouble(&ok);
+      const gtfs::Stop s = feed.stops.value("S" + QString::number(i));
+      if (ok && std::fabs(want) <= 90) {
+        QVERIFY2(s.lat == want && s.lon == want, qPrintable(texts[i]));  // exactly, not QCOMPARE's near
+        QCOMPARE(std::signbit(s.lat), std::signbit(want));
+      } else {
+        QVERIFY2(std::isnan(s.lat), qPrintable(texts[i]));
+      }
+    }
+  }
+
   void csvUnclosedQuoteNamesItsLine() {
     QString error;
     QCOMPARE(records("id,name\n1,a\n2,\"b\n3,c\n", &error), QStringLiteral("ERROR"));
