@@ -417,7 +417,7 @@ class ParserSink : public PieceSink {
 
 // The records of a large file read on worker threads, a stretch of whole lines each, and folded
 // on the reading thread in the file's order. A stretch goes to a worker only where it starts a
-// record and holds no quote (so every LF in it ends a record); the header, stretches with quotes
+// record and holds no quote (so every LF in it ends a record); the header, lines with quotes
 // and what follows an open quote are read here by one parser that goes on over them, after every
 // stretch before them is folded. Whichever way, each record is read by the same state machine.
 class ParallelSink : public PieceSink {
@@ -448,37 +448,37 @@ class ParallelSink : public PieceSink {
     if (atEnd || noLf) cut = pending_.size();
     if (cut == 0 && !atEnd) return true;
     const std::string_view all(pending_.data(), cut);
+    constexpr size_t npos = std::string_view::npos;
+    // After the LF that ends the line holding position at (the end without one).
+    auto lineEnd = [&](size_t at) {
+      const size_t lf = all.find('\n', at);
+      return lf == npos ? cut : lf + 1;
+    };
     bool ok = true;
-    if (atEnd || noLf || !parser_.headerRead() || !parser_.atRecordStart() ||
-        all.find('"') != std::string_view::npos) {
-      ok = here(all, atEnd);
-    } else {
-      // In stretches of a few hundred kilobytes, each ending after an LF, so that what the
-      // workers hold at once stays small.
-      for (size_t from = 0; ok && from < cut;) {
+    for (size_t from = 0; ok && from < cut;) {
+      const bool ready = parser_.headerRead() && parser_.atRecordStart() && !noLf;
+      const size_t quote = ready ? all.find('"', from) : from;
+      if (ready) {
+        // The whole lines before the line of the next quote go to the workers.
         size_t to = cut;
-        if (cut - from > 2 * kStretch) {
-          const size_t lf = all.find('\n', from + kStretch);
-          to = lf == std::string_view::npos ? cut : lf + 1;
+        if (quote != npos) {
+          const size_t lf = all.rfind('\n', quote);
+          to = lf == npos || lf < from ? from : lf + 1;
         }
-        auto job = std::make_unique<Job>();
-        if (!spare_.empty()) {  // the buffer of a stretch folded before
-          job->bytes.swap(spare_.back());
-          spare_.pop_back();
+        if (to > from) {
+          ok = toWorkers(all.substr(from, to - from));
+          from = to;
+          continue;
         }
-        job->bytes.assign(all.data() + from, to - from);
-        job->batch = makeBatch_(cp932_, to - from);
-        from = to;
-        Job* raw = job.get();
-        inOrder_.push_back(std::move(job));
-        {
-          std::lock_guard<std::mutex> lock(m_);
-          todo_.push_back(raw);
-        }
-        todoCv_.notify_one();
-        while (ok && inOrder_.size() > threads_.size() * 2) ok = foldFront();
       }
+      // Read here: the header, and a line with a quote (or inside an open one) together with the
+      // lines after it up to the last quote that follows within a short gap.
+      size_t to = lineEnd(quote);
+      for (size_t next; (next = all.find('"', to)) != npos && next - to < kQuoteGap;) to = lineEnd(next);
+      ok = here(all.substr(from, to - from), false);
+      from = to;
     }
+    if (ok && atEnd) ok = here({}, true);
     pending_.erase(0, cut);
     return ok;
   }
@@ -486,12 +486,43 @@ class ParallelSink : public PieceSink {
  private:
   static constexpr size_t kNoLfLimit = 4u << 20;
   static constexpr size_t kStretch = 256u << 10;
+  static constexpr size_t kQuoteGap = 64u << 10;
   struct Job {
     PageString bytes;
     std::unique_ptr<Batch> batch;
     int lines = 0;  // the lines the stretch holds
     bool done = false;
   };
+
+  // Whole lines from a record's start, without a quote, handed to the workers in stretches of a
+  // few hundred kilobytes (each ending after an LF), so that what they hold at once stays small.
+  bool toWorkers(std::string_view lines) {
+    bool ok = true;
+    for (size_t from = 0; ok && from < lines.size();) {
+      size_t to = lines.size();
+      if (to - from > 2 * kStretch) {
+        const size_t lf = lines.find('\n', from + kStretch);
+        to = lf == std::string_view::npos ? lines.size() : lf + 1;
+      }
+      auto job = std::make_unique<Job>();
+      if (!spare_.empty()) {  // the buffer of a stretch folded before
+        job->bytes.swap(spare_.back());
+        spare_.pop_back();
+      }
+      job->bytes.assign(lines.data() + from, to - from);
+      job->batch = makeBatch_(cp932_, to - from);
+      from = to;
+      Job* raw = job.get();
+      inOrder_.push_back(std::move(job));
+      {
+        std::lock_guard<std::mutex> lock(m_);
+        todo_.push_back(raw);
+      }
+      todoCv_.notify_one();
+      while (ok && inOrder_.size() > threads_.size() * 2) ok = foldFront();
+    }
+    return ok;
+  }
 
   // A stretch read by the parser here, once every stretch before it is folded.
   bool here(std::string_view stretch, bool atEnd) {

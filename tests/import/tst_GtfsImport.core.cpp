@@ -1,7 +1,9 @@
 // The feed import's core over small hand-made feeds: the CSV reader, fare lookup, board names, both
 // readings layouts, ticket sharing, refusals, and the announcement and side files it builds.
 #include <QtTest>
+#include <QBuffer>
 #include <QTemporaryDir>
+#include <random>
 
 #include "import/FeedFixture.h"
 #include "import/GtfsCsv.h"
@@ -415,6 +417,96 @@ class TestGtfsImport : public QObject {
         }
       }
     }
+  }
+
+  // A large file of random records (quoted fields holding separators, quotes and line ends in some
+  // stretches, none in others, a few of a hundred kilobytes; every kind of line end, blank lines,
+  // blanks of both kinds, stray quotes) reads record for record and line for line the same on
+  // worker threads as in one pass.
+  void parallelReadingIsTheSameAsOnePass() {
+    std::mt19937 random(2112);
+    auto pick = [&](int n) { return int(random() % uint32_t(n)); };
+    const QList<QByteArray> words = {"a", "Z9", "35.5", "\xE7\x9F\xA2\xE5\x90\x91", " ", "\xE3\x80\x80", "\t", "-"};
+    const QList<QByteArray> ends = {"\n", "\n", "\n", "\r\n", "\r"};
+    QByteArray file = "h1,h2,h3\n";
+    while (file.size() < 5 * (1 << 20)) {
+      const bool quotes = file.size() / (300 << 10) % 2 == 1;  // 300 KB stretches with, then without
+      if (pick(50) == 0) file += ends[pick(ends.size())];      // a blank line
+      if (file.size() / (1 << 20) != (file.size() + 64) / (1 << 20)) {
+        // Now and then a quoted field of a hundred kilobytes of lines, with no quote in them.
+        file += "\"";
+        for (int k = 0; k < 2000; ++k) file += "long quoted line, " + QByteArray::number(k) + ends[pick(ends.size())];
+        file += "\"" + ends[0];
+      }
+      const int fields = 1 + pick(5);
+      for (int f = 0; f < fields; ++f) {
+        if (f) file += ',';
+        if (quotes && pick(4) == 0) {
+          QByteArray q = "\"";
+          for (int k = pick(6); k > 0; --k) {
+            const int c = pick(8);
+            q += c == 0 ? QByteArray("\"\"") : c == 1 ? QByteArray(",") : c == 2 ? ends[pick(ends.size())] : words[pick(words.size())];
+          }
+          file += q + "\"";
+          if (pick(10) == 0) file += " x";  // after the closing quote
+        } else {
+          for (int k = pick(4); k > 0; --k) file += words[pick(words.size())];
+          if (quotes && pick(40) == 0) file += "5\"";  // a quote inside a bare field
+        }
+      }
+      file += ends[pick(ends.size())];
+    }
+    auto reopen = [&](QString&) -> std::unique_ptr<QIODevice> {
+      auto b = std::make_unique<QBuffer>();
+      b->setData(file);
+      b->open(QIODevice::ReadOnly);
+      return b;
+    };
+    auto text = [](const gtfs::Record& r) {
+      QStringList fields;
+      for (int i = 0; i < r.size(); ++i) fields << r.value(i);
+      return fields.join(QLatin1Char('|'));
+    };
+    QStringList once, parallel;
+    gtfs::Header h1, h2;
+    bool cp932 = false;
+    QString error;
+    QVERIFY2(gtfs::readFeedCsv(
+                 reopen, 1 << 30, h1, [] {},
+                 [&](const gtfs::Record& r) {
+                   once << QString::number(r.line) + ':' + text(r);
+                   return true;
+                 },
+                 cp932, error),
+             qPrintable(error));
+    struct Lines : gtfs::Batch {
+      QStringList& out;
+      QList<QPair<int, QString>> seen;
+      explicit Lines(QStringList& o) : out(o) {}
+      void add(const gtfs::Record& r) override {
+        QStringList fields;
+        for (int i = 0; i < r.size(); ++i) fields << r.value(i);
+        seen << qMakePair(r.line, fields.join(QLatin1Char('|')));
+      }
+      bool fold(int lineOffset, QString&) override {
+        for (const auto& [line, t] : seen) out << QString::number(line + lineOffset) + ':' + t;
+        return true;
+      }
+    };
+    int batches = 0;
+    QVERIFY2(gtfs::readFeedCsvInParallel(
+                 reopen, 1 << 30, h2, [] {},
+                 [&](bool, size_t) {
+                   ++batches;
+                   return std::make_unique<Lines>(parallel);
+                 },
+                 cp932, error),
+             qPrintable(error));
+    QVERIFY(batches > 10);  // the stretches without quotes went to the workers
+    QCOMPARE(h2.names, h1.names);
+    QCOMPARE(parallel.size(), once.size());
+    for (int i = 0; i < once.size(); ++i)
+      if (parallel[i] != once[i]) QFAIL(qPrintable(QStringLiteral("record %1: %2 / %3").arg(i).arg(parallel[i], once[i])));
   }
 
   // Coordinates of every form are the numbers Qt's own reading of the text gives (the common
