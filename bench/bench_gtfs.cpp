@@ -4,8 +4,11 @@
 // written), each in a process of its own so its peak memory is its own. Beside them, in the same
 // run, the time a plain streaming read of the same files takes (every line read and split at its
 // commas). Goals: peak memory at most 1.5x the largest file, list and import within 3x the plain read.
+// Each form is measured several times (plain, list, import one after another each time, so that
+// whatever else the machine does falls on all three alike; the files are in the page cache for
+// all of them after the first, untimed reading): medians, and the spread of the ratio over the runs.
 //
-//   bench_gtfs [--sizes 2000000,6000000] [--dir DIR] [--keep]
+//   bench_gtfs [--sizes 2000000,6000000] [--runs 5] [--dir DIR] [--keep]
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,8 +16,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -186,6 +191,12 @@ struct Figure {
   double afterMb = 0;  // left above the start once the feed is gone
 };
 
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 Figure runChild(const QString& what, const QString& path, const QString& outDir) {
   QProcess p;
   p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--measure"), what, path, outDir});
@@ -204,6 +215,7 @@ int main(int argc, char** argv) {
   const QStringList args = app.arguments();
   if (args.size() == 5 && args[1] == QLatin1String("--measure")) return measure(args[2], args[3], args[4]);
   QList<long> sizes{2000000, 6000000};
+  int runs = 5;
   QString root;
   bool keep = false;
   for (int i = 1; i < args.size(); ++i) {
@@ -212,10 +224,12 @@ int main(int argc, char** argv) {
       for (const QString& s : args[++i].split(QLatin1Char(','))) sizes << s.toLong();
     } else if (args[i] == QLatin1String("--dir") && i + 1 < args.size()) {
       root = args[++i];
+    } else if (args[i] == QLatin1String("--runs") && i + 1 < args.size()) {
+      runs = std::max(1, args[++i].toInt());
     } else if (args[i] == QLatin1String("--keep")) {
       keep = true;
     } else {
-      std::fprintf(stderr, "usage: bench_gtfs [--sizes N,N] [--dir DIR] [--keep]\n");
+      std::fprintf(stderr, "usage: bench_gtfs [--sizes N,N] [--runs N] [--dir DIR] [--keep]\n");
       return 2;
     }
   }
@@ -224,8 +238,10 @@ int main(int argc, char** argv) {
   tmp.setAutoRemove(!keep);
   std::printf("feed import on synthetic feeds (times in s; peak: memory above the process's own at start;\n"
               "closed: what is left above it once the feed is gone, as when the dialog closes)\n");
-  std::printf("%-12s %-6s %9s %9s | %8s %8s %8s | %8s %8s %8s | %9s %9s\n", "stop times", "form", "largest", "plain",
-              "list", "import", "ratio", "list pk", "imp pk", "closed", "pk/file", "goal");
+  std::printf("(%d runs: median times; ratio: the median of each run's slower step over its plain read, and\n"
+              "its lowest and highest)\n", runs);
+  std::printf("%-12s %-6s %9s %9s | %8s %8s %8s %13s | %8s %8s %8s | %9s %9s\n", "stop times", "form", "largest",
+              "plain", "list", "import", "ratio", "(spread)", "list pk", "imp pk", "closed", "pk/file", "goal");
   bool met = true;
   for (long n : sizes) {
     const QString dir = tmp.filePath(QStringLiteral("feed%1").arg(n));
@@ -236,16 +252,31 @@ int main(int argc, char** argv) {
     for (const QString& path : {dir, zip}) {
       const QString out = tmp.filePath(QStringLiteral("out"));
       QDir().mkpath(out);
-      const Figure plain = runChild(QStringLiteral("plain"), path, out);
-      const Figure list = runChild(QStringLiteral("list"), path, out);
-      const Figure imp = runChild(QStringLiteral("import"), path, out);
-      const double ratio = std::max(list.seconds, imp.seconds) / plain.seconds;
-      const double peak = std::max(list.peakMb, imp.peakMb) / largestMb;
+      runChild(QStringLiteral("plain"), path, out);  // into the page cache, untimed
+      std::vector<double> plains, lists, imports, ratios;
+      double listPeak = 0, impPeak = 0, after = 0;
+      for (int run = 0; run < runs; ++run) {
+        const Figure plain = runChild(QStringLiteral("plain"), path, out);
+        const Figure list = runChild(QStringLiteral("list"), path, out);
+        const Figure imp = runChild(QStringLiteral("import"), path, out);
+        plains.push_back(plain.seconds);
+        lists.push_back(list.seconds);
+        imports.push_back(imp.seconds);
+        ratios.push_back(std::max(list.seconds, imp.seconds) / plain.seconds);
+        listPeak = std::max(listPeak, list.peakMb);
+        impPeak = std::max(impPeak, imp.peakMb);
+        after = std::max(after, imp.afterMb);
+      }
+      const double ratio = median(ratios);
+      const double peak = std::max(listPeak, impPeak) / largestMb;
       const bool ok = ratio <= 3.0 && peak <= 1.5;
       met = met && ok;
-      std::printf("%-12ld %-6s %7.1fMB %8.2fs | %7.2fs %7.2fs %7.2fx | %6.0fMB %6.0fMB %6.0fMB | %8.2fx %9s\n", n,
-                  path == zip ? "zip" : "folder", largestMb, plain.seconds, list.seconds, imp.seconds, ratio,
-                  list.peakMb, imp.peakMb, imp.afterMb, peak, ok ? "met" : "missed");
+      char spread[32];
+      std::snprintf(spread, sizeof spread, "(%.2f-%.2f)", *std::min_element(ratios.begin(), ratios.end()),
+                    *std::max_element(ratios.begin(), ratios.end()));
+      std::printf("%-12ld %-6s %7.1fMB %8.2fs | %7.2fs %7.2fs %7.2fx %13s | %6.0fMB %6.0fMB %6.0fMB | %8.2fx %9s\n",
+                  n, path == zip ? "zip" : "folder", largestMb, median(plains), median(lists), median(imports), ratio,
+                  spread, listPeak, impPeak, after, peak, ok ? "met" : "missed");
       std::fflush(stdout);
     }
     if (!keep) {
@@ -253,6 +284,7 @@ int main(int argc, char** argv) {
       QFile::remove(zip);
     }
   }
-  std::printf("goals (time <= 3x the plain read, peak <= 1.5x the largest file): %s\n", met ? "met" : "missed");
+  std::printf("goals (time <= 3x the plain read, peak <= 1.5x the largest file; peak: the highest of the runs): %s\n",
+              met ? "met" : "missed");
   return 0;
 }

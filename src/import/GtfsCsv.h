@@ -44,7 +44,7 @@ class Record {
   struct Span {
     size_t begin = 0, size = 0;
   };
-  const std::string* buf_ = nullptr;
+  const char* base_ = nullptr;  // where the spans are counted from
   const std::vector<Span>* spans_ = nullptr;
   QStringDecoder* cp932_ = nullptr;  // null: the file is UTF-8
 };
@@ -59,11 +59,28 @@ class CsvParser {
   CsvParser(Header& header, std::function<bool(const Record&)> onRecord, QString& error, bool cp932);
   bool feed(const char* data, size_t size);
   bool finish();
+  // A parser that starts after the header (its records are records), at the start of a record.
+  void headerDone() { haveHeader_ = true; }
+  bool headerRead() const { return haveHeader_; }
+  // Nothing of a record read yet (no open quote, no field begun, no CR waiting for its LF).
+  bool atRecordStart() const {
+    return state_ == State::Field && !anyChar_ && buf_.empty() && spans_.empty() && !skipLf_ && !quotedCr_;
+  }
+  // The line the next byte is on; set it at a record's start where bytes before were read elsewhere.
+  int line() const { return line_; }
+  void setLine(int line) { line_ = recordLine_ = line; }
 
  private:
   enum class State { Field, Quoted, QuoteSeen, AfterQuote };
   bool endField();
   bool endRecord();
+  // Hands the record in spans_ (counted from base) on: the header, or to onRecord.
+  bool deliver(const char* base, int line);
+  // Whole lines from a record's start, split where they lie without a copy, as long as a line
+  // ends in LF (or CR LF) within the piece and holds no quote, no other CR and no byte of a
+  // multi-byte character the state machine would read differently. Returns where it stopped;
+  // ok false when onRecord refused a record.
+  const char* wholeLines(const char* p, const char* end, bool& ok);
   // The length of the character starting at p (1 for ASCII), and whether it is a blank.
   size_t charLength(const char* p, const char* end) const;
   bool isIdeographicSpace(const char* p, size_t len) const;
@@ -86,6 +103,38 @@ class CsvParser {
   int line_ = 1, recordLine_ = 1, openLine_ = 1;
 };
 
+// A stretch of a file's records read on a worker thread (readFeedCsvInParallel): add() runs for
+// each of its records there, in order, their lines counted from the stretch's first; fold() then
+// runs on the reading thread, stretches in the file's order, with what to add to those lines. A
+// record's bytes last only while add() runs: keep copies.
+class Batch {
+ public:
+  virtual ~Batch() = default;
+  virtual void add(const Record& r) = 0;
+  virtual bool fold(int lineOffset, QString& error) = 0;
+};
+// Made on the reading thread for each stretch once the header is read, given the stretch's size.
+using MakeBatch = std::function<std::unique_ptr<Batch>(bool cp932, size_t bytes)>;
+
+// Memory straight from the system, handed back as soon as it is freed: for the buffers worker
+// threads fill, which the allocator would otherwise keep in arenas of those threads.
+void* pagesAllocate(size_t bytes);
+void pagesFree(void* p, size_t bytes);
+template <class T>
+struct PageAllocator {
+  using value_type = T;
+  PageAllocator() = default;
+  template <class U>
+  PageAllocator(const PageAllocator<U>&) {}
+  T* allocate(size_t n) { return static_cast<T*>(pagesAllocate(n * sizeof(T))); }
+  void deallocate(T* p, size_t n) { pagesFree(p, n * sizeof(T)); }
+  friend bool operator==(const PageAllocator&, const PageAllocator&) { return true; }
+  friend bool operator!=(const PageAllocator&, const PageAllocator&) { return false; }
+};
+template <class T>
+using PageVector = std::vector<T, PageAllocator<T>>;
+using PageString = std::basic_string<char, std::char_traits<char>, PageAllocator<char>>;
+
 // Reads a whole text already in memory (tests).
 bool readCsv(const QByteArray& bytes, Header& header, const std::function<bool(const Record&)>& onRecord,
              QString& error);
@@ -98,4 +147,10 @@ bool readCsv(const QByteArray& bytes, Header& header, const std::function<bool(c
 bool readFeedCsv(const std::function<std::unique_ptr<QIODevice>(QString& error)>& reopen, qint64 maxBytes,
                  Header& header, const std::function<void()>& onStart,
                  const std::function<bool(const Record&)>& onRecord, bool& cp932, QString& error);
+// The same for a large file whose records are turned into what is kept on worker threads, a
+// stretch of lines at a time, and folded in the file's order: the records are the same as
+// readFeedCsv's, line numbers and all.
+bool readFeedCsvInParallel(const std::function<std::unique_ptr<QIODevice>(QString& error)>& reopen,
+                           qint64 maxBytes, Header& header, const std::function<void()>& onStart,
+                           const MakeBatch& makeBatch, bool& cp932, QString& error);
 }  // namespace gtfs

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <charconv>
 #include <string>
 #include <string_view>
 #ifdef __GLIBC__
@@ -69,9 +70,10 @@ class MemoryFiles : public FeedFiles {
 class ByteIntern {
  public:
   // The number of key, and whether it is new.
-  std::pair<int, bool> add(std::string_view key) {
+  std::pair<int, bool> add(std::string_view key) { return add(key, hash(key)); }
+  // The same with the key's hash() taken already (on another thread).
+  std::pair<int, bool> add(std::string_view key, uint64_t h) {
     if ((count_ + 1) * 2 > slots_.size()) grow();
-    const uint64_t h = hash(key);
     for (size_t i = size_t(h) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
       const int at = slots_[i];
       if (at < 0) {
@@ -84,14 +86,25 @@ class ByteIntern {
       if (hashes_[size_t(at)] == h && this->key(size_t(at)) == key) return {at, false};
     }
   }
+  size_t size() const { return count_; }
+  // The number of key; -1 when it has none.
+  int find(std::string_view key) const { return find(key, hash(key)); }
+  int find(std::string_view key, uint64_t h) const {
+    if (slots_.empty()) return -1;
+    for (size_t i = size_t(h) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+      const int at = slots_[i];
+      if (at < 0) return -1;
+      if (hashes_[size_t(at)] == h && this->key(size_t(at)) == key) return at;
+    }
+  }
   void clear() { *this = ByteIntern(); }
-
- private:
   static uint64_t hash(std::string_view s) {
     uint64_t h = 1469598103934665603ull;  // FNV-1a
     for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     return h ^ (h >> 29);
   }
+
+ private:
   std::string_view key(size_t i) const {
     const size_t end = i + 1 < starts_.size() ? starts_[i + 1] : keys_.size();
     return std::string_view(keys_).substr(starts_[i], end - starts_[i]);
@@ -142,10 +155,46 @@ int intField(const Record& r, int column, bool& ok) {
   return r.value(column).trimmed().toInt(&ok);
 }
 
+// A number field of many records (coordinates, distances): the plain decimal form ("35.681236",
+// "-0.5", "12") read off its bytes, correctly rounded as Qt rounds it; anything else as Qt
+// reads the text.
+double doubleField(const Record& r, int column, bool& ok) {
+  const QByteArrayView b = r.bytes(column);
+  qsizetype i = b.startsWith('-') ? 1 : 0;
+  const qsizetype intStart = i;
+  while (i < b.size() && unsigned(b[i] - '0') <= 9) ++i;
+  bool plain = i > intStart && b.size() <= 40;
+  if (plain && i < b.size()) {
+    const qsizetype fracStart = ++i;
+    plain = b[fracStart - 1] == '.';
+    while (i < b.size() && unsigned(b[i] - '0') <= 9) ++i;
+    plain = plain && i > fracStart && i == b.size();
+  }
+  if (plain) {
+    double v = 0;
+    const auto [end, ec] = std::from_chars(b.data(), b.data() + b.size(), v);
+    ok = ec == std::errc() && end == b.data() + b.size();
+    if (ok) return v;
+  }
+  return r.value(column).trimmed().toDouble(&ok);
+}
+
 // A time field: "H:MM:SS" of digits read off the bytes, anything else by parseTime.
 int timeField(const Record& r, int column) {
   const QByteArrayView b = r.bytes(column);
   if (b.isEmpty()) return -1;
+  // The form nearly every row has, "HH:MM:SS" or "H:MM:SS", without a look-up.
+  if (b.size() == 8 || b.size() == 7) {
+    const char* t = b.data() + (b.size() - 7);  // the "H:MM:SS" after a first hour digit
+    auto digit = [](char c) { return unsigned(c - '0') <= 9; };
+    const bool twoDigitHour = b.size() == 8;
+    if ((!twoDigitHour || digit(b[0])) && digit(t[0]) && t[1] == ':' && digit(t[2]) && digit(t[3]) &&
+        t[4] == ':' && digit(t[5]) && digit(t[6])) {
+      const int h = (twoDigitHour ? (b[0] - '0') * 10 : 0) + (t[0] - '0');
+      const int m = (t[2] - '0') * 10 + (t[3] - '0'), s = (t[5] - '0') * 10 + (t[6] - '0');
+      return m > 59 || s > 59 ? -1 : h * 3600 + m * 60 + s;
+    }
+  }
   const qsizetype c1 = b.indexOf(':');
   const qsizetype c2 = c1 < 0 ? -1 : b.sliced(c1 + 1).indexOf(':');
   if (c1 > 0 && c2 > 0) {
@@ -161,7 +210,8 @@ int timeField(const Record& r, int column) {
 // undoes what the first one added). cp932Files gets the name when the file is read as code page 932.
 bool readFeedFile(FeedFiles& files, const QString& name, bool required, QStringList& errors,
                   const std::function<void()>& onStart, const std::function<void(const Header&)>& onHeader,
-                  const std::function<void(const Record&)>& onRecord, QStringList* cp932Files) {
+                  const std::function<void(const Record&)>& onRecord, QStringList* cp932Files,
+                  const MakeBatch& makeBatch = nullptr) {
   QString error;
   bool absent = false;
   auto reopen = [&](QString& why) {
@@ -172,21 +222,32 @@ bool readFeedFile(FeedFiles& files, const QString& name, bool required, QStringL
   Header header;
   bool first = true;
   bool cp932 = false;
-  const bool ok = readFeedCsv(
-      reopen, kMaxFileBytes, header,
-      [&] {
-        first = true;
-        onStart();
-      },
-      [&](const Record& r) {
-        if (first) {
-          onHeader(header);
-          first = false;
-        }
-        onRecord(r);
-        return true;
-      },
-      cp932, error);
+  auto start = [&] {
+    first = true;
+    onStart();
+  };
+  const bool ok =
+      makeBatch ? readFeedCsvInParallel(
+                      reopen, kMaxFileBytes, header, start,
+                      [&](bool asCp932, size_t bytes) {
+                        if (first) {
+                          onHeader(header);
+                          first = false;
+                        }
+                        return makeBatch(asCp932, bytes);
+                      },
+                      cp932, error)
+                : readFeedCsv(
+                      reopen, kMaxFileBytes, header, start,
+                      [&](const Record& r) {
+                        if (first) {
+                          onHeader(header);
+                          first = false;
+                        }
+                        onRecord(r);
+                        return true;
+                      },
+                      cp932, error);
   if (absent) {
     if (required) errors << QCoreApplication::translate("gtfs", "%1 がありません").arg(name);
     return !required;
@@ -200,6 +261,266 @@ bool readFeedFile(FeedFiles& files, const QString& name, bool required, QStringL
   if (cp932 && cp932Files) *cp932Files << name;
   return true;
 }
+
+// stop_times.txt, by far the largest file, its rows read on worker threads (Batch::add): there each
+// row becomes a StopTime, its stop id and headsign numbered among the batch's own, and where its
+// trip_id changes is noted. On the reading thread the batches are then folded in the file's order
+// (Batch::fold): each stop id and headsign numbered as first seen in the feed and kept once, and
+// each run of a trip's rows (feeds write a trip's rows together) moved onto that trip's vector.
+class TimesReader {
+ public:
+  explicit TimesReader(Feed& feed) : feed_(feed) {
+    for (int i = 0; i < feed.trips.size(); ++i) {
+      const QByteArray id = feed.trips[i].id.toUtf8();
+      if (tripByBytes_.add(std::string_view(id.constData(), size_t(id.size()))).second) tripOf_.push_back(i);
+    }
+    reset();
+  }
+  void reset() {
+    known_.reset();
+    knownSize_ = 0;
+    feed_.stopTimes.assign(size_t(feed_.trips.size()), {});
+    feed_.stopIds.clear();
+    feed_.headsigns.clear();
+    stopByBytes_.clear();
+    headByBytes_.clear();
+    lastTrip_.clear();
+    lastIndex_ = -1;
+  }
+  void setColumns(const Header& h) {
+    c_.trip = h.column(QStringLiteral("trip_id"));
+    c_.seq = h.column(QStringLiteral("stop_sequence"));
+    c_.stop = h.column(QStringLiteral("stop_id"));
+    c_.arr = h.column(QStringLiteral("arrival_time"));
+    c_.dep = h.column(QStringLiteral("departure_time"));
+    c_.head = h.column(QStringLiteral("stop_headsign"));
+    c_.pick = h.column(QStringLiteral("pickup_type"));
+    c_.drop = h.column(QStringLiteral("drop_off_type"));
+    c_.dist = h.column(QStringLiteral("shape_dist_traveled"));
+  }
+  std::unique_ptr<Batch> batch(bool cp932, size_t bytes) {
+    // The stop ids numbered so far, for the workers to find theirs in (numbers never change once
+    // given): a copy now and then, read by them while this one goes on growing.
+    if (stopByBytes_.size() != knownSize_ && ++sinceKnown_ >= 4) {
+      known_ = std::make_shared<const ByteIntern>(stopByBytes_);
+      knownSize_ = stopByBytes_.size();
+      sinceKnown_ = 0;
+    }
+    return std::make_unique<TimesBatch>(*this, cp932, bytes);
+  }
+  // After the file: every trip's rows in stop_sequence order.
+  void finish() {
+    if (feed_.stopTimes.size() != size_t(feed_.trips.size())) feed_.stopTimes.assign(size_t(feed_.trips.size()), {});
+    for (std::vector<StopTime>& times : feed_.stopTimes) {
+      times.shrink_to_fit();
+      auto bySequence = [](const StopTime& a, const StopTime& b) { return a.sequence < b.sequence; };
+      // Feeds write a trip's rows in order: the sort (and the buffer it takes) only where they are not.
+      if (!std::is_sorted(times.begin(), times.end(), bySequence))
+        std::stable_sort(times.begin(), times.end(), bySequence);
+    }
+    stopByBytes_.clear();
+    headByBytes_.clear();
+    spare_.clear();
+    known_.reset();
+  }
+
+ private:
+  struct Columns {
+    int trip = -1, seq = -1, stop = -1, arr = -1, dep = -1, head = -1, pick = -1, drop = -1, dist = -1;
+  };
+  // A piece of text of a batch: where it lies in the batch's bytes.
+  struct Text {
+    uint32_t at = 0, size = 0;
+  };
+  // An id as a batch first met it: its text, and its number in the feed once folded.
+  struct LocalId {
+    Text text;
+    uint64_t hash = 0;
+    int number = -1;
+  };
+  // The ids of one column a batch meets (a few hundred stops), each kept once, by hash.
+  struct LocalIds {
+    PageVector<LocalId> ids;
+    PageVector<int> table;  // open addressing
+  };
+  // Where a trip_id differs from the last valid row's (or a batch's first valid row).
+  struct TripStart {
+    uint32_t row = 0;  // in times
+    Text text;
+    int index = -2;    // its first place in trips; -2 when trips.txt does not have it
+  };
+  // What a batch fills on its worker: in pages of their own (PageVector), so that no memory stays
+  // with the worker threads, and kept for the next batch.
+  struct Buffers {
+    PageVector<StopTime> times;  // the valid rows; stop and headsign in stops and heads
+    PageVector<TripStart> trips;
+    PageVector<int> skipped;  // the lines of rows without trip_id or stop_sequence
+    PageString bytes;         // the ids, one after another
+    LocalIds stops, heads;
+  };
+
+  class TimesBatch : public Batch {
+   public:
+    TimesBatch(TimesReader& reader, bool cp932, size_t bytes)
+        : reader_(reader), c_(reader.c_), cp932_(cp932), known_(reader.known_) {
+      // The buffers of a batch folded before, with room for rows of 24 bytes and more and ids as
+      // long as the stretch (untouched pages take no memory), so they hardly ever grow on the worker.
+      if (!reader.spare_.empty()) {
+        b_ = std::move(reader.spare_.back());
+        reader.spare_.pop_back();
+      }
+      b_.times.reserve(bytes / 24 + 16);
+      b_.trips.reserve(bytes / 256 + 16);
+      b_.bytes.reserve(bytes + 16);
+      for (LocalIds* l : {&b_.stops, &b_.heads}) {
+        if (l->table.empty()) l->table.resize(1024);
+        std::fill(l->table.begin(), l->table.end(), -1);
+      }
+    }
+    ~TimesBatch() override {
+      b_.times.clear();
+      b_.trips.clear();
+      b_.skipped.clear();
+      b_.bytes.clear();
+      b_.stops.ids.clear();
+      b_.heads.ids.clear();
+      reader_.spare_.push_back(std::move(b_));
+    }
+    void add(const Record& r) override {
+      const QByteArrayView trip = r.bytes(c_.trip);
+      bool ok = false;
+      StopTime st;
+      st.sequence = intField(r, c_.seq, ok);
+      if (trip.isEmpty() || !ok) {
+        b_.skipped.push_back(r.line);
+        return;
+      }
+      const std::string_view tripKey(trip.data(), size_t(trip.size()));
+      if (b_.trips.empty() || view(b_.trips.back().text) != tripKey) {
+        // Looked up here: the table of trips does not change while stop_times.txt is read.
+        const QByteArray key = r.ascii(c_.trip) ? QByteArray::fromRawData(trip.data(), trip.size())
+                                                : r.value(c_.trip).toUtf8();
+        const int number = reader_.tripByBytes_.find(std::string_view(key.constData(), size_t(key.size())));
+        b_.trips.push_back(TripStart{uint32_t(b_.times.size()), keep(trip),
+                                     number < 0 ? -2 : reader_.tripOf_[size_t(number)]});
+      }
+      st.stop = local(b_.stops, r.bytes(c_.stop), known_.get());
+      const QByteArrayView head = r.bytes(c_.head);
+      if (!head.isEmpty()) st.headsign = local(b_.heads, head, nullptr);
+      st.arrival = timeField(r, c_.arr);
+      st.departure = timeField(r, c_.dep);
+      auto flag = [&](int column) {
+        const int v = plainDigits(r.bytes(column));
+        const int f = v >= 0 ? v : toInt(r.value(column), 0);
+        return qint8(f == 1 ? 1 : f == 0 ? 0 : 2);
+      };
+      st.pickup = flag(c_.pick);
+      st.dropOff = flag(c_.drop);
+      if (!r.bytes(c_.dist).isEmpty()) {
+        bool distOk = false;
+        const double dist = doubleField(r, c_.dist, distOk);
+        if (distOk && dist >= 0 && std::isfinite(dist)) st.shapeDist = dist;
+      }
+      b_.times.push_back(st);
+    }
+    bool fold(int lineOffset, QString&) override {
+      TimesReader& t = reader_;
+      // Rows left out change nothing else: their warnings, in order.
+      for (int line : b_.skipped) {
+        if (t.feed_.warnings.size() >= 100) break;
+        t.feed_.warnings << QCoreApplication::translate("gtfs", "stop_times.txt %1 行目: trip_id か stop_sequence がないため読み飛ばしました")
+                                .arg(line + lineOffset);
+      }
+      for (size_t k = 0; k < b_.trips.size(); ++k) {
+        const TripStart& start = b_.trips[k];
+        const std::string_view trip = view(start.text);
+        if (t.lastIndex_ < 0 || trip != t.lastTrip_) {
+          t.lastTrip_.assign(trip);
+          t.lastIndex_ = start.index;
+        }
+        if (t.lastIndex_ < 0) continue;  // a trip trips.txt does not have: nothing can use it
+        StopTime* const first = b_.times.data() + start.row;
+        StopTime* const last = b_.times.data() + (k + 1 < b_.trips.size() ? b_.trips[k + 1].row : b_.times.size());
+        for (StopTime* st = first; st != last; ++st) {
+          st->stop = number(b_.stops, st->stop, t.stopByBytes_, t.feed_.stopIds);
+          if (st->headsign >= 0) st->headsign = number(b_.heads, st->headsign, t.headByBytes_, t.feed_.headsigns);
+        }
+        // Onto the trip's rows (its first run gives a vector of just its size).
+        std::vector<StopTime>& times = t.feed_.stopTimes[size_t(t.lastIndex_)];
+        times.insert(times.end(), first, last);
+      }
+      return true;
+    }
+
+   private:
+    std::string_view view(const Text& x) const { return std::string_view(b_.bytes.data() + x.at, x.size); }
+    Text keep(QByteArrayView b) {
+      const Text x{uint32_t(b_.bytes.size()), uint32_t(b.size())};
+      b_.bytes.append(b.data(), size_t(b.size()));
+      return x;
+    }
+    // The id's number among the batch's; its number in the feed too where known has it already.
+    int local(LocalIds& l, QByteArrayView b, const ByteIntern* known) {
+      const std::string_view key(b.data(), size_t(b.size()));
+      const uint64_t h = ByteIntern::hash(key);
+      const size_t mask = l.table.size() - 1;
+      size_t i = size_t(h) & mask;
+      for (;; i = (i + 1) & mask) {
+        const int at = l.table[i];
+        if (at < 0) break;
+        if (l.ids[size_t(at)].hash == h && view(l.ids[size_t(at)].text) == key) return at;
+      }
+      l.ids.push_back(LocalId{keep(b), h, known ? known->find(key, h) : -1});
+      l.table[i] = int(l.ids.size() - 1);
+      if (l.ids.size() * 2 > l.table.size()) {  // grow: every id again into a table twice the size
+        l.table.assign(l.table.size() * 2, -1);
+        for (size_t k = 0; k < l.ids.size(); ++k)
+          for (size_t j = size_t(l.ids[k].hash) & (l.table.size() - 1);; j = (j + 1) & (l.table.size() - 1))
+            if (l.table[j] < 0) {
+              l.table[j] = int(k);
+              break;
+            }
+      }
+      return int(l.ids.size() - 1);
+    }
+    // A batch's id numbered in the feed: looked up by its bytes the first time, decoded once.
+    int number(LocalIds& l, int localNumber, ByteIntern& byBytes, QStringList& texts) {
+      LocalId& id = l.ids[size_t(localNumber)];
+      if (id.number < 0) {
+        const auto [n, added] = byBytes.add(view(id.text), id.hash);
+        if (added) texts << text(view(id.text));
+        id.number = n;
+      }
+      return id.number;
+    }
+    // A field's text as Record::value gives it.
+    QString text(std::string_view b) {
+      if (b.empty()) return QString();
+      const QByteArrayView v(b.data(), qsizetype(b.size()));
+      if (!cp932_) return QString::fromUtf8(v);
+      if (!decoder_) decoder_ = std::make_unique<QStringDecoder>("Shift_JIS", QStringDecoder::Flag::Stateless);
+      return decoder_->decode(v);
+    }
+    TimesReader& reader_;
+    const Columns c_;
+    const bool cp932_;
+    const std::shared_ptr<const ByteIntern> known_;
+    Buffers b_;
+    std::unique_ptr<QStringDecoder> decoder_;
+  };
+
+  Feed& feed_;
+  Columns c_;
+  ByteIntern tripByBytes_;   // trip ids (UTF-8) in trips.txt order, each once
+  std::vector<int> tripOf_;  // and the first place in trips of each
+  ByteIntern stopByBytes_, headByBytes_;
+  std::string lastTrip_;
+  int lastIndex_ = -1;
+  std::vector<Buffers> spare_;  // buffers of batches gone, for the next
+  std::shared_ptr<const ByteIntern> known_;  // a copy of stopByBytes_ for the workers
+  size_t knownSize_ = 0;
+  int sinceKnown_ = 0;
+};
 
 // The older layout: the text with every contained key replaced, longest keys first at each place.
 // covered is false when some of the text found no key (spaces and marks need none).
@@ -296,6 +617,7 @@ QString fullWidthKana(const QString& text) {
   return out;
 }
 
+
 bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors) {
   feed = Feed();
   feed.source = files.describe();
@@ -304,7 +626,7 @@ bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors) {
   // turned out not to be UTF-8); the warnings it gave go too.
   auto readFile = [&](FeedFiles& from, const QString& name, bool required, QStringList& errs,
                       const std::function<void()>& reset, const std::function<void(const Header&)>& onHeader,
-                      const std::function<void(const Record&)>& onRecord) {
+                      const std::function<void(const Record&)>& onRecord, const MakeBatch& makeBatch = nullptr) {
     const qsizetype warningsBefore = feed.warnings.size();
     return readFeedFile(
         from, name, required, errs,
@@ -312,7 +634,7 @@ bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors) {
           feed.warnings.resize(warningsBefore);
           reset();
         },
-        onHeader, onRecord, &feed.cp932Files);
+        onHeader, onRecord, &feed.cp932Files, makeBatch);
   };
   // Texts that many records repeat (a trip's route, its headsign) are kept once: the copies share it.
   QSet<QString> shared;
@@ -346,12 +668,29 @@ bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors) {
         static const QRegularExpression hex6(QStringLiteral("^[0-9A-Fa-f]{6}$"));
         const QString color = r.value(cColor).trimmed();
         if (hex6.match(color).hasMatch()) route.color = color.toUpper();
-        if (!route.id.isEmpty()) feed.routes << route;
+        if (!route.id.isEmpty()) feed.routes << std::move(route);
       });
 
   int tId = -1, tRoute = -1, tHead = -1, tPattern = -1, tService = -1, tDirection = -1;
+  // Fields that many trips share (route, service, headsign): looked up by their bytes, decoded
+  // and kept once (once) the first time.
+  struct Repeat {
+    ByteIntern byBytes;
+    QStringList texts;
+  };
+  Repeat routes, heads, patterns, services;
+  auto repeated = [&](Repeat& seen, const Record& r, int column) {
+    const QByteArrayView b = r.bytes(column);
+    const auto [number, added] = seen.byBytes.add(std::string_view(b.data(), size_t(b.size())));
+    if (added) seen.texts << once(r.value(column));
+    return seen.texts.at(number);
+  };
   readFile(
-      files, QStringLiteral("trips.txt"), true, errors, [&] { feed.trips.clear(); },
+      files, QStringLiteral("trips.txt"), true, errors,
+      [&] {
+        feed.trips.clear();
+        routes = heads = patterns = services = Repeat();  // a reading again in another code
+      },
       [&](const Header& h) {
         tId = h.column(QStringLiteral("trip_id"));
         tRoute = h.column(QStringLiteral("route_id"));
@@ -361,11 +700,18 @@ bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors) {
         tDirection = h.column(QStringLiteral("direction_id"));
       },
       [&](const Record& r) {
-        Trip t{r.value(tId), once(r.value(tRoute)), once(r.value(tHead)), once(r.value(tPattern)),
-               once(r.value(tService)), toInt(r.value(tDirection), -1)};
-        if (!t.id.isEmpty()) feed.trips << t;
+        const int direction = plainDigits(r.bytes(tDirection));
+        Trip t{r.value(tId),
+               repeated(routes, r, tRoute),
+               repeated(heads, r, tHead),
+               repeated(patterns, r, tPattern),
+               repeated(services, r, tService),
+               direction >= 0 ? direction : toInt(r.value(tDirection), -1)};
+        if (!t.id.isEmpty()) feed.trips << std::move(t);
       });
+  routes = heads = patterns = services = Repeat();
   feed.trips.squeeze();
+  feed.tripIndex.reserve(feed.trips.size());
   for (int i = 0; i < feed.trips.size(); ++i)
     if (!feed.tripIndex.contains(feed.trips[i].id)) feed.tripIndex.insert(feed.trips[i].id, i);
 
@@ -387,97 +733,18 @@ bool loadFeed(FeedFiles& files, Feed& feed, QStringList& errors) {
         Stop s{r.value(sId),       r.value(sName), once(r.value(sZone)),    r.value(sParent),
                r.value(sPlatform), r.value(sTts),  toInt(r.value(sType), 0)};
         bool latOk = false, lonOk = false;
-        const double lat = r.value(sLat).trimmed().toDouble(&latOk), lon = r.value(sLon).trimmed().toDouble(&lonOk);
+        const double lat = doubleField(r, sLat, latOk), lon = doubleField(r, sLon, lonOk);
         if (latOk && lonOk && std::fabs(lat) <= 90 && std::fabs(lon) <= 180) s.lat = lat, s.lon = lon;
-        if (!s.id.isEmpty()) feed.stops.insert(s.id, s);
+        if (!s.id.isEmpty()) feed.stops.insert(s.id, std::move(s));
       });
 
-  // stop_times.txt, by far the largest file: its ids are looked up by their bytes, each stop id and
-  // headsign is kept once, and a trip's rows (feeds write them together) are held in a vector sized
-  // to them once the next trip begins.
-  int stTrip = -1, stSeq = -1, stStop = -1, stArr = -1, stDep = -1, stHead = -1, stPick = -1, stDrop = -1, stDist = -1;
-  QHash<QByteArray, int> tripByBytes;
-  ByteIntern stopByBytes, headByBytes;
-  std::string lastTrip;
-  int lastIndex = -1;
-  auto resetTimes = [&] {
-    feed.stopTimes.assign(size_t(feed.trips.size()), {});
-    feed.stopIds.clear();
-    feed.headsigns.clear();
-    stopByBytes.clear();
-    headByBytes.clear();
-    lastTrip.clear();
-    lastIndex = -1;
-  };
-  for (auto it = feed.tripIndex.constBegin(); it != feed.tripIndex.constEnd(); ++it)
-    tripByBytes.insert(it.key().toUtf8(), it.value());
-  // The number a text of the file is kept as: its bytes looked up without a copy, decoded once.
-  auto intern = [](ByteIntern& byBytes, QStringList& texts, const Record& r, int column) {
-    const QByteArrayView b = r.bytes(column);
-    const auto [number, added] = byBytes.add(std::string_view(b.data(), size_t(b.size())));
-    if (added) texts << r.value(column);
-    return number;
-  };
+  // stop_times.txt, by far the largest file (TimesReader).
+  TimesReader times(feed);
   readFile(
-      files, QStringLiteral("stop_times.txt"), true, errors, resetTimes,
-      [&](const Header& h) {
-        stTrip = h.column(QStringLiteral("trip_id"));
-        stSeq = h.column(QStringLiteral("stop_sequence"));
-        stStop = h.column(QStringLiteral("stop_id"));
-        stArr = h.column(QStringLiteral("arrival_time"));
-        stDep = h.column(QStringLiteral("departure_time"));
-        stHead = h.column(QStringLiteral("stop_headsign"));
-        stPick = h.column(QStringLiteral("pickup_type"));
-        stDrop = h.column(QStringLiteral("drop_off_type"));
-        stDist = h.column(QStringLiteral("shape_dist_traveled"));
-      },
-      [&](const Record& r) {
-        const QByteArrayView trip = r.bytes(stTrip);
-        bool ok = false;
-        const int seq = intField(r, stSeq, ok);
-        if (trip.isEmpty() || !ok) {
-          if (feed.warnings.size() < 100)
-            feed.warnings << QCoreApplication::translate("gtfs", "stop_times.txt %1 行目: trip_id か stop_sequence がないため読み飛ばしました")
-                                 .arg(r.line);
-          return;
-        }
-        if (lastIndex < 0 || std::string_view(trip.data(), size_t(trip.size())) != lastTrip) {
-          if (lastIndex >= 0) feed.stopTimes[size_t(lastIndex)].shrink_to_fit();
-          const QByteArray key = r.ascii(stTrip) ? QByteArray::fromRawData(trip.data(), trip.size())
-                                                 : r.value(stTrip).toUtf8();
-          lastTrip.assign(trip.data(), size_t(trip.size()));
-          lastIndex = tripByBytes.value(key, -2);
-        }
-        if (lastIndex < 0) return;  // a trip trips.txt does not have: nothing can use it
-        StopTime st;
-        st.sequence = seq;
-        st.stop = intern(stopByBytes, feed.stopIds, r, stStop);
-        st.arrival = timeField(r, stArr);
-        st.departure = timeField(r, stDep);
-        if (!r.bytes(stHead).isEmpty()) st.headsign = intern(headByBytes, feed.headsigns, r, stHead);
-        auto flag = [&](int column) {
-          const int v = plainDigits(r.bytes(column));
-          const int f = v >= 0 ? v : toInt(r.value(column), 0);
-          return qint8(f == 1 ? 1 : f == 0 ? 0 : 2);
-        };
-        st.pickup = flag(stPick);
-        st.dropOff = flag(stDrop);
-        if (!r.bytes(stDist).isEmpty()) {
-          bool distOk = false;
-          const double dist = r.value(stDist).trimmed().toDouble(&distOk);
-          if (distOk && dist >= 0 && std::isfinite(dist)) st.shapeDist = dist;
-        }
-        feed.stopTimes[size_t(lastIndex)].push_back(st);
-      });
-  if (feed.stopTimes.size() != size_t(feed.trips.size())) feed.stopTimes.assign(size_t(feed.trips.size()), {});
-  for (std::vector<StopTime>& times : feed.stopTimes) {
-    times.shrink_to_fit();
-    std::stable_sort(times.begin(), times.end(),
-                     [](const StopTime& a, const StopTime& b) { return a.sequence < b.sequence; });
-  }
-  tripByBytes.clear();
-  stopByBytes.clear();
-  headByBytes.clear();
+      files, QStringLiteral("stop_times.txt"), true, errors, [&] { times.reset(); },
+      [&](const Header& h) { times.setColumns(h); }, nullptr,
+      [&](bool cp932, size_t bytes) { return times.batch(cp932, bytes); });
+  times.finish();
   // Each trip's stop pattern, numbered once for the whole feed.
   {
     QHash<QByteArray, int> bySequence;

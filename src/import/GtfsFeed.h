@@ -196,3 +196,8 @@ void keepListable(Feed& feed);
 // all the arena of the worker thread that read it).
 void releaseMemory();
 }  // namespace gtfs
+
+// Texts and numbers only: a list of them grows by moving its bytes.
+Q_DECLARE_TYPEINFO(gtfs::Stop, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(gtfs::Route, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(gtfs::Trip, Q_RELOCATABLE_TYPE);

@@ -1,7 +1,9 @@
 // The feed import's core over small hand-made feeds: the CSV reader, fare lookup, board names, both
 // readings layouts, ticket sharing, refusals, and the announcement and side files it builds.
 #include <QtTest>
+#include <QBuffer>
 #include <QTemporaryDir>
+#include <random>
 
 #include "import/FeedFixture.h"
 #include "import/GtfsCsv.h"
@@ -78,6 +80,11 @@ class TestGtfsImport : public QObject {
         << QByteArray("id,name\n\xE3\x80\x80\xE7\x9F\xA2\xE5\x90\x91\xE3\x80\x80,\" \xE3\x80\x80\"\n")
         << "id|name\n矢向| \u3000";
     QTest::newRow("a line of ideographic spaces is blank") << QByteArray("id\n\xE3\x80\x80\n1\n") << "id\n1";
+    QTest::newRow("blanks of both kinds around bare fields, no quote on the line")
+        << QByteArray("id,name\n\xE3\x80\x80 a\t\xE3\x80\x80 ,\t b \xE3\x80\x80" "c \xE3\x80\x80\n")
+        << "id|name\na|b \u3000c";
+    QTest::newRow("a CR of its own among LF lines") << QByteArray("id,name\n1,a\r2,b\n3,c\n") << "id|name\n1|a\n2|b\n3|c";
+    QTest::newRow("a line of blanks and a line of commas") << QByteArray("a,b\n \t \n,\n") << "a|b\n|";
     QTest::newRow("after the closing quote") << QByteArray("id,name\n\"a\" x ,b\n") << "id|name\nax|b";
   }
   // Whole, and fed in pieces cut wherever the feed reader cuts them (after any byte below 0x40),
@@ -301,6 +308,229 @@ class TestGtfsImport : public QObject {
           QCOMPARE(st[size_t(k)].departure, 7 * 3600 + (10 + k) * 60 + 30);
         }
         QCOMPARE(feed.headsignOf(st[0]), t == kTrips - 1 ? QStringLiteral("矢向") : QString());
+      }
+    }
+  }
+
+  // stop_times.txt of many stretches, as each kind of line end: rows left out (named by their line
+  // however far down), quoted headsigns holding a line end, a trip whose rows resume near the
+  // end, rows of a trip trips.txt lacks (their stop is not kept) and Japanese headsigns. The
+  // expected rows, stop ids and headsigns (in the order first met) come from the test's own
+  // model of the file it writes.
+  void largeStopTimesAsWritten_data() {
+    QTest::addColumn<QByteArray>("eol");
+    QTest::newRow("LF") << QByteArray("\n");
+    QTest::newRow("CR LF") << QByteArray("\r\n");
+    QTest::newRow("CR") << QByteArray("\r");
+  }
+  void largeStopTimesAsWritten() {
+    QFETCH(QByteArray, eol);
+    constexpr int kTrips = 5000, kStops = 20;
+    struct Row {
+      QString trip, stop, headsign;
+      int sequence, time;
+    };
+    QMap<QString, QList<Row>> expected;  // by trip, in stop_sequence order
+    QStringList stopOrder, headOrder, warnings;
+    QByteArray trips = "route_id,service_id,trip_id\n";
+    QByteArray times = "trip_id,arrival_time,departure_time,stop_id,stop_sequence,stop_headsign" + eol;
+    int line = 1;
+    QList<QByteArray> later;  // the second half of trip T0500, written at the end
+    auto row = [&](const QString& trip, int k, const QString& head, bool known, bool late = false) {
+      const QString stop = QStringLiteral("S%1").arg((trip.mid(1).toInt() * 7 + k * 13) % 997);
+      const int time = 6 * 3600 + trip.mid(1).toInt() % 600 * 60 + k * 90;
+      const QString clock = QStringLiteral("%1:%2:%3")
+                                .arg(time / 3600, 2, 10, QLatin1Char('0'))
+                                .arg(time / 60 % 60, 2, 10, QLatin1Char('0'))
+                                .arg(time % 60, 2, 10, QLatin1Char('0'));
+      QString quoted = head;
+      if (head.contains('\n')) quoted = '"' + head + '"';
+      const QByteArray text = (trip + ',' + clock + ',' + clock + ',' + stop + ',' + QString::number(k + 1) + ',' +
+                               quoted)
+                                  .toUtf8() +
+                              eol;
+      if (late) {
+        later << text;
+        return;
+      }
+      times += text;
+      line += 1 + int(head.count('\n'));
+      if (!known) return;
+      if (!stopOrder.contains(stop)) stopOrder << stop;
+      if (!head.isEmpty() && !headOrder.contains(head)) headOrder << head;
+      expected[trip] << Row{trip, stop, head, k + 1, time};
+    };
+    auto skipped = [&](const QByteArray& trip) {
+      times += trip + ",07:00:00,07:00:00,S1,," + eol;  // no stop_sequence
+      ++line;
+      warnings << QStringLiteral("stop_times.txt %1 行目: trip_id か stop_sequence がないため読み飛ばしました").arg(line);
+    };
+    for (int t = 0; t < kTrips; ++t) {
+      const QString id = QStringLiteral("T%1").arg(t, 4, 10, QLatin1Char('0'));
+      trips += "R1,S," + id.toUtf8() + "\n";
+      if (t == 10 || t == 2600 || t == 3900 || t == kTrips - 2) skipped(id.toUtf8());
+      if (t == 900)  // a trip trips.txt lacks, its stop met nowhere else
+        times += "GHOST,08:00:00,08:00:00,S_GHOST,1," + eol, ++line;
+      for (int k = 0; k < kStops; ++k) {
+        // Over a megabyte of rows whose headsign holds a line end: some piece and some stretch
+        // ends inside the quotes.
+        const QString head = t >= 1500 && t < 3500   ? QStringLiteral("上り\n快速")
+                             : t >= 4000 && t < 4010 ? QStringLiteral("矢向")
+                                                     : QString();
+        row(id, k, head, true, t == 500 && k >= 10);
+      }
+    }
+    for (const QByteArray& text : later) times += text;
+    // The resumed rows come last in the file: their stops are met last.
+    for (int k = 10; k < kStops; ++k) {
+      const QString stop = QStringLiteral("S%1").arg((500 * 7 + k * 13) % 997);
+      if (!stopOrder.contains(stop)) stopOrder << stop;
+      expected["T0500"] << Row{"T0500", stop, QString(), k + 1, 6 * 3600 + 500 % 600 * 60 + k * 90};
+    }
+    QVERIFY(times.size() > 3 * (1 << 20));
+    QMap<QString, QByteArray> f{{"routes.txt", "route_id,route_short_name\nR1,1\n"},
+                                {"trips.txt", trips},
+                                {"stops.txt", "stop_id,stop_name\nS1,a\n"},
+                                {"stop_times.txt", times}};
+    QTemporaryDir dir;
+    QVERIFY(feedfix::write(f, dir.path()));
+    auto folder = gtfs::folderFiles(dir.path());
+    auto memory = gtfs::memoryFiles(f);
+    for (gtfs::FeedFiles* src : {folder.get(), memory.get()}) {
+      gtfs::Feed feed;
+      QStringList errors;
+      QVERIFY2(gtfs::loadFeed(*src, feed, errors), qPrintable(errors.join('\n')));
+      QCOMPARE(feed.warnings, warnings);
+      QCOMPARE(feed.stopIds, stopOrder);
+      QCOMPARE(feed.headsigns, headOrder);
+      for (int t = 0; t < kTrips; ++t) {
+        const QString id = QStringLiteral("T%1").arg(t, 4, 10, QLatin1Char('0'));
+        const auto& st = feed.timesOf(id);
+        const QList<Row>& want = expected[id];
+        QCOMPARE(st.size(), size_t(want.size()));
+        for (int k = 0; k < want.size(); ++k) {
+          const gtfs::StopTime& s = st[size_t(k)];
+          if (s.sequence != want[k].sequence || feed.stopIdOf(s) != want[k].stop || s.arrival != want[k].time ||
+              feed.headsignOf(s) != want[k].headsign)
+            QFAIL(qPrintable(QStringLiteral("%1 row %2: %3 %4 %5 %6").arg(id).arg(k).arg(s.sequence).arg(
+                feed.stopIdOf(s)).arg(s.arrival).arg(feed.headsignOf(s))));
+        }
+      }
+    }
+  }
+
+  // A large file of random records (quoted fields holding separators, quotes and line ends in some
+  // stretches, none in others, a few of a hundred kilobytes; every kind of line end, blank lines,
+  // blanks of both kinds, stray quotes) reads record for record and line for line the same on
+  // worker threads as in one pass.
+  void parallelReadingIsTheSameAsOnePass() {
+    std::mt19937 random(2112);
+    auto pick = [&](int n) { return int(random() % uint32_t(n)); };
+    const QList<QByteArray> words = {"a", "Z9", "35.5", "\xE7\x9F\xA2\xE5\x90\x91", " ", "\xE3\x80\x80", "\t", "-"};
+    const QList<QByteArray> ends = {"\n", "\n", "\n", "\r\n", "\r"};
+    QByteArray file = "h1,h2,h3\n";
+    while (file.size() < 5 * (1 << 20)) {
+      const bool quotes = file.size() / (300 << 10) % 2 == 1;  // 300 KB stretches with, then without
+      if (pick(50) == 0) file += ends[pick(ends.size())];      // a blank line
+      if (file.size() / (1 << 20) != (file.size() + 64) / (1 << 20)) {
+        // Now and then a quoted field of a hundred kilobytes of lines, with no quote in them.
+        file += "\"";
+        for (int k = 0; k < 2000; ++k) file += "long quoted line, " + QByteArray::number(k) + ends[pick(ends.size())];
+        file += "\"" + ends[0];
+      }
+      const int fields = 1 + pick(5);
+      for (int f = 0; f < fields; ++f) {
+        if (f) file += ',';
+        if (quotes && pick(4) == 0) {
+          QByteArray q = "\"";
+          for (int k = pick(6); k > 0; --k) {
+            const int c = pick(8);
+            q += c == 0 ? QByteArray("\"\"") : c == 1 ? QByteArray(",") : c == 2 ? ends[pick(ends.size())] : words[pick(words.size())];
+          }
+          file += q + "\"";
+          if (pick(10) == 0) file += " x";  // after the closing quote
+        } else {
+          for (int k = pick(4); k > 0; --k) file += words[pick(words.size())];
+          if (quotes && pick(40) == 0) file += "5\"";  // a quote inside a bare field
+        }
+      }
+      file += ends[pick(ends.size())];
+    }
+    auto reopen = [&](QString&) -> std::unique_ptr<QIODevice> {
+      auto b = std::make_unique<QBuffer>();
+      b->setData(file);
+      b->open(QIODevice::ReadOnly);
+      return b;
+    };
+    auto text = [](const gtfs::Record& r) {
+      QStringList fields;
+      for (int i = 0; i < r.size(); ++i) fields << r.value(i);
+      return fields.join(QLatin1Char('|'));
+    };
+    QStringList once, parallel;
+    gtfs::Header h1, h2;
+    bool cp932 = false;
+    QString error;
+    QVERIFY2(gtfs::readFeedCsv(
+                 reopen, 1 << 30, h1, [] {},
+                 [&](const gtfs::Record& r) {
+                   once << QString::number(r.line) + ':' + text(r);
+                   return true;
+                 },
+                 cp932, error),
+             qPrintable(error));
+    struct Lines : gtfs::Batch {
+      QStringList& out;
+      QList<QPair<int, QString>> seen;
+      explicit Lines(QStringList& o) : out(o) {}
+      void add(const gtfs::Record& r) override {
+        QStringList fields;
+        for (int i = 0; i < r.size(); ++i) fields << r.value(i);
+        seen << qMakePair(r.line, fields.join(QLatin1Char('|')));
+      }
+      bool fold(int lineOffset, QString&) override {
+        for (const auto& [line, t] : seen) out << QString::number(line + lineOffset) + ':' + t;
+        return true;
+      }
+    };
+    int batches = 0;
+    QVERIFY2(gtfs::readFeedCsvInParallel(
+                 reopen, 1 << 30, h2, [] {},
+                 [&](bool, size_t) {
+                   ++batches;
+                   return std::make_unique<Lines>(parallel);
+                 },
+                 cp932, error),
+             qPrintable(error));
+    QVERIFY(batches > 10);  // the stretches without quotes went to the workers
+    QCOMPARE(h2.names, h1.names);
+    QCOMPARE(parallel.size(), once.size());
+    for (int i = 0; i < once.size(); ++i)
+      if (parallel[i] != once[i]) QFAIL(qPrintable(QStringLiteral("record %1: %2 / %3").arg(i).arg(parallel[i], once[i])));
+  }
+
+  // Coordinates of every form are the numbers Qt's own reading of the text gives (the common
+  // decimal form is read off the bytes, everything else as text).
+  void coordinatesAsQtReadsThem() {
+    const QStringList texts = {"35.681236", "0.1", "-0.5", "12", "35.68123599999999999999",
+                               "89.99999999999999999", "3.141592653589793238462643383279502884197",
+                               "0035.50", "-0", "1e1", "+35.5", ".5", "35.", "0x10", "35,5", "３５.５"};
+    QByteArray stops = "stop_id,stop_name,stop_lat,stop_lon\n";
+    for (int i = 0; i < texts.size(); ++i)
+      stops += "S" + QByteArray::number(i) + ",a,\"" + texts[i].toUtf8() + "\",\"" + texts[i].toUtf8() + "\"\n";
+    auto f = feedfix::files({names(3), {}, "F,200,JPY,0,0\n"});
+    f["stops.txt"] = stops;
+    gtfs::Feed feed;
+    QVERIFY(feedfix::load(f, feed));
+    for (int i = 0; i < texts.size(); ++i) {
+      bool ok = false;
+      const double want = texts[i].toDouble(&ok);
+      const gtfs::Stop s = feed.stops.value("S" + QString::number(i));
+      if (ok && std::fabs(want) <= 90) {
+        QVERIFY2(s.lat == want && s.lon == want, qPrintable(texts[i]));  // exactly, not QCOMPARE's near
+        QCOMPARE(std::signbit(s.lat), std::signbit(want));
+      } else {
+        QVERIFY2(std::isnan(s.lat), qPrintable(texts[i]));
       }
     }
   }
