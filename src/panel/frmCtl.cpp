@@ -13,6 +13,7 @@
 #include <QTextOption>
 #include <QTimer>
 #include <QToolTip>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -312,7 +313,10 @@ void frmCtl::fitCaptions() {
     w->setFont(own);
     w->setProperty("tarvelCaptionFont", own);
   }
-  for (QWidget* w : all) fitCaption(w);
+  // The keypad's display and the preview's arrows are no captions: they read the same in every
+  // language and keep their look.
+  for (QWidget* w : all)
+    if (!std::count(Label2.begin(), Label2.end(), w) && w != Check4) fitCaption(w);
 }
 
 void frmCtl::fitCaption(QWidget* w) {

@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 #include "capture/CaptureView.h"
 #include "common/FreshStart.h"
@@ -105,6 +106,9 @@ class TestEnglish : public QObject {
     QStringList clipped;
     int captions = 0;
     for (QWidget* c : w.panel->findChildren<QWidget*>()) {
+      // The keypad's display ("-" between the numbers) and the preview's ">>" are the same in
+      // Japanese, where they are cut as the panel has always cut them.
+      if (std::count(w.panel->Label2.begin(), w.panel->Label2.end(), c) || c == w.panel->Check4) continue;
       QRect room;
       int flags = 0;
       QString text;
