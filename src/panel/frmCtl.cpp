@@ -2,9 +2,9 @@
 // refresh, the settings and version buttons, the scroll settings, keyboard operation and shut-down.
 #include "panel/frmCtl.h"
 
-#include <QCoreApplication>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -27,10 +27,10 @@
 #include "platform/Language.h"
 #include "platform/MsgBox.h"
 #include "platform/Paths.h"
+#include "platform/RtError.h"
 #include "platform/ShiftJis.h"
 #include "platform/TZP4Res.h"
 #include "platform/Wait.h"
-#include "platform/RtError.h"
 #include "platform/Window.h"
 #include "preview/Backlight.h"
 #include "settings/Options.h"
@@ -245,7 +245,8 @@ struct CaptionRoom {
   QString text;
 };
 CaptionRoom captionRoomOf(const QWidget* w) {
-  if (const auto* g = dynamic_cast<const PanelGroup*>(w)) return {g->captionRoom(), PanelGroup::kCaptionFlags, g->title()};
+  if (const auto* g = dynamic_cast<const PanelGroup*>(w))
+    return {g->captionRoom(), PanelGroup::kCaptionFlags, g->title()};
   if (const auto* b = dynamic_cast<const WrapButton*>(w))
     return {b->captionRoom(), Qt::AlignCenter | Qt::TextWordWrap, b->text()};
   if (const auto* c = qobject_cast<const QCheckBox*>(w)) {

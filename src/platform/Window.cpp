@@ -129,8 +129,9 @@ void placeClearOf(QWidget* w, const QList<const QWidget*>& keepClear, const QWid
 }
 
 bool covers(const QWidget* w, const QList<const QWidget*>& others) {
-  return std::any_of(others.cbegin(), others.cend(),
-                     [&](const QWidget* o) { return o && o->isVisible() && w->frameGeometry().intersects(o->frameGeometry()); });
+  return std::any_of(others.cbegin(), others.cend(), [&](const QWidget* o) {
+    return o && o->isVisible() && w->frameGeometry().intersects(o->frameGeometry());
+  });
 }
 
 void moveOntoScreen(QWidget* w, QPoint pos) {

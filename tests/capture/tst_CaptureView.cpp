@@ -705,7 +705,8 @@ void tst_CaptureView::opensClearOfThePanel() {
   const QRect g = screen->availableGeometry();
   const QPoint boardWas = w_.board->pos(), panelWas = w_.panel->pos();
   w_.board->move(g.topLeft());
-  w_.panel->move(g.bottomRight() + QPoint(1, 1) - QPoint(w_.panel->frameGeometry().width(), w_.panel->frameGeometry().height()));
+  w_.panel->move(g.bottomRight() + QPoint(1, 1) -
+                 QPoint(w_.panel->frameGeometry().width(), w_.panel->frameGeometry().height()));
   QTRY_COMPARE(w_.panel->screen(), screen);
   const QRect panel = w_.panel->frameGeometry(), board = w_.board->frameGeometry();
   QCOMPARE(panel.bottomRight(), g.bottomRight());
@@ -725,9 +726,10 @@ void tst_CaptureView::opensClearOfThePanel() {
   CaptureView& v = capture::showView();
   QVERIFY(QTest::qWaitForWindowExposed(&v));
   const QRect at = v.frameGeometry();
-  const QString where = QStringLiteral("view %1,%2 %3×%4, panel %5,%6, board %7,%8")
-                            .arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height())
-                            .arg(panel.x()).arg(panel.y()).arg(board.x()).arg(board.y());
+  auto text = [](const QRect& r) {
+    return QStringLiteral("%1×%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+  };
+  const QString where = QStringLiteral("view %1, panel %2, board %3").arg(text(at), text(panel), text(board));
   QCOMPARE(v.screen(), screen);
   QCOMPARE(v.shownFactor(), factor);
   QVERIFY2(g.contains(at), qPrintable(where));

@@ -6,18 +6,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
-#include <QPushButton>
-#include <QStyle>
-#include <QStyleOptionButton>
-#include <QFile>
 #include <QLocale>
 #include <QMenu>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -147,7 +147,8 @@ class TestEnglish : public QObject {
       const int px = QFontInfo(c->font()).pixelSize();
       if (!room.contains(need) || px < 8)
         clipped << QStringLiteral("%1 \"%2\": needs %3×%4 at %5 px, has %6×%7")
-                       .arg(c->objectName().isEmpty() ? QString::fromLatin1(c->metaObject()->className()) : c->objectName(),
+                       .arg(c->objectName().isEmpty() ? QString::fromLatin1(c->metaObject()->className())
+                                                      : c->objectName(),
                             text)
                        .arg(need.width())
                        .arg(need.height())
@@ -207,8 +208,10 @@ class TestEnglish : public QObject {
       if (!qobject_cast<QAbstractButton*>(c) && !qobject_cast<QLabel*>(c) && !qobject_cast<QGroupBox*>(c)) continue;
       const QFontInfo f(c->font());
       const auto want = own.value(c, {usual, w.panel->font().bold()});
-      QVERIFY2(f.pixelSize() == want.first && f.bold() == want.second,
-               qPrintable(QStringLiteral("%1 at %2 px").arg(QString::fromLatin1(c->metaObject()->className())).arg(f.pixelSize())));
+      QVERIFY2(
+          f.pixelSize() == want.first && f.bold() == want.second,
+          qPrintable(
+              QStringLiteral("%1 at %2 px").arg(QString::fromLatin1(c->metaObject()->className())).arg(f.pixelSize())));
     }
     language::install(*qApp, true);
   }

@@ -108,10 +108,10 @@ class TestControls : public QObject {
     // 228) it covers the least of the board: columns 228..563 of its last 94 rows.
     QTest::newRow("1920 × 1080, no room for both: over the board's lower right")
         << QSize(1920, 1080) << fullHdPanel << QSize(1692, 759) << QPoint(228, 140);
-    QTest::newRow("2560 × 1440: right of the board") << QSize(2560, 1440) << QRect(2207, 1267, 353, 173)
-                                                     << QSize(1692, 759) << QPoint(572, 0);
-    QTest::newRow("small window: right of the board") << QSize(1920, 1080) << fullHdPanel << QSize(400, 300)
-                                                      << QPoint(572, 0);
+    QTest::newRow("2560 × 1440: right of the board")
+        << QSize(2560, 1440) << QRect(2207, 1267, 353, 173) << QSize(1692, 759) << QPoint(572, 0);
+    QTest::newRow("small window: right of the board")
+        << QSize(1920, 1080) << fullHdPanel << QSize(400, 300) << QPoint(572, 0);
     // Right of the board would reach the panel (600..952, 200..372); below the board does not.
     QTest::newRow("panel right of the board: below the board")
         << QSize(1920, 1080) << QRect(600, 200, 353, 173) << QSize(400, 300) << QPoint(164, 242);
