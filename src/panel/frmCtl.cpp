@@ -237,6 +237,7 @@ class FocusRing : public QWidget {
 
 }  // namespace
 
+namespace {
 // Where a control of the panel lays out its caption, and how: the room the caption has and the
 // text flags it is drawn with there, as the control's own painting does. No caption: an empty room.
 struct CaptionRoom {
@@ -273,6 +274,7 @@ CaptionRoom captionRoomOf(const QWidget* w) {
 
 // The smallest caption drawn: 6 pt at the usual 96 dots per inch.
 constexpr int kSmallestCaptionPixels = 8;
+}  // namespace
 
 // Nothing may run after the settings are saved: no close handler, no teardown that writes.
 std::function<void()>& frmCtl::endProcess() {
