@@ -17,7 +17,7 @@
     </message>
     <message>
         <source>区間</source>
-        <translation>Section</translation>
+        <translation>Stage</translation>
     </message>
     <message>
         <source>リセット</source>

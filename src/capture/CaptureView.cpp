@@ -626,16 +626,25 @@ void saveBoards(CaptureView::Boards which) {
 CaptureView* view() { return theView; }
 
 CaptureView& showView() {
-  if (!theView) {
+  // The view leaves in sight the panel the user presses and the board it shows, the panel before
+  // the board when the screen has no room for both; it goes on the board's screen.
+  const QWidget* board = panelmenu::boardWindow();
+  const QList<const QWidget*> keepClear{panelmenu::panelWindow(), board};
+  const QWidget* screenOf = board ? board : panelmenu::panelWindow();
+  const bool first = !theView;
+  if (first) {
+    const bool saved = appsettings::open()->contains(QStringLiteral("capture/x"));
     theView = new CaptureView(panelmenu::boardWindow());
-    // Its saved place (or the first one) would cover the board it shows: beside the board instead.
-    if (const QWidget* board = panelmenu::boardWindow(); board && theView->geometry().intersects(board->frameGeometry()))
-      win::placeBeside(theView, board);
+    theView->fitWindow();  // its size, for its place
+    // A place the user chose is kept unless it covers the panel or the board.
+    if (!saved || win::covers(theView, keepClear)) win::placeClearOf(theView, keepClear, screenOf);
   }
   theView->show();
   theView->raise();
   theView->activateWindow();
   theView->fitWindow();
+  // Shown, the window has its real frame and size: placed again if they make it cover either.
+  if (first && win::covers(theView, keepClear)) win::placeClearOf(theView, keepClear, screenOf);
   theView->save();
   return *theView;
 }

@@ -2,10 +2,10 @@
 // refresh, the settings and version buttons, the scroll settings, keyboard operation and shut-down.
 #include "panel/frmCtl.h"
 
-#include <QCoreApplication>
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -26,12 +26,13 @@
 #include "platform/AudioDevice.h"
 #include "platform/Clock.h"
 #include "platform/Fonts.h"
+#include "platform/Language.h"
 #include "platform/MsgBox.h"
 #include "platform/Paths.h"
+#include "platform/RtError.h"
 #include "platform/ShiftJis.h"
 #include "platform/TZP4Res.h"
 #include "platform/Wait.h"
-#include "platform/RtError.h"
 #include "platform/Window.h"
 #include "preview/Backlight.h"
 #include "settings/Options.h"
@@ -59,12 +60,20 @@ class WrapButton : public QPushButton {
     paintBareFace(this, p, o);
     // "データ戻し" reads best broken after "データ".
     QString caption = text();
-    if (caption.startsWith(QStringLiteral("データ"))) caption.insert(3, QLatin1Char('\n'));
     QTextOption to(Qt::AlignCenter);
-    to.setWrapMode(QTextOption::WrapAnywhere);
+    if (caption.startsWith(QStringLiteral("データ"))) {
+      caption.insert(3, QLatin1Char('\n'));
+      to.setWrapMode(QTextOption::WrapAnywhere);
+    } else {
+      // A translated caption breaks between its words ("Step" over "back"), never inside one.
+      to.setWrapMode(QTextOption::WordWrap);
+    }
     p.setPen(captionColor(this));
-    p.drawText(QRectF(rect().adjusted(1, 2, -1, -2)), caption, to);
+    p.drawText(QRectF(captionRoom()), caption, to);
   }
+
+ public:
+  QRect captionRoom() const { return rect().adjusted(1, 2, -1, -2); }
 };
 
 // A group on the panel: its caption on the panel's black above a framed, filled body.
@@ -82,8 +91,12 @@ class PanelGroup : public QGroupBox {
     p.setPen(border_);
     p.drawRect(frame.adjusted(0, 0, -1, -1));
     p.setPen(caption_);
-    p.drawText(QRect(3, 0, width() - 3, kCaptionHeight + 2), Qt::AlignLeft | Qt::AlignBottom, title());
+    p.drawText(captionRoom(), kCaptionFlags, title());
   }
+
+ public:
+  static constexpr int kCaptionFlags = Qt::AlignLeft | Qt::AlignBottom;
+  QRect captionRoom() const { return QRect(3, 0, width() - 3, kCaptionHeight + 2); }
 
  private:
   QColor body_, caption_, border_;
@@ -233,6 +246,45 @@ class FocusRing : public QWidget {
 
 }  // namespace
 
+namespace {
+// Where a control of the panel lays out its caption, and how: the room the caption has and the
+// text flags it is drawn with there, as the control's own painting does. No caption: an empty room.
+struct CaptionRoom {
+  QRect room;
+  int flags = 0;
+  QString text;
+};
+CaptionRoom captionRoomOf(const QWidget* w) {
+  if (const auto* g = dynamic_cast<const PanelGroup*>(w))
+    return {g->captionRoom(), PanelGroup::kCaptionFlags, g->title()};
+  if (const auto* b = dynamic_cast<const WrapButton*>(w))
+    return {b->captionRoom(), Qt::AlignCenter | Qt::TextWordWrap, b->text()};
+  if (const auto* c = qobject_cast<const QCheckBox*>(w)) {
+    QStyleOptionButton o;
+    o.initFrom(c);
+    o.text = c->text();
+    o.icon = c->icon();
+    o.iconSize = c->iconSize();
+    return {c->style()->subElementRect(QStyle::SE_CheckBoxContents, &o, c),
+            int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic), c->text()};
+  }
+  if (const auto* b = qobject_cast<const QPushButton*>(w)) {
+    QStyleOptionButton o;
+    o.initFrom(b);
+    o.text = b->text();
+    if (b->autoDefault()) o.features |= QStyleOptionButton::AutoDefaultButton;
+    return {b->style()->subElementRect(QStyle::SE_PushButtonContents, &o, b),
+            int(Qt::AlignCenter | Qt::TextShowMnemonic), b->text()};
+  }
+  if (const auto* l = qobject_cast<const QLabel*>(w))
+    return {l->contentsRect(), int(l->alignment()) | (l->wordWrap() ? int(Qt::TextWordWrap) : 0), l->text()};
+  return {};
+}
+
+// The smallest caption drawn: 6 pt at the usual 96 dots per inch.
+constexpr int kSmallestCaptionPixels = 8;
+}  // namespace
+
 // Nothing may run after the settings are saved: no close handler, no teardown that writes.
 std::function<void()>& frmCtl::endProcess() {
   static std::function<void()> f = [] {
@@ -252,9 +304,55 @@ frmCtl::frmCtl(QWidget* parent)
   setPalette(pal);
   setFixedSize(tw(5295), tw(2595));
   buildLayout();
+  fitCaptions();
   setFocusPolicies();
   followTrip();
   qApp->installEventFilter(this);
+}
+
+// The panel keeps the Japanese panel's places, sizes and fonts in every language. A translated
+// caption too long for its control at that font is drawn at the largest size that fits, down to
+// 6 pt; a label tall enough for two lines wraps between its words first. Under Japanese nothing is
+// touched, so the Japanese panel stays pixel for pixel as it was.
+void frmCtl::fitCaptions() {
+  if (!language::english()) return;
+  const QList<QWidget*> all = findChildren<QWidget*>();
+  // Every control's font is first made its own, so a smaller caption of a group does not pass on
+  // to the buttons inside it; each fit starts from it, so a caption that changes can grow back.
+  for (QWidget* w : all) {
+    QFont own = w->font();
+    own.setResolveMask(QFont::AllPropertiesResolved);
+    w->setFont(own);
+    w->setProperty("tarvelCaptionFont", own);
+  }
+  // The keypad's display and the preview's arrows are no captions: they read the same in every
+  // language and keep their look.
+  for (QWidget* w : all)
+    if (!std::count(Label2.begin(), Label2.end(), w) && w != Check4) fitCaption(w);
+}
+
+void frmCtl::fitCaption(QWidget* w) {
+  const QVariant own = w->property("tarvelCaptionFont");
+  if (!language::english() || !own.isValid()) return;
+  const QFont font = own.value<QFont>();
+  if (w->font() != font) w->setFont(font);
+  if (auto* l = qobject_cast<QLabel*>(w); l && !l->wordWrap()) {
+    const CaptionRoom single = captionRoomOf(l);
+    if (!single.text.isEmpty() &&
+        !single.room.contains(QFontMetrics(font).boundingRect(single.room, single.flags, single.text))) {
+      l->setWordWrap(true);
+      const CaptionRoom wrapped = captionRoomOf(l);
+      const QRect need = QFontMetrics(font).boundingRect(wrapped.room, wrapped.flags, wrapped.text);
+      if (need.width() > wrapped.room.width() || need.height() > wrapped.room.height()) l->setWordWrap(false);
+    }
+  }
+  const CaptionRoom c = captionRoomOf(w);
+  if (c.text.isEmpty() || c.room.isEmpty()) return;
+  const int px = fittingPixelSize(font, c.room, c.flags, c.text, kSmallestCaptionPixels);
+  if (px == QFontInfo(font).pixelSize()) return;
+  QFont smaller = font;
+  smaller.setPixelSize(px);
+  w->setFont(smaller);
 }
 
 // Wheels and scroll bars take the focus only when clicked: the panel opens with the focus on a button,
@@ -686,7 +784,11 @@ void frmCtl::applyTripState() {
   for (QPushButton* b : Command2) b->setEnabled(trip.stepsEnabled());
   Check1->setEnabled(trip.clearEnabled());
   Frame6->setEnabled(!trip.cleared());
-  grpM_Tape->setTitle(trip.desk().usable ? T("音合使用可") : T("音合使用不可"));
+  const QString deskTitle = trip.desk().usable ? T("音合使用可") : T("音合使用不可");
+  if (grpM_Tape->title() != deskTitle) {
+    grpM_Tape->setTitle(deskTitle);
+    fitCaption(grpM_Tape);
+  }
   grpM_Tape->setEnabled(trip.deskGroupEnabled());
   for (QPushButton* b : {cmdTapeBack, cmdTapeNext, cmdTapeStop, cmdTapeSet}) b->setEnabled(trip.deskButtonsEnabled());
   setEnabled(!trip.locked());

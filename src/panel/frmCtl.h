@@ -125,6 +125,8 @@ class frmCtl : public QDialog {
 
  private:
   void buildLayout();
+  void fitCaptions();
+  void fitCaption(QWidget* w);
   void setFocusPolicies();
   // The application-wide filter's jobs; each says whether it took the event.
   bool faceDoubleClick(QObject* o, QMouseEvent* me);

@@ -1,9 +1,12 @@
 // Option groups, colour buttons and picture boxes.
 #include "Controls.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
+#include <algorithm>
 
 int chk(const QAbstractButton* b) {
   // Qt numbers the states 0 unchecked, 1 partial, 2 checked; the settings number them 0, 1 checked, 2 grey.
@@ -135,6 +138,17 @@ void PictureBox::paintEvent(QPaintEvent*) {
 void paintBareFace(const QWidget* b, QPainter& p, QStyleOptionButton option) {
   option.text.clear();
   b->style()->drawControl(QStyle::CE_PushButton, &option, &p, b);
+}
+
+int fittingPixelSize(const QFont& f, const QRect& room, int flags, const QString& text, int minPixels) {
+  QFont at = f;
+  const int own = QFontInfo(f).pixelSize();
+  for (int px = own; px > minPixels; --px) {
+    at.setPixelSize(px);
+    const QRect need = QFontMetrics(at).boundingRect(room, flags, text);
+    if (need.width() <= room.width() && need.height() <= room.height()) return px;
+  }
+  return std::min(own, minPixels);
 }
 
 QColor captionColor(const QWidget* w, QPalette::ColorRole role) {

@@ -136,6 +136,10 @@ void paintBareFace(const QWidget* b, QPainter& p, QStyleOptionButton option);
 // The colour a control's caption is drawn in, for its current enabled state.
 QColor captionColor(const QWidget* w, QPalette::ColorRole role = QPalette::ButtonText);
 
+// The largest pixel size, from f's own down to minPixels, at which text laid out in room with the
+// given Qt::AlignmentFlag / Qt::TextFlag flags stays inside room; minPixels when none does.
+int fittingPixelSize(const QFont& f, const QRect& room, int flags, const QString& text, int minPixels);
+
 // Sets a flat face colour on a button (the panel's coloured buttons).
 void setButtonFace(QAbstractButton* b, uint32_t ref, uint32_t textRef = 0x000000);
 // Sets label colours: text, and background (or transparent when bg is negative).

@@ -58,16 +58,80 @@ QPoint besideRect(const QSize& size, const QRect& a, const QRect& g) {
   return best;
 }
 
+namespace {
+// The size of w's frame; before the first show the frame is unknown, and the window manager's
+// title bar is allowed for.
+QSize frameSize(QWidget* w) {
+  w->ensurePolished();
+  if (!w->isVisible() && !w->testAttribute(Qt::WA_Resized)) w->adjustSize();
+  return w->isVisible() ? w->frameGeometry().size() : w->size() + QSize(0, 32);
+}
+
+// Moves w so its frame's top-left corner is at `at`.
+void moveFrameTo(QWidget* w, QPoint at) { w->move(at + (w->pos() - w->frameGeometry().topLeft())); }
+
+qint64 area(const QRect& r) { return r.isEmpty() ? 0 : qint64(r.width()) * r.height(); }
+}  // namespace
+
 void placeBeside(QWidget* w, const QWidget* anchor) {
   if (!w || !anchor) return;
   const QScreen* s = anchor->screen();
   if (!s) return;
-  w->ensurePolished();
-  if (!w->isVisible() && !w->testAttribute(Qt::WA_Resized)) w->adjustSize();
-  // Before the first show the frame is unknown: the window manager's title bar is allowed for.
-  const QSize frame = w->isVisible() ? w->frameGeometry().size() : w->size() + QSize(0, 32);
-  const QPoint at = besideRect(frame, anchor->frameGeometry(), s->availableGeometry());
-  w->move(at + (w->pos() - w->frameGeometry().topLeft()));
+  moveFrameTo(w, besideRect(frameSize(w), anchor->frameGeometry(), s->availableGeometry()));
+}
+
+QPoint clearOf(const QSize& size, const QList<QRect>& keepClear, const QRect& g) {
+  const int gap = 8;
+  auto clamp = [&](QPoint p) {
+    p.setX(std::max(g.left(), std::min(p.x(), g.right() - size.width() + 1)));
+    p.setY(std::max(g.top(), std::min(p.y(), g.bottom() - size.height() + 1)));
+    return p;
+  };
+  // Beside each window to keep clear, the last first; then every place whose edges meet an edge of
+  // the screen or of a window kept clear (a clear place, if there is one, can be slid to such a place).
+  QList<QPoint> candidates;
+  QList<int> xs{g.left(), g.right() - size.width() + 1}, ys{g.top(), g.bottom() - size.height() + 1};
+  for (auto a = keepClear.crbegin(); a != keepClear.crend(); ++a) {
+    candidates << QPoint(a->left() - gap - size.width(), a->bottom() - size.height() + 1)
+               << QPoint(a->right() - size.width() + 1, a->top() - gap - size.height())
+               << QPoint(a->right() + 1 + gap, a->bottom() - size.height() + 1)
+               << QPoint(a->right() - size.width() + 1, a->bottom() + 1 + gap);
+    xs << a->left() - gap - size.width() << a->right() + 1 + gap << a->left() << a->right() - size.width() + 1;
+    ys << a->top() - gap - size.height() << a->bottom() + 1 + gap << a->top() << a->bottom() - size.height() + 1;
+  }
+  for (int y : ys)
+    for (int x : xs) candidates << QPoint(x, y);
+  // Each place's cost: how much of each window it covers, the first window counting before the rest.
+  auto cost = [&](QPoint p) {
+    QList<qint64> c;
+    for (const QRect& a : keepClear) c << area(QRect(p, size).intersected(a));
+    return c;
+  };
+  QPoint best;
+  QList<qint64> least;
+  for (const QPoint& c : candidates) {
+    const QPoint kept = clamp(c);
+    const QList<qint64> here = cost(kept);
+    if (least.isEmpty() || here < least) least = here, best = kept;
+    if (std::all_of(least.cbegin(), least.cend(), [](qint64 v) { return v == 0; })) break;
+  }
+  return best;
+}
+
+void placeClearOf(QWidget* w, const QList<const QWidget*>& keepClear, const QWidget* on) {
+  if (!w || !on) return;
+  const QScreen* s = on->screen();
+  if (!s) return;
+  QList<QRect> rects;
+  for (const QWidget* k : keepClear)
+    if (k && k->isVisible()) rects << k->frameGeometry();
+  moveFrameTo(w, clearOf(frameSize(w), rects, s->availableGeometry()));
+}
+
+bool covers(const QWidget* w, const QList<const QWidget*>& others) {
+  return std::any_of(others.cbegin(), others.cend(), [&](const QWidget* o) {
+    return o && o->isVisible() && w->frameGeometry().intersects(o->frameGeometry());
+  });
 }
 
 void moveOntoScreen(QWidget* w, QPoint pos) {

@@ -30,6 +30,16 @@ QPoint besideRect(const QSize& size, const QRect& anchor, const QRect& screen);
 // Moves w (not yet shown, or shown) beside anchor on anchor's screen, as besideRect says. Nothing
 // happens without an anchor.
 void placeBeside(QWidget* w, const QWidget* anchor);
+// Where a window of size `size` goes within `screen` so it covers none of `keepClear` (frame rects,
+// the one that matters most first): beside one of them (the last first, as besideRect orders the
+// sides), else anywhere clear on the screen. When no place is clear, the place that covers least of
+// the first, then of the next, and so on: a window may rather cover the second than the first.
+QPoint clearOf(const QSize& size, const QList<QRect>& keepClear, const QRect& screen);
+// Moves w (not yet shown, or shown) onto `on`'s screen where it covers none of keepClear, as clearOf
+// says (null and hidden windows are left out). Nothing happens without `on`.
+void placeClearOf(QWidget* w, const QList<const QWidget*>& keepClear, const QWidget* on);
+// Whether w's frame covers any part of one of these windows (null and hidden ones are left out).
+bool covers(const QWidget* w, const QList<const QWidget*>& others);
 // Installs the real, widget-based message box behind MsgBox().
 void installWidgetMsgBox();
 }  // namespace win

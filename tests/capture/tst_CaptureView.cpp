@@ -94,6 +94,8 @@ class tst_CaptureView : public QObject {
   void fullDisk();
   void fitsTheScreen_data();
   void fitsTheScreen();
+  void opensClearOfThePanel_data();
+  void opensClearOfThePanel();
 
  private:
   void setRoute();
@@ -668,6 +670,83 @@ void tst_CaptureView::fitsTheScreen() {
   v.setFactor(3);
   v.setBoards(CaptureView::Boards::Segment);
   v.setBackground(CaptureView::Background::FrameOnly);
+}
+
+// Opened from the panel with the board at its screen's top-left corner and the panel at its
+// bottom-right one (their places at the program's start), the view covers none of the panel. At 3× on
+// the 1920 × 1080 screen it cannot clear both (1692 wide leaves no room beside the panel, and under
+// the board it would reach the panel's top rows): it covers the board's lower rows rather, only as
+// many as the panel's place and a gap of 8 leave. On the large screen, and at 1×, it covers neither.
+// A place the user chose is kept while it covers neither.
+void tst_CaptureView::opensClearOfThePanel_data() {
+  QTest::addColumn<bool>("onFullHd");
+  QTest::addColumn<int>("factor");
+  QTest::addColumn<QPoint>("saved");  // in the screen; (-1, -1): no place saved
+  QTest::addColumn<bool>("keepsSaved");
+  QTest::addColumn<bool>("clearOfBoard");
+  const QPoint none(-1, -1);
+  QTest::newRow("1920 × 1080, 3×, first open") << true << 3 << none << false << false;
+  QTest::newRow("large screen, 3×, first open") << false << 3 << none << false << true;
+  QTest::newRow("1920 × 1080, 1×, first open") << true << 1 << none << false << true;
+  QTest::newRow("1920 × 1080, 1×, chosen place clear: kept") << true << 1 << QPoint(700, 300) << true << true;
+  QTest::newRow("1920 × 1080, 1×, chosen place over the panel") << true << 1 << QPoint(1500, 850) << false << true;
+  QTest::newRow("1920 × 1080, 1×, chosen place over the board") << true << 1 << QPoint(100, 100) << false << true;
+  QTest::newRow("1920 × 1080, 3×, chosen place over the keypad") << true << 3 << QPoint(0, 242) << false << false;
+}
+
+void tst_CaptureView::opensClearOfThePanel() {
+  QFETCH(bool, onFullHd);
+  QFETCH(int, factor);
+  QFETCH(QPoint, saved);
+  QFETCH(bool, keepsSaved);
+  QFETCH(bool, clearOfBoard);
+  QScreen* screen = QGuiApplication::screenAt(onFullHd ? QPoint(3840 + 960, 540) : QPoint(960, 540));
+  QVERIFY(screen);
+  const QRect g = screen->availableGeometry();
+  const QPoint boardWas = w_.board->pos(), panelWas = w_.panel->pos();
+  w_.board->move(g.topLeft());
+  w_.panel->move(g.bottomRight() + QPoint(1, 1) -
+                 QPoint(w_.panel->frameGeometry().width(), w_.panel->frameGeometry().height()));
+  QTRY_COMPARE(w_.panel->screen(), screen);
+  const QRect panel = w_.panel->frameGeometry(), board = w_.board->frameGeometry();
+  QCOMPARE(panel.bottomRight(), g.bottomRight());
+  {
+    const auto s = appsettings::open();
+    s->setValue(QStringLiteral("capture/factor"), factor);
+    s->setValue(QStringLiteral("capture/boards"), QStringLiteral("seg"));
+    s->remove(QStringLiteral("capture/background"));
+    s->remove(QStringLiteral("capture/x"));
+    s->remove(QStringLiteral("capture/y"));
+    if (saved != QPoint(-1, -1)) {
+      s->setValue(QStringLiteral("capture/x"), g.x() + saved.x());
+      s->setValue(QStringLiteral("capture/y"), g.y() + saved.y());
+    }
+  }
+  delete capture::view();
+  CaptureView& v = capture::showView();
+  QVERIFY(QTest::qWaitForWindowExposed(&v));
+  const QRect at = v.frameGeometry();
+  auto text = [](const QRect& r) {
+    return QStringLiteral("%1×%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+  };
+  const QString where = QStringLiteral("view %1, panel %2, board %3").arg(text(at), text(panel), text(board));
+  QCOMPARE(v.screen(), screen);
+  QCOMPARE(v.shownFactor(), factor);
+  QVERIFY2(g.contains(at), qPrintable(where));
+  QVERIFY2(!at.intersects(panel), qPrintable(where));
+  if (keepsSaved) QCOMPARE(at.topLeft(), g.topLeft() + saved);
+  if (clearOfBoard) {
+    QVERIFY2(!at.intersects(board), qPrintable(where));
+  } else {
+    // Over the board, down to the rows the panel leaves: its bottom edge 8 above the panel's top.
+    QVERIFY2(at.intersects(board), qPrintable(where));
+    QVERIFY2(at.top() >= panel.top() - 8 - at.height(), qPrintable(where));
+  }
+  delete capture::view();
+  const auto s = appsettings::open();
+  for (const char* key : {"capture/x", "capture/y", "capture/factor", "capture/open"}) s->remove(QLatin1String(key));
+  w_.board->move(boardWas);
+  w_.panel->move(panelWas);
 }
 
 // Two screens side by side, on the offscreen platform: a large one that holds the view at every

@@ -6,25 +6,33 @@
 // even though the translation file knows nothing of it.
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "capture/CaptureView.h"
 #include "common/FreePort.h"
@@ -129,6 +137,68 @@ class TestEnglish : public QObject {
     QCOMPARE(w.panel->Check1->text(), QStringLiteral("Clear display"));
     QCOMPARE(w.panel->Command4->text(), QStringLiteral("Options..."));
     QCOMPARE(w.opt->windowTitle(), QStringLiteral("Options"));
+  }
+
+  // The panel keeps the Japanese places and sizes: every English caption still fits its control as
+  // the control lays it out, at the font it is drawn with, and no font is below 6 pt (8 px). The
+  // room each kind of control gives its caption is its style's (or its own painting's) text area.
+  void captionsFitTheirControls() {
+    const Windows w = freshStart();
+    QStringList clipped;
+    int captions = 0;
+    for (QWidget* c : w.panel->findChildren<QWidget*>()) {
+      // The keypad's display ("-" between the numbers) and the preview's ">>" are the same in
+      // Japanese, where they are cut as the panel has always cut them.
+      if (std::count(w.panel->Label2.begin(), w.panel->Label2.end(), c) || c == w.panel->Check4) continue;
+      QRect room;
+      int flags = 0;
+      QString text;
+      if (auto* b = qobject_cast<QPushButton*>(c)) {
+        text = b->text();
+        if (b == w.panel->Command2[0] || b == w.panel->Command2[1]) {
+          // The tall step buttons draw their caption themselves, wrapped between words.
+          room = b->rect().adjusted(1, 2, -1, -2);
+          flags = Qt::AlignCenter | Qt::TextWordWrap;
+        } else {
+          QStyleOptionButton o;
+          o.initFrom(b);
+          o.text = text;
+          room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &o, b);
+          flags = Qt::AlignCenter | Qt::TextShowMnemonic;
+        }
+      } else if (auto* k = qobject_cast<QCheckBox*>(c)) {
+        QStyleOptionButton o;
+        o.initFrom(k);
+        o.text = text = k->text();
+        room = k->style()->subElementRect(QStyle::SE_CheckBoxContents, &o, k);
+        flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic;
+      } else if (auto* l = qobject_cast<QLabel*>(c)) {
+        text = l->text();
+        room = l->contentsRect();
+        flags = int(l->alignment()) | (l->wordWrap() ? int(Qt::TextWordWrap) : 0);
+      } else if (auto* g = qobject_cast<QGroupBox*>(c)) {
+        // The panel's groups write their title in the 14 px band above their frame, 3 px in.
+        text = g->title();
+        room = QRect(3, 0, g->width() - 3, 14);
+        flags = Qt::AlignLeft | Qt::AlignBottom;
+      }
+      if (text.isEmpty()) continue;
+      ++captions;
+      const QRect need = QFontMetrics(c->font()).boundingRect(room, flags, text);
+      const int px = QFontInfo(c->font()).pixelSize();
+      if (!room.contains(need) || px < 8)
+        clipped << QStringLiteral("%1 \"%2\": needs %3×%4 at %5 px, has %6×%7")
+                       .arg(c->objectName().isEmpty() ? QString::fromLatin1(c->metaObject()->className())
+                                                      : c->objectName(),
+                            text)
+                       .arg(need.width())
+                       .arg(need.height())
+                       .arg(px)
+                       .arg(room.width())
+                       .arg(room.height());
+    }
+    QVERIFY(captions >= 25);  // every button, label and group with a caption was looked at
+    QVERIFY2(clipped.isEmpty(), qPrintable(QStringLiteral("clipped:\n") + clipped.join(QLatin1Char('\n'))));
   }
 
   // The panel's messages: the question before quitting and the version text.
@@ -347,6 +417,23 @@ class TestEnglish : public QObject {
     QCOMPARE(live::Tracker{live::RouteStops{}}.update(live::Observation{}, 1, 0).reason,
              QStringLiteral("停留所の情報がありません"));
     QCOMPARE(LcdBoard().windowTitle(), QStringLiteral("液晶表示器"));
+    // The Japanese panel's fonts are the ones its layout gives, none made smaller to fit: these
+    // captions have their own pixel sizes, every other button, label and group the panel's font.
+    const int usual = QFontInfo(w.panel->font()).pixelSize();
+    QHash<const QWidget*, std::pair<int, bool>> own{{w.panel->Label5, {19, false}},
+                                                    {w.panel->CommandButton1[10], {11, false}},
+                                                    {w.panel->CommandButton1[11], {11, false}}};
+    for (QLabel* l : w.panel->Label2) own[l] = {19, false};
+    for (int k = 0; k <= 9; ++k) own[w.panel->CommandButton1[size_t(k)]] = {21, true};
+    for (QWidget* c : w.panel->findChildren<QWidget*>()) {
+      if (!qobject_cast<QAbstractButton*>(c) && !qobject_cast<QLabel*>(c) && !qobject_cast<QGroupBox*>(c)) continue;
+      const QFontInfo f(c->font());
+      const auto want = own.value(c, {usual, w.panel->font().bold()});
+      QVERIFY2(
+          f.pixelSize() == want.first && f.bold() == want.second,
+          qPrintable(
+              QStringLiteral("%1 at %2 px").arg(QString::fromLatin1(c->metaObject()->className())).arg(f.pixelSize())));
+    }
     language::install(*qApp, true);
   }
 

@@ -93,6 +93,39 @@ class TestControls : public QObject {
     QFETCH(QPoint, placed);
     QCOMPARE(win::besideRect(size, panel, QRect(0, 0, 1920, 1080)), placed);
   }
+
+  // A window that must leave the control panel in sight and had rather leave the board, worked out by
+  // hand; the board at the screen's top-left corner (564 × 234), the panel at its bottom-right
+  // (353 × 173) unless the row moves it.
+  void clearOf_data() {
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QRect>("panel");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("placed");
+    const QRect fullHdPanel(1567, 907, 353, 173);
+    // 572 + 1692 > 1920 and 242 + 759 > 907: no place covers neither. Above the panel (its top less
+    // the gap and the window's height: y = 140) and at the screen's right edge (x = 1920 - 1692 =
+    // 228) it covers the least of the board: columns 228..563 of its last 94 rows.
+    QTest::newRow("1920 × 1080, no room for both: over the board's lower right")
+        << QSize(1920, 1080) << fullHdPanel << QSize(1692, 759) << QPoint(228, 140);
+    QTest::newRow("2560 × 1440: right of the board")
+        << QSize(2560, 1440) << QRect(2207, 1267, 353, 173) << QSize(1692, 759) << QPoint(572, 0);
+    QTest::newRow("small window: right of the board")
+        << QSize(1920, 1080) << fullHdPanel << QSize(400, 300) << QPoint(572, 0);
+    // Right of the board would reach the panel (600..952, 200..372); below the board does not.
+    QTest::newRow("panel right of the board: below the board")
+        << QSize(1920, 1080) << QRect(600, 200, 353, 173) << QSize(400, 300) << QPoint(164, 242);
+    // Nowhere clear of both, and the panel's rows 907..999 covered wherever it goes: at the top.
+    QTest::newRow("as tall as the screen: least of the panel")
+        << QSize(1920, 1080) << fullHdPanel << QSize(1920, 1000) << QPoint(0, 0);
+  }
+  void clearOf() {
+    QFETCH(QSize, screen);
+    QFETCH(QRect, panel);
+    QFETCH(QSize, size);
+    QFETCH(QPoint, placed);
+    QCOMPARE(win::clearOf(size, {panel, QRect(0, 0, 564, 234)}, QRect(QPoint(0, 0), screen)), placed);
+  }
 };
 
 QTEST_MAIN(TestControls)
