@@ -93,28 +93,6 @@ QString settingsFile(const QString& extension) {
   return QDir::toNativeSeparators(QDir(f.settings).filePath(paths::exeBaseName() + extension));
 }
 
-QString describe(const Folders& f) {
-  QString mode;
-  switch (f.mode) {
-    case Mode::Unset:
-    case Mode::BesideProgram:
-      mode = QStringLiteral("実行ファイルのフォルダー（持ち運び用のコピー）");
-      break;
-    case Mode::Given:
-      mode = QStringLiteral("指定されたフォルダー（--data または TARVEL_DATA_DIR）");
-      break;
-    case Mode::User:
-      mode = QStringLiteral("ユーザーのフォルダー");
-      break;
-  }
-  QString out = QStringLiteral("使い方: %1\n設定: %2\n").arg(mode, QDir::toNativeSeparators(f.settings.isEmpty() ? paths::exeDir() : f.settings));
-  out += QStringLiteral("路線データ: %1\n")
-             .arg(f.data.isEmpty() ? QStringLiteral("現在のフォルダー（%1）").arg(QDir::toNativeSeparators(QDir::currentPath()))
-                                   : QDir::toNativeSeparators(f.data));
-  out += QStringLiteral("サンプル: %1\n").arg(f.samples.isEmpty() ? QStringLiteral("（なし）") : QDir::toNativeSeparators(f.samples));
-  return out;
-}
-
 QString manifestName() { return QStringLiteral(".tarvel-samples"); }
 
 SeedResult seedSamples(const QString& samplesDir, const QString& dataDir) {

@@ -39,8 +39,6 @@ void use(const Folders& f);
 const Folders& current();
 // The settings file with that extension (".in4", ".ini"): settings folder + the executable's base name.
 QString settingsFile(const QString& extension);
-// The human name of the mode, for messages and 584 --where.
-QString describe(const Folders& f);
 
 // Copying the samples into the data folder. On the first start (the folder empty or new) every
 // sample is copied. Later starts add a sample that is new in this version and replace a copy with
