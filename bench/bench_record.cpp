@@ -15,11 +15,12 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
-#include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
 #include <thread>
+#include <vector>
 
 #include "platform/GstModule.h"
 #include "platform/VideoEncoder.h"
@@ -120,52 +121,61 @@ Run record(const QString& dir, const QString& out, int sampleMs) {
   return r;
 }
 
-// Decodes the folder's distinct pictures in their order on a thread of its own, a few ahead, so the
-// encoder is not kept waiting for the files.
+// Decodes the folder's distinct pictures in their order on threads of their own, up to 48 ahead, so
+// the encoder is not kept waiting for the files (a scroll of the stop name is a new picture every
+// frame).
 class Pictures {
  public:
-  explicit Pictures(QStringList files) : files_(std::move(files)), worker_([this] { work(); }) {}
+  explicit Pictures(QStringList files) : files_(std::move(files)) {
+    for (int i = 0; i < 6; ++i) workers_.emplace_back([this] { work(); });
+  }
   ~Pictures() {
     {
       std::lock_guard<std::mutex> l(m_);
       stop_ = true;
     }
     cv_.notify_all();
-    worker_.join();
+    for (std::thread& t : workers_) t.join();
   }
+  // The next picture in order; waitedSeconds grows by the time spent waiting for it.
   QImage next(double* waitedSeconds) {
     QElapsedTimer t;
     t.start();
     std::unique_lock<std::mutex> l(m_);
-    cv_.wait(l, [this] { return !ready_.empty() || done_; });
+    const qsizetype want = taken_;
+    if (want >= files_.size()) return QImage();
+    cv_.wait(l, [&] { return ready_.count(want) > 0; });
     *waitedSeconds += t.nsecsElapsed() / 1e9;
-    if (ready_.empty()) return QImage();
-    QImage img = std::move(ready_.front());
-    ready_.pop_front();
+    QImage img = std::move(ready_[want]);
+    ready_.erase(want);
+    ++taken_;
     cv_.notify_all();
     return img;
   }
 
  private:
   void work() {
-    for (const QString& f : files_) {
-      QImage img(f);
-      std::unique_lock<std::mutex> l(m_);
-      cv_.wait(l, [this] { return ready_.size() < 4 || stop_; });
-      if (stop_) return;
-      ready_.push_back(std::move(img));
+    for (;;) {
+      qsizetype i;
+      {
+        std::unique_lock<std::mutex> l(m_);
+        cv_.wait(l, [this] { return stop_ || (next_ < files_.size() && next_ < taken_ + 48); });
+        if (stop_ || next_ >= files_.size()) return;
+        i = next_++;
+      }
+      QImage img(files_[i]);
+      std::lock_guard<std::mutex> l(m_);
+      ready_[i] = std::move(img);
       cv_.notify_all();
     }
-    std::lock_guard<std::mutex> l(m_);
-    done_ = true;
-    cv_.notify_all();
   }
   QStringList files_;
   std::mutex m_;
   std::condition_variable cv_;
-  std::deque<QImage> ready_;
-  bool stop_ = false, done_ = false;
-  std::thread worker_;
+  std::map<qsizetype, QImage> ready_;
+  qsizetype next_ = 0, taken_ = 0;
+  bool stop_ = false;
+  std::vector<std::thread> workers_;
 };
 
 struct Bare {
@@ -282,6 +292,7 @@ int main(int argc, char** argv) {
                 bare.frames, bare.pictures, bare.seconds, video / bare.seconds, speed.seconds / bare.seconds, bare.waited);
   }
   std::printf("record 305 1080p30: %s\n", qPrintable(memoryLine(speed)));
+  std::fflush(stdout);  // before the long run
 
   if (minutes > 0) {
     // A trip of the given length: the first row is the starting stop, the other stops share the time.

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <vector>
 
 #include "audio/Engine.h"
 #include "platform/VideoEncoder.h"
@@ -423,6 +424,9 @@ namespace {
 struct Recipe {
   GstVideoFormat format = GST_VIDEO_FORMAT_I420;
   QString video, audio, mux;
+  // Samples by which the decoded sound comes out later than it went in, the file saying nothing of
+  // it: the sound goes in that much early, so it is heard with its frames.
+  int audioDelay = 0;
 };
 bool recipeFor(const media::EncodeSettings& s, Recipe* r, QString* why) {
   const int gop = std::max(1, 2 * s.fpsNum / std::max(1, s.fpsDen));  // a key frame every 2 s
@@ -433,6 +437,7 @@ bool recipeFor(const media::EncodeSettings& s, Recipe* r, QString* why) {
                    .arg(gop);
     // AAC without the libav plug-in, whose libraries alone would be megabytes of the recording.
     r->audio = QStringLiteral("voaacenc bitrate=128000 ! aacparse");
+    r->audioDelay = 576 * s.sampleRate / 48000;  // measured against the sound that went in
     r->mux = QStringLiteral("mp4mux");
   } else if (s.container == QLatin1String("webm")) {
     r->video = QStringLiteral(
@@ -523,6 +528,7 @@ class EncodingPipeline final : public media::VideoEncoder {
       return nullptr;
     }
     auto* e = new EncodingPipeline(pipe, s, in, out);
+    e->audioSkip_ = r.audioDelay;
     GstElement* file = gst_bin_get_by_name(GST_BIN(pipe), "out");
     g_object_set(file, "location", QFile::encodeName(s.file).constData(), nullptr);
     gst_object_unref(file);
@@ -573,6 +579,8 @@ class EncodingPipeline final : public media::VideoEncoder {
 
   bool pushAudio(const qint16* samples, qint64 count) override {
     if (!error_.isEmpty()) return false;
+    const qint64 skip = std::min(count, audioSkip_);
+    audioSkip_ -= skip, audioSkipped_ += skip, samples += skip, count -= skip;
     if (count <= 0) return true;
     while (gst_app_src_get_current_level_bytes(GST_APP_SRC(audio_)) >= guint64(s_.sampleRate) * 2 * 4)
       if (!poll(10 * GST_MSECOND)) return false;
@@ -588,6 +596,12 @@ class EncodingPipeline final : public media::VideoEncoder {
 
   bool finish() override {
     if (!error_.isEmpty()) return false;
+    // The sound as long as it was given: silence in place of what went in early.
+    if (audioSkipped_ > 0) {
+      const std::vector<qint16> silence(size_t(audioSkipped_), 0);
+      audioSkipped_ = 0;
+      if (!pushAudio(silence.data(), qint64(silence.size()))) return false;
+    }
     gst_app_src_end_of_stream(GST_APP_SRC(video_));
     gst_app_src_end_of_stream(GST_APP_SRC(audio_));
     // The encoders empty their queues; a minute without the end is a stuck pipeline.
@@ -675,6 +689,7 @@ class EncodingPipeline final : public media::VideoEncoder {
   qint64 pictureKey_ = 0;
   guint64 frames_ = 0;
   qint64 samples_ = 0;
+  qint64 audioSkip_ = 0, audioSkipped_ = 0;  // the encoder's delay still to drop, and dropped
   QString error_;
 };
 }  // namespace
