@@ -163,7 +163,7 @@ class Pictures {
         if (stop_ || next_ >= files_.size()) return;
         i = next_++;
       }
-      QImage img(files_[i]);
+      QImage img(files_.at(i));
       std::lock_guard<std::mutex> l(m_);
       ready_[i] = std::move(img);
       cv_.notify_all();
@@ -246,14 +246,15 @@ void copyRoute(const QString& dir) {
     QFile::copy(QStringLiteral(TARVEL_BINARY_DIR "/samples/") + QLatin1String(f), QDir(dir).filePath(QLatin1String(f)));
 }
 
-QString memoryLine(const Run& r) {
-  return QStringLiteral("resident MiB (process and children): start %1, middle %2, end %3, peak %4; trend %5 MiB/h "
-                        "over the second half (goal: flat, peak <= 150)")
+// The trend only means something over a long run (a short one is still drawing its first stops).
+QString memoryLine(const Run& r, bool trend) {
+  return QStringLiteral("resident MiB (process and children): start %1, middle %2, end %3, peak %4%5 (goal: flat, "
+                        "peak <= 150)")
       .arg(r.at(0.05), 0, 'f', 0)
       .arg(r.at(0.5), 0, 'f', 0)
       .arg(r.at(0.98), 0, 'f', 0)
       .arg(r.peak(), 0, 'f', 0)
-      .arg(r.trendPerHour(), 0, 'f', 1);
+      .arg(trend ? QStringLiteral("; trend %1 MiB per hour of running, over the second half").arg(r.trendPerHour(), 0, 'f', 1) : QString());
 }
 }  // namespace
 
@@ -291,7 +292,7 @@ int main(int argc, char** argv) {
                 "to be read)\n",
                 bare.frames, bare.pictures, bare.seconds, video / bare.seconds, speed.seconds / bare.seconds, bare.waited);
   }
-  std::printf("record 305 1080p30: %s\n", qPrintable(memoryLine(speed)));
+  std::printf("record 305 1080p30: %s\n", qPrintable(memoryLine(speed, false)));
   std::fflush(stdout);  // before the long run
 
   if (minutes > 0) {
@@ -301,7 +302,7 @@ int main(int argc, char** argv) {
     std::printf("record %d min trip: %s, %.1f s of video in %.1f s = %.2f x real time, load %.1f..%.1f; %s\n", minutes,
                 longRun.ok ? "ok" : "FAILED", longRun.videoSeconds, longRun.seconds,
                 longRun.videoSeconds / std::max(1.0, longRun.seconds), longRun.loadBefore, longRun.loadAfter,
-                qPrintable(memoryLine(longRun)));
+                qPrintable(memoryLine(longRun, true)));
     std::printf("samples (s MiB):");
     for (const Sample& s : longRun.rss) std::printf(" %.0f %.1f", s.at, s.mib);
     std::printf("\n");

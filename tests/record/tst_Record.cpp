@@ -290,9 +290,10 @@ class tst_Record : public QObject {
       load << new QProcess(this);
       load.last()->start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
     }
-    const int code = record(QStringList{b} + opts);
+    QString err;
+    const int code = record(QStringList{b} + opts, &err);
     for (QProcess* p : load) p->kill(), p->waitForFinished(), delete p;
-    QCOMPARE(code, 0);
+    QVERIFY2(code == 0, qPrintable(err.right(500)));
     auto hashes = [](const QString& f) {
       QByteArray out = run(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), f,
                                                      QStringLiteral("-f"), QStringLiteral("framemd5"), QStringLiteral("-")});
@@ -308,7 +309,7 @@ class tst_Record : public QObject {
     // The same trip into a folder of pictures: frame for frame the lossless video's pixels, a frame
     // that repeats the one before as a second name of that file.
     const QString c = work_ + QStringLiteral("/c");
-    QCOMPARE(record(QStringList{c} + opts), 0);
+    QVERIFY2(record(QStringList{c} + opts, &err) == 0, qPrintable(err.right(500)));
     auto pixels = [](const QStringList& input) {
       const QByteArray out = run(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-v"), QStringLiteral("error")} + input +
                                                                QStringList{QStringLiteral("-an"), QStringLiteral("-pix_fmt"),
