@@ -463,10 +463,10 @@ bool recipeFor(const media::EncodeSettings& s, Recipe* r, QString* why) {
   };
   static const Need needs[] = {
       {"x264enc", "gstreamer1.0-plugins-ugly"}, {"voaacenc", "gstreamer1.0-plugins-bad"},
-      {"avenc_aac", "gstreamer1.0-libav"},      {"avenc_ffv1", "gstreamer1.0-libav"},
-      {"vp9enc", "gstreamer1.0-plugins-good"},  {"opusenc", "gstreamer1.0-plugins-base"},
-      {"flacenc", "gstreamer1.0-plugins-good"}, {"mp4mux", "gstreamer1.0-plugins-good"},
-      {"webmmux", "gstreamer1.0-plugins-good"}, {"matroskamux", "gstreamer1.0-plugins-good"}};
+      {"avenc_ffv1", "gstreamer1.0-libav"},     {"vp9enc", "gstreamer1.0-plugins-good"},
+      {"opusenc", "gstreamer1.0-plugins-base"}, {"flacenc", "gstreamer1.0-plugins-good"},
+      {"mp4mux", "gstreamer1.0-plugins-good"},  {"webmmux", "gstreamer1.0-plugins-good"},
+      {"matroskamux", "gstreamer1.0-plugins-good"}};
   const QString all = r->video + QLatin1Char(' ') + r->audio + QLatin1Char(' ') + r->mux;
   for (const Need& n : needs) {
     if (!all.contains(QLatin1String(n.element))) continue;
