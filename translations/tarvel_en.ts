@@ -2427,6 +2427,10 @@ Subtitles (.vtt, .srt) and the list of events (.events.csv) are written to the s
         <translation>End the video file name with .webm, .mp4 or .mkv: %1</translation>
     </message>
     <message>
+        <source>動画のファイル名は .webm、.mp4、.mkv のどれかで終えるか、PNG 連番のフォルダーの名前（拡張子なし）にしてください: %1</source>
+        <translation>End the video file name with .webm, .mp4 or .mkv, or give the name of a folder for PNG pictures (no extension): %1</translation>
+    </message>
+    <message>
         <source>書き出し先のフォルダがありません: %1</source>
         <translation>The output folder does not exist: %1</translation>
     </message>

@@ -419,7 +419,12 @@ void LcdBoard::glyphs(QPainter& p, const QPointF& at, const QString& s, const QF
                           .arg(dpr);
   auto it = spriteCache_.constFind(key);
   if (it == spriteCache_.constEnd()) {
-    if (spriteCache_.size() > 400) spriteCache_.clear();
+    // Bounded by count and by pixels: at full-screen sizes a stop name's sprite alone is
+    // hundreds of kilobytes, and a trip's names would otherwise pile up to tens of megabytes.
+    if (spriteCache_.size() > 400 || spriteBytes_ > kSpriteCacheBytes) {
+      spriteCache_.clear();
+      spriteBytes_ = 0;
+    }
     const QFontMetricsF fm(f);
     const QRectF ink = (fm.boundingRect(s) | fm.tightBoundingRect(s)).adjusted(-3, -3, 3, 3).translated(frac);
     const QRect area = ink.toAlignedRect();
@@ -434,6 +439,7 @@ void LcdBoard::glyphs(QPainter& p, const QPointF& at, const QString& s, const QF
     q.setPen(colour);
     q.drawText(frac - QPointF(area.topLeft()), s);
     q.end();
+    spriteBytes_ += sp.image.sizeInBytes();
     it = spriteCache_.insert(key, sp);
   }
   p.drawImage(whole + QPointF(it->offset), it->image);
@@ -1097,6 +1103,7 @@ void LcdBoard::resizeEvent(QResizeEvent*) {
   gridCache_.clear();
   fitCache_.clear();
   spriteCache_.clear();
+  spriteBytes_ = 0;
   // A new size may hold more or fewer tickets a page: keep the page in range.
   page_ = std::min(page_, pages() - 1);
   tick();

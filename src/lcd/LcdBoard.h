@@ -231,6 +231,8 @@ class LcdBoard : public QWidget {
     QPoint offset;  // of the image from the whole-pixel baseline point
   };
   QHash<QString, Sprite> spriteCache_;
+  qint64 spriteBytes_ = 0;  // of the sprites' pixels
+  static constexpr qint64 kSpriteCacheBytes = 6 * 1024 * 1024;
   struct GridPicture {
     QString key;
     QImage image;

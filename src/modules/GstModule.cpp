@@ -7,6 +7,7 @@
 #include <gst/app/gstappsrc.h>
 #include <gst/audio/audio.h>
 #include <gst/gst.h>
+#include <gst/video/video.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <vector>
 
 #include "audio/Engine.h"
 #include "platform/VideoEncoder.h"
@@ -412,33 +414,42 @@ audio::Engine* tarvel_gst_engine_v1(QString* why) {
 }
 
 namespace {
-// The elements of each container: the video branch after videoconvert, the audio branch after
-// audioconvert, and the muxer. The encoders are set for a picture that changes little (a board):
-// few frames of look-ahead, none between the threads, and four threads (each holds frames of its
-// own), so the pipeline holds little whatever the number of cores. Every frame x264 keeps is about
-// 6 MiB at 1080p, and the encoder base keeps each input picture until its frame comes out.
+// The elements of each container: the picture format the encoder takes, the video branch, the audio
+// branch after audioconvert, and the muxer. The pictures of a board change little and a frame is
+// often the one before again, so the encoders are set to hold as few pictures as they can: x264
+// splits each frame between its threads (sliced threads) instead of keeping a frame per thread and
+// uses its fastest analysis, which looks at no frames ahead and keeps no sub-pixel planes (at the
+// bit rate given, about as close to the drawn frames as a slower one, in a somewhat larger file);
+// VP9 has no lag. Every frame x264 keeps is about 6 MiB at 1080p.
 struct Recipe {
+  GstVideoFormat format = GST_VIDEO_FORMAT_I420;
   QString video, audio, mux;
+  // Samples by which the decoded sound comes out later than it went in, the file saying nothing of
+  // it: the sound goes in that much early, so it is heard with its frames.
+  int audioDelay = 0;
 };
 bool recipeFor(const media::EncodeSettings& s, Recipe* r, QString* why) {
   const int gop = std::max(1, 2 * s.fpsNum / std::max(1, s.fpsDen));  // a key frame every 2 s
   if (s.container == QLatin1String("mp4")) {
     r->video = QStringLiteral(
-                   "video/x-raw,format=I420 ! x264enc speed-preset=veryfast rc-lookahead=3 bframes=0 threads=4 "
-                   "sync-lookahead=0 key-int-max=%1 ! video/x-h264,profile=high ! h264parse")
+                   "x264enc speed-preset=ultrafast bframes=0 threads=4 sliced-threads=true key-int-max=%1 "
+                   "! video/x-h264,profile=high ! h264parse")
                    .arg(gop);
-    r->audio = QStringLiteral("avenc_aac bitrate=128000 ! aacparse");
+    // AAC without the libav plug-in, whose libraries alone would be megabytes of the recording.
+    r->audio = QStringLiteral("voaacenc bitrate=128000 ! aacparse");
+    r->audioDelay = 576 * s.sampleRate / 48000;  // measured against the sound that went in
     r->mux = QStringLiteral("mp4mux");
   } else if (s.container == QLatin1String("webm")) {
     r->video = QStringLiteral(
-                   "video/x-raw,format=I420 ! vp9enc deadline=1 cpu-used=8 lag-in-frames=0 row-mt=true threads=4 "
+                   "vp9enc deadline=1 cpu-used=8 lag-in-frames=0 row-mt=true threads=4 "
                    "end-usage=vbr target-bitrate=2000000 keyframe-max-dist=%1")
                    .arg(gop);
     r->audio = QStringLiteral("audioresample ! audio/x-raw,rate=48000 ! opusenc bitrate=128000");
     r->mux = QStringLiteral("webmmux");
   } else if (s.container == QLatin1String("mkv")) {
     // RGB as drawn, so the file gives back every pixel.
-    r->video = QStringLiteral("video/x-raw,format=BGRA ! avenc_ffv1");
+    r->format = GST_VIDEO_FORMAT_BGRA;
+    r->video = QStringLiteral("avenc_ffv1");
     r->audio = QStringLiteral("flacenc");
     r->mux = QStringLiteral("matroskamux");
   } else {
@@ -451,7 +462,7 @@ bool recipeFor(const media::EncodeSettings& s, Recipe* r, QString* why) {
     const char* package;
   };
   static const Need needs[] = {
-      {"x264enc", "gstreamer1.0-plugins-ugly"}, {"avenc_aac", "gstreamer1.0-libav"},
+      {"x264enc", "gstreamer1.0-plugins-ugly"}, {"voaacenc", "gstreamer1.0-plugins-bad"},
       {"avenc_ffv1", "gstreamer1.0-libav"},     {"vp9enc", "gstreamer1.0-plugins-good"},
       {"opusenc", "gstreamer1.0-plugins-base"}, {"flacenc", "gstreamer1.0-plugins-good"},
       {"mp4mux", "gstreamer1.0-plugins-good"},  {"webmmux", "gstreamer1.0-plugins-good"},
@@ -470,30 +481,44 @@ bool recipeFor(const media::EncodeSettings& s, Recipe* r, QString* why) {
   return true;
 }
 
-class GstVideoEncoder final : public media::VideoEncoder {
+// A picture handed to GStreamer without a copy: the buffer holds a reference to the image's pixels.
+GstBuffer* wrapImage(const QImage& image) {
+  auto* held = new QImage(image);
+  return gst_buffer_new_wrapped_full(GST_MEMORY_FLAG_READONLY, const_cast<uchar*>(held->constBits()),
+                                     gsize(held->sizeInBytes()), 0, gsize(held->sizeInBytes()), held,
+                                     [](gpointer p) { delete static_cast<QImage*>(p); });
+}
+
+class EncodingPipeline final : public media::VideoEncoder {
  public:
-  static GstVideoEncoder* make(const media::EncodeSettings& s, QString* why) {
+  static EncodingPipeline* make(const media::EncodeSettings& s, QString* why) {
     Recipe r;
     if (!recipeFor(s, &r, why)) return nullptr;
     if (s.width <= 0 || s.height <= 0 || s.width % 2 || s.height % 2 || s.fpsNum <= 0 || s.fpsDen <= 0) {
       *why = QStringLiteral("画像の大きさ %1×%2 か毎秒のコマ数が使えません").arg(s.width).arg(s.height);
       return nullptr;
     }
+    // The pictures go in as the encoder takes them (the colours of that format's default for the
+    // size), converted here once per new picture rather than once per frame.
+    GstVideoInfo in, out;
+    gst_video_info_set_format(&in, GST_VIDEO_FORMAT_BGRA, guint(s.width), guint(s.height));
+    gst_video_info_set_format(&out, r.format, guint(s.width), guint(s.height));
+    out.fps_n = in.fps_n = s.fpsNum;
+    out.fps_d = in.fps_d = s.fpsDen;
+    GstCaps* caps = gst_video_info_to_caps(&out);
+    gchar* capsText = gst_caps_to_string(caps);
+    gst_caps_unref(caps);
     // The file's name goes in as a property, never into the description.
     const QString desc =
         QStringLiteral(
-            "appsrc name=v format=time caps=video/x-raw,format=BGRA,width=%1,height=%2,framerate=%3/%4 "
-            "! videoconvert n-threads=4 ! %5 ! queue max-size-buffers=0 max-size-time=0 max-size-bytes=0 ! mux. "
-            "appsrc name=a format=time caps=audio/x-raw,format=S16LE,rate=%6,channels=1,layout=interleaved "
-            "! audioconvert ! %7 ! queue max-size-buffers=0 max-size-time=0 max-size-bytes=0 ! mux. "
-            "%8 name=mux ! filesink name=out")
-            .arg(s.width)
-            .arg(s.height)
-            .arg(s.fpsNum)
-            .arg(s.fpsDen)
-            .arg(r.video)
+            "appsrc name=v format=time caps=\"%1\" ! %2 ! queue max-size-buffers=0 max-size-time=0 max-size-bytes=0 ! mux. "
+            "appsrc name=a format=time caps=audio/x-raw,format=S16LE,rate=%3,channels=1,layout=interleaved "
+            "! audioconvert ! %4 ! queue max-size-buffers=0 max-size-time=0 max-size-bytes=0 ! mux. "
+            "%5 name=mux ! filesink name=out")
+            .arg(QString::fromUtf8(capsText), r.video)
             .arg(s.sampleRate)
             .arg(r.audio, r.mux);
+    g_free(capsText);
     GError* err = nullptr;
     GstElement* pipe = gst_parse_launch(desc.toUtf8().constData(), &err);
     if (err) {
@@ -502,10 +527,11 @@ class GstVideoEncoder final : public media::VideoEncoder {
       if (pipe) gst_object_unref(pipe);
       return nullptr;
     }
-    auto* e = new GstVideoEncoder(pipe, s);
-    GstElement* out = gst_bin_get_by_name(GST_BIN(pipe), "out");
-    g_object_set(out, "location", QFile::encodeName(s.file).constData(), nullptr);
-    gst_object_unref(out);
+    auto* e = new EncodingPipeline(pipe, s, in, out);
+    e->audioSkip_ = r.audioDelay;
+    GstElement* file = gst_bin_get_by_name(GST_BIN(pipe), "out");
+    g_object_set(file, "location", QFile::encodeName(s.file).constData(), nullptr);
+    gst_object_unref(file);
     if (gst_element_set_state(pipe, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE || !e->poll()) {
       *why = e->error_.isEmpty() ? QStringLiteral("録画を始められません") : e->error_;
       delete e;
@@ -514,8 +540,10 @@ class GstVideoEncoder final : public media::VideoEncoder {
     return e;
   }
 
-  ~GstVideoEncoder() override {
+  ~EncodingPipeline() override {
     gst_element_set_state(pipeline_, GST_STATE_NULL);
+    if (picture_) gst_buffer_unref(picture_);
+    if (converter_) gst_video_converter_free(converter_);
     gst_object_unref(video_);
     gst_object_unref(audio_);
     gst_object_unref(pipeline_);
@@ -527,19 +555,19 @@ class GstVideoEncoder final : public media::VideoEncoder {
       error_ = QStringLiteral("画像の大きさが録画の大きさと違います");
       return false;
     }
-    const QImage img = frame.format() == QImage::Format_ARGB32 || frame.format() == QImage::Format_RGB32
-                           ? frame
-                           : frame.convertToFormat(QImage::Format_ARGB32);
-    const gsize row = gsize(s_.width) * 4, bytes = row * gsize(s_.height);
+    // The same picture as the frame before (the caller hands the same image again while nothing
+    // moves) shares the converted pixels; only its time is its own.
+    if (!picture_ || frame.cacheKey() != pictureKey_) {
+      if (picture_) gst_buffer_unref(picture_);
+      picture_ = convert(frame);
+      pictureKey_ = frame.cacheKey();
+      if (!picture_) return fail(QStringLiteral("映像を変換できません"));
+    }
     // Waits while the encoder has the pictures it may hold, reading what the pipeline reports.
-    const guint64 limit = guint64(bytes) * guint64(std::max(1, s_.queuedFrames));
+    const guint64 limit = guint64(gst_buffer_get_size(picture_)) * guint64(std::max(1, s_.queuedFrames));
     while (gst_app_src_get_current_level_bytes(GST_APP_SRC(video_)) >= limit)
       if (!poll(10 * GST_MSECOND)) return false;
-    GstBuffer* buf = gst_buffer_new_allocate(nullptr, bytes, nullptr);
-    GstMapInfo map;
-    gst_buffer_map(buf, &map, GST_MAP_WRITE);
-    for (int y = 0; y < s_.height; ++y) memcpy(map.data + gsize(y) * row, img.constScanLine(y), row);
-    gst_buffer_unmap(buf, &map);
+    GstBuffer* buf = gst_buffer_copy(picture_);  // the memory is shared, not copied
     const guint64 at = gst_util_uint64_scale(frames_, GST_SECOND * guint64(s_.fpsDen), guint64(s_.fpsNum));
     const guint64 next = gst_util_uint64_scale(frames_ + 1, GST_SECOND * guint64(s_.fpsDen), guint64(s_.fpsNum));
     GST_BUFFER_PTS(buf) = at;
@@ -551,6 +579,8 @@ class GstVideoEncoder final : public media::VideoEncoder {
 
   bool pushAudio(const qint16* samples, qint64 count) override {
     if (!error_.isEmpty()) return false;
+    const qint64 skip = std::min(count, audioSkip_);
+    audioSkip_ -= skip, audioSkipped_ += skip, samples += skip, count -= skip;
     if (count <= 0) return true;
     while (gst_app_src_get_current_level_bytes(GST_APP_SRC(audio_)) >= guint64(s_.sampleRate) * 2 * 4)
       if (!poll(10 * GST_MSECOND)) return false;
@@ -566,6 +596,12 @@ class GstVideoEncoder final : public media::VideoEncoder {
 
   bool finish() override {
     if (!error_.isEmpty()) return false;
+    // The sound as long as it was given: silence in place of what went in early.
+    if (audioSkipped_ > 0) {
+      const std::vector<qint16> silence(size_t(audioSkipped_), 0);
+      audioSkipped_ = 0;
+      if (!pushAudio(silence.data(), qint64(silence.size()))) return false;
+    }
     gst_app_src_end_of_stream(GST_APP_SRC(video_));
     gst_app_src_end_of_stream(GST_APP_SRC(audio_));
     // The encoders empty their queues; a minute without the end is a stuck pipeline.
@@ -584,9 +620,45 @@ class GstVideoEncoder final : public media::VideoEncoder {
   QString error() const override { return error_; }
 
  private:
-  GstVideoEncoder(GstElement* pipe, const media::EncodeSettings& s) : pipeline_(pipe), s_(s) {
+  EncodingPipeline(GstElement* pipe, const media::EncodeSettings& s, const GstVideoInfo& in, const GstVideoInfo& out)
+      : pipeline_(pipe), s_(s), in_(in), out_(out) {
     video_ = gst_bin_get_by_name(GST_BIN(pipe), "v");
     audio_ = gst_bin_get_by_name(GST_BIN(pipe), "a");
+  }
+
+  // The picture in the encoder's format: BGRA as it is, anything else converted into a buffer of
+  // its own (on four threads).
+  GstBuffer* convert(const QImage& frame) {
+    const QImage img = frame.format() == QImage::Format_ARGB32 || frame.format() == QImage::Format_RGB32
+                           ? frame
+                           : frame.convertToFormat(QImage::Format_ARGB32);
+    GstBuffer* src = wrapImage(img);
+    if (GST_VIDEO_INFO_FORMAT(&out_) == GST_VIDEO_FORMAT_BGRA) return src;
+    if (!converter_) {
+      converter_ = gst_video_converter_new(&in_, &out_,
+                                           gst_structure_new("options", GST_VIDEO_CONVERTER_OPT_THREADS, G_TYPE_UINT, 4u, nullptr));
+      if (!converter_) {
+        gst_buffer_unref(src);
+        return nullptr;
+      }
+    }
+    GstBuffer* dst = gst_buffer_new_allocate(nullptr, GST_VIDEO_INFO_SIZE(&out_), nullptr);
+    GstVideoFrame from, to;
+    bool ok = false;
+    if (gst_video_frame_map(&from, &in_, src, GST_MAP_READ)) {
+      if (gst_video_frame_map(&to, &out_, dst, GST_MAP_WRITE)) {
+        gst_video_converter_frame(converter_, &from, &to);
+        gst_video_frame_unmap(&to);
+        ok = true;
+      }
+      gst_video_frame_unmap(&from);
+    }
+    gst_buffer_unref(src);
+    if (!ok) {
+      gst_buffer_unref(dst);
+      return nullptr;
+    }
+    return dst;
   }
 
   bool fail(const QString& why) {
@@ -611,8 +683,13 @@ class GstVideoEncoder final : public media::VideoEncoder {
   GstElement* video_ = nullptr;
   GstElement* audio_ = nullptr;
   media::EncodeSettings s_;
+  GstVideoInfo in_, out_;
+  GstVideoConverter* converter_ = nullptr;
+  GstBuffer* picture_ = nullptr;  // the last picture, in the encoder's format
+  qint64 pictureKey_ = 0;
   guint64 frames_ = 0;
   qint64 samples_ = 0;
+  qint64 audioSkip_ = 0, audioSkipped_ = 0;  // the encoder's delay still to drop, and dropped
   QString error_;
 };
 }  // namespace
@@ -621,5 +698,5 @@ media::VideoEncoder* tarvel_gst_encoder_v1(const media::EncodeSettings& settings
   QString none;
   if (!why) why = &none;
   if (!tarvel_gst_engine_v1(why)) return nullptr;  // GStreamer started once, as for the sound
-  return GstVideoEncoder::make(settings, why);
+  return EncodingPipeline::make(settings, why);
 }

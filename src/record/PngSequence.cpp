@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QImageWriter>
 #include <QtEndian>
+#include <unistd.h>
 
 namespace record {
 namespace {
@@ -50,8 +51,16 @@ bool PngSequence::fail(const QString& why) {
 bool PngSequence::pushFrame(const QImage& frame) {
   if (!error_.isEmpty()) return false;
   const QString name = QStringLiteral("%1.png").arg(++frames_, 6, 10, QLatin1Char('0'));
-  QImageWriter w(QDir(folder_).filePath(name), "png");
+  const QString file = QDir(folder_).filePath(name);
+  // The picture has not changed since the last file: another name for that file, where the file
+  // system has them; else the file again.
+  if (!lastFile_.isEmpty() && frame.cacheKey() == lastKey_ &&
+      ::link(QFile::encodeName(lastFile_).constData(), QFile::encodeName(file).constData()) == 0)
+    return true;
+  QImageWriter w(file, "png");
   if (!w.write(frame)) return fail(T("%1 を書き込めません（%2）").arg(name, w.errorString()));
+  lastFile_ = file;
+  lastKey_ = frame.cacheKey();
   return true;
 }
 

@@ -1,5 +1,6 @@
-// A recording with a transparent background: the frames as numbered PNG files with alpha
-// (000001.png, ...) and the sound as sound.wav, in one folder, for compositing without keying.
+// A recording as a folder of pictures: the frames as numbered PNG files (000001.png, ...; with alpha
+// for a transparent background, for compositing without keying) and the sound as sound.wav. A frame
+// the same as the one before is a second name (a hard link) of that one's file.
 #pragma once
 #include <QFile>
 #include <QString>
@@ -22,6 +23,8 @@ class PngSequence final : public media::VideoEncoder {
   QString folder_, error_;
   QFile wav_;
   qint64 frames_ = 0, dataBytes_ = 0;
+  qint64 lastKey_ = 0;  // the picture of the last file written
+  QString lastFile_;
   int rate_;
 };
 }  // namespace record

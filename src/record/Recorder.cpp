@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTime>
+#include <malloc.h>
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -120,9 +122,12 @@ class Session {
     const bool alpha = s_.background == Background::Alpha;
     if (alpha && !container_.isEmpty())
       return failed(T("透過（--background alpha）は PNG 連番で書き出します。書き出し先を拡張子のない"
-                             "フォルダの名前にしてください（GStreamer の VP9 エンコーダーは透過を書けません）"));
-    if (!alpha && container_.isEmpty())
-      return failed(T("動画のファイル名は .webm、.mp4、.mkv のどれかで終えてください: %1")
+                    "フォルダの名前にしてください（GStreamer の VP9 エンコーダーは透過を書けません）"));
+    // A name without an extension is a folder of PNG files (the only form of a transparent one).
+    const bool pictures = container_.isEmpty();
+    if (pictures && !QFileInfo(s_.out).suffix().isEmpty())
+      return failed(T("動画のファイル名は .webm、.mp4、.mkv のどれかで終えるか、PNG 連番のフォルダーの名前"
+                    "（拡張子なし）にしてください: %1")
                         .arg(QDir::toNativeSeparators(s_.out)));
     layout();
     const QFileInfo outInfo(QDir::cleanPath(s_.out));
@@ -132,7 +137,7 @@ class Session {
     temp_ = out_ + QStringLiteral(".part");
     removeTemp();
 
-    if (alpha) {
+    if (pictures) {
       encoder_ = std::make_unique<PngSequence>(temp_, kRate);
       if (!encoder_->error().isEmpty()) return failed(encoder_->error());
     } else {
@@ -176,7 +181,7 @@ class Session {
     encoder_.reset();
     std::error_code ec;
     // A folder of frames replaces the whole earlier set, never mixes with it.
-    if (alpha && QFileInfo(out_).isDir() && !QDir(out_).removeRecursively())
+    if (pictures && QFileInfo(out_).isDir() && !QDir(out_).removeRecursively())
       ec = std::make_error_code(std::errc::directory_not_empty);
     if (!ec)
       std::filesystem::rename(std::filesystem::path(QFile::encodeName(temp_).toStdString()),
@@ -486,8 +491,13 @@ class Session {
     return lastFrame_;
   }
 
+  // Draws into the frame of the last picture when nobody else holds it (the encoder converts each
+  // picture as it comes and keeps its own copy), so a recording reuses one picture throughout;
+  // painting on a picture still held elsewhere copies it first.
   QImage draw() {
-    QImage frame(frameSize_, s_.background == Background::Alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    QImage frame = std::move(lastFrame_);
+    const QImage::Format format = s_.background == Background::Alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    if (frame.size() != frameSize_ || frame.format() != format) frame = QImage(frameSize_, format);
     switch (s_.background) {
       case Background::Alpha:
         frame.fill(Qt::transparent);
@@ -506,11 +516,18 @@ class Session {
       if (segImage_.size() != board_->size()) segImage_ = QImage(board_->size(), QImage::Format_RGB32);
       segImage_.fill(Qt::black);
       board_->render(&segImage_);
+      // Scaled as it is drawn: no picture of the enlarged board is made on the way.
       const bool whole = std::abs(factor_ - std::round(factor_)) < 1e-9;
-      p.drawImage(segRect_, segImage_.scaled(segRect_.size(), Qt::IgnoreAspectRatio,
-                                             whole ? Qt::FastTransformation : Qt::SmoothTransformation));
+      p.setRenderHint(QPainter::SmoothPixmapTransform, !whole);
+      p.drawImage(segRect_, segImage_);
     }
-    if (!lcdRect_.isEmpty()) p.drawImage(lcdRect_.topLeft(), lcd_->renderImage(lcdRect_.size(), lcd_->language(), lcd_->page()));
+    if (!lcdRect_.isEmpty()) {
+      p.save();
+      p.setClipRect(lcdRect_);
+      p.translate(lcdRect_.topLeft());
+      lcd_->render(p, QSizeF(lcdRect_.size()), lcd_->language(), lcd_->page());
+      p.restore();
+    }
     return frame;
   }
 
@@ -648,6 +665,10 @@ Result run(const Settings& s, const std::function<bool(const Progress&)>& progre
 }
 
 void prepare() {
+  // A picture of a frame is megabytes: such blocks are mapped on their own and given back when
+  // freed, instead of the allocator raising its threshold after the first one and keeping them in
+  // a heap that then only grows.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   mdlM_Tape::setVoiceFactory([]() -> std::unique_ptr<VoiceEngine> {
     auto v = std::make_unique<RecordVoice>();
     if (!v->engine()) return nullptr;  // no speech engine: the trip is recorded without the desk

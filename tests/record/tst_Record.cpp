@@ -2,7 +2,7 @@
 // 12 with a short timing file; ffprobe for the streams, ffmpeg for the frames at the event list's
 // times (their fares read off the pixels and compared with the route's CSV) and for the sound (its
 // onsets found by energy and compared with the cues); the subtitles against the event list; two
-// lossless recordings, one of them under load, compared frame by frame; and failures that must
+// lossless recordings, one of them under load, and a folder of pictures compared frame by frame; and failures that must
 // leave nothing under the video's name.
 #include <QFile>
 #include <QJsonArray>
@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 #include "common/BoardReader.h"
 #include "common/FreshStart.h"
@@ -289,9 +290,10 @@ class tst_Record : public QObject {
       load << new QProcess(this);
       load.last()->start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
     }
-    const int code = record(QStringList{b} + opts);
+    QString err;
+    const int code = record(QStringList{b} + opts, &err);
     for (QProcess* p : load) p->kill(), p->waitForFinished(), delete p;
-    QCOMPARE(code, 0);
+    QVERIFY2(code == 0, qPrintable(err.right(500)));
     auto hashes = [](const QString& f) {
       QByteArray out = run(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), f,
                                                      QStringLiteral("-f"), QStringLiteral("framemd5"), QStringLiteral("-")});
@@ -303,6 +305,34 @@ class tst_Record : public QObject {
     QVERIFY(ha.size() > 100);
     QCOMPARE(ha.size(), hb.size());
     for (int i = 0; i < ha.size(); ++i) QVERIFY2(ha[i] == hb[i], qPrintable(QStringLiteral("packet %1 differs").arg(i)));
+
+    // The same trip into a folder of pictures: frame for frame the lossless video's pixels, a frame
+    // that repeats the one before as a second name of that file.
+    const QString c = work_ + QStringLiteral("/c");
+    QVERIFY2(record(QStringList{c} + opts, &err) == 0, qPrintable(err.right(500)));
+    auto pixels = [](const QStringList& input) {
+      const QByteArray out = run(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-v"), QStringLiteral("error")} + input +
+                                                               QStringList{QStringLiteral("-an"), QStringLiteral("-pix_fmt"),
+                                                                           QStringLiteral("rgb24"), QStringLiteral("-f"),
+                                                                           QStringLiteral("framemd5"), QStringLiteral("-")});
+      QByteArrayList hashes;
+      for (const QByteArray& l : out.split('\n'))
+        if (!l.startsWith('#') && !l.isEmpty()) hashes << l.split(',').last().trimmed();
+      return hashes;
+    };
+    const QByteArrayList video = pixels({QStringLiteral("-i"), a});
+    const QByteArrayList folder = pixels({QStringLiteral("-framerate"), QString::number(kFps), QStringLiteral("-i"),
+                                          c + QStringLiteral("/%06d.png")});
+    QCOMPARE(folder.size(), video.size());
+    for (int i = 0; i < video.size(); ++i) QVERIFY2(folder[i] == video[i], qPrintable(QStringLiteral("frame %1 differs").arg(i + 1)));
+    QSet<quint64> files;
+    for (const QFileInfo& f : QDir(c).entryInfoList({QStringLiteral("*.png")}, QDir::Files)) {
+      struct stat st {};
+      QVERIFY(::stat(QFile::encodeName(f.filePath()).constData(), &st) == 0);
+      files.insert(quint64(st.st_ino));
+    }
+    QVERIFY2(files.size() > 1 && files.size() < video.size() / 2,
+             qPrintable(QStringLiteral("%1 files for %2 frames").arg(files.size()).arg(video.size())));
   }
 
   // A write that fails (the file-size limit reached) or a recording killed halfway leaves nothing
