@@ -13,6 +13,7 @@
 #include <QLinearGradient>
 #include <QMenu>
 #include <QPainter>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QScreen>
 #include <QDir>
@@ -200,9 +201,14 @@ void LcdBoard::setPeriods(int languageMs, int pageMs) {
   saveSoon();
 }
 
-void LcdBoard::restart() {
+void LcdBoard::forgetGrids() {
   ++gridVersion_;
   gridCache_.clear();
+  layers_.clear();
+  layerBytes_ = 0;
+}
+
+void LcdBoard::restart() {
   shownAt_ = clock_();
   page_ = 0;
   lang_ = availableLanguages().first();
@@ -330,11 +336,13 @@ void LcdBoard::onRouteSet() {
   names_.clear();
   for (int k = 1; k <= n; ++k) names_.append(trip.fareRow(k).StopName);
   fitCache_.clear();
+  forgetGrids();
 }
 
 void LcdBoard::onLampTest(bool running) {
   screen_ = running ? Screen::RouteSetting : Screen::Idle;
   if (!running) fares_.clear(), icFares_.clear(), shown_.clear();
+  forgetGrids();
   restart();
 }
 
@@ -347,6 +355,7 @@ void LcdBoard::onStopShown(const operation::StopView& v) {
   if (row != row_) phase_ = operation::Phase::Next;  // every stop shown starts at 次は
   row_ = row;
   origin_ = std::max<int>(1, trip.section());
+  section_ = trip.section();
   name_ = v.name;
   route_ = trip.routeText().isEmpty() ? QString() : trip.routeNumber();
   // Late night as the board's refresh of this stop used it.
@@ -382,8 +391,6 @@ void LcdBoard::onDisplayCleared(bool on) {
 
 void LcdBoard::onBacklight(int state) {
   dimmed_ = state == 0;
-  ++gridVersion_;
-  gridCache_.clear();
   update();
   publish();
 }
@@ -576,15 +583,17 @@ void LcdBoard::render(QPainter& p, QSizeF size, Lang lang, int page) {
   renderGrid(p, L, lang, page);
 }
 
-void LcdBoard::cachedGrid(QPainter& p, const Layout& L, Lang lang, int page) {
-  // The grid of a page is drawn once into a picture and copied from then on, while nothing it shows
-  // changes: the pages and languages come round again and again at a stop, and a phase changes
-  // only the label beside the name. The texts it drew are kept with it.
-  const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+QString LcdBoard::stopKey() const {
+  // What a stop's grid shows besides its page and language: the route as read, the stop, the
+  // section and late night (which give the fares), the backlight.
+  return QStringLiteral("%1|%2|%3|%4|%5").arg(gridVersion_).arg(row_).arg(section_).arg(lateNight_).arg(dimmed_);
+}
+
+QImage LcdBoard::gridPicture(const Layout& L, Lang lang, int page, qreal dpr, QList<DrawnText>* texts) {
+  // The cells of a page without their words, on a transparent picture: the cells' 現金 / IC labels
+  // in the language shown go over it.
   const QRectF area = L.grid.area.adjusted(0, 0, 0, 4 * L.scale);
-  // The picture holds no words: the cells' 現金 / IC labels are drawn over it, from sprites.
-  const QString key = QStringLiteral("%1|%2|%3x%4|%5").arg(gridVersion_).arg(page)
-                          .arg(area.width()).arg(area.height()).arg(dpr);
+  const QString key = QStringLiteral("%1|%2|%3x%4|%5").arg(stopKey()).arg(page).arg(area.width()).arg(area.height()).arg(dpr);
   auto it = std::find_if(gridCache_.begin(), gridCache_.end(), [&](const GridPicture& g) { return g.key == key; });
   if (it == gridCache_.end()) {
     GridPicture g;
@@ -602,13 +611,19 @@ void LcdBoard::cachedGrid(QPainter& p, const Layout& L, Lang lang, int page) {
     q.end();
     g.texts = drawn_.mid(before);
     drawn_.resize(before);
-    // A few pictures: a stop's pages in its languages, not every stop's.
-    if (gridCache_.size() >= 8) gridCache_.removeFirst();
+    // A few pictures: those the grids in each language are made from.
+    if (gridCache_.size() >= 4) gridCache_.removeFirst();
     gridCache_.append(std::move(g));
     it = gridCache_.end() - 1;
   }
-  p.drawImage(area.topLeft(), it->image);
-  drawn_ += it->texts;
+  *texts += it->texts;
+  return it->image;
+}
+
+void LcdBoard::drawGrid(QPainter& p, const Layout& L, Lang lang, int page) {
+  const QRectF area = L.grid.area.adjusted(0, 0, 0, 4 * L.scale);
+  const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  p.drawImage(area.topLeft(), gridPicture(L, lang, page, dpr, &drawn_));
   if (hasIc()) {
     cellPart_ = CellPart::Labels;
     forceSprites_ = true;
@@ -616,6 +631,73 @@ void LcdBoard::cachedGrid(QPainter& p, const Layout& L, Lang lang, int page) {
     forceSprites_ = false;
     cellPart_ = CellPart::All;
   }
+}
+
+void LcdBoard::cachedGrid(QPainter& p, const Layout& L, Lang lang, int page) {
+  // The grid of a page is drawn once and copied from then on, while nothing it shows changes: the
+  // pages and languages come round again and again at a stop, and a phase changes only the label
+  // beside the name. What is kept is the grid as the screen shows it, on the screen's background
+  // and in the screen's pixel format, so that painting it is a plain copy. It is made by the same
+  // steps as drawing the grid straight onto the screen, moved by whole pixels only, so that it is
+  // the same picture pixel for pixel.
+  QPaintDevice* target = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
+  const QTransform world = p.worldTransform();
+  const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  if (!target || target->devType() != QInternal::Image || world.type() > QTransform::TxTranslate || dpr != 1.0) {
+    drawGrid(p, L, lang, page);
+    return;
+  }
+  const QImage::Format format = static_cast<QImage*>(target)->format();
+  const QRectF area = L.grid.area.adjusted(0, 0, 0, 4 * L.scale);
+  const QRectF onDevice = world.mapRect(area);
+  const QPoint at(int(std::floor(onDevice.left())), int(std::floor(onDevice.top())));
+  const QPoint end(int(std::ceil(onDevice.right())), int(std::ceil(onDevice.bottom())));
+  const QString key = QStringLiteral("%1|%2|%3|%4x%5|%6,%7|%8")
+                          .arg(stopKey())
+                          .arg(page)
+                          .arg(hasIc() ? int(lang) : -1)
+                          .arg(area.width())
+                          .arg(area.height())
+                          .arg(onDevice.left() - at.x(), 0, 'f', 3)
+                          .arg(onDevice.top() - at.y(), 0, 'f', 3)
+                          .arg(int(format));
+  auto it = std::find_if(layers_.begin(), layers_.end(), [&](const GridLayer& g) { return g.key == key; });
+  if (it == layers_.end()) {
+    GridLayer g;
+    g.key = key;
+    g.image = QImage(QSize(end.x() - at.x() + 1, end.y() - at.y() + 1), format);
+    const Palette& P = side_.white ? kWhiteTheme : kDark;
+    QPainter q(&g.image);
+    q.fillRect(g.image.rect(), dimmed_ ? P.back.darker(kDimFactor) : P.back);
+    q.setRenderHints(p.renderHints());
+    q.setWorldTransform(world * QTransform::fromTranslate(-at.x(), -at.y()));
+    const qsizetype before = drawn_.size();
+    drawGrid(q, L, lang, page);
+    q.end();
+    g.texts = drawn_.mid(before);
+    drawn_.resize(before);
+    // The grids of a stop in each of its languages, within a budget: a 1920 × 1080 screen's grid
+    // takes 4 MiB.
+    constexpr qsizetype kBudget = 80 << 20;
+    layerBytes_ += g.image.sizeInBytes();
+    while (!layers_.isEmpty() && layerBytes_ > kBudget) {
+      layerBytes_ -= layers_.first().image.sizeInBytes();
+      layers_.removeFirst();
+    }
+    layers_.append(std::move(g));
+    it = layers_.end() - 1;
+  } else if (it != layers_.end() - 1) {
+    // The most recently used last: the oldest go first.
+    GridLayer g = std::move(*it);
+    layers_.erase(it);
+    layers_.append(std::move(g));
+    it = layers_.end() - 1;
+  }
+  p.save();
+  p.setWorldTransform(QTransform());
+  p.drawImage(at, it->image);
+  p.restore();
+  drawn_ += it->texts;
 }
 
 void LcdBoard::renderGrid(QPainter& p, const Layout& L, Lang lang, int page) {
@@ -1131,6 +1213,8 @@ void LcdBoard::paintEvent(QPaintEvent*) {
 
 void LcdBoard::resizeEvent(QResizeEvent*) {
   gridCache_.clear();
+  layers_.clear();
+  layerBytes_ = 0;
   fitCache_.clear();
   spriteCache_.clear();
   // A new size may hold more or fewer tickets a page: keep the page in range.

@@ -167,6 +167,7 @@ class LcdBoard : public QWidget {
             double maxPx, Qt::Alignment align, const QColor& colour);
   void glyphs(QPainter& p, const QPointF& at, const QString& s, const QFont& f, const QColor& colour);
   void restart();
+  void forgetGrids();
   void schedule();
   void saveSoon();
   void saveSettings();
@@ -176,6 +177,9 @@ class LcdBoard : public QWidget {
   void renderHeader(QPainter& p, const lcd::Layout& L, lcd::Lang lang);
   void renderGrid(QPainter& p, const lcd::Layout& L, lcd::Lang lang, int page);
   void cachedGrid(QPainter& p, const lcd::Layout& L, lcd::Lang lang, int page);
+  void drawGrid(QPainter& p, const lcd::Layout& L, lcd::Lang lang, int page);
+  QImage gridPicture(const lcd::Layout& L, lcd::Lang lang, int page, qreal dpr, QList<DrawnText>* texts);
+  QString stopKey() const;
   void renderCells(QPainter& p, const lcd::Layout& L, lcd::Lang lang, int page);
   void loadSlides();
   void publish();
@@ -232,7 +236,15 @@ class LcdBoard : public QWidget {
     QList<DrawnText> texts;
   };
   QList<GridPicture> gridCache_;  // the grids drawn lately, the oldest first
-  quint64 gridVersion_ = 0;       // what the grid shows changed: the pictures are old
+  struct GridLayer {
+    QString key;
+    QImage image;  // opaque, in the screen's format, one to one with its pixels
+    QList<DrawnText> texts;
+  };
+  QList<GridLayer> layers_;  // the grids as the screens show them, the least recently used first
+  qsizetype layerBytes_ = 0;
+  quint64 gridVersion_ = 0;  // the route read again: every picture of a grid is old
+  int section_ = 0;          // the trip's section at the stop shown
   enum class CellPart { All, Cells, Labels };
   CellPart cellPart_ = CellPart::All;  // what renderCells draws
   bool forceSprites_ = false;          // small texts too from sprites
