@@ -127,6 +127,10 @@ LcdBoard::LcdBoard(QWidget* parent)
   connect(&turn_, &QTimer::timeout, this, &LcdBoard::tick);
   save_.setSingleShot(true);
   save_.setInterval(400);
+  // Long enough after a step for its own paint, well before the next one.
+  warm_.setSingleShot(true);
+  warm_.setInterval(300);
+  connect(&warm_, &QTimer::timeout, this, &LcdBoard::warmNextStop);
   connect(&save_, &QTimer::timeout, this, &LcdBoard::saveSettings);
   // A monitor unplugged under the full-screen board gives the window back.
   connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this](QScreen* sc) {
@@ -147,7 +151,7 @@ void LcdBoard::setClock(std::function<qint64()> clock) {
 
 void LcdBoard::setTimeOfDay(std::function<QTime()> timeOfDay) {
   timeOfDay_ = std::move(timeOfDay);
-  update();
+  changed(Part::All);
   schedule();
 }
 
@@ -212,9 +216,42 @@ void LcdBoard::restart() {
   shownAt_ = clock_();
   page_ = 0;
   lang_ = availableLanguages().first();
-  update();
+  changed(Part::All);
   schedule();
   publish();
+}
+
+void LcdBoard::changed(Part part) {
+  // Only the parts that changed are painted again: a page turn leaves the header and the stop's
+  // name alone, a phase the fare table, a picture of the right screen the left one.
+  const auto region = [&](QSizeF size, bool left) -> QRect {
+    const Layout L = layoutFor(size, hasIc(), int(shown_.size()));
+    const double s = L.scale;
+    const QRectF lower(4 * s, L.fareBar.top(), size.width() - 8 * s, size.height() - L.fareBar.top());
+    switch (part) {
+      case Part::All:
+        return QRect(QPoint(), size.toSize() + QSize(1, 1));
+      case Part::Page:
+        return lower.toAlignedRect();
+      case Part::Phase:
+        return left ? L.nextArea.adjusted(0, 0, 0, -2 * s).toAlignedRect() : QRect();
+      case Part::Picture:
+        return left ? QRect() : lower.toAlignedRect();
+      case Part::Clock:
+        return left ? L.clock.adjusted(-8 * s, -8 * s, 8 * s, 4 * s).toAlignedRect() : QRect();
+    }
+    return QRect();
+  };
+  const QSizeF half = screenSize();
+  update(region(half, true));
+  if (screens_ == Screens::TwoInOne) {
+    const double dx = width() - half.width();
+    const QRect r = region(half, false);
+    if (!r.isEmpty()) update(r.translated(int(std::floor(dx)), 0).adjusted(0, 0, 1, 0));
+  } else if (screens_ == Screens::TwoWindows && right_) {
+    right_->update(region(QSizeF(right_->size()), false));
+  }
+  emit pictureChanged();
 }
 
 void LcdBoard::publish() {
@@ -285,12 +322,19 @@ void LcdBoard::tick() {
   const int page = screen_ == Screen::Stop ? pageAt(elapsed, n, pageMs_, int(available.size()), langMs_) : 0;
   const Lang lang = screen_ == Screen::Stop ? languageAt(elapsed, available, langMs_) : Ja;
   const int slide = screens_ != Screens::One && !slides_.isEmpty() ? int((clock_() / slideMs_) % slides_.size()) : -1;
-  if (page != page_ || lang != lang_ || flat() || slide != slide_) {
-    page_ = page;
-    lang_ = lang;
-    slide_ = slide;
-    update();
-    if (right_) right_->update();
+  const bool newLang = lang != lang_, newPage = page != page_, newSlide = slide != slide_;
+  page_ = page;
+  lang_ = lang;
+  slide_ = slide;
+  if (newLang) {
+    changed(Part::All);
+  } else {
+    if (newPage) changed(Part::Page);
+    // A picture that turns behind the fare table's continuation changes nothing on the screen.
+    if (newSlide && !newPage && screens_ != Screens::One &&
+        !(tableContinues() && 2 * page_ + 1 < pageCount(int(shown_.size()), layoutFor(screenSize(), hasIc(), int(shown_.size())).grid.perPage())))
+      changed(Part::Picture);
+    if (flat()) changed(Part::Clock);
   }
   schedule();
 }
@@ -351,7 +395,6 @@ void LcdBoard::onStopShown(const operation::StopView& v) {
   if (row < 1 || row > DataIo::kRows) return;
   if (tickets_ == 0) onRouteSet();  // a board made after the route was set
   const operation::Trip& trip = operation::trip();
-  const FareRow& r = trip.fareRow(row);
   if (row != row_) phase_ = operation::Phase::Next;  // every stop shown starts at 次は
   row_ = row;
   origin_ = std::max<int>(1, trip.section());
@@ -360,28 +403,68 @@ void LcdBoard::onStopShown(const operation::StopView& v) {
   route_ = trip.routeText().isEmpty() ? QString() : trip.routeNumber();
   // Late night as the board's refresh of this stop used it.
   lateNight_ = v.lateNight;
+  loadFares(row);
+  screen_ = Screen::Stop;
+  restart();
+  // The next stop's first screen is drawn ahead while the bus stands here.
+  if (row < std::min<int>(stopCount_, DataIo::kRows)) warm_.start();
+  if (problemsPending_ && isVisible()) QTimer::singleShot(0, this, &LcdBoard::reportProblems);
+}
+
+void LcdBoard::loadFares(int row) {
+  const FareRow& r = operation::trip().fareRow(row);
   fares_.resize(tickets_);
   icFares_.resize(tickets_);
   const QVector<int16_t> ic = side_.ic.value(row);
   for (int t = 1; t <= tickets_; ++t) {
-    fares_[t - 1] = shownFare(r.Col[size_t(t)], t, trip.section(), lateNight_);
-    icFares_[t - 1] = shownFare(t <= ic.size() ? ic[t - 1] : 0, t, trip.section(), lateNight_);
+    fares_[t - 1] = shownFare(r.Col[size_t(t)], t, section_, lateNight_);
+    icFares_[t - 1] = shownFare(t <= ic.size() ? ic[t - 1] : 0, t, section_, lateNight_);
   }
   // Only cells with a fare are drawn, so only they are paged: no page of blank cells.
   shown_.clear();
   for (int t = 1; t <= tickets_; ++t)
     if (fare(t) != 0 || icFare(t) != 0) shown_.append(t);
-  screen_ = Screen::Stop;
-  restart();
-  if (problemsPending_ && isVisible()) QTimer::singleShot(0, this, &LcdBoard::reportProblems);
+}
+
+void LcdBoard::warmNextStop() {
+  // The next stop's first screen drawn into a picture of the window's own format: its grids, its
+  // name and labels are then in the caches when the bus gets there. The stop shown is put back.
+  if (!isVisible() || screen_ != Screen::Stop || row_ >= std::min<int>(stopCount_, DataIo::kRows) ||
+      paintFormat_ == QImage::Format_Invalid)
+    return;
+  const int row = row_;
+  const QString name = name_;
+  const QVector<int> fares = fares_, icFares = icFares_, shown = shown_;
+  const operation::Phase phase = phase_;
+  const QList<DrawnText> drawn = drawn_;
+  row_ = row + 1;
+  name_ = names_.value(row);
+  phase_ = operation::Phase::Next;
+  loadFares(row_);
+  {
+    QImage frame(size(), paintFormat_);
+    QPainter p(&frame);
+    paintFrame(p, availableLanguages().first(), 0, QRegion(rect()));
+  }
+  if (right_ && screens_ == Screens::TwoWindows) {
+    QImage frame(right_->size(), paintFormat_);
+    QPainter p(&frame);
+    renderRight(p, QSizeF(right_->size()), availableLanguages().first(), 0);
+  }
+  row_ = row;
+  name_ = name;
+  fares_ = fares;
+  icFares_ = icFares;
+  shown_ = shown;
+  phase_ = phase;
+  drawn_ = drawn;
 }
 
 void LcdBoard::onPhaseChanged(operation::Phase phase, int row) {
   if (row != row_ || phase == phase_) return;
   phase_ = phase;
-  update();
+  changed(Part::Phase);
   publish();
-  if (right_) right_->update();
 }
 
 void LcdBoard::onDisplayCleared(bool on) {
@@ -391,7 +474,7 @@ void LcdBoard::onDisplayCleared(bool on) {
 
 void LcdBoard::onBacklight(int state) {
   dimmed_ = state == 0;
-  update();
+  changed(Part::All);
   publish();
 }
 
@@ -489,6 +572,12 @@ void LcdBoard::glyphs(QPainter& p, const QPointF& at, const QString& s, const QF
     q.setPen(colour);
     q.drawText(frac - QPointF(area.topLeft()), s);
     q.end();
+    // The fares of a grid are drawn once into its picture: keeping their sprites would only push
+    // out the names and labels that come round again.
+    if (!keepSprites_) {
+      p.drawImage(whole + QPointF(sp.offset), sp.image);
+      return;
+    }
     it = spriteCache_.insert(key, sp);
   }
   p.drawImage(whole + QPointF(it->offset), it->image);
@@ -606,7 +695,9 @@ QImage LcdBoard::gridPicture(const Layout& L, Lang lang, int page, qreal dpr, QL
     q.translate(-area.topLeft());
     const qsizetype before = drawn_.size();
     cellPart_ = CellPart::Cells;
+    keepSprites_ = false;
     renderCells(q, L, lang, page);
+    keepSprites_ = true;
     cellPart_ = CellPart::All;
     q.end();
     g.texts = drawn_.mid(before);
@@ -1194,21 +1285,34 @@ void LcdBoard::keyPressEvent(QKeyEvent* e) {
   QWidget::keyPressEvent(e);
 }
 
-void LcdBoard::paintEvent(QPaintEvent*) {
+void LcdBoard::paintEvent(QPaintEvent* e) {
   QPainter p(this);
+  if (QPaintDevice* d = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr; d && d->devType() == QInternal::Image)
+    paintFormat_ = static_cast<QImage*>(d)->format();
+  paintFrame(p, lang_, page_, e->region());
+}
+
+void LcdBoard::paintFrame(QPainter& p, Lang lang, int page, const QRegion& dirty) {
   if (screens_ == Screens::One) {
-    render(p, QSizeF(size()), lang_, page_);
+    render(p, QSizeF(size()), lang, page);
     return;
   }
   const QSizeF half = screenSize();
   if (screens_ == Screens::TwoInOne) {
-    // The right half first: the left's texts are the ones kept for reading back.
-    p.save();
-    p.translate(width() - half.width(), 0);
-    renderRight(p, half, lang_, 2 * page_);
-    p.restore();
+    const double dx = width() - half.width();
+    const bool left = dirty.intersects(QRect(0, 0, int(std::ceil(half.width())) + 1, height()));
+    if (dirty.intersects(QRect(int(std::floor(dx)), 0, width(), height()))) {
+      // The right half first: the left's texts are the ones kept for reading back.
+      const QList<DrawnText> kept = left ? QList<DrawnText>() : drawn_;
+      p.save();
+      p.translate(dx, 0);
+      renderRight(p, half, lang, 2 * page);
+      p.restore();
+      if (!left) drawn_ = kept;
+    }
+    if (!left) return;
   }
-  render(p, half, lang_, 2 * page_);
+  render(p, half, lang, 2 * page);
 }
 
 void LcdBoard::resizeEvent(QResizeEvent*) {
@@ -1239,6 +1343,7 @@ void LcdBoard::showEvent(QShowEvent*) {
 
 void LcdBoard::hideEvent(QHideEvent* e) {
   turn_.stop();
+  warm_.stop();
   if (right_ && !e->spontaneous()) right_->hide();
   // Minimising is not hiding: the board comes back at the next start only when it was open.
   if (!e->spontaneous()) saveSettings();

@@ -152,6 +152,11 @@ class LcdBoard : public QWidget {
   void onDisplayCleared(bool on);
   void onBacklight(int state);
 
+ signals:
+  // What the board shows changed: a page, the language, the phase, the stop, the flat-fare box's
+  // clock, a picture of the right screen, the backlight. renderImage() then draws the new picture.
+  void pictureChanged();
+
  protected:
   void paintEvent(QPaintEvent*) override;
   void resizeEvent(QResizeEvent*) override;
@@ -167,6 +172,12 @@ class LcdBoard : public QWidget {
             double maxPx, Qt::Alignment align, const QColor& colour);
   void glyphs(QPainter& p, const QPointF& at, const QString& s, const QFont& f, const QColor& colour);
   void restart();
+  // The parts of the screens a change touches: they are painted again, and pictureChanged() says so.
+  enum class Part { All, Page, Phase, Picture, Clock };
+  void changed(Part part);
+  void paintFrame(QPainter& p, lcd::Lang lang, int page, const QRegion& dirty);
+  void loadFares(int row);
+  void warmNextStop();
   void forgetGrids();
   void schedule();
   void saveSoon();
@@ -212,7 +223,8 @@ class LcdBoard : public QWidget {
   qint64 shownAt_ = 0;
   int page_ = 0;
   lcd::Lang lang_ = lcd::Ja;
-  QTimer turn_, save_;
+  QTimer turn_, save_, warm_;
+  QImage::Format paintFormat_ = QImage::Format_Invalid;  // the window's pixels, as its last paint found them
   operation::Phase phase_ = operation::Phase::Next;
   Screens screens_ = Screens::One;
   QWidget* right_ = nullptr;
@@ -248,6 +260,7 @@ class LcdBoard : public QWidget {
   enum class CellPart { All, Cells, Labels };
   CellPart cellPart_ = CellPart::All;  // what renderCells draws
   bool forceSprites_ = false;          // small texts too from sprites
+  bool keepSprites_ = true;            // new sprites go into spriteCache_
 };
 
 namespace lcd {
