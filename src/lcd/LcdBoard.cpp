@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPaintEngine>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScreen>
 #include <QDir>
 #include <QFileDialog>
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "board/Form1.h"
 #include "operation/RouteFiles.h"
@@ -734,7 +736,7 @@ void LcdBoard::cachedGrid(QPainter& p, const Layout& L, Lang lang, int page) {
   QPaintDevice* target = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
   const QTransform world = p.worldTransform();
   const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-  if (!target || target->devType() != QInternal::Image || world.type() > QTransform::TxTranslate || dpr != 1.0) {
+  if (!keepGrids_ || !target || target->devType() != QInternal::Image || world.type() > QTransform::TxTranslate || dpr != 1.0) {
     drawGrid(p, L, lang, page);
     return;
   }
@@ -1512,8 +1514,26 @@ class PhaseKeys : public QObject {
 };
 }  // namespace
 
+namespace {
+struct Waiting {
+  QPointer<QObject> context;
+  std::function<void(LcdBoard*)> f;
+};
+QList<Waiting>& waiting() {
+  static QList<Waiting> w;
+  return w;
+}
+}  // namespace
+
 namespace lcd {
 LcdBoard* board() { return theBoard; }
+
+void whenInstalled(QObject* context, std::function<void(LcdBoard*)> f) {
+  if (theBoard)
+    f(theBoard);
+  else
+    waiting().append({context, std::move(f)});
+}
 
 
 void install() {
@@ -1572,5 +1592,7 @@ void install() {
   panelmenu::add({QStringLiteral("ただいま停車 (T)"), [] { operation::trip().setPhase(operation::Phase::AtStop); }, {}, false});
   const std::unique_ptr<QSettings> s = appsettings::open();
   if (s->value(QStringLiteral("lcd/visible"), false).toBool()) b->show();
+  for (const Waiting& w : std::exchange(waiting(), {}))
+    if (w.context) w.f(b);
 }
 }  // namespace lcd

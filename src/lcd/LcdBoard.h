@@ -112,6 +112,9 @@ class LcdBoard : public QWidget {
   void render(QPainter& p, QSizeF size, lcd::Lang lang, int page);
   QImage renderImage(QSize size, lcd::Lang lang, int page);
   const QList<DrawnText>& drawnTexts() const { return drawn_; }
+  // The grids are kept as the screens show them and copied at the next paint (on by default); off,
+  // every paint draws them again.
+  void setKeepGrids(bool on) { keepGrids_ = on; }
 
   // The phase of the stop shown (次は, まもなく, ただいま), as the trip last said.
   operation::Phase phase() const { return phase_; }
@@ -261,6 +264,7 @@ class LcdBoard : public QWidget {
   CellPart cellPart_ = CellPart::All;  // what renderCells draws
   bool forceSprites_ = false;          // small texts too from sprites
   bool keepSprites_ = true;            // new sprites go into spriteCache_
+  bool keepGrids_ = true;
 };
 
 namespace lcd {
@@ -273,4 +277,7 @@ constexpr int kBesideWidth = 416, kBesideHeight = 234, kBesideGap = 16;
 void install();
 // The board made by install() (nullptr before).
 LcdBoard* board();
+// Calls f with the board made by install(): now if it exists, else when it is made (unless context
+// is gone by then). For what is made before the board and follows it.
+void whenInstalled(QObject* context, std::function<void(LcdBoard*)> f);
 }  // namespace lcd

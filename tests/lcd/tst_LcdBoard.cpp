@@ -209,6 +209,46 @@ class TestLcdBoard : public QObject {
     compareWithBoard(9, false, 3);
   }
 
+  // A grid kept from an earlier paint is the picture drawing it again gives, pixel for pixel, and
+  // names the same texts: at the window's sizes and the capture view's, moved by half a pixel as
+  // the right half of an odd-width window is, in each language, with IC labels, on a stop drawn
+  // ahead while the stop before was shown.
+  void keptGridIsTheFreshDrawing() {
+    setRoute(QStringLiteral("R9S1"));
+    lcdb->resize(960, 540);
+    lcdb->show();
+    for (int row = 2; row <= 40; ++row) w.panel->Command2_Click(1);
+    QVERIFY(lcdb->hasIc());
+    const auto draw = [this](QSize size, Lang lang, double dx) {
+      QImage img(size, QImage::Format_RGB32);
+      img.fill(Qt::black);  // the column the half pixel leaves
+      QPainter p(&img);
+      p.translate(dx, 0);
+      lcdb->render(p, QSizeF(size), lang, 0);
+      return img;
+    };
+    const auto texts = [this] {
+      QStringList out;
+      for (const LcdBoard::DrawnText& d : lcdb->drawnTexts())
+        out << QStringLiteral("%1 %2 %3 %4,%5").arg(int(d.item)).arg(d.ticket).arg(d.text).arg(d.baseline.x()).arg(d.baseline.y());
+      return out;
+    };
+    for (const QSize size : {QSize(960, 540), QSize(1248, 702), QSize(1920, 1080)})
+      for (const double dx : {0.0, 0.5})
+        for (int l = 0; l < kLangCount; ++l) {
+          lcdb->setKeepGrids(false);
+          const QImage fresh = draw(size, Lang(l), dx);
+          const QStringList freshTexts = texts();
+          lcdb->setKeepGrids(true);
+          draw(size, Lang(l), dx);
+          const QImage kept = draw(size, Lang(l), dx);
+          const QString where = QStringLiteral("%1×%2 +%3 in %4").arg(size.width()).arg(size.height()).arg(dx).arg(l);
+          QVERIFY2(kept == fresh, qPrintable(where));
+          QVERIFY2(texts() == freshTexts, qPrintable(where));
+        }
+    lcdb->hide();
+  }
+
   // The white route box shows with the route only: not before a route is set, not during the
   // lamp test.
   // A flat-fare route shows おとな and こども with the time instead of the grid; a graded one, and
