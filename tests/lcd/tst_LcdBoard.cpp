@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -246,6 +247,45 @@ class TestLcdBoard : public QObject {
           QVERIFY2(kept == fresh, qPrintable(where));
           QVERIFY2(texts() == freshTexts, qPrintable(where));
         }
+    lcdb->hide();
+  }
+
+  // Each change paints only its part of the window: what the window holds after page turns and a
+  // phase change, one screen and two (the right half on half a pixel), is the whole picture drawn
+  // afresh.
+  void partialRepaintsAddUp() {
+    setRoute(QStringLiteral("R8S1"));
+    for (int row = 2; row <= 70; ++row) w.panel->Command2_Click(1);
+    lcdb->resize(960, 540);
+    lcdb->show();
+    QVERIFY(QTest::qWaitForWindowExposed(lcdb));
+    const auto held = [this] {
+      QCoreApplication::processEvents();
+      return lcdb->QWidget::screen()->grabWindow(lcdb->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto fresh = [this] {
+      lcdb->setKeepGrids(false);
+      const QImage img = lcdb->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      lcdb->setKeepGrids(true);
+      return img;
+    };
+    QCOMPARE(lcdb->pages(), 2);
+    held();
+    QSet<int> pages;
+    for (ms = 1000; ms <= 14000; ms += 1000) {
+      lcdb->tick();
+      pages.insert(lcdb->page());
+      QVERIFY2(held() == fresh(), qPrintable(QStringLiteral("%1 ms").arg(ms)));
+    }
+    QCOMPARE(pages.size(), 2);
+    operation::trip().setPhase(operation::Phase::Approaching);
+    QVERIFY(held() == fresh());
+    lcdb->setScreens(LcdBoard::Screens::TwoInOne);
+    lcdb->resize(1921, 540);
+    held();
+    operation::trip().setPhase(operation::Phase::AtStop);
+    QVERIFY(held() == fresh());
+    lcdb->setScreens(LcdBoard::Screens::One);
     lcdb->hide();
   }
 
