@@ -333,10 +333,8 @@ void LcdBoard::tick() {
   } else {
     if (newPage) changed(Part::Page);
     // A picture that turns behind the fare table's continuation changes nothing on the screen.
-    const QSizeF right = screens_ == Screens::TwoWindows && right_ ? QSizeF(right_->size()) : screenSize();
-    const int perPage = layoutFor(right, hasIc(), int(shown_.size())).grid.perPage();
     if (newSlide && !newPage && screens_ != Screens::One &&
-        !(tableContinues() && 2 * page_ + 1 < pageCount(int(shown_.size()), perPage)))
+        !(tableContinues() && 2 * page_ + 1 < pageCount(int(shown_.size()), layoutFor(screenSize(), hasIc(), int(shown_.size())).grid.perPage())))
       changed(Part::Picture);
     if (flat()) changed(Part::Clock);
   }
