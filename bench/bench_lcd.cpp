@@ -142,15 +142,38 @@ int child(int argc, char** argv) {
     // The phase of the stop: 次は, まもなく, ただいま in turn.
     const operation::Phase phases[] = {operation::Phase::Approaching, operation::Phase::AtStop, operation::Phase::Next};
     const double phaseMs = repaintMs(b, 60, [&](int i) { operation::trip().setPhase(phases[i % 3]); });
-    // A page shown for the first time at the stop (its grid not drawn before): the stop shown again,
-    // without the pass of events of a real refresh, which would paint it before it is timed.
-    const double firstMs = repaintMs(b, 20, [&](int) { b->onStopShown(operation::trip().shown()); });
+    // A stop's first page: the board steps to a stop it has not shown before (its own fares, name
+    // and grid), without the pass of events of a real refresh, which would paint it before it is
+    // timed. As a bus meets it, the stop before has stood for a while (here one second; at a real
+    // stop it is tens of seconds), the time the board has to draw the next stop ahead; and, for
+    // comparison, right after the stop before, with no time at all.
+    int nextRow = two ? 71 : 101;
+    const auto stepToNewStop = [&] {
+      operation::StopView v;
+      v.row = nextRow;
+      v.name = name(nextRow);
+      ++nextRow;
+      b->onStopShown(v);
+    };
+    b->onStopShown([&] {
+      operation::StopView v;
+      v.row = nextRow - 1;
+      v.name = name(nextRow - 1);
+      return v;
+    }());
+    b->repaint();
+    const double firstMs = repaintMs(b, 20, [&](int) {
+      runFor(1000);
+      stepToNewStop();
+    });
+    const double coldMs = repaintMs(b, 20, [&](int) { stepToNewStop(); });
     const double bareMs = repaintMs(&bare, 60, [](int) {});
     std::printf(
         "repaint at %dx%d (%s): page turn %.2f ms, phase change %.2f ms, bare window %.2f ms "
-        "(ratios %.2f, %.2f; goal: within 2); a stop's first page %.2f ms (ratio %.2f)\n",
+        "(ratios %.2f, %.2f; goal: within 2); a stop's first page %.2f ms (ratio %.2f; right after the "
+        "stop before: %.2f ms, ratio %.2f)\n",
         size.width(), size.height(), two ? "two screens" : "one screen", pageMs, phaseMs, bareMs, pageMs / bareMs,
-        phaseMs / bareMs, firstMs, firstMs / bareMs);
+        phaseMs / bareMs, firstMs, firstMs / bareMs, coldMs, coldMs / bareMs);
     std::fflush(stdout);
 
     // Standing at a stop with the real clock, everything turning: languages every 4 s, pages on

@@ -147,16 +147,20 @@ CaptureView::CaptureView(QWidget* board, QWidget* parent, LcdBoard* lcd) : QMain
   menuBar()->setVisible(!clean_);
   connect(mirror_.get(), &BoardMirror::changed, this, &CaptureView::rescale);
   // The LCD draws itself on demand (renderImage), also while its own window is hidden: its part
-  // of the picture is rendered again at this pace and repainted when it differs.
-  lcdTimer_.setInterval(100);
-  // An LCD board made after the view (the program makes the view first when it reopens) takes its
-  // place at the next turn.
-  connect(&lcdTimer_, &QTimer::timeout, this, [this] {
-    if (layoutNow().size != canvas_->size())
+  // of the picture is rendered again when the LCD says its picture changed. An LCD board made
+  // after the view (the program makes the view first when it reopens) takes its place then.
+  const auto follow = [this](LcdBoard* b) {
+    connect(b, &LcdBoard::pictureChanged, this, [this] {
+      if (isVisible()) refreshLcd();
+    });
+  };
+  if (lcd_)
+    follow(lcd_.data());
+  else
+    lcd::whenInstalled(this, [this, follow](LcdBoard* b) {
+      follow(b);
       rescaleAll();
-    else if (isVisible())
-      refreshLcd();
-  });
+    });
   // Quitting from the panel during an export asks first, as closing this window does.
   if (QWidget* panel = panelmenu::panelWindow()) panel->installEventFilter(this);
   rescaleAll();
@@ -375,10 +379,6 @@ void CaptureView::rescaleAll() {
   if (!L.board.isEmpty()) rescale(mirror_->image().rect());
   lcdScaled_ = QImage();
   if (!L.lcd.isEmpty()) refreshLcd();
-  if (boards_ == Boards::Segment)
-    lcdTimer_.stop();
-  else if (!lcdTimer_.isActive())
-    lcdTimer_.start();
   canvas_->update();
   fitWindow();
 }
@@ -483,6 +483,12 @@ bool CaptureView::eventFilter(QObject* watched, QEvent* e) {
     return true;
   }
   return QMainWindow::eventFilter(watched, e);
+}
+
+void CaptureView::showEvent(QShowEvent* e) {
+  // The LCD's changes while hidden were not followed.
+  refreshLcd();
+  QMainWindow::showEvent(e);
 }
 
 void CaptureView::closeEvent(QCloseEvent* e) {

@@ -98,6 +98,7 @@ class CaptureView : public QMainWindow {
   void save() const;
 
  protected:
+  void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void showEvent(QShowEvent* e) override;
   void moveEvent(QMoveEvent* e) override;
@@ -125,7 +126,6 @@ class CaptureView : public QMainWindow {
   QImage scaled_;     // the board times shown_
   QImage lcdScaled_;  // the LCD at its size times shown_ (null while not shown)
   QPointer<LcdBoard> lcd_;
-  QTimer lcdTimer_;  // the LCD's picture follows it at this pace while shown
   Boards boards_ = Boards::Segment;
   QActionGroup* boardsGroup_ = nullptr;
   int factor_ = 3;

@@ -13,7 +13,9 @@
 #include <QLinearGradient>
 #include <QMenu>
 #include <QPainter>
+#include <QPaintEngine>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScreen>
 #include <QDir>
 #include <QFileInfo>
@@ -23,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "board/Form1.h"
 #include "operation/RouteFiles.h"
@@ -127,7 +130,15 @@ LcdBoard::LcdBoard(QWidget* parent)
   connect(&turn_, &QTimer::timeout, this, &LcdBoard::tick);
   save_.setSingleShot(true);
   save_.setInterval(400);
+  // Long enough after a step for its own paint, well before the next one.
+  warm_.setSingleShot(true);
+  warm_.setInterval(300);
+  connect(&warm_, &QTimer::timeout, this, &LcdBoard::warmNextStop);
   connect(&save_, &QTimer::timeout, this, &LcdBoard::saveSettings);
+  // A change made just before the program ends is not lost to the delay.
+  connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+    if (save_.isActive()) saveSettings();
+  });
   // A monitor unplugged under the full-screen board gives the window back.
   connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this](QScreen* sc) {
     if (screenKey(sc) == fullScreen_) leaveFullScreen();
@@ -147,7 +158,7 @@ void LcdBoard::setClock(std::function<qint64()> clock) {
 
 void LcdBoard::setTimeOfDay(std::function<QTime()> timeOfDay) {
   timeOfDay_ = std::move(timeOfDay);
-  update();
+  changed(Part::All);
   schedule();
 }
 
@@ -201,16 +212,53 @@ void LcdBoard::setPeriods(int languageMs, int pageMs) {
   saveSoon();
 }
 
-void LcdBoard::restart() {
+void LcdBoard::forgetGrids() {
   ++gridVersion_;
   gridCache_.clear();
+  layers_.clear();
+  layerBytes_ = 0;
+}
+
+void LcdBoard::restart() {
   shownAt_ = clock_();
   page_ = 0;
   lang_ = availableLanguages().first();
-  update();
-  if (right_) right_->update();  // the right screen's own window shows the new stop too
+  changed(Part::All);
   schedule();
   publish();
+}
+
+void LcdBoard::changed(Part part) {
+  // Only the parts that changed are painted again: a page turn leaves the header and the stop's
+  // name alone, a phase the fare table, a picture of the right screen the left one.
+  const auto region = [&](QSizeF size, bool left) -> QRect {
+    const Layout L = layoutFor(size, hasIc(), int(shown_.size()));
+    const double s = L.scale;
+    const QRectF lower(4 * s, L.fareBar.top(), size.width() - 8 * s, size.height() - L.fareBar.top());
+    switch (part) {
+      case Part::All:
+        return QRect(QPoint(), size.toSize() + QSize(1, 1));
+      case Part::Page:
+        return lower.toAlignedRect();
+      case Part::Phase:
+        return left ? L.nextArea.adjusted(0, 0, 0, -2 * s).toAlignedRect() : QRect();
+      case Part::Picture:
+        return left ? QRect() : lower.toAlignedRect();
+      case Part::Clock:
+        return left ? L.clock.adjusted(-8 * s, -8 * s, 8 * s, 4 * s).toAlignedRect() : QRect();
+    }
+    return QRect();
+  };
+  const QSizeF half = screenSize();
+  update(region(half, true));
+  if (screens_ == Screens::TwoInOne) {
+    const double dx = width() - half.width();
+    const QRect r = region(half, false);
+    if (!r.isEmpty()) update(r.translated(int(std::floor(dx)), 0).adjusted(0, 0, 1, 0));
+  } else if (screens_ == Screens::TwoWindows && right_) {
+    right_->update(region(QSizeF(right_->size()), false));
+  }
+  emit pictureChanged();
 }
 
 void LcdBoard::publish() {
@@ -224,17 +272,23 @@ void LcdBoard::tick() {
   const int page = screen_ == Screen::Stop ? pageAt(elapsed, n, pageMs_, int(available.size()), langMs_) : 0;
   const Lang lang = screen_ == Screen::Stop ? languageAt(elapsed, available, langMs_) : Ja;
   const int slide = screens_ != Screens::One && !slides_.isEmpty() ? int((clock_() / slideMs_) % slides_.size()) : -1;
-  if (page != page_ || lang != lang_ || flat() || slide != slide_) {
-    // The web page follows a new picture and the flat-fare box's minute (the rest turns there on
-    // the page's own clock).
-    const bool toPage = slide != slide_ || flat();
-    page_ = page;
-    lang_ = lang;
-    slide_ = slide;
-    update();
-    if (right_) right_->update();
-    if (toPage) publish();
+  const bool newLang = lang != lang_, newPage = page != page_, newSlide = slide != slide_;
+  page_ = page;
+  lang_ = lang;
+  slide_ = slide;
+  if (newLang) {
+    changed(Part::All);
+  } else {
+    if (newPage) changed(Part::Page);
+    // A picture that turns behind the fare table's continuation changes nothing on the screen.
+    if (newSlide && !newPage && screens_ != Screens::One &&
+        !(tableContinues() && 2 * page_ + 1 < pageCount(int(shown_.size()), layoutFor(screenSize(), hasIc(), int(shown_.size())).grid.perPage())))
+      changed(Part::Picture);
+    if (flat()) changed(Part::Clock);
   }
+  // The web page follows a new picture and the flat-fare box's minute (the rest turns there on the
+  // page's own clock).
+  if (newSlide || flat()) publish();
   schedule();
 }
 
@@ -279,11 +333,13 @@ void LcdBoard::onRouteSet() {
   names_.clear();
   for (int k = 1; k <= n; ++k) names_.append(trip.fareRow(k).StopName);
   fitCache_.clear();
+  forgetGrids();
 }
 
 void LcdBoard::onLampTest(bool running) {
   screen_ = running ? Screen::RouteSetting : Screen::Idle;
   if (!running) fares_.clear(), icFares_.clear(), shown_.clear();
+  forgetGrids();
   restart();
 }
 
@@ -292,36 +348,76 @@ void LcdBoard::onStopShown(const operation::StopView& v) {
   if (row < 1 || row > DataIo::kRows) return;
   if (tickets_ == 0) onRouteSet();  // a board made after the route was set
   const operation::Trip& trip = operation::trip();
-  const FareRow& r = trip.fareRow(row);
   if (row != row_) phase_ = operation::Phase::Next;  // every stop shown starts at 次は
   row_ = row;
   origin_ = std::max<int>(1, trip.section());
+  section_ = trip.section();
   name_ = v.name;
   route_ = trip.routeText().isEmpty() ? QString() : trip.routeNumber();
   // Late night as the board's refresh of this stop used it.
   lateNight_ = v.lateNight;
+  loadFares(row);
+  screen_ = Screen::Stop;
+  restart();
+  // The next stop's first screen is drawn ahead while the bus stands here.
+  if (row < std::min<int>(stopCount_, DataIo::kRows)) warm_.start();
+  if (problemsPending_ && isVisible()) QTimer::singleShot(0, this, &LcdBoard::reportProblems);
+}
+
+void LcdBoard::loadFares(int row) {
+  const FareRow& r = operation::trip().fareRow(row);
   fares_.resize(tickets_);
   icFares_.resize(tickets_);
   const QVector<int16_t> ic = side_.ic.value(row);
   for (int t = 1; t <= tickets_; ++t) {
-    fares_[t - 1] = shownFare(r.Col[size_t(t)], t, trip.section(), lateNight_);
-    icFares_[t - 1] = shownFare(t <= ic.size() ? ic[t - 1] : 0, t, trip.section(), lateNight_);
+    fares_[t - 1] = shownFare(r.Col[size_t(t)], t, section_, lateNight_);
+    icFares_[t - 1] = shownFare(t <= ic.size() ? ic[t - 1] : 0, t, section_, lateNight_);
   }
   // Only cells with a fare are drawn, so only they are paged: no page of blank cells.
   shown_.clear();
   for (int t = 1; t <= tickets_; ++t)
     if (fare(t) != 0 || icFare(t) != 0) shown_.append(t);
-  screen_ = Screen::Stop;
-  restart();
-  if (problemsPending_ && isVisible()) QTimer::singleShot(0, this, &LcdBoard::reportProblems);
+}
+
+void LcdBoard::warmNextStop() {
+  // The next stop's first screen drawn into a picture of the window's own format: its grids, its
+  // name and labels are then in the caches when the bus gets there. The stop shown is put back.
+  if (!isVisible() || screen_ != Screen::Stop || row_ >= std::min<int>(stopCount_, DataIo::kRows) ||
+      paintFormat_ == QImage::Format_Invalid)
+    return;
+  const int row = row_;
+  const QString name = name_;
+  const QVector<int> fares = fares_, icFares = icFares_, shown = shown_;
+  const operation::Phase phase = phase_;
+  const QList<DrawnText> drawn = drawn_;
+  row_ = row + 1;
+  name_ = names_.value(row);
+  phase_ = operation::Phase::Next;
+  loadFares(row_);
+  {
+    QImage frame(size(), paintFormat_);
+    QPainter p(&frame);
+    paintFrame(p, availableLanguages().first(), 0, QRegion(rect()));
+  }
+  if (right_ && screens_ == Screens::TwoWindows) {
+    QImage frame(right_->size(), paintFormat_);
+    QPainter p(&frame);
+    renderRight(p, QSizeF(right_->size()), availableLanguages().first(), 0);
+  }
+  row_ = row;
+  name_ = name;
+  fares_ = fares;
+  icFares_ = icFares;
+  shown_ = shown;
+  phase_ = phase;
+  drawn_ = drawn;
 }
 
 void LcdBoard::onPhaseChanged(operation::Phase phase, int row) {
   if (row != row_ || phase == phase_) return;
   phase_ = phase;
-  update();
+  changed(Part::Phase);
   publish();
-  if (right_) right_->update();
 }
 
 void LcdBoard::onDisplayCleared(bool on) {
@@ -331,10 +427,7 @@ void LcdBoard::onDisplayCleared(bool on) {
 
 void LcdBoard::onBacklight(int state) {
   dimmed_ = state == 0;
-  ++gridVersion_;
-  gridCache_.clear();
-  update();
-  if (right_) right_->update();
+  changed(Part::All);
   publish();
 }
 
@@ -439,6 +532,12 @@ void LcdBoard::glyphs(QPainter& p, const QPointF& at, const QString& s, const QF
     q.setPen(colour);
     q.drawText(frac - QPointF(area.topLeft()), s);
     q.end();
+    // The fares of a grid are drawn once into its picture: keeping their sprites would only push
+    // out the names and labels that come round again.
+    if (!keepSprites_) {
+      p.drawImage(whole + QPointF(sp.offset), sp.image);
+      return;
+    }
     spriteBytes_ += sp.image.sizeInBytes();
     it = spriteCache_.insert(key, sp);
   }
@@ -534,15 +633,17 @@ void LcdBoard::render(QPainter& p, QSizeF size, Lang lang, int page) {
   renderGrid(p, L, lang, page);
 }
 
-void LcdBoard::cachedGrid(QPainter& p, const Layout& L, Lang lang, int page) {
-  // The grid of a page is drawn once into a picture and copied from then on, while nothing it shows
-  // changes: the pages and languages come round again and again at a stop, and a phase changes
-  // only the label beside the name. The texts it drew are kept with it.
-  const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+QString LcdBoard::stopKey() const {
+  // What a stop's grid shows besides its page and language: the route as read, the stop, the
+  // section and late night (which give the fares), the backlight.
+  return QStringLiteral("%1|%2|%3|%4|%5").arg(gridVersion_).arg(row_).arg(section_).arg(lateNight_).arg(dimmed_);
+}
+
+QImage LcdBoard::gridPicture(const Layout& L, Lang lang, int page, qreal dpr, QList<DrawnText>* texts) {
+  // The cells of a page without their words, on a transparent picture: the cells' 現金 / IC labels
+  // in the language shown go over it.
   const QRectF area = L.grid.area.adjusted(0, 0, 0, 4 * L.scale);
-  // The picture holds no words: the cells' 現金 / IC labels are drawn over it, from sprites.
-  const QString key = QStringLiteral("%1|%2|%3x%4|%5").arg(gridVersion_).arg(page)
-                          .arg(area.width()).arg(area.height()).arg(dpr);
+  const QString key = QStringLiteral("%1|%2|%3x%4|%5").arg(stopKey()).arg(page).arg(area.width()).arg(area.height()).arg(dpr);
   auto it = std::find_if(gridCache_.begin(), gridCache_.end(), [&](const GridPicture& g) { return g.key == key; });
   if (it == gridCache_.end()) {
     GridPicture g;
@@ -555,18 +656,26 @@ void LcdBoard::cachedGrid(QPainter& p, const Layout& L, Lang lang, int page) {
     q.translate(-area.topLeft());
     const qsizetype before = drawn_.size();
     cellPart_ = CellPart::Cells;
+    keepSprites_ = false;
     renderCells(q, L, lang, page);
+    keepSprites_ = true;
     cellPart_ = CellPart::All;
     q.end();
     g.texts = drawn_.mid(before);
     drawn_.resize(before);
-    // A few pictures: a stop's pages in its languages, not every stop's.
-    if (gridCache_.size() >= 8) gridCache_.removeFirst();
+    // A few pictures: those the grids in each language are made from.
+    if (gridCache_.size() >= 4) gridCache_.removeFirst();
     gridCache_.append(std::move(g));
     it = gridCache_.end() - 1;
   }
-  p.drawImage(area.topLeft(), it->image);
-  drawn_ += it->texts;
+  *texts += it->texts;
+  return it->image;
+}
+
+void LcdBoard::drawGrid(QPainter& p, const Layout& L, Lang lang, int page) {
+  const QRectF area = L.grid.area.adjusted(0, 0, 0, 4 * L.scale);
+  const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  p.drawImage(area.topLeft(), gridPicture(L, lang, page, dpr, &drawn_));
   if (hasIc()) {
     cellPart_ = CellPart::Labels;
     forceSprites_ = true;
@@ -574,6 +683,73 @@ void LcdBoard::cachedGrid(QPainter& p, const Layout& L, Lang lang, int page) {
     forceSprites_ = false;
     cellPart_ = CellPart::All;
   }
+}
+
+void LcdBoard::cachedGrid(QPainter& p, const Layout& L, Lang lang, int page) {
+  // The grid of a page is drawn once and copied from then on, while nothing it shows changes: the
+  // pages and languages come round again and again at a stop, and a phase changes only the label
+  // beside the name. What is kept is the grid as the screen shows it, on the screen's background
+  // and in the screen's pixel format, so that painting it is a plain copy. It is made by the same
+  // steps as drawing the grid straight onto the screen, moved by whole pixels only, so that it is
+  // the same picture pixel for pixel.
+  QPaintDevice* target = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
+  const QTransform world = p.worldTransform();
+  const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  if (!keepGrids_ || !target || target->devType() != QInternal::Image || world.type() > QTransform::TxTranslate || dpr != 1.0) {
+    drawGrid(p, L, lang, page);
+    return;
+  }
+  const QImage::Format format = static_cast<QImage*>(target)->format();
+  const QRectF area = L.grid.area.adjusted(0, 0, 0, 4 * L.scale);
+  const QRectF onDevice = world.mapRect(area);
+  const QPoint at(int(std::floor(onDevice.left())), int(std::floor(onDevice.top())));
+  const QPoint end(int(std::ceil(onDevice.right())), int(std::ceil(onDevice.bottom())));
+  const QString key = QStringLiteral("%1|%2|%3|%4x%5|%6,%7|%8")
+                          .arg(stopKey())
+                          .arg(page)
+                          .arg(hasIc() ? int(lang) : -1)
+                          .arg(area.width())
+                          .arg(area.height())
+                          .arg(onDevice.left() - at.x(), 0, 'f', 3)
+                          .arg(onDevice.top() - at.y(), 0, 'f', 3)
+                          .arg(int(format));
+  auto it = std::find_if(layers_.begin(), layers_.end(), [&](const GridLayer& g) { return g.key == key; });
+  if (it == layers_.end()) {
+    GridLayer g;
+    g.key = key;
+    g.image = QImage(QSize(end.x() - at.x() + 1, end.y() - at.y() + 1), format);
+    const Palette& P = side_.white ? kWhiteTheme : kDark;
+    QPainter q(&g.image);
+    q.fillRect(g.image.rect(), dimmed_ ? P.back.darker(kDimFactor) : P.back);
+    q.setRenderHints(p.renderHints());
+    q.setWorldTransform(world * QTransform::fromTranslate(-at.x(), -at.y()));
+    const qsizetype before = drawn_.size();
+    drawGrid(q, L, lang, page);
+    q.end();
+    g.texts = drawn_.mid(before);
+    drawn_.resize(before);
+    // The grids of a stop in each of its languages, within a budget: a 1920 × 1080 screen's grid
+    // takes 4 MiB.
+    constexpr qsizetype kBudget = 80 << 20;
+    layerBytes_ += g.image.sizeInBytes();
+    while (!layers_.isEmpty() && layerBytes_ > kBudget) {
+      layerBytes_ -= layers_.first().image.sizeInBytes();
+      layers_.removeFirst();
+    }
+    layers_.append(std::move(g));
+    it = layers_.end() - 1;
+  } else if (it != layers_.end() - 1) {
+    // The most recently used last: the oldest go first.
+    GridLayer g = std::move(*it);
+    layers_.erase(it);
+    layers_.append(std::move(g));
+    it = layers_.end() - 1;
+  }
+  p.save();
+  p.setWorldTransform(QTransform());
+  p.drawImage(at, it->image);
+  p.restore();
+  drawn_ += it->texts;
 }
 
 void LcdBoard::renderGrid(QPainter& p, const Layout& L, Lang lang, int page) {
@@ -1082,25 +1258,40 @@ void LcdBoard::keyPressEvent(QKeyEvent* e) {
   QWidget::keyPressEvent(e);
 }
 
-void LcdBoard::paintEvent(QPaintEvent*) {
+void LcdBoard::paintEvent(QPaintEvent* e) {
   QPainter p(this);
+  if (QPaintDevice* d = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr; d && d->devType() == QInternal::Image)
+    paintFormat_ = static_cast<QImage*>(d)->format();
+  paintFrame(p, lang_, page_, e->region());
+}
+
+void LcdBoard::paintFrame(QPainter& p, Lang lang, int page, const QRegion& dirty) {
   if (screens_ == Screens::One) {
-    render(p, QSizeF(size()), lang_, page_);
+    render(p, QSizeF(size()), lang, page);
     return;
   }
   const QSizeF half = screenSize();
   if (screens_ == Screens::TwoInOne) {
-    // The right half first: the left's texts are the ones kept for reading back.
-    p.save();
-    p.translate(width() - half.width(), 0);
-    renderRight(p, half, lang_, 2 * page_);
-    p.restore();
+    const double dx = width() - half.width();
+    const bool left = dirty.intersects(QRect(0, 0, int(std::ceil(half.width())) + 1, height()));
+    if (dirty.intersects(QRect(int(std::floor(dx)), 0, width(), height()))) {
+      // The right half first: the left's texts are the ones kept for reading back.
+      const QList<DrawnText> kept = left ? QList<DrawnText>() : drawn_;
+      p.save();
+      p.translate(dx, 0);
+      renderRight(p, half, lang, 2 * page);
+      p.restore();
+      if (!left) drawn_ = kept;
+    }
+    if (!left) return;
   }
-  render(p, half, lang_, 2 * page_);
+  render(p, half, lang, 2 * page);
 }
 
 void LcdBoard::resizeEvent(QResizeEvent*) {
   gridCache_.clear();
+  layers_.clear();
+  layerBytes_ = 0;
   fitCache_.clear();
   spriteCache_.clear();
   spriteBytes_ = 0;
@@ -1138,6 +1329,7 @@ void LcdBoard::showEvent(QShowEvent*) {
 
 void LcdBoard::hideEvent(QHideEvent* e) {
   turn_.stop();
+  warm_.stop();
   if (right_ && !e->spontaneous()) right_->hide();
   // Minimising is not hiding: the board comes back at the next start only when it was open.
   if (!e->spontaneous()) saveSettings();
@@ -1315,8 +1507,26 @@ class PhaseKeys : public QObject {
 };
 }  // namespace
 
+namespace {
+struct Waiting {
+  QPointer<QObject> context;
+  std::function<void(LcdBoard*)> f;
+};
+QList<Waiting>& waiting() {
+  static QList<Waiting> w;
+  return w;
+}
+}  // namespace
+
 namespace lcd {
 LcdBoard* board() { return theBoard; }
+
+void whenInstalled(QObject* context, std::function<void(LcdBoard*)> f) {
+  if (theBoard)
+    f(theBoard);
+  else
+    waiting().append({context, std::move(f)});
+}
 
 
 void install() {
@@ -1378,5 +1588,7 @@ void install() {
   panelmenu::add({QStringLiteral("ただいま停車 (T)"), [] { operation::trip().setPhase(operation::Phase::AtStop); }, {}, false});
   const std::unique_ptr<QSettings> s = appsettings::open();
   if (s->value(QStringLiteral("lcd/visible"), false).toBool()) b->show();
+  for (const Waiting& w : std::exchange(waiting(), {}))
+    if (w.context) w.f(b);
 }
 }  // namespace lcd

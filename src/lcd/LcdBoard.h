@@ -112,6 +112,9 @@ class LcdBoard : public QWidget {
   void render(QPainter& p, QSizeF size, lcd::Lang lang, int page);
   QImage renderImage(QSize size, lcd::Lang lang, int page);
   const QList<DrawnText>& drawnTexts() const { return drawn_; }
+  // The grids are kept as the screens show them and copied at the next paint (on by default); off,
+  // every paint draws them again.
+  void setKeepGrids(bool on) { keepGrids_ = on; }
 
   // The phase of the stop shown (次は, まもなく, ただいま), as the trip last said.
   operation::Phase phase() const { return phase_; }
@@ -156,6 +159,11 @@ class LcdBoard : public QWidget {
   void onDisplayCleared(bool on);
   void onBacklight(int state);
 
+ signals:
+  // What the board shows changed: a page, the language, the phase, the stop, the flat-fare box's
+  // clock, a picture of the right screen, the backlight. renderImage() then draws the new picture.
+  void pictureChanged();
+
  protected:
   void paintEvent(QPaintEvent*) override;
   void resizeEvent(QResizeEvent*) override;
@@ -171,6 +179,13 @@ class LcdBoard : public QWidget {
             double maxPx, Qt::Alignment align, const QColor& colour);
   void glyphs(QPainter& p, const QPointF& at, const QString& s, const QFont& f, const QColor& colour);
   void restart();
+  // The parts of the screens a change touches: they are painted again, and pictureChanged() says so.
+  enum class Part { All, Page, Phase, Picture, Clock };
+  void changed(Part part);
+  void paintFrame(QPainter& p, lcd::Lang lang, int page, const QRegion& dirty);
+  void loadFares(int row);
+  void warmNextStop();
+  void forgetGrids();
   void schedule();
   void saveSoon();
   void saveSettings();
@@ -180,6 +195,9 @@ class LcdBoard : public QWidget {
   void renderHeader(QPainter& p, const lcd::Layout& L, lcd::Lang lang);
   void renderGrid(QPainter& p, const lcd::Layout& L, lcd::Lang lang, int page);
   void cachedGrid(QPainter& p, const lcd::Layout& L, lcd::Lang lang, int page);
+  void drawGrid(QPainter& p, const lcd::Layout& L, lcd::Lang lang, int page);
+  QImage gridPicture(const lcd::Layout& L, lcd::Lang lang, int page, qreal dpr, QList<DrawnText>* texts);
+  QString stopKey() const;
   void renderCells(QPainter& p, const lcd::Layout& L, lcd::Lang lang, int page);
   void loadSlides();
   void publish();
@@ -213,7 +231,8 @@ class LcdBoard : public QWidget {
   qint64 shownAt_ = 0;
   int page_ = 0;
   lcd::Lang lang_ = lcd::Ja;
-  QTimer turn_, save_;
+  QTimer turn_, save_, warm_;
+  QImage::Format paintFormat_ = QImage::Format_Invalid;  // the window's pixels, as its last paint found them
   operation::Phase phase_ = operation::Phase::Next;
   Screens screens_ = Screens::One;
   QWidget* right_ = nullptr;
@@ -239,10 +258,20 @@ class LcdBoard : public QWidget {
     QList<DrawnText> texts;
   };
   QList<GridPicture> gridCache_;  // the grids drawn lately, the oldest first
-  quint64 gridVersion_ = 0;       // what the grid shows changed: the pictures are old
+  struct GridLayer {
+    QString key;
+    QImage image;  // opaque, in the screen's format, one to one with its pixels
+    QList<DrawnText> texts;
+  };
+  QList<GridLayer> layers_;  // the grids as the screens show them, the least recently used first
+  qsizetype layerBytes_ = 0;
+  quint64 gridVersion_ = 0;  // the route read again: every picture of a grid is old
+  int section_ = 0;          // the trip's section at the stop shown
   enum class CellPart { All, Cells, Labels };
   CellPart cellPart_ = CellPart::All;  // what renderCells draws
   bool forceSprites_ = false;          // small texts too from sprites
+  bool keepSprites_ = true;            // new sprites go into spriteCache_
+  bool keepGrids_ = true;
 };
 
 namespace lcd {
@@ -255,4 +284,7 @@ constexpr int kBesideWidth = 416, kBesideHeight = 234, kBesideGap = 16;
 void install();
 // The board made by install() (nullptr before).
 LcdBoard* board();
+// Calls f with the board made by install(): now if it exists, else when it is made (unless context
+// is gone by then). For what is made before the board and follows it.
+void whenInstalled(QObject* context, std::function<void(LcdBoard*)> f);
 }  // namespace lcd

@@ -85,6 +85,7 @@ class tst_CaptureView : public QObject {
   void settingsKept();
   void boardsChoice_data();
   void boardsChoice();
+  void lcdFollowsItsChanges();
   void sequence();
   void exportLeavesThePictureAlone();
   void closingAsksDuringExport();
@@ -114,6 +115,11 @@ void tst_CaptureView::initTestCase() {
                      hy3::route(
                          3, [](int s) { return QStringLiteral("停留所%1").arg(s); },
                          [](int s, int c) { return c <= 30 ? 100 * s + 10 * c + 8 : 0; })));
+  // English names: the LCD turns between two languages.
+  QFile side(dir_.filePath(QStringLiteral("7lcd.csv")));
+  QVERIFY(side.open(QIODevice::WriteOnly));
+  side.write("stop,1,,First Stop\nstop,2,,Second Stop\nstop,3,,Third Stop\n");
+  side.close();
   w_.opt->Text2[0]->setText(dir_.path());
   w_.opt->Text2[1]->setText(dir_.path());
   lcd::install();  // the LCD follows the trip from the route setting on
@@ -362,6 +368,43 @@ void tst_CaptureView::boardsChoice() {
 
 // 4 frames a second for 2 seconds on a clock the test moves: frames before and after a step show
 // the fares of their time, and they are numbered in order.
+// The LCD's part shows the LCD's new picture as soon as the LCD says it changed: a language turn
+// and a phase change are on the view before any event is handled, so nothing polls for them.
+void tst_CaptureView::lcdFollowsItsChanges() {
+  LcdBoard* lcd = lcd::board();
+  qint64 ms = 0;
+  lcd->setClock([&ms] { return ms; });
+  lcd->setTimeOfDay([] { return QTime(10, 0); });
+  QTRY_COMPARE_WITH_TIMEOUT(lcd->screen(), LcdBoard::Screen::Stop, 5000);
+  QCOMPARE(lcd->availableLanguages(), (QList<lcd::Lang>{lcd::Ja, lcd::En}));
+  CaptureView v(w_.board, nullptr, lcd);
+  v.setFactor(1);
+  v.setBackground(CaptureView::Background::Blue);
+  v.setBoards(CaptureView::Boards::Lcd);
+  v.show();
+  QCoreApplication::processEvents();
+  const QRect at(QPoint(16, 16), QSize(416, 234));
+  const auto lcdNow = [&] {
+    return lcd->renderImage(at.size(), lcd->language(), lcd->page()).convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage ja = lcdNow();
+  QCOMPARE(firstDifference(shown(v).copy(at), ja), QString());
+
+  ms = lcd->languageMs();
+  lcd->tick();
+  QCOMPARE(lcd->language(), lcd::En);
+  const QImage en = lcdNow();
+  QVERIFY(en != ja);
+  QCOMPARE(firstDifference(shown(v).copy(at), en), QString());
+
+  operation::trip().setPhase(operation::Phase::Approaching);
+  const QImage soon = lcdNow();
+  QVERIFY(soon != en);
+  QCOMPARE(firstDifference(shown(v).copy(at), soon), QString());
+  operation::trip().setPhase(operation::Phase::Next);
+  lcd->setClock([] { return qint64(0); });
+}
+
 void tst_CaptureView::sequence() {
   QTemporaryDir out;
   // An earlier, longer take in the folder, and a file of the user's.

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -207,6 +208,85 @@ class TestLcdBoard : public QObject {
     QVERIFY(lcdb->drawnTexts().isEmpty());
     w.panel->Check1->setChecked(false);
     compareWithBoard(9, false, 3);
+  }
+
+  // A grid kept from an earlier paint is the picture drawing it again gives, pixel for pixel, and
+  // names the same texts: at the window's sizes and the capture view's, moved by half a pixel as
+  // the right half of an odd-width window is, in each language, with IC labels, on a stop drawn
+  // ahead while the stop before was shown.
+  void keptGridIsTheFreshDrawing() {
+    setRoute(QStringLiteral("R9S1"));
+    lcdb->resize(960, 540);
+    lcdb->show();
+    for (int row = 2; row <= 40; ++row) w.panel->Command2_Click(1);
+    QVERIFY(lcdb->hasIc());
+    const auto draw = [this](QSize size, Lang lang, double dx) {
+      QImage img(size, QImage::Format_RGB32);
+      img.fill(Qt::black);  // the column the half pixel leaves
+      QPainter p(&img);
+      p.translate(dx, 0);
+      lcdb->render(p, QSizeF(size), lang, 0);
+      return img;
+    };
+    const auto texts = [this] {
+      QStringList out;
+      for (const LcdBoard::DrawnText& d : lcdb->drawnTexts())
+        out << QStringLiteral("%1 %2 %3 %4,%5").arg(int(d.item)).arg(d.ticket).arg(d.text).arg(d.baseline.x()).arg(d.baseline.y());
+      return out;
+    };
+    for (const QSize size : {QSize(960, 540), QSize(1248, 702), QSize(1920, 1080)})
+      for (const double dx : {0.0, 0.5})
+        for (int l = 0; l < kLangCount; ++l) {
+          lcdb->setKeepGrids(false);
+          const QImage fresh = draw(size, Lang(l), dx);
+          const QStringList freshTexts = texts();
+          lcdb->setKeepGrids(true);
+          draw(size, Lang(l), dx);
+          const QImage kept = draw(size, Lang(l), dx);
+          const QString where = QStringLiteral("%1×%2 +%3 in %4").arg(size.width()).arg(size.height()).arg(dx).arg(l);
+          QVERIFY2(kept == fresh, qPrintable(where));
+          QVERIFY2(texts() == freshTexts, qPrintable(where));
+        }
+    lcdb->hide();
+  }
+
+  // Each change paints only its part of the window: what the window holds after page turns and a
+  // phase change, one screen and two (the right half on half a pixel), is the whole picture drawn
+  // afresh.
+  void partialRepaintsAddUp() {
+    setRoute(QStringLiteral("R8S1"));
+    for (int row = 2; row <= 70; ++row) w.panel->Command2_Click(1);
+    lcdb->resize(960, 540);
+    lcdb->show();
+    QVERIFY(QTest::qWaitForWindowExposed(lcdb));
+    const auto held = [this] {
+      QCoreApplication::processEvents();
+      return lcdb->QWidget::screen()->grabWindow(lcdb->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto fresh = [this] {
+      lcdb->setKeepGrids(false);
+      const QImage img = lcdb->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      lcdb->setKeepGrids(true);
+      return img;
+    };
+    QCOMPARE(lcdb->pages(), 2);
+    held();
+    QSet<int> pages;
+    for (ms = 1000; ms <= 14000; ms += 1000) {
+      lcdb->tick();
+      pages.insert(lcdb->page());
+      QVERIFY2(held() == fresh(), qPrintable(QStringLiteral("%1 ms").arg(ms)));
+    }
+    QCOMPARE(pages.size(), 2);
+    operation::trip().setPhase(operation::Phase::Approaching);
+    QVERIFY(held() == fresh());
+    lcdb->setScreens(LcdBoard::Screens::TwoInOne);
+    lcdb->resize(1921, 540);
+    held();
+    operation::trip().setPhase(operation::Phase::AtStop);
+    QVERIFY(held() == fresh());
+    lcdb->setScreens(LcdBoard::Screens::One);
+    lcdb->hide();
   }
 
   // The white route box shows with the route only: not before a route is set, not during the
