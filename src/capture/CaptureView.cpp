@@ -485,12 +485,6 @@ bool CaptureView::eventFilter(QObject* watched, QEvent* e) {
   return QMainWindow::eventFilter(watched, e);
 }
 
-void CaptureView::showEvent(QShowEvent* e) {
-  // The LCD's changes while hidden were not followed.
-  refreshLcd();
-  QMainWindow::showEvent(e);
-}
-
 void CaptureView::closeEvent(QCloseEvent* e) {
   if (!stopSequenceAsked(T("連番画像を書き出しています。書き出しを中止して閉じますか？"))) {
     e->ignore();
@@ -504,6 +498,8 @@ void CaptureView::closeEvent(QCloseEvent* e) {
 }
 
 void CaptureView::showEvent(QShowEvent* e) {
+  // The LCD's changes while hidden were not followed.
+  refreshLcd();
   QMainWindow::showEvent(e);
   // On another screen another factor may fit.
   if (QWindow* w = windowHandle()) connect(w, &QWindow::screenChanged, this, &CaptureView::refit, Qt::UniqueConnection);
