@@ -228,6 +228,14 @@ void LcdBoard::restart() {
   publish();
 }
 
+QString LcdBoard::destinationIn(Lang& lang) const {
+  if (const QString dest = side_.destination[lang]; !dest.isEmpty()) return dest;
+  lang = Ja;
+  const QString dest = side_.destination[Ja];
+  if (dest.isEmpty() && stopCount_ >= 1 && stopCount_ <= DataIo::kRows) return destination_;
+  return dest;
+}
+
 void LcdBoard::changed(Part part) {
   // Only the parts that changed are painted again: a page turn leaves the header and the stop's
   // name alone, a phase the fare table, a picture of the right screen the left one.
@@ -1009,13 +1017,8 @@ void LcdBoard::renderHeader(QPainter& p, const Layout& L, Lang lang) {
     text(p, Item::RouteNumber, 0, route_, L.routeNumber, Ja, true, 100, Qt::AlignHCenter, shade(ink));
   }
   if (stop) {
-    QString dest = side_.destination[lang];
     Lang destLang = lang;
-    if (dest.isEmpty()) {
-      destLang = Ja;
-      dest = side_.destination[Ja];
-      if (dest.isEmpty() && stopCount_ >= 1 && stopCount_ <= DataIo::kRows) dest = destination_;
-    }
+    const QString dest = destinationIn(destLang);
     text(p, Item::Destination, 0, destinationText(dest, destLang), L.destination, destLang, true, 36 * s, Qt::AlignLeft,
          shade(P.headerText));
     if (lateNight_) {

@@ -179,6 +179,9 @@ class LcdBoard : public QWidget {
             double maxPx, Qt::Alignment align, const QColor& colour);
   void glyphs(QPainter& p, const QPointF& at, const QString& s, const QFont& f, const QColor& colour);
   void restart();
+  // The trip's destination in the language shown, else in Japanese, else the last stop's name; lang
+  // becomes the language of the text given.
+  QString destinationIn(lcd::Lang& lang) const;
   // The parts of the screens a change touches: they are painted again, and pictureChanged() says so.
   enum class Part { All, Page, Phase, Picture, Clock };
   void changed(Part part);

@@ -80,13 +80,8 @@ QJsonObject LcdBoard::webState() const {
     t[QStringLiteral("name")] = other.isEmpty() ? name_ : other;
     t[QStringLiteral("nameLang")] = langCode(other.isEmpty() ? Ja : lang);
     t[QStringLiteral("reading")] = lang == Ja ? stop.reading : QString();
-    QString dest = side_.destination[lang];
     Lang destLang = lang;
-    if (dest.isEmpty()) {
-      destLang = Ja;
-      dest = side_.destination[Ja];
-      if (dest.isEmpty() && stopCount_ >= 1 && stopCount_ <= DataIo::kRows) dest = destination_;
-    }
+    const QString dest = destinationIn(destLang);
     t[QStringLiteral("destination")] = destinationText(dest, destLang);
     t[QStringLiteral("destLang")] = langCode(destLang);
     const std::pair<const char*, Fixed> fixed[] = {

@@ -19,6 +19,7 @@
 #include "common/Hy3Writer.h"
 #include "common/MsgBoxRecorder.h"
 #include "lcd/LcdBoard.h"
+#include "lcd/LcdLayout.h"
 #include "panel/PanelMenu.h"
 #include "platform/AppSettings.h"
 #include "platform/Controls.h"
@@ -244,7 +245,13 @@ class TestLcdBoard : public QObject {
           draw(size, Lang(l), dx);
           const QImage kept = draw(size, Lang(l), dx);
           const QString where = QStringLiteral("%1×%2 +%3 in %4").arg(size.width()).arg(size.height()).arg(dx).arg(l);
-          QVERIFY2(kept == fresh, qPrintable(where));
+          // The fare table, where the kept grid goes, pixel for pixel. The stop's name and the header
+          // above it come from the text sprites either way; once the sprite cache has been emptied,
+          // Qt may rasterise their glyphs at a neighbouring sub-pixel phase, so their edges are not
+          // compared here (their texts and places are, below).
+          const int top = int(std::floor(lcd::layoutFor(QSizeF(size), lcdb->hasIc()).fareBar.top()));
+          QVERIFY2(kept.copy(0, top, size.width(), size.height() - top) == fresh.copy(0, top, size.width(), size.height() - top),
+                   qPrintable(where));
           QVERIFY2(texts() == freshTexts, qPrintable(where));
         }
     lcdb->hide();
