@@ -1,27 +1,50 @@
 # An X server of a script's own, and bounded waits: sourced by the end-to-end tests and the
 # screenshot scripts, which run the real program under Xvfb.
 
-# start_xvfb GEOMETRY LOG: starts Xvfb on a display number no other server holds (the server picks
-# it itself, so two scripts starting at once never take the same one) and waits until it accepts
-# clients. Sets $xvfb (its process) and $display, and exports DISPLAY. Returns 1 when it does not
-# come up within 10 s; LOG then holds what it said.
-start_xvfb() {
-  local geometry=$1 log=$2 numfile n="" end
-  numfile=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp 3>"$numfile" >"$log" 2>&1 &
-  xvfb=$!
+# x_server_up COMMAND: starts an X server through COMMAND :N (a function that execs the server on
+# display :N with -displayfd 3) and waits until it accepts clients. N is drawn at random from a wide
+# range rather than counted from 0: a client on Linux tries a server's abstract socket first, and
+# that name is shared beyond this machine's /tmp (with a chroot or container beside other runs), so
+# a low number that another run's server holds, or has just left, could answer in place of this one.
+# A number whose lock is taken, or whose server ends at once, is given up for another. Sets $xvfb
+# (the server's process) and $display, and exports DISPLAY. Returns 1 when no server comes up within
+# 10 s.
+x_server_up() {
+  local numfile n="" attempt try end
   end=$(($(date +%s%N) + 10000000000))
-  # The number is written, with its line end, once the server is ready.
-  until read -r n <"$numfile" 2>/dev/null; do
-    if ! kill -0 "$xvfb" 2>/dev/null || [ "$(date +%s%N)" -ge "$end" ]; then
-      rm -f "$numfile"
-      return 1
+  for attempt in 1 2 3 4 5 6 7 8; do
+    try=$((1000 + (RANDOM * 32768 + RANDOM) % 30000))
+    [ -e "/tmp/.X$try-lock" ] || [ -e "/tmp/.X11-unix/X$try" ] && continue
+    numfile=$(mktemp)
+    "$@" ":$try" 3>"$numfile" &
+    xvfb=$!
+    # The number is written, with its line end, once the server is ready.
+    until read -r n <"$numfile" 2>/dev/null; do
+      if ! kill -0 "$xvfb" 2>/dev/null || [ "$(date +%s%N)" -ge "$end" ]; then
+        n=""
+        break
+      fi
+      sleep 0.05
+    done
+    rm -f "$numfile"
+    if [ -n "$n" ]; then
+      display=":$n"
+      export DISPLAY=$display
+      return 0
     fi
-    sleep 0.05
+    kill "$xvfb" 2>/dev/null || true
+    [ "$(date +%s%N)" -lt "$end" ] || return 1
   done
-  rm -f "$numfile"
-  display=":$n"
-  export DISPLAY=$display
+  return 1
+}
+
+# start_xvfb GEOMETRY LOG: starts Xvfb (see x_server_up). Returns 1 when it does not come up within
+# 10 s; LOG then holds what it said.
+start_xvfb() {
+  local geometry=$1 log=$2
+  _xvfb_cmd() { exec Xvfb "$1" -displayfd 3 -screen 0 "$geometry" -nolisten tcp >>"$log" 2>&1; }
+  : >"$log"
+  x_server_up _xvfb_cmd
 }
 
 # within SECONDS COMMAND...: runs the command every 0.1 s until it succeeds, at most SECONDS; returns
@@ -45,7 +68,7 @@ within() {
 # xrandr. Sets $xvfb (the server's process) and $display, and exports DISPLAY. Returns 1 when it does
 # not come up within 10 s; DIR/xorg.log then says why.
 start_two_monitors() {
-  local size=$1 dir=$2 w h clock numfile n="" end
+  local size=$1 dir=$2 w h clock
   w=${size%x*}
   h=${size#*x}
   clock=$(( (w + 32) * (h + 3) * 60 / 1000000 + 1 ))
@@ -78,21 +101,11 @@ Section "ServerFlags"
 EndSection
 CONF
   mkdir -p "$dir/xorg.conf.d"
-  numfile=$(mktemp)
-  Xorg -displayfd 3 -config "$dir/xorg.conf" -configdir "$dir/xorg.conf.d" -logfile "$dir/xorg.log" \
-    -noreset -nolisten tcp 3>"$numfile" >"$dir/xorg.out.log" 2>&1 &
-  xvfb=$!
-  end=$(($(date +%s%N) + 10000000000))
-  until read -r n <"$numfile" 2>/dev/null; do
-    if ! kill -0 "$xvfb" 2>/dev/null || [ "$(date +%s%N)" -ge "$end" ]; then
-      rm -f "$numfile"
-      return 1
-    fi
-    sleep 0.05
-  done
-  rm -f "$numfile"
-  display=":$n"
-  export DISPLAY=$display
+  _xorg_cmd() {
+    exec Xorg "$1" -displayfd 3 -config "$dir/xorg.conf" -configdir "$dir/xorg.conf.d" -logfile "$dir/xorg.log" \
+      -noreset -nolisten tcp >>"$dir/xorg.out.log" 2>&1
+  }
+  x_server_up _xorg_cmd || return 1
   xrandr --output DUMMY0 --mode "$size" --pos 0x0 &&
     xrandr --addmode DUMMY1 "$size" &&
     xrandr --output DUMMY1 --mode "$size" --right-of DUMMY0
