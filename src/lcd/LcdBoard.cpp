@@ -26,6 +26,7 @@
 #include <cmath>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "board/Form1.h"
 #include "operation/RouteFiles.h"
@@ -53,6 +54,13 @@ QStringList families(Lang lang) {
   static const QStringList ko{QStringLiteral("Noto Sans CJK KR"), QStringLiteral("Noto Sans CJK JP"),
                               QStringLiteral("IPAGothic")};
   return lang == Zh ? zh : lang == Ko ? ko : ja;
+}
+
+// The room a text takes across: its advance, or its ink where that reaches further either way.
+double inkWidth(const QString& s, const QFont& f) {
+  const QFontMetricsF fm(f);
+  const QRectF ink = fm.tightBoundingRect(s);
+  return std::max(fm.horizontalAdvance(s), ink.right()) - std::min(0.0, ink.left());
 }
 
 QFont face(Lang lang, double px, bool bold) {
@@ -300,10 +308,26 @@ void LcdBoard::tick() {
   schedule();
 }
 
+void LcdBoard::setWatched(QObject* by, bool on) {
+  if (!by || on == watchers_.contains(by)) return;
+  if (on) {
+    watchers_.insert(by);
+    connect(by, &QObject::destroyed, this, [this, by] {
+      watchers_.remove(by);
+      schedule();
+    });
+  } else {
+    watchers_.remove(by);
+    disconnect(by, &QObject::destroyed, this, nullptr);
+  }
+  // Brought up to the clock: what was due while nobody looked is shown now.
+  tick();
+}
+
 void LcdBoard::schedule() {
   turn_.stop();
-  // Nothing turns while hidden or between stops: the board then costs no time at all.
-  if (!isVisible() || screen_ != Screen::Stop) return;
+  // Nothing turns while nobody sees it or between stops: the board then costs no time at all.
+  if ((!isVisible() && watchers_.isEmpty()) || screen_ != Screen::Stop) return;
   const qint64 elapsed = clock_() - shownAt_;
   qint64 wait = -1;
   const qint64 next = nextChange(elapsed, pages(), pageMs_, int(availableLanguages().size()), langMs_);
@@ -454,38 +478,35 @@ void LcdBoard::reportProblems() {
 // ---- drawing ----
 
 QFont LcdBoard::fitted(const QString& s, QSizeF box, Lang lang, bool bold, double maxPx) {
-  const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
-                          .arg(s)
-                          .arg(int(lang))
-                          .arg(bold)
-                          .arg(box.width(), 0, 'f', 1)
-                          .arg(box.height(), 0, 'f', 1)
-                          .arg(maxPx, 0, 'f', 1);
+  return fit(s, box, lang, bold, maxPx).font;
+}
+
+LcdBoard::Fit LcdBoard::fit(const QString& s, QSizeF box, Lang lang, bool bold, double maxPx) {
+  const auto tenths = [](double v) { return qint64(std::llround(v * 10)); };
+  const FitKey key{s, int(lang), bold, tenths(box.width()), tenths(box.height()), tenths(maxPx)};
   auto it = fitCache_.constFind(key);
   if (it != fitCache_.constEnd()) return *it;
   const Extent e = extent(lang, bold);
   double px = std::floor(std::min(maxPx, box.height() / (e.up + e.down)));
   QFont f = face(lang, px, bold);
   for (int guard = 0; guard < 8 && px > 4; ++guard) {
-    const QFontMetricsF fm(f);
-    const QRectF ink = fm.tightBoundingRect(s);
-    const double width = std::max(fm.horizontalAdvance(s), ink.right()) - std::min(0.0, ink.left());
+    const double width = inkWidth(s, f);
     if (width <= box.width()) break;
     px = std::max(4.0, std::floor(px * box.width() / width) - (guard > 0 ? 1 : 0));
     f = face(lang, px, bold);
   }
-  fitCache_.insert(key, f);
-  return f;
+  // The advance too: the texts are placed by it at every paint.
+  const Fit fitted{f, QFontMetricsF(f).horizontalAdvance(s)};
+  fitCache_.insert(key, fitted);
+  return fitted;
 }
 
 void LcdBoard::text(QPainter& p, Item item, int ticket, const QString& s, const QRectF& box, Lang lang, bool bold,
                     double maxPx, Qt::Alignment align, const QColor& colour) {
   if (s.isEmpty()) return;
-  const QFont f = fitted(s, box.size(), lang, bold, maxPx);
-  const QFontMetricsF fm(f);
+  const auto [f, advance] = fit(s, box.size(), lang, bold, maxPx);
   const Extent e = extent(lang, bold);
   const double px = f.pixelSize();
-  const double advance = fm.horizontalAdvance(s);
   double x = box.left();
   if (align & Qt::AlignHCenter)
     x = box.center().x() - advance / 2;
@@ -512,20 +533,16 @@ void LcdBoard::glyphs(QPainter& p, const QPointF& at, const QString& s, const QF
   const QPointF whole = forceSprites_ ? QPointF(std::round(at.x()), std::round(at.y()))
                                       : QPointF(std::floor(at.x()), std::floor(at.y()));
   const QPointF frac = forceSprites_ ? QPointF() : at - whole;
-  const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
-                          .arg(s, f.key())
-                          .arg(colour.rgba())
-                          .arg(frac.x(), 0, 'f', 2)
-                          .arg(frac.y(), 0, 'f', 2)
-                          .arg(dpr);
-  auto it = spriteCache_.constFind(key);
-  if (it == spriteCache_.constEnd()) {
+  const SpriteKey key{s, f, colour.rgba(), int(std::lround(frac.x() * 100)), int(std::lround(frac.y() * 100)), dpr};
+  auto it = spriteCache_.find(key);
+  if (it == spriteCache_.end()) {
     // Bounded by count and by pixels: at full-screen sizes a stop name's sprite alone is
-    // hundreds of kilobytes, and a trip's names would otherwise pile up to tens of megabytes.
-    if (spriteCache_.size() > 400 || spriteBytes_ > kSpriteCacheBytes) {
-      spriteCache_.clear();
-      spriteBytes_ = 0;
-    }
+    // hundreds of kilobytes, and a trip's names would otherwise pile up to tens of megabytes. A
+    // stop's texts in all its languages come round on every round of the languages, so the bound
+    // grows with the picture drawn (two screens' texts for a window of two), and the sprites used
+    // longest ago go first.
+    const qint64 screenBytes = p.device() ? qint64(p.device()->width()) * p.device()->height() * 4 : 0;
+    trimSprites(std::max(kSpriteCacheBytes, screenBytes));
     const QFontMetricsF fm(f);
     const QRectF ink = (fm.boundingRect(s) | fm.tightBoundingRect(s)).adjusted(-3, -3, 3, 3).translated(frac);
     const QRect area = ink.toAlignedRect();
@@ -549,7 +566,22 @@ void LcdBoard::glyphs(QPainter& p, const QPointF& at, const QString& s, const QF
     spriteBytes_ += sp.image.sizeInBytes();
     it = spriteCache_.insert(key, sp);
   }
+  it->used = ++spriteClock_;
   p.drawImage(whole + QPointF(it->offset), it->image);
+}
+
+void LcdBoard::trimSprites(qint64 budget) {
+  if (spriteCache_.size() <= kSpriteCount && spriteBytes_ <= budget) return;
+  // Down to three quarters of the bound, so that the next few new texts do not trim again.
+  std::vector<std::pair<quint64, SpriteKey>> byUse;
+  byUse.reserve(size_t(spriteCache_.size()));
+  for (auto i = spriteCache_.cbegin(); i != spriteCache_.cend(); ++i) byUse.emplace_back(i->used, i.key());
+  std::sort(byUse.begin(), byUse.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [used, key] : byUse) {
+    if (spriteCache_.size() <= kSpriteCount * 3 / 4 && spriteBytes_ <= budget * 3 / 4) break;
+    spriteBytes_ -= spriteCache_.value(key).image.sizeInBytes();
+    spriteCache_.remove(key);
+  }
 }
 
 QImage LcdBoard::renderImage(QSize size, Lang lang, int page) {
@@ -576,7 +608,8 @@ void LcdBoard::render(QPainter& p, QSizeF size, Lang lang, int page) {
   const double s = L.scale;
   // Backlight off: every colour darker, the panel still readable in the bus's light.
   const auto shade = [this](const QColor& c) { return dimmed_ ? c.darker(kDimFactor) : c; };
-  p.fillRect(QRectF(QPointF(), size), shade(P.back));
+  const bool grid = screen_ == Screen::Stop && !flat();
+  fillBack(p, size, shade(P.back), grid ? keptGridRect(p, L) : QRect());
   if (screen_ == Screen::Blank) return;  // 表示消去: the display is dark
 
   renderHeader(p, L, lang);
@@ -693,6 +726,35 @@ void LcdBoard::drawGrid(QPainter& p, const Layout& L, Lang lang, int page) {
   }
 }
 
+QRect LcdBoard::keptGridRect(const QPainter& p, const Layout& L) const {
+  QPaintDevice* target = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
+  const QTransform world = p.worldTransform();
+  const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  if (!keepGrids_ || !target || target->devType() != QInternal::Image || world.type() > QTransform::TxTranslate || dpr != 1.0)
+    return QRect();
+  // The whole pixels the grid's area touches, on the device.
+  const QRectF onDevice = world.mapRect(L.grid.area.adjusted(0, 0, 0, 4 * L.scale));
+  const QPoint at(int(std::floor(onDevice.left())), int(std::floor(onDevice.top())));
+  const QPoint end(int(std::ceil(onDevice.right())), int(std::ceil(onDevice.bottom())));
+  return QRect(at, end);
+}
+
+void LcdBoard::fillBack(QPainter& p, const QSizeF& size, const QColor& colour, const QRect& kept) {
+  // Where a kept grid will be copied, its own pixels (on this background) cover the screen: filling
+  // there first would only double the work of the copy. The rest is filled as one rectangle would
+  // fill it, the hole's edges lying on whole pixels of the device.
+  const QRectF all(QPointF(), size);
+  if (kept.isEmpty()) {
+    p.fillRect(all, colour);
+    return;
+  }
+  const QRectF hole = p.worldTransform().inverted().mapRect(QRectF(kept.topLeft(), QSizeF(kept.size()))) & all;
+  p.fillRect(QRectF(all.left(), all.top(), all.width(), hole.top() - all.top()), colour);
+  p.fillRect(QRectF(all.left(), hole.bottom(), all.width(), all.bottom() - hole.bottom()), colour);
+  p.fillRect(QRectF(all.left(), hole.top(), hole.left() - all.left(), hole.height()), colour);
+  p.fillRect(QRectF(hole.right(), hole.top(), all.right() - hole.right(), hole.height()), colour);
+}
+
 void LcdBoard::cachedGrid(QPainter& p, const Layout& L, Lang lang, int page) {
   // The grid of a page is drawn once and copied from then on, while nothing it shows changes: the
   // pages and languages come round again and again at a stop, and a phase changes only the label
@@ -700,18 +762,16 @@ void LcdBoard::cachedGrid(QPainter& p, const Layout& L, Lang lang, int page) {
   // and in the screen's pixel format, so that painting it is a plain copy. It is made by the same
   // steps as drawing the grid straight onto the screen, moved by whole pixels only, so that it is
   // the same picture pixel for pixel.
-  QPaintDevice* target = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
-  const QTransform world = p.worldTransform();
-  const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-  if (!keepGrids_ || !target || target->devType() != QInternal::Image || world.type() > QTransform::TxTranslate || dpr != 1.0) {
+  const QRect kept = keptGridRect(p, L);
+  if (kept.isEmpty()) {
     drawGrid(p, L, lang, page);
     return;
   }
-  const QImage::Format format = static_cast<QImage*>(target)->format();
+  const QTransform world = p.worldTransform();
+  const QImage::Format format = static_cast<QImage*>(p.paintEngine()->paintDevice())->format();
   const QRectF area = L.grid.area.adjusted(0, 0, 0, 4 * L.scale);
   const QRectF onDevice = world.mapRect(area);
-  const QPoint at(int(std::floor(onDevice.left())), int(std::floor(onDevice.top())));
-  const QPoint end(int(std::ceil(onDevice.right())), int(std::ceil(onDevice.bottom())));
+  const QPoint at = kept.topLeft();
   const QString key = QStringLiteral("%1|%2|%3|%4x%5|%6,%7|%8")
                           .arg(stopKey())
                           .arg(page)
@@ -725,7 +785,7 @@ void LcdBoard::cachedGrid(QPainter& p, const Layout& L, Lang lang, int page) {
   if (it == layers_.end()) {
     GridLayer g;
     g.key = key;
-    g.image = QImage(QSize(end.x() - at.x() + 1, end.y() - at.y() + 1), format);
+    g.image = QImage(kept.size(), format);
     const Palette& P = side_.white ? kWhiteTheme : kDark;
     QPainter q(&g.image);
     q.fillRect(g.image.rect(), dimmed_ ? P.back.darker(kDimFactor) : P.back);
@@ -884,7 +944,10 @@ void LcdBoard::renderRight(QPainter& p, QSizeF size, Lang lang, int page) {
   };
   const Layout L = layoutFor(size, hasIc(), int(shown_.size()));
   const double s = L.scale;
-  p.fillRect(QRectF(QPointF(), size), shade(P.back));
+  // The fare table's next page while the table runs on, else the stops ahead, the connections and
+  // the pictures.
+  const bool grid = screen_ == Screen::Stop && tableContinues() && page + 1 < pageCount(int(shown_.size()), L.grid.perPage());
+  fillBack(p, size, shade(P.back), grid ? keptGridRect(p, L) : QRect());
   if (screen_ == Screen::Blank) return;
   renderHeader(p, L, lang);
   p.fillRect(L.fareBar, shade(P.bar));
@@ -939,7 +1002,7 @@ void LcdBoard::renderRight(QPainter& p, QSizeF size, Lang lang, int page) {
 
   // Below: the fare table's next page while the table runs on, else the connections at the stop
   // shown and the pictures.
-  if (tableContinues() && page + 1 < pageCount(int(shown_.size()), L.grid.perPage())) {
+  if (grid) {
     text(p, Item::FareTitle, 0, fixedText(Fixed::Continued, lang), L.fareTitle, lang, true, 24 * s, Qt::AlignLeft,
          shade(P.text));
     renderGrid(p, L, lang, page + 1);
@@ -1331,7 +1394,7 @@ void LcdBoard::showEvent(QShowEvent*) {
 }
 
 void LcdBoard::hideEvent(QHideEvent* e) {
-  turn_.stop();
+  if (watchers_.isEmpty()) turn_.stop();
   warm_.stop();
   if (right_ && !e->spontaneous()) right_->hide();
   // Minimising is not hiding: the board comes back at the next start only when it was open.

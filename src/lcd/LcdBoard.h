@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QTime>
 #include <QTimer>
 #include <QWidget>
@@ -74,6 +75,11 @@ class LcdBoard : public QWidget {
   void setTimeOfDay(std::function<QTime()> timeOfDay);
   // Looks at the clock: turns the page or the language when their time has come.
   void tick();
+  // A view that shows the board's picture elsewhere (the capture view) keeps its pages, languages
+  // and pictures turning while the board's own window is hidden, for as long as it says so (or
+  // until it is gone).
+  void setWatched(QObject* by, bool on);
+  bool turning() const { return turn_.isActive(); }
 
   Screen screen() const { return screen_; }
   int page() const { return page_; }
@@ -174,7 +180,12 @@ class LcdBoard : public QWidget {
   void keyPressEvent(QKeyEvent*) override;
 
  private:
+  struct Fit {
+    QFont font;
+    double advance = 0;  // of the text in that font
+  };
   QFont fitted(const QString& text, QSizeF box, lcd::Lang lang, bool bold, double maxPx);
+  Fit fit(const QString& text, QSizeF box, lcd::Lang lang, bool bold, double maxPx);
   void text(QPainter& p, Item item, int ticket, const QString& s, const QRectF& box, lcd::Lang lang, bool bold,
             double maxPx, Qt::Alignment align, const QColor& colour);
   void glyphs(QPainter& p, const QPointF& at, const QString& s, const QFont& f, const QColor& colour);
@@ -198,6 +209,11 @@ class LcdBoard : public QWidget {
   void renderHeader(QPainter& p, const lcd::Layout& L, lcd::Lang lang);
   void renderGrid(QPainter& p, const lcd::Layout& L, lcd::Lang lang, int page);
   void cachedGrid(QPainter& p, const lcd::Layout& L, lcd::Lang lang, int page);
+  // The device pixels a grid's kept picture will cover when painted with p, or none when p draws it
+  // afresh (a scaled painter, a window that is not a picture).
+  QRect keptGridRect(const QPainter& p, const lcd::Layout& L) const;
+  // The screen's background, but for the kept grid's pixels.
+  static void fillBack(QPainter& p, const QSizeF& size, const QColor& colour, const QRect& kept);
   void drawGrid(QPainter& p, const lcd::Layout& L, lcd::Lang lang, int page);
   QImage gridPicture(const lcd::Layout& L, lcd::Lang lang, int page, qreal dpr, QList<DrawnText>* texts);
   QString stopKey() const;
@@ -247,14 +263,47 @@ class LcdBoard : public QWidget {
   QMenu* menu_ = nullptr;
 
   QList<DrawnText> drawn_;
-  QHash<QString, QFont> fitCache_;
+  // What a fit or a sprite is found by: compared and hashed field by field, as they are looked up
+  // for every text at every paint.
+  struct FitKey {
+    QString text;
+    int lang;
+    bool bold;
+    qint64 width, height, maxPx;  // in tenths of a pixel
+    bool operator==(const FitKey& o) const {
+      return lang == o.lang && bold == o.bold && width == o.width && height == o.height && maxPx == o.maxPx &&
+             text == o.text;
+    }
+    friend size_t qHash(const FitKey& k, size_t seed = 0) {
+      return qHashMulti(seed, k.text, k.lang, k.bold, k.width, k.height, k.maxPx);
+    }
+  };
+  struct SpriteKey {
+    QString text;
+    QFont font;
+    QRgb colour;
+    int fx, fy;  // the position's fraction of a pixel, in hundredths
+    qreal dpr;
+    bool operator==(const SpriteKey& o) const {
+      return colour == o.colour && fx == o.fx && fy == o.fy && dpr == o.dpr && text == o.text && font == o.font;
+    }
+    friend size_t qHash(const SpriteKey& k, size_t seed = 0) {
+      return qHashMulti(seed, k.text, k.font, k.colour, k.fx, k.fy, k.dpr);
+    }
+  };
+  QHash<FitKey, Fit> fitCache_;
   struct Sprite {
     QImage image;
     QPoint offset;  // of the image from the whole-pixel baseline point
+    quint64 used = 0;  // spriteClock_ when last drawn
   };
-  QHash<QString, Sprite> spriteCache_;
+  QHash<SpriteKey, Sprite> spriteCache_;
   qint64 spriteBytes_ = 0;  // of the sprites' pixels
-  static constexpr qint64 kSpriteCacheBytes = 6 * 1024 * 1024;
+  quint64 spriteClock_ = 0;
+  static constexpr qint64 kSpriteCacheBytes = 6 * 1024 * 1024;  // at least, for small pictures
+  static constexpr qsizetype kSpriteCount = 400;
+  // Drops the sprites used longest ago while there are more than kSpriteCount or over budget bytes.
+  void trimSprites(qint64 budget);
   struct GridPicture {
     QString key;
     QImage image;
@@ -275,6 +324,7 @@ class LcdBoard : public QWidget {
   bool forceSprites_ = false;          // small texts too from sprites
   bool keepSprites_ = true;            // new sprites go into spriteCache_
   bool keepGrids_ = true;
+  QSet<QObject*> watchers_;  // see setWatched
 };
 
 namespace lcd {
