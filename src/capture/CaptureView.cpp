@@ -160,6 +160,7 @@ CaptureView::CaptureView(QWidget* board, QWidget* parent, LcdBoard* lcd) : QMain
     lcd::whenInstalled(this, [this, follow](LcdBoard* b) {
       follow(b);
       rescaleAll();
+      watchLcd();
     });
   // Quitting from the panel during an export asks first, as closing this window does.
   if (QWidget* panel = panelmenu::panelWindow()) panel->installEventFilter(this);
@@ -342,7 +343,12 @@ void CaptureView::setBoards(Boards which) {
   if (which == boards_) return;
   boards_ = which;
   rescaleAll();
+  watchLcd();
   save();
+}
+
+void CaptureView::watchLcd() {
+  if (LcdBoard* b = lcd()) b->setWatched(this, isVisible() && shownBoards() != Boards::Segment);
 }
 
 void CaptureView::refreshLcd() {
@@ -501,9 +507,16 @@ void CaptureView::showEvent(QShowEvent* e) {
   // The LCD's changes while hidden were not followed.
   refreshLcd();
   QMainWindow::showEvent(e);
+  watchLcd();
   // On another screen another factor may fit.
   if (QWindow* w = windowHandle()) connect(w, &QWindow::screenChanged, this, &CaptureView::refit, Qt::UniqueConnection);
   refit();
+}
+
+void CaptureView::hideEvent(QHideEvent* e) {
+  QMainWindow::hideEvent(e);
+  // Minimised (a spontaneous hide) it still shows the LCD in its exports.
+  if (!e->spontaneous()) watchLcd();
 }
 
 void CaptureView::moveEvent(QMoveEvent* e) {

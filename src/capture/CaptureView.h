@@ -99,6 +99,7 @@ class CaptureView : public QMainWindow {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void moveEvent(QMoveEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
@@ -118,6 +119,8 @@ class CaptureView : public QMainWindow {
   void refit();
   // Renders the LCD's part again; repaints it when it has changed.
   void refreshLcd();
+  // Keeps the LCD turning while this view shows it, whether or not the LCD's own window is open.
+  void watchLcd();
   Layout layoutNow() const;
 
   std::unique_ptr<BoardMirror> mirror_;

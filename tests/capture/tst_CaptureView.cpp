@@ -86,6 +86,7 @@ class tst_CaptureView : public QObject {
   void boardsChoice_data();
   void boardsChoice();
   void lcdFollowsItsChanges();
+  void lcdTurnsWithItsWindowClosed();
   void sequence();
   void exportLeavesThePictureAlone();
   void closingAsksDuringExport();
@@ -402,6 +403,45 @@ void tst_CaptureView::lcdFollowsItsChanges() {
   QVERIFY(soon != en);
   QCOMPARE(firstDifference(shown(v).copy(at), soon), QString());
   operation::trip().setPhase(operation::Phase::Next);
+  lcd->setClock([] { return qint64(0); });
+}
+
+void tst_CaptureView::lcdTurnsWithItsWindowClosed() {
+  // Someone filming the LCD from this view alone closes the LCD's own window: the view's picture
+  // still turns its languages, on the real clock.
+  LcdBoard* lcd = lcd::board();
+  QTRY_COMPARE_WITH_TIMEOUT(lcd->screen(), LcdBoard::Screen::Stop, 5000);
+  const int langMs = lcd->languageMs(), pageMs = lcd->pageMs();
+  lcd->hide();
+  QElapsedTimer clock;
+  clock.start();
+  lcd->setClock([clock] { return clock.elapsed(); });
+  lcd->setPeriods(150, pageMs);
+  CaptureView v(w_.board, nullptr, lcd);
+  v.setFactor(1);
+  v.setBoards(CaptureView::Boards::Lcd);
+  v.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&v));
+  const QRect at(QPoint(16, 16), QSize(416, 234));
+  const auto picture = [&](lcd::Lang lang) {
+    return lcd->renderImage(at.size(), lang, 0).convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage ja = picture(lcd::Ja), en = picture(lcd::En);
+  QVERIFY(ja != en);
+  for (const QImage& want : {en, ja, en})
+    QTRY_COMPARE_WITH_TIMEOUT(firstDifference(shown(v).copy(at), want), QString(), 3000);
+
+  // Nobody sees it: nothing turns. The view showing the board alone does not see it either.
+  v.hide();
+  QVERIFY(!lcd->turning());
+  v.setBoards(CaptureView::Boards::Segment);
+  v.show();
+  QVERIFY(!lcd->turning());
+  v.setBoards(CaptureView::Boards::Both);
+  QVERIFY(lcd->turning());
+  v.close();
+  QVERIFY(!lcd->turning());
+  lcd->setPeriods(langMs, pageMs);
   lcd->setClock([] { return qint64(0); });
 }
 
