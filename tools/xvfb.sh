@@ -27,13 +27,29 @@ x_server_up() {
       sleep 0.05
     done
     rm -f "$numfile"
-    if [ -n "$n" ]; then
+    # Ready by its own word; taken only once a client gets through (a server that went away, or a
+    # display that answers for someone else, is given up and said in the log).
+    if [ -n "$n" ] && x_answers ":$n"; then
       display=":$n"
       export DISPLAY=$display
       return 0
     fi
+    [ -z "$n" ] || echo "x_server_up: :$n said it was ready, but no client got through" >&2
     kill "$xvfb" 2>/dev/null || true
     [ "$(date +%s%N)" -lt "$end" ] || return 1
+  done
+  return 1
+}
+
+# x_answers DISPLAY: a client connects to DISPLAY while this script's server ($xvfb) still runs; a
+# few tries within a second (without xdpyinfo, the server running is taken as enough).
+x_answers() {
+  local k
+  for k in 1 2 3 4 5 6 7 8 9 10; do
+    kill -0 "$xvfb" 2>/dev/null || return 1
+    command -v xdpyinfo >/dev/null || return 0
+    xdpyinfo -display "$1" >/dev/null 2>&1 && return 0
+    sleep 0.1
   done
   return 1
 }
