@@ -62,6 +62,24 @@ double repaintMs(QWidget* w, int n, Step step) {
   return t[t.size() / 2];
 }
 
+// Median time in ms of what the window paints of itself after step() changed what is shown: the
+// parts it marked as changed, painted and put on the screen as the event loop would.
+template <class Step>
+double ownRepaintMs(QWidget* w, int n, Step step) {
+  std::vector<double> t;
+  for (int i = 0; i < n; ++i) {
+    QApplication::sync();
+    step(i);
+    QElapsedTimer e;
+    e.start();
+    QCoreApplication::sendPostedEvents(w->window(), QEvent::UpdateRequest);
+    QApplication::sync();
+    t.push_back(e.nsecsElapsed() / 1e6);
+  }
+  std::sort(t.begin(), t.end());
+  return t[t.size() / 2];
+}
+
 // Share of one core used during ms of the event loop.
 double idlePercent(int ms) {
   const double c0 = cpuSeconds();
@@ -142,6 +160,12 @@ int child(int argc, char** argv) {
     // The phase of the stop: 次は, まもなく, ただいま in turn.
     const operation::Phase phases[] = {operation::Phase::Approaching, operation::Phase::AtStop, operation::Phase::Next};
     const double phaseMs = repaintMs(b, 60, [&](int i) { operation::trip().setPhase(phases[i % 3]); });
+    // The same as the board paints them in the program: only what changed.
+    const double ownPageMs = ownRepaintMs(b, 60, [&](int i) {
+      ms = qint64(i + 61) * 6000;
+      b->tick();
+    });
+    const double ownPhaseMs = ownRepaintMs(b, 60, [&](int i) { operation::trip().setPhase(phases[i % 3]); });
     // A stop's first page: the board steps to a stop it has not shown before (its own fares, name
     // and grid), without the pass of events of a real refresh, which would paint it before it is
     // timed. As a bus meets it, the stop before has stood for a while (here one second; at a real
@@ -171,9 +195,11 @@ int child(int argc, char** argv) {
     std::printf(
         "repaint at %dx%d (%s): page turn %.2f ms, phase change %.2f ms, bare window %.2f ms "
         "(ratios %.2f, %.2f; goal: within 2); a stop's first page %.2f ms (ratio %.2f; right after the "
-        "stop before: %.2f ms, ratio %.2f)\n",
+        "stop before: %.2f ms, ratio %.2f); painting only what changed, as the board does: page turn %.2f ms, "
+        "phase change %.2f ms (ratios %.2f, %.2f)\n",
         size.width(), size.height(), two ? "two screens" : "one screen", pageMs, phaseMs, bareMs, pageMs / bareMs,
-        phaseMs / bareMs, firstMs, firstMs / bareMs, coldMs, coldMs / bareMs);
+        phaseMs / bareMs, firstMs, firstMs / bareMs, coldMs, coldMs / bareMs, ownPageMs, ownPhaseMs,
+        ownPageMs / bareMs, ownPhaseMs / bareMs);
     std::fflush(stdout);
 
     // Standing at a stop with the real clock, everything turning: languages every 4 s, pages on

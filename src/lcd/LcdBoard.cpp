@@ -56,11 +56,16 @@ QStringList families(Lang lang) {
   return lang == Zh ? zh : lang == Ko ? ko : ja;
 }
 
-// The room a text takes across: its advance, or its ink where that reaches further either way.
-double inkWidth(const QString& s, const QFont& f) {
+// A text's measures in a font: its advance, its ink, and the room it takes across (the advance, or
+// the ink where that reaches further either way).
+struct Measure {
+  double advance;
+  QRectF ink;
+  double width() const { return std::max(advance, ink.right()) - std::min(0.0, ink.left()); }
+};
+Measure measure(const QString& s, const QFont& f) {
   const QFontMetricsF fm(f);
-  const QRectF ink = fm.tightBoundingRect(s);
-  return std::max(fm.horizontalAdvance(s), ink.right()) - std::min(0.0, ink.left());
+  return {fm.horizontalAdvance(s), fm.tightBoundingRect(s)};
 }
 
 QFont face(Lang lang, double px, bool bold) {
@@ -489,14 +494,15 @@ LcdBoard::Fit LcdBoard::fit(const QString& s, QSizeF box, Lang lang, bool bold, 
   const Extent e = extent(lang, bold);
   double px = std::floor(std::min(maxPx, box.height() / (e.up + e.down)));
   QFont f = face(lang, px, bold);
-  for (int guard = 0; guard < 8 && px > 4; ++guard) {
-    const double width = inkWidth(s, f);
-    if (width <= box.width()) break;
-    px = std::max(4.0, std::floor(px * box.width() / width) - (guard > 0 ? 1 : 0));
+  Measure m = measure(s, f);
+  for (int guard = 0; guard < 8 && px > 4 && m.width() > box.width(); ++guard) {
+    px = std::max(4.0, std::floor(px * box.width() / m.width()) - (guard > 0 ? 1 : 0));
     f = face(lang, px, bold);
+    m = measure(s, f);
   }
-  // The advance too: the texts are placed by it at every paint.
-  const Fit fitted{f, QFontMetricsF(f).horizontalAdvance(s)};
+  // The measures too: the text is placed by its advance at every paint, and its picture is cut to
+  // its ink.
+  const Fit fitted{f, m.advance, m.ink};
   fitCache_.insert(key, fitted);
   return fitted;
 }
@@ -504,7 +510,9 @@ LcdBoard::Fit LcdBoard::fit(const QString& s, QSizeF box, Lang lang, bool bold, 
 void LcdBoard::text(QPainter& p, Item item, int ticket, const QString& s, const QRectF& box, Lang lang, bool bold,
                     double maxPx, Qt::Alignment align, const QColor& colour) {
   if (s.isEmpty()) return;
-  const auto [f, advance] = fit(s, box.size(), lang, bold, maxPx);
+  const Fit fitted = fit(s, box.size(), lang, bold, maxPx);
+  const QFont& f = fitted.font;
+  const double advance = fitted.advance;
   const Extent e = extent(lang, bold);
   const double px = f.pixelSize();
   double x = box.left();
@@ -515,11 +523,12 @@ void LcdBoard::text(QPainter& p, Item item, int ticket, const QString& s, const 
   x = std::max(x, box.left());
   const double y = box.top() + (box.height() - (e.up + e.down) * px) / 2 + e.up * px;
   const QPointF at(x, y);
-  glyphs(p, at, s, f, colour);
+  glyphs(p, at, s, f, colour, &fitted);
   drawn_.append({item, ticket, s, box, f, at});
 }
 
-void LcdBoard::glyphs(QPainter& p, const QPointF& at, const QString& s, const QFont& f, const QColor& colour) {
+void LcdBoard::glyphs(QPainter& p, const QPointF& at, const QString& s, const QFont& f, const QColor& colour,
+                      const Fit* measured) {
   // Every text but the smallest is drawn once into an image and copied from then on: large glyphs
   // would otherwise be filled as outlines at every paint, which a full-screen board cannot afford.
   if (f.pixelSize() <= 20 && !forceSprites_) {
@@ -543,8 +552,11 @@ void LcdBoard::glyphs(QPainter& p, const QPointF& at, const QString& s, const QF
     // longest ago go first.
     const qint64 screenBytes = p.device() ? qint64(p.device()->width()) * p.device()->height() * 4 : 0;
     trimSprites(std::max(kSpriteCacheBytes, screenBytes));
+    // Cut to the text's line and its ink (which may reach beyond the line), with a margin.
     const QFontMetricsF fm(f);
-    const QRectF ink = (fm.boundingRect(s) | fm.tightBoundingRect(s)).adjusted(-3, -3, 3, 3).translated(frac);
+    const QRectF line = measured ? QRectF(0, -fm.ascent(), measured->advance, fm.ascent() + fm.descent())
+                                 : fm.boundingRect(s);
+    const QRectF ink = (line | (measured ? measured->ink : fm.tightBoundingRect(s))).adjusted(-3, -3, 3, 3).translated(frac);
     const QRect area = ink.toAlignedRect();
     Sprite sp;
     sp.offset = area.topLeft();

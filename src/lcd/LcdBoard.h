@@ -183,12 +183,14 @@ class LcdBoard : public QWidget {
   struct Fit {
     QFont font;
     double advance = 0;  // of the text in that font
+    QRectF ink;          // its tight bounding rectangle from the baseline's start
   };
   QFont fitted(const QString& text, QSizeF box, lcd::Lang lang, bool bold, double maxPx);
   Fit fit(const QString& text, QSizeF box, lcd::Lang lang, bool bold, double maxPx);
   void text(QPainter& p, Item item, int ticket, const QString& s, const QRectF& box, lcd::Lang lang, bool bold,
             double maxPx, Qt::Alignment align, const QColor& colour);
-  void glyphs(QPainter& p, const QPointF& at, const QString& s, const QFont& f, const QColor& colour);
+  void glyphs(QPainter& p, const QPointF& at, const QString& s, const QFont& f, const QColor& colour,
+              const Fit* measured = nullptr);
   void restart();
   // The trip's destination in the language shown, else in Japanese, else the last stop's name; lang
   // becomes the language of the text given.
