@@ -151,10 +151,12 @@ int child(int argc, char** argv) {
 
     qint64 ms = 0;
     b->setClock([&] { return ms; });
-    // Pages alone: each step is exactly one turn (of both screens with two).
+    // Pages alone: each step is exactly one turn (of both screens with two). A page turns when the
+    // languages have come round, so a step is one round of them, back to the same language.
     b->setPeriods(3600000, 6000);
+    const qint64 round = qint64(b->languageMs()) * b->availableLanguages().size();
     const double pageMs = repaintMs(b, 60, [&](int i) {
-      ms = qint64(i + 1) * 6000;
+      ms = qint64(i + 1) * round;
       b->tick();
     });
     // The phase of the stop: 次は, まもなく, ただいま in turn.
@@ -162,7 +164,7 @@ int child(int argc, char** argv) {
     const double phaseMs = repaintMs(b, 60, [&](int i) { operation::trip().setPhase(phases[i % 3]); });
     // The same as the board paints them in the program: only what changed.
     const double ownPageMs = ownRepaintMs(b, 60, [&](int i) {
-      ms = qint64(i + 61) * 6000;
+      ms = qint64(i + 61) * round;
       b->tick();
     });
     const double ownPhaseMs = ownRepaintMs(b, 60, [&](int i) { operation::trip().setPhase(phases[i % 3]); });
